@@ -1,0 +1,39 @@
+# Helpers that keep every folder's CMakeLists.txt to a line or two.
+
+# Adds the listed subfolders that exist.
+macro(corvane_add_existing)
+  foreach(dir ${ARGN})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endmacro()
+
+# One static library of every .cpp file in the calling folder (not its subfolders).
+# Includes are written from the repository root: #include "engine/core/Error.h".
+set_property(GLOBAL PROPERTY CORVANE_LIBRARIES "")
+function(corvane_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(sources)
+    add_library(${name} STATIC ${sources} ${headers})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY CORVANE_LIBRARIES ${name})
+endfunction()
+
+# An interface target that links every library of the project; benchmarks and
+# fuzz targets link it and let the linker take what they use.
+function(corvane_everything_target)
+  if(NOT TARGET corvane_everything)
+    get_property(libs GLOBAL PROPERTY CORVANE_LIBRARIES)
+    add_library(corvane_everything INTERFACE)
+    target_link_libraries(corvane_everything INTERFACE ${libs})
+  endif()
+endfunction()

@@ -1,0 +1,7 @@
+// The program's entry point.
+#include <cstdio>
+
+int main() {
+    std::puts("Quillmoor: the engine is being assembled; nothing to show yet.");
+    return 0;
+}
