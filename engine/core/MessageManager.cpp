@@ -1,6 +1,5 @@
 #include "engine/core/MessageManager.h"
 
-#include "engine/core/Color.h"
 #include "engine/core/FatalError.h"
 #include "engine/core/Folders.h"
 #include "engine/core/NativePath.h"
@@ -138,10 +137,9 @@ void MessageManager::Print(std::u16string_view text, int32_t kind) {
         Color color = ColorOfKind(kind);
         if (reopenPerMessage_) Open("ab");
         if (file_) {
-            bool white = SameColor(color, kWhite);
-            if (!white) Write(FontTag(color));
-            WriteText(EscapeMarkup(text) + u"\n");
-            if (!white) Write("</FONT>");
+            std::u16string line = EscapeMarkup(text) + u"\n";
+            if (SameColor(color, kWhite)) WriteText(line);
+            else WriteInColor(color, line);
             if (reopenPerMessage_) file_.reset();
         }
     }
@@ -178,31 +176,28 @@ void MessageManager::WriteText(std::u16string_view text) {
     Write(ToNarrowString(text.substr(start)));
 }
 
+void MessageManager::WriteInColor(const Color& color, std::u16string_view text) {
+    Write(FontTag(color));
+    WriteText(text);
+    Write("</FONT>");
+}
+
 void MessageManager::WriteHead() {
     Write("<HTML><HEAD><TITLE>");
     WriteText(title_ + u" Log");
     Write("</TITLE></HEAD>");
     Write("<BODY bgcolor=\"" + ColorText(kBlack) + "\">");
-    Write(FontTag(kWhite));
-    Write(FontTag(kWhite) + "======== </FONT>");
-    Write(FontTag(kGreen));
-    WriteText(title_ + u" Log: " + CTimeText(LocalTimeNow()));
-    Write("</FONT>");
-    Write(FontTag(kWhite));
-    WriteText(u" ========\n\n");
-    Write("</FONT>");
+    Write(FontTag(kWhite));  // stays open until the tail
+    WriteInColor(kWhite, u"======== ");
+    WriteInColor(kGreen, title_ + u" Log: " + CTimeText(LocalTimeNow()));
+    WriteInColor(kWhite, u" ========\n\n");
 }
 
 void MessageManager::WriteTail() {
-    Write(FontTag(kWhite));
-    WriteText(u"\n======== ");
-    Write("</FONT>");
-    Write(FontTag(kGreen));
-    WriteText(title_ + u" Log end: " + CTimeText(LocalTimeNow()));
-    Write("</FONT>");
-    Write(FontTag(kWhite));
-    WriteText(u" ========\n");
-    Write("</FONT></FONT></BODY></HTML>");
+    WriteInColor(kWhite, u"\n======== ");
+    WriteInColor(kGreen, title_ + u" Log end: " + CTimeText(LocalTimeNow()));
+    WriteInColor(kWhite, u" ========\n");
+    Write("</FONT></BODY></HTML>");
 }
 
 // The executable's folder takes the line; where it cannot be written, the per-user folder.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Color.h"
 #include "engine/core/GlobalPointerHolder.h"
 
 #include <cstdint>
@@ -65,6 +66,7 @@ private:
     void Open(const char* mode);
     void Write(std::string_view bytes);
     void WriteText(std::u16string_view text);
+    void WriteInColor(const Color& color, std::u16string_view text);
     void WriteHead();
     void WriteTail();
     void AppendFatalErrorLine(std::u16string_view text);
