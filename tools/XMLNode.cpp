@@ -119,7 +119,9 @@ void XMLNode<Char>::SetAttribute(std::string_view name, std::optional<TextView> 
 
 template <typename Char>
 void XMLNode<Char>::AddAttribute(std::string_view name, std::optional<TextView> value) {
-    attributes_.push_back(Attribute{std::string(name), value ? std::optional<Text>(std::in_place, *value) : std::nullopt});
+    Attribute& attribute = attributes_.emplace_back();
+    attribute.name.assign(name);
+    if (value) attribute.value.emplace(*value);
     if (attributes_.size() >= 2) attributesSorted_ = false;
 }
 

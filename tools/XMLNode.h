@@ -67,6 +67,10 @@ public:
     void SetAttribute(std::string_view name, std::optional<TextView> value, bool replace);
     // Appends an attribute without looking for an existing one.
     void AddAttribute(std::string_view name, std::optional<TextView> value);
+    // Makes room for `count` attributes in all, so that adding them moves nothing.
+    void ReserveAttributes(std::size_t count) { attributes_.reserve(count); }
+    // The same for children.
+    void ReserveChildren(std::size_t count) { children_.reserve(count); }
 
     // The attribute's value, or null when the attribute is missing or has no value.
     const Char* GetAttribute(std::string_view name);

@@ -40,6 +40,18 @@ const char* OwnText(const pugi::xml_node& node) {
     return "";
 }
 
+std::size_t CountChildren(const pugi::xml_node& node) {
+    std::size_t count = 0;
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) ++count;
+    return count;
+}
+
+std::size_t CountAttributes(const pugi::xml_node& node) {
+    std::size_t count = 0;
+    for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) ++count;
+    return count;
+}
+
 // Copies the document's nodes in document order, depth first by parent. Works from an
 // explicit list instead of recursion, so nesting depth is bounded only by memory.
 template <typename Char, typename Convert>
@@ -49,6 +61,7 @@ std::unique_ptr<XMLNode<Char>> ConvertTree(const pugi::xml_document& document, C
     while (!pending.empty()) {
         auto [source, parent] = pending.back();
         pending.pop_back();
+        if (parent != nullptr) parent->ReserveChildren(CountChildren(source));
         for (pugi::xml_node child = source.first_child(); child; child = child.next_sibling()) {
             auto node = std::make_unique<XMLNode<Char>>(child.name(), std::optional(convert(OwnText(child))));
             XMLNode<Char>* made = node.get();
@@ -61,6 +74,7 @@ std::unique_ptr<XMLNode<Char>> ConvertTree(const pugi::xml_document& document, C
                 made->AttachTo(root.get());
                 node.release();
             }
+            made->ReserveAttributes(CountAttributes(child));
             for (pugi::xml_attribute attribute = child.first_attribute(); attribute; attribute = attribute.next_attribute()) {
                 made->AddAttribute(attribute.name(), std::optional(convert(attribute.value())));
             }
