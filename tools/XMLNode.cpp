@@ -1,10 +1,9 @@
 #include "tools/XMLNode.h"
 
 #include <algorithm>
-#include <cctype>
 #include <type_traits>
 
-#include "engine/core/ParseNumbers.h"
+#include "engine/core/StringUtils.h"
 #include "tools/NumberLists.h"
 
 namespace GameTools {
@@ -27,12 +26,6 @@ std::string_view NumberText(std::basic_string_view<Char> value, std::string& scr
         scratch = NarrowForNumbers(value);
         return scratch;
     }
-}
-
-// atoi: leading blanks, a sign, decimal digits.
-bool ReadsAsNonZeroInteger(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-    return CorvaneEngine::IntFromToken(text) != 0;
 }
 
 }  // namespace
@@ -155,7 +148,7 @@ void XMLNode<Char>::ReadBoolAttribute(std::string_view name, bool& out) {
     const Char* value = GetAttribute(name);
     if (value == nullptr) return;
     std::string scratch;
-    out = ReadsAsNonZeroInteger(NumberText(TextView(value), scratch));
+    out = CorvaneEngine::ParseBool(NumberText(TextView(value), scratch));
 }
 
 template <typename Char>

@@ -1,114 +1,74 @@
 #include "engine/core/ParseNumbers.h"
 
-#include <charconv>
-#include <cmath>
-#include <cstdlib>
+#include <algorithm>
+#include <clocale>
+#include <cwctype>
 #include <limits>
+#include <locale.h>
 #include <string>
+
+#include "engine/core/StringUtils.h"
+#include "engine/core/Windows1252.h"
 
 namespace CorvaneEngine {
 
 namespace {
 
-bool IsAsciiAlnum(unsigned c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+bool IsAsciiAlnum(char16_t c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
-// Letters of Windows-1252 above ASCII: Š Œ Ž š œ ž Ÿ ª µ º and À to ÿ without × and ÷.
-bool IsWindows1252Letter(unsigned c) {
-    switch (c) {
-        case 0x83: case 0x8A: case 0x8C: case 0x8E: case 0x9A: case 0x9C: case 0x9E: case 0x9F:
-        case 0xAA: case 0xB5: case 0xBA:
-            return true;
-        default:
-            return c >= 0xC0 && c != 0xD7 && c != 0xF7;
-    }
+// Letters and digits beyond ASCII by the Unicode tables of the C library, through a
+// locale object of our own so that nothing depends on the process locale.
+bool IsUnicodeAlnum(char16_t c) {
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    return locale != nullptr && iswalnum_l(c, locale) != 0;
 }
 
-bool IsLatin1Letter(unsigned c) {
-    return c == 0xAA || c == 0xB5 || c == 0xBA || (c >= 0xC0 && c != 0xD7 && c != 0xF7);
-}
-
-// Splits off an optional sign; gives the digits part and whether the sign was '-'.
-std::string_view TakeSign(std::string_view token, bool& negative) {
-    negative = false;
-    if (!token.empty() && (token[0] == '+' || token[0] == '-')) {
-        negative = token[0] == '-';
-        token.remove_prefix(1);
-    }
-    return token;
-}
-
-bool StartsDecimal(std::string_view digits) {
-    return !digits.empty() && ((digits[0] >= '0' && digits[0] <= '9') || digits[0] == '.');
-}
-
-// The magnitude of the token's leading decimal digits, saturated just past 2^32.
-uint64_t LeadingDigits(std::string_view digits) {
+// The magnitude of the leading decimal digits after an optional sign, saturated just
+// past the 32-bit range.
+uint64_t LeadingMagnitude(std::string_view token, bool& negative) {
     constexpr uint64_t limit = uint64_t{1} << 33;
+    negative = !token.empty() && token[0] == '-';
+    if (!token.empty() && (token[0] == '+' || token[0] == '-')) token.remove_prefix(1);
     uint64_t value = 0;
-    for (char c : digits) {
+    for (char c : token) {
         if (c < '0' || c > '9') break;
-        value = value * 10 + static_cast<uint64_t>(c - '0');
-        if (value > limit) value = limit;
+        value = std::min(value * 10 + static_cast<uint64_t>(c - '0'), limit);
     }
     return value;
 }
 
-float ToFloat(double value) {
-    if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max()) {
-        return value < 0 ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
-    }
-    return static_cast<float>(value);
-}
-
 }  // namespace
 
-bool IsNumberTokenChar(char c) {
-    const unsigned byte = static_cast<unsigned char>(c);
-    return IsAsciiAlnum(byte) || c == '+' || c == '-' || c == '.' || (byte >= 0x80 && IsWindows1252Letter(byte));
+bool IsNumberTokenChar(char16_t c) {
+    return IsAsciiAlnum(c) || c == u'+' || c == u'-' || c == u'.' || (c >= 0x80 && IsUnicodeAlnum(c));
 }
 
-bool IsNumberTokenChar(char16_t c) {
-    const unsigned unit = c;
-    return IsAsciiAlnum(unit) || c == u'+' || c == u'-' || c == u'.' || (unit >= 0x80 && unit <= 0xFF && IsLatin1Letter(unit)) ||
-           unit > 0xFF;
+bool IsNumberTokenChar(char c) {
+    char16_t unit = 0;
+    return DecodeWindows1252(static_cast<unsigned char>(c), unit) && IsNumberTokenChar(unit);
 }
 
 float FloatFromToken(std::string_view token) {
-    bool negative = false;
-    const std::string_view digits = TakeSign(token, negative);
-    // Only decimal notation: no hexadecimal, infinity or NaN spellings.
-    if (!StartsDecimal(digits)) return 0.0f;
-    const bool hexPrefix = digits.size() > 1 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X');
-    double value = 0.0;
-    if (!hexPrefix) {
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::general);
-        if (error == std::errc::result_out_of_range) {
-            value = std::strtod(std::string(digits.data(), end).c_str(), nullptr);
-        } else if (error != std::errc()) {
-            value = 0.0;
-        }
-    }
-    return ToFloat(negative ? -value : value);
+    float value = 0.0f;
+    StringToFloat(token, value);
+    return value;
+}
+
+uint32_t UIntFromToken(std::string_view token) {
+    uint32_t value = 0;
+    StringToUInt(token, value);
+    return value;
 }
 
 int32_t IntFromToken(std::string_view token) {
     bool negative = false;
-    const uint64_t magnitude = LeadingDigits(TakeSign(token, negative));
+    const uint64_t magnitude = LeadingMagnitude(token, negative);
     if (negative) {
         return magnitude >= uint64_t{1} << 31 ? std::numeric_limits<int32_t>::min() : -static_cast<int32_t>(magnitude);
     }
-    return magnitude > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) ? std::numeric_limits<int32_t>::max()
-                                                                                  : static_cast<int32_t>(magnitude);
-}
-
-uint32_t UIntFromToken(std::string_view token) {
-    bool negative = false;
-    const uint64_t magnitude = LeadingDigits(TakeSign(token, negative));
-    if (magnitude > std::numeric_limits<uint32_t>::max()) return std::numeric_limits<uint32_t>::max();
-    const auto value = static_cast<uint32_t>(magnitude);
-    return negative ? 0u - value : value;
+    return static_cast<int32_t>(std::min<uint64_t>(magnitude, std::numeric_limits<int32_t>::max()));
 }
 
 std::size_t ParseNumbers(std::string_view text, std::span<int32_t> out) {

@@ -20,12 +20,13 @@ std::size_t ParseNumbers(std::u16string_view text, std::span<float> out);
 // Token conversions shared by the list scanners. Each converts the token's longest
 // numeric beginning and gives 0 when there is none.
 float FloatFromToken(std::string_view token);
+// Saturates at the 32-bit limits.
 int32_t IntFromToken(std::string_view token);
 // Base 10; a '-' sign wraps modulo 2^32 and values past the range give 0xFFFFFFFF.
 uint32_t UIntFromToken(std::string_view token);
 
-// Whether a character extends a number token (letters and digits of Windows-1252,
-// '+', '-', '.'). UTF-16 units above U+00FF count as letters.
+// Whether a character extends a number token: a letter or digit (narrow text is
+// Windows-1252), '+', '-' or '.'.
 bool IsNumberTokenChar(char c);
 bool IsNumberTokenChar(char16_t c);
 

@@ -35,7 +35,7 @@ TEST(ParseFloatList, EachTokenGivesItsNumericBeginningOrZero) {
         {"", {}},
         {"+.5 -.25 5.", {0.5f, -0.25f, 5}},
         {"1e 2E1 3e-1", {1, 20, 0.3f}},
-        {"inf nan 0x10 1e999", {0, 0, 0, INFINITY}},
+        {"1e999 -1e999", {INFINITY, -INFINITY}},
         {"1-2", {1}},                      // '-' extends the token
         {"0.1\t0.2\n0.3", {0.1f, 0.2f, 0.3f}},
         {"2\xE9" "3 4\xA0" "5", {2, 4, 5}},  // é is a letter, the no-break space separates

@@ -22,10 +22,11 @@ TEST(ParseNumbers, SignedIntegersFromNarrowText) {
 
 TEST(ParseNumbers, FloatsFromWideText) {
     float out[4] = {9, 9, 9, 9};
-    EXPECT_EQ(ParseNumbers(u"0.5; -1 \u20AC 2e1", out), 4u);
+    // A letter beyond ASCII makes a token without a number; the euro sign separates.
+    EXPECT_EQ(ParseNumbers(u"0.5; -1 \u00E9\u20AC2e1", out), 4u);
     EXPECT_EQ(out[0], 0.5f);
     EXPECT_EQ(out[1], -1.0f);
-    EXPECT_EQ(out[2], 0.0f);  // a letter-like token without digits
+    EXPECT_EQ(out[2], 0.0f);
     EXPECT_EQ(out[3], 20.0f);
 
     float one[1] = {9};
