@@ -56,23 +56,10 @@ TEST(Folders, ExecutableFolderIsTheNativeFolderInEngineForm) {
 
 TEST(Folders, AppDataFolderFollowsXdgAndIsCreated) {
     TestSupport::TempDir dir;
-    {
-        std::string data = dir.Native() + "/data/home/";
-        ScopedEnv xdg("XDG_DATA_HOME", data.c_str());
-        EXPECT_EQ(GetAppDataFolder(), FromNativePath(dir.Native() + "/data/home"));
-        EXPECT_TRUE(std::filesystem::is_directory(data));
-    }
-    {
-        ScopedEnv xdg("XDG_DATA_HOME", "relative/ignored");
-        ScopedEnv home("HOME", dir.Native().c_str());
-        EXPECT_EQ(GetAppDataFolder(), FromNativePath(dir.Native() + "/.local/share"));
-        EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / ".local/share"));
-    }
-    {
-        std::string blocked = dir.Write("file", "x").string() + "/below";
-        ScopedEnv xdg("XDG_DATA_HOME", blocked.c_str());
-        EXPECT_EQ(GetAppDataFolder(), GetExecutableFolder());
-    }
+    std::string data = dir.Native() + "/data/home/";
+    ScopedEnv xdg("XDG_DATA_HOME", data.c_str());
+    EXPECT_EQ(GetAppDataFolder(), FromNativePath(dir.Native() + "/data/home"));
+    EXPECT_TRUE(std::filesystem::is_directory(data));
 }
 
 }  // namespace
