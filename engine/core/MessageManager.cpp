@@ -17,18 +17,13 @@ constexpr Color kGreen{0.0f, 1.0f, 0.0f, 1.0f};
 constexpr Color kRed{1.0f, 0.0f, 0.0f, 1.0f};
 constexpr Color kGrey{0.5f, 0.5f, 0.5f, 1.0f};
 
-MessageManager::TimeSource& CurrentTimeSource() {
-    static MessageManager::TimeSource source;
-    return source;
-}
-
-std::u16string& FatalErrorFolderOverride() {
-    static std::u16string folder;
-    return folder;
-}
+// Plain globals, built before main: the log held by its holder is deleted at exit and may
+// still date its tail then.
+MessageManager::TimeSource g_timeSource = nullptr;
+std::u16string g_fatalErrorFolder;
 
 std::tm LocalTimeNow() {
-    if (CurrentTimeSource()) return CurrentTimeSource()();
+    if (g_timeSource != nullptr) return g_timeSource();
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -105,9 +100,9 @@ std::u16string LogPath(const std::u16string& title, const std::u16string& logNam
 
 }  // namespace
 
-void MessageManager::SetTimeSource(TimeSource source) { CurrentTimeSource() = std::move(source); }
+void MessageManager::SetTimeSource(TimeSource source) { g_timeSource = source; }
 
-void MessageManager::SetFatalErrorFolder(std::u16string folder) { FatalErrorFolderOverride() = std::move(folder); }
+void MessageManager::SetFatalErrorFolder(std::u16string folder) { g_fatalErrorFolder = std::move(folder); }
 
 MessageManager::MessageManager(std::u16string title, std::u16string logName, bool enabled, bool reopenPerMessage,
                                std::u16string logFolder)
@@ -206,8 +201,7 @@ void MessageManager::AppendFatalErrorLine(std::u16string_view text) {
     ReplaceAll(line, u"\n", u" ");
     std::string bytes = ToNarrowString(line) + "\r\n";
 
-    const std::u16string& chosen = FatalErrorFolderOverride();
-    std::u16string folders[] = {chosen.empty() ? GetExecutableFolder() : chosen,
+    std::u16string folders[] = {g_fatalErrorFolder.empty() ? GetExecutableFolder() : g_fatalErrorFolder,
                                 logFolder_.empty() ? GetAppDataFolder() : logFolder_};
     for (const std::u16string& folder : folders) {
         File file(std::fopen(ToNativePath(folder + u"\\FatalErrorLog.txt").c_str(), "ab"));

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,8 +26,8 @@ public:
     };
 
     // Gives the local time of day; the head, the tail and fatal lines are dated with it.
-    using TimeSource = std::function<std::tm()>;
-    // An empty source restores the system's local time.
+    using TimeSource = std::tm (*)();
+    // Null restores the system's local time.
     static void SetTimeSource(TimeSource source);
     // The folder that takes "FatalErrorLog.txt" in place of the executable's folder; an
     // empty path restores the executable's folder.
