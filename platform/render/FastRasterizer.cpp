@@ -75,12 +75,79 @@ bool FitsIn32Bits(const FixedPlane& plane, int width, int height) {
     return std::llabs(plane.stepX) * 8 < kSafeRange && std::llabs(plane.stepY) < kSafeRange;
 }
 
-int64_t CeilDiv(int64_t a, int64_t b) {  // b > 0
-    return a >= 0 ? (a + b - 1) / b : -((-a) / b);
-}
-
 int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
     return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// Where one edge lets a row's pixels start or stop, stepped from row to row without dividing:
+// the bound is kept as a quotient and remainder of the edge function by its x step.
+class EdgeBound {
+public:
+    EdgeBound(const EdgeFunction& edge) : stepX_(edge.stepX) {
+        if (stepX_ == 0) {
+            rowValue_ = edge.base;
+            rowStep_ = edge.stepY;
+            return;
+        }
+        // Lower bound (stepX > 0): first = ceil(-value / stepX). Upper bound: last = floor(value / -stepX).
+        divisor_ = stepX_ > 0 ? stepX_ : -stepX_;
+        int64_t numerator = stepX_ > 0 ? -edge.base : edge.base;
+        int64_t numeratorStep = stepX_ > 0 ? -edge.stepY : edge.stepY;
+        quotient_ = FloorDiv(numerator, divisor_);
+        remainder_ = numerator - quotient_ * divisor_;
+        quotientStep_ = FloorDiv(numeratorStep, divisor_);
+        remainderStep_ = numeratorStep - quotientStep_ * divisor_;
+    }
+
+    // Narrows [first, last] to the pixels of the current row inside this edge.
+    void Clip(int64_t& first, int64_t& last) const {
+        if (stepX_ > 0) {
+            first = std::max(first, quotient_ + (remainder_ > 0 ? 1 : 0));
+        } else if (stepX_ < 0) {
+            last = std::min(last, quotient_);
+        } else if (rowValue_ < 0) {
+            last = first - 1;
+        }
+    }
+
+    void NextRow() {
+        if (stepX_ == 0) {
+            rowValue_ += rowStep_;
+            return;
+        }
+        quotient_ += quotientStep_;
+        remainder_ += remainderStep_;
+        if (remainder_ >= divisor_) {
+            remainder_ -= divisor_;
+            ++quotient_;
+        }
+    }
+
+private:
+    int64_t stepX_;
+    int64_t rowValue_ = 0, rowStep_ = 0;
+    int64_t divisor_ = 1, quotient_ = 0, remainder_ = 0, quotientStep_ = 0, remainderStep_ = 0;
+};
+
+int64_t Address(int64_t index, int64_t size, bool wrap) {
+    return wrap ? (index & (size - 1)) : std::clamp<int64_t>(index, 0, size - 1);
+}
+
+// Runs a kernel over pixels [from, to) of a span job (texel pointers are the caller's).
+void RunPart(SpanFunction kernel, const SpanJob& job, int from, int to) {
+    if (from >= to) return;
+    SpanJob part = job;
+    part.target += from;
+    if (part.depth) part.depth += from;
+    part.count = to - from;
+    auto advance = [from](int32_t value, int32_t step) {
+        return static_cast<int32_t>(static_cast<uint32_t>(value) + static_cast<uint32_t>(step) * static_cast<uint32_t>(from));
+    };
+    part.z = advance(job.z, job.zStep);
+    for (int k = 0; k < 4; ++k) part.channels[k] = advance(job.channels[k], job.channelSteps[k]);
+    part.u = advance(job.u, job.uStep);
+    part.v = advance(job.v, job.vStep);
+    kernel(part);
 }
 
 }  // namespace
@@ -130,6 +197,7 @@ bool FastRasterizer::Draw(const TriangleSetup& setup, const DrawState& state, co
     auto pick = simd_ == SimdLevel::Avx2 ? &SpanKernelAvx2 : &SpanKernelSse2;
     const SpanFunction general = pick(sampler, color, blend_);
     const SpanFunction copy = stage ? pick(SpanSampler::Copy, color, blend_) : nullptr;
+    const SpanFunction shifted = stage ? pick(SpanSampler::Shifted, color, blend_) : nullptr;
     // One texel a pixel along the rows, texel rows fixed along them: runs can be straight copies.
     const bool oneToOne = stage && setup.u[0].stepX == (int64_t{1} << kTexelFractionBits) && setup.v[0].stepX == 0;
 
@@ -148,18 +216,13 @@ bool FastRasterizer::Draw(const TriangleSetup& setup, const DrawState& state, co
     for (int k = 0; k < 4; ++k) job.channelSteps[k] = static_cast<int32_t>(setup.color[k].stepX);
     job.zStep = static_cast<int32_t>(setup.depth.stepX);
 
+    EdgeBound bounds[3] = {setup.edges[0], setup.edges[1], setup.edges[2]};
     for (int py = setup.minY; py <= setup.maxY; ++py) {
         const int dy = py - setup.minY;
         int64_t first = 0, last = boxWidth;
-        for (const EdgeFunction& edge : setup.edges) {
-            const int64_t rowBase = edge.base + edge.stepY * dy;
-            if (edge.stepX > 0) {
-                first = std::max(first, CeilDiv(-rowBase, edge.stepX));
-            } else if (edge.stepX < 0) {
-                last = std::min(last, FloorDiv(rowBase, -edge.stepX));
-            } else if (rowBase < 0) {
-                last = -1;
-            }
+        for (EdgeBound& bound : bounds) {
+            bound.Clip(first, last);
+            bound.NextRow();
         }
         if (first > last) continue;
         const int dx = static_cast<int>(first);
@@ -169,26 +232,45 @@ bool FastRasterizer::Draw(const TriangleSetup& setup, const DrawState& state, co
         job.count = static_cast<int>(last - first + 1);
         job.z = static_cast<int32_t>(setup.depth.At(dx, dy));
         for (int k = 0; k < 4; ++k) job.channels[k] = static_cast<int32_t>(setup.color[k].At(dx, dy));
-
-        SpanFunction kernel = general;
-        if (stage) {
-            const DeviceTexture& texture = *stage->texture;
-            const int64_t u = setup.u[0].At(dx, dy), v = setup.v[0].At(dx, dy);
-            job.u = static_cast<int32_t>(u);
-            job.v = static_cast<int32_t>(v);
-            job.texels = texture.Texels(0);
-            if (oneToOne) {
-                int64_t su = linear ? PixelMath::BilinearTexelSteps(u) : PixelMath::PointTexelSteps(u);
-                int64_t sv = linear ? PixelMath::BilinearTexelSteps(v) : PixelMath::PointTexelSteps(v);
-                const bool onCentres = !linear || ((su & 255) == 0 && (sv & 255) == 0);
-                const int64_t x = su >> 8, y = sv >> 8;
-                if (onCentres && x >= 0 && x + job.count <= job.textureWidth && y >= 0 && y < job.textureHeight) {
-                    kernel = copy;
-                    job.texels = texture.Texels(0) + y * job.textureWidth + x;
-                }
-            }
+        if (!stage) {
+            general(job);
+            continue;
         }
-        kernel(job);
+        const DeviceTexture& texture = *stage->texture;
+        const int64_t u = setup.u[0].At(dx, dy), v = setup.v[0].At(dx, dy);
+        job.u = static_cast<int32_t>(u);
+        job.v = static_cast<int32_t>(v);
+        job.texels = texture.Texels(0);
+        if (!oneToOne) {
+            general(job);
+            continue;
+        }
+        const int64_t su = linear ? PixelMath::BilinearTexelSteps(u) : PixelMath::PointTexelSteps(u);
+        const int64_t sv = linear ? PixelMath::BilinearTexelSteps(v) : PixelMath::PointTexelSteps(v);
+        const int64_t x = su >> 8, y = sv >> 8;
+        const int64_t width = job.textureWidth, height = job.textureHeight;
+        if (!linear || ((su & 255) == 0 && (sv & 255) == 0)) {
+            // On texel centres: a straight copy where the run stays inside the texture.
+            if (x >= 0 && x + job.count <= width && y >= 0 && y < height) {
+                job.texels = texture.Texels(0) + y * width + x;
+                copy(job);
+            } else {
+                general(job);
+            }
+            continue;
+        }
+        // Between texel centres: fixed weights; pixels whose two texels need addressing
+        // (at the texture's sides) go to the general loop.
+        const int64_t directFrom = std::clamp<int64_t>(-x, 0, job.count);
+        const int64_t directTo = std::clamp<int64_t>(width - 1 - x, directFrom, job.count);
+        SpanJob direct = job;
+        direct.texels = texture.Texels(0) + Address(y, height, stage->wrapV) * width + x + directFrom;
+        direct.texelsBelow = texture.Texels(0) + Address(y + 1, height, stage->wrapV) * width + x + directFrom;
+        direct.fu = static_cast<int32_t>(su & 255);
+        direct.fv = static_cast<int32_t>(sv & 255);
+        RunPart(general, job, 0, static_cast<int>(directFrom));
+        RunPart(shifted, direct, static_cast<int>(directFrom), static_cast<int>(directTo));
+        RunPart(general, job, static_cast<int>(directTo), job.count);
     }
     return true;
 }

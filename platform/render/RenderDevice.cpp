@@ -2,6 +2,7 @@
 
 #include "platform/render/FastRasterizer.h"
 #include "platform/render/ReferenceRasterizer.h"
+#include "platform/render/SpanKernels.h"
 #include "platform/render/TriangleSetupBuilder.h"
 #include "platform/render/VertexPipeline.h"
 #include "platform/render/WindowPresenter.h"
@@ -142,9 +143,9 @@ RenderResult RenderDevice::ApplyParameters(const PresentParameters& requested) {
     }
     size_t pixels = static_cast<size_t>(parameters.backBufferWidth) * parameters.backBufferHeight;
     try {
-        colorBuffer_.assign(pixels, 0xFF000000u);
+        colorBuffer_.assign(pixels + kSpanReadPadding, 0xFF000000u);
         if (parameters.enableAutoDepthStencil) {
-            depthBuffer_.assign(pixels, 0xFFFF);
+            depthBuffer_.assign(pixels + kSpanReadPadding, 0xFFFF);
         } else {
             depthBuffer_.clear();
             depthBuffer_.shrink_to_fit();

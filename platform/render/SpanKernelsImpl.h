@@ -78,23 +78,11 @@ void Kernel(const SpanJob& job) {
     const V opaque = S::Set1(static_cast<int32_t>(0xFF000000u));
 
     for (int i = 0; i < job.count; i += N) {
+        // Loads may run past the span: the device pads its buffers and texture levels so that
+        // they stay inside the allocation; stores of a partial block write only its pixels.
         const int length = job.count - i < N ? job.count - i : N;
-        const bool partial = length < N;
-        alignas(32) uint32_t spareTarget[N];
-        alignas(32) uint16_t spareDepth[N];
-        alignas(32) uint32_t spareTexels[N];
         uint32_t* target = job.target + i;
         uint16_t* depth = job.depth ? job.depth + i : nullptr;
-        if (partial) {
-            for (int k = 0; k < length; ++k) spareTarget[k] = target[k];
-            for (int k = length; k < N; ++k) spareTarget[k] = 0;
-            target = spareTarget;
-            if (depth) {
-                for (int k = 0; k < length; ++k) spareDepth[k] = depth[k];
-                for (int k = length; k < N; ++k) spareDepth[k] = 0;
-                depth = spareDepth;
-            }
-        }
 
         // Diffuse colour of each pixel, when it varies.
         V diffuse{};
@@ -120,13 +108,18 @@ void Kernel(const SpanJob& job) {
             }
         } else {
             if constexpr (kSampler == SpanSampler::Copy) {
-                const uint32_t* texels = job.texels + i;
-                if (partial) {
-                    for (int k = 0; k < length; ++k) spareTexels[k] = texels[k];
-                    for (int k = length; k < N; ++k) spareTexels[k] = 0;
-                    texels = spareTexels;
-                }
-                source = S::Load(texels);
+                source = S::Load(job.texels + i);
+            } else if constexpr (kSampler == SpanSampler::Shifted) {
+                const uint32_t* above = job.texels + i;
+                const uint32_t* below = job.texelsBelow + i;
+                const V t00 = S::Load(above), t10 = S::Load(above + 1);
+                const V t01 = S::Load(below), t11 = S::Load(below + 1);
+                const V fu = S::Set16(static_cast<int16_t>(job.fu)), fv = S::Set16(static_cast<int16_t>(job.fv));
+                V topLow = W::Lerp(S::Unpack8Lo(t00), S::Unpack8Lo(t10), fu);
+                V topHigh = W::Lerp(S::Unpack8Hi(t00), S::Unpack8Hi(t10), fu);
+                V bottomLow = W::Lerp(S::Unpack8Lo(t01), S::Unpack8Lo(t11), fu);
+                V bottomHigh = W::Lerp(S::Unpack8Hi(t01), S::Unpack8Hi(t11), fu);
+                source = S::Pack16(W::Lerp(topLow, bottomLow, fv), W::Lerp(topHigh, bottomHigh, fv));
             } else if constexpr (kSampler == SpanSampler::Point) {
                 V x = W::Address(S::template Sra32<16>(S::Add32(u, S::Set1(128))), job.textureWidth, job.wrapU);
                 V y = W::Address(S::template Sra32<16>(S::Add32(v, S::Set1(128))), job.textureHeight, job.wrapV);
@@ -168,8 +161,14 @@ void Kernel(const SpanJob& job) {
 
         const V destination = S::Load(target);
         V result;
+        const V sourceAlpha = S::And(source, opaque);
         if constexpr (kBlend == SpanBlend::Opaque) {
             result = source;
+        } else if ((kBlend == SpanBlend::Alpha || kBlend == SpanBlend::AlphaAdd) &&
+                   S::AllEqual(sourceAlpha, S::Set1(0))) {
+            result = destination;  // fully transparent: the blend gives the destination exactly
+        } else if (kBlend == SpanBlend::Alpha && S::AllEqual(sourceAlpha, opaque)) {
+            result = source;  // fully opaque: the blend gives the source exactly
         } else if constexpr (kBlend == SpanBlend::Add) {
             result = S::AddSatU8(source, destination);
         } else {
@@ -200,17 +199,10 @@ void Kernel(const SpanJob& job) {
             const V stored = S::LoadDepth(depth);
             const V pass = S::Xor(S::CmpGt32(pixelDepth, stored), S::Set1(-1));
             result = S::Or(S::And(pass, result), S::AndNot(pass, destination));
-            if (job.depthWrite) S::StoreDepth(depth, S::Or(S::And(pass, pixelDepth), S::AndNot(pass, stored)));
+            if (job.depthWrite) S::StoreDepth(depth, S::Or(S::And(pass, pixelDepth), S::AndNot(pass, stored)), length);
             z = S::Add32(z, zAdvance);
         }
-        S::Store(target, result);
-
-        if (partial) {
-            for (int k = 0; k < length; ++k) job.target[i + k] = spareTarget[k];
-            if (job.depth && job.depthWrite) {
-                for (int k = 0; k < length; ++k) job.depth[i + k] = spareDepth[k];
-            }
-        }
+        S::Store(target, result, length);
     }
 }
 
@@ -226,9 +218,10 @@ void Kernel(const SpanJob& job) {
             CORVANE_SPAN_BLENDS(sampler, SpanColor::Gouraud)                                                   \
     }
 
-const SpanFunction kSpanKernels[4][3][6] = {
+const SpanFunction kSpanKernels[5][3][6] = {
     CORVANE_SPAN_COLORS(SpanSampler::None),
     CORVANE_SPAN_COLORS(SpanSampler::Copy),
+    CORVANE_SPAN_COLORS(SpanSampler::Shifted),
     CORVANE_SPAN_COLORS(SpanSampler::Point),
     CORVANE_SPAN_COLORS(SpanSampler::Bilinear),
 };

@@ -16,6 +16,13 @@ struct Ops {
     static V Set16(int16_t x) { return _mm_set1_epi16(x); }
     static V Load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
     static void Store(void* p, V v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
+    // The first `count` pixels only.
+    static void Store(uint32_t* p, V v, int count) {
+        if (count == kLanes) return Store(p, v);
+        alignas(16) uint32_t values[kLanes];
+        _mm_store_si128(reinterpret_cast<__m128i*>(values), v);
+        for (int k = 0; k < count; ++k) p[k] = values[k];
+    }
     static V Add32(V a, V b) { return _mm_add_epi32(a, b); }
     static V Sub32(V a, V b) { return _mm_sub_epi32(a, b); }
     template <int n> static V Sra32(V a) { return _mm_srai_epi32(a, n); }
@@ -24,6 +31,7 @@ struct Ops {
     static V Or(V a, V b) { return _mm_or_si128(a, b); }
     static V Xor(V a, V b) { return _mm_xor_si128(a, b); }
     static V AndNot(V a, V b) { return _mm_andnot_si128(a, b); }  // ~a & b
+    static bool AllEqual(V a, V b) { return _mm_movemask_epi8(_mm_cmpeq_epi32(a, b)) == 0xFFFF; }
     static V CmpGt32(V a, V b) { return _mm_cmpgt_epi32(a, b); }
     static V Min32(V a, V b) {
         V greater = _mm_cmpgt_epi32(a, b);
@@ -48,11 +56,14 @@ struct Ops {
     static V LoadDepth(const uint16_t* p) {
         return _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
     }
-    static void StoreDepth(uint16_t* p, V v) {
+    static void StoreDepth(uint16_t* p, V v, int count) {
         // Values 0..65535: bias into the signed range, pack with signed saturation, unbias.
         V biased = _mm_sub_epi32(v, _mm_set1_epi32(32768));
         V packed = _mm_xor_si128(_mm_packs_epi32(biased, biased), _mm_set1_epi16(static_cast<int16_t>(0x8000)));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), packed);
+        if (count == kLanes) return _mm_storel_epi64(reinterpret_cast<__m128i*>(p), packed);
+        alignas(16) uint16_t values[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(values), packed);
+        for (int k = 0; k < count; ++k) p[k] = values[k];
     }
     static V Unpack8Lo(V a) { return _mm_unpacklo_epi8(a, _mm_setzero_si128()); }
     static V Unpack8Hi(V a) { return _mm_unpackhi_epi8(a, _mm_setzero_si128()); }

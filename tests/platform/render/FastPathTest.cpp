@@ -91,6 +91,9 @@ public:
         Quad(device, 30.3f, 4.6f, 20, 10, 0);
         Quad(device, 52, 24, 20, 10, 0);
         Quad(device, -7.5f, 20, 20, 10, 0);
+        // 1:1 between texel centres across the whole texture, so both sides need addressing.
+        device.SetTransform(TextureTransformOf(0), RenderTest::TextureTransform(1, 1, 0, 0));
+        Quad(device, 5.5f, 18.25f, 32, 16, 0);
         // Scaled by 0.9 and by 1.7, and rotated, with texture coordinates running past the edges.
         device.SetTransform(TextureTransformOf(0), RenderTest::TextureTransform(1.3f, 1.1f, -0.1f, -0.05f));
         Quad(device, 10.25f, 14.5f, 18, 9, 0);
