@@ -43,7 +43,7 @@ public:
             std::string_view name = ReadName();
             auto child = static_cast<uint32_t>(index_.directories_.size());
             index_.directories_.emplace_back().name = name;
-            index_.directories_[parent].subfolders.push_back(child);
+            index_.directories_[parent].subfolders.push_back({name, child});
             ReadFolderBody(child);
         }
     }
@@ -122,9 +122,8 @@ const PackDirectory* PackIndex::FindDirectory(std::string_view folder) const {
         while (end < folder.size() && !IsSeparator(folder[end])) ++end;
         std::string_view piece = folder.substr(at, end - at);
         size_t found = 0;
-        auto nameOf = [this](uint32_t directory) { return directories_[directory].name; };
-        if (!FindByName(node->subfolders, piece, nameOf, &found)) return nullptr;
-        node = &directories_[node->subfolders[found]];
+        if (!FindByName(node->subfolders, piece, &found)) return nullptr;
+        node = &directories_[node->subfolders[found].directory];
         at = end;
     }
     return node;
@@ -141,8 +140,7 @@ const PackFileEntry* PackIndex::FindFile(std::string_view path) const {
     const PackDirectory* directory = FindDirectory(folder);
     if (directory == nullptr) return nullptr;
     size_t found = 0;
-    auto nameOf = [](const PackFileEntry& entry) { return entry.name; };
-    if (!FindByName(directory->files, name, nameOf, &found)) return nullptr;
+    if (!FindByName(directory->files, name, &found)) return nullptr;
     return &directory->files[found];
 }
 
@@ -157,8 +155,7 @@ void PackIndex::ListFiles(const PackDirectory& node, const std::string& folderPa
         }
         if (!recursive) continue;
         for (auto child = directory->subfolders.rbegin(); child != directory->subfolders.rend(); ++child) {
-            const PackDirectory& sub = directories_[*child];
-            pending.emplace_back(&sub, path + std::string(sub.name) + "\\");
+            pending.emplace_back(&directories_[child->directory], path + std::string(child->name) + "\\");
         }
     }
 }
@@ -183,7 +180,7 @@ void PackIndex::ListSubfolders(std::string_view folder, std::vector<std::string>
     const PackDirectory* directory = FindDirectory(folder);
     if (directory == nullptr) return;
     std::string path = WithTrailingBackslash(folder);
-    for (uint32_t child : directory->subfolders) out.push_back(path + std::string(directories_[child].name));
+    for (const PackSubfolder& child : directory->subfolders) out.push_back(path + std::string(child.name));
 }
 
 }  // namespace CorvaneEngine

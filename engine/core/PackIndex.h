@@ -15,12 +15,18 @@ struct PackFileEntry {
     uint32_t size = 0;
 };
 
-// One folder of a pack. Subfolders are indices into the index's folder table, so a
-// deeply nested index is neither parsed nor destroyed by recursion.
+// A subfolder of a pack folder: its name and its place in the index's folder table.
+struct PackSubfolder {
+    std::string_view name;
+    uint32_t directory = 0;
+};
+
+// One folder of a pack. Subfolders refer into the index's folder table, so a deeply
+// nested index is neither parsed nor destroyed by recursion.
 struct PackDirectory {
     std::string_view name;
     std::vector<PackFileEntry> files;
-    std::vector<uint32_t> subfolders;
+    std::vector<PackSubfolder> subfolders;
 };
 
 // The directory index of a pack, parsed from its bytes and kept in place: names point
