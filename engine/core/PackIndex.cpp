@@ -6,6 +6,7 @@
 #include "engine/core/FileError.h"
 #include "engine/core/FindByName.h"
 #include "engine/core/PackFormat.h"
+#include "engine/core/StringUtils.h"
 
 namespace CorvaneEngine {
 
@@ -159,16 +160,6 @@ void PackIndex::ListFiles(const PackDirectory& node, const std::string& folderPa
         }
     }
 }
-
-namespace {
-
-std::string WithTrailingBackslash(std::string_view folder) {
-    std::string path(folder);
-    if (path.empty() || path.back() != '\\') path += '\\';
-    return path;
-}
-
-}  // namespace
 
 void PackIndex::ListDocuments(std::string_view folder, std::vector<std::string>& out) const {
     const PackDirectory* directory = FindDirectory(folder);
