@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/core/DiskPath.h"
 #include "engine/core/EngineFile.h"
 #include "engine/core/Error.h"
 #include "engine/core/FileError.h"
@@ -33,6 +34,8 @@ void SortUnique(std::vector<std::string>& list) {
 }
 
 }  // namespace
+
+bool FileManager::IsFileOnDisk(std::u16string_view path) { return Platform::IsFile(ToDiskPath(path)); }
 
 void FileManager::SetExecutablePath(std::u16string path) { ExecutablePathOverride() = std::move(path); }
 
