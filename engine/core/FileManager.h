@@ -52,7 +52,9 @@ public:
 
     const std::u16string& GetBaseFolder() const { return baseFolder_; }
     const std::u16string& GetUserFolder() const { return userFolder_; }
+    // The mounted packs in mount order, with the prefix each is seen under.
     size_t GetPackCount() const { return packs_.size(); }
+    const PackFile& GetPack(size_t pack) const { return *packs_[pack]; }
     const std::string& GetPackPrefix(size_t pack) const { return packPrefixes_[pack]; }
 
     // Whether an engine path names an existing file (not a folder) on disk.
