@@ -26,6 +26,8 @@ public:
     ~PackWriter();
     PackWriter(const PackWriter&) = delete;
     PackWriter& operator=(const PackWriter&) = delete;
+    PackWriter(PackWriter&&) = default;
+    PackWriter& operator=(PackWriter&&) = default;
 
     // A file at a path relative to the pack root, pieces separated by '\' or '/'.
     void AddFile(std::string_view path, std::string bytes);
