@@ -104,7 +104,7 @@ bool Image::ReadBMP(PictureSource& source, bool loadPixels) {
         }
         source.Seek(rowStart + rowBytes);
     }
-    SwapRedBlue();
+    if (bitCount != 8) SwapRedBlue();  // the file holds blue, green, red (, alpha)
     return true;
 }
 
