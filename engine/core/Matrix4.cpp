@@ -1,0 +1,61 @@
+#include "engine/core/Matrix4.h"
+
+#include "engine/core/MathUtils.h"
+
+#include <cmath>
+
+namespace CorvaneEngine {
+
+bool Matrix4::IsEqual(const Matrix4& a, const Matrix4& b) {
+    for (int i = 0; i < 16; ++i) {
+        if (std::fabs(a.m[i] - b.m[i]) > kTolerance) return false;
+    }
+    return true;
+}
+
+Vector3 Matrix4::TransformPoint(const Vector3& p) const {
+    return Vector3{m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3], m[4] * p.x + m[5] * p.y + m[6] * p.z + m[7],
+                   m[8] * p.x + m[9] * p.y + m[10] * p.z + m[11]};
+}
+
+Matrix4 MakeTranslationMatrix(const Vector3& t) {
+    Matrix4 result;
+    result.m[3] = t.x;
+    result.m[7] = t.y;
+    result.m[11] = t.z;
+    return result;
+}
+
+Matrix4 MultiplyMatrix4(const Matrix4& a, const Matrix4& b) {
+    Matrix4 result;
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k) sum += a.m[row * 4 + k] * b.m[k * 4 + column];
+            result.m[row * 4 + column] = sum;
+        }
+    }
+    return result;
+}
+
+Matrix4 MakeRotationMatrix(const Vector3& axis, float angle) {
+    Vector3 unit = axis;
+    Vector3::SetLength(unit, 1.0f);
+    float c = std::cos(angle);
+    float s = std::sin(angle);
+    float t = 1.0f - c;
+    float x = unit.x, y = unit.y, z = unit.z;
+    Matrix4 r;
+    r.m[0] = t * x * x + c;
+    r.m[1] = t * x * y - s * z;
+    r.m[2] = t * x * z + s * y;
+    r.m[4] = t * x * y + s * z;
+    r.m[5] = t * y * y + c;
+    r.m[6] = t * y * z - s * x;
+    r.m[8] = t * x * z - s * y;
+    r.m[9] = t * y * z + s * x;
+    r.m[10] = t * z * z + c;
+    return r;
+}
+
+}  // namespace CorvaneEngine

@@ -1,0 +1,226 @@
+#include "engine/core/MessageManager.h"
+
+#include "engine/core/Color.h"
+#include "engine/core/FatalError.h"
+#include "engine/core/Folders.h"
+#include "engine/core/NativePath.h"
+#include "engine/core/StringUtils.h"
+
+#include <cmath>
+#include <utility>
+
+namespace CorvaneEngine {
+namespace {
+
+constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr Color kBlack{0.0f, 0.0f, 0.0f, 1.0f};
+constexpr Color kGreen{0.0f, 1.0f, 0.0f, 1.0f};
+constexpr Color kRed{1.0f, 0.0f, 0.0f, 1.0f};
+constexpr Color kGrey{0.5f, 0.5f, 0.5f, 1.0f};
+
+MessageManager::TimeSource& CurrentTimeSource() {
+    static MessageManager::TimeSource source;
+    return source;
+}
+
+std::u16string& FatalErrorFolderOverride() {
+    static std::u16string folder;
+    return folder;
+}
+
+std::tm LocalTimeNow() {
+    if (CurrentTimeSource()) return CurrentTimeSource()();
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
+}
+
+Color ColorOfKind(int32_t kind) {
+    switch (kind) {
+        case MessageManager::kWarning: return kGrey;
+        case MessageManager::kError:
+        case MessageManager::kFatal: return kRed;
+        default: return kWhite;
+    }
+}
+
+bool SameColor(const Color& a, const Color& b) {
+    return std::fabs(a.r - b.r) < 0.0001f && std::fabs(a.g - b.g) < 0.0001f && std::fabs(a.b - b.b) < 0.0001f;
+}
+
+// "#RRGGBB", each component times 255 truncated.
+std::string ColorText(const Color& color) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string text = "#";
+    for (float component : {color.r, color.g, color.b}) {
+        int value = static_cast<int>(component * 255.0f);
+        text += kHex[(value >> 4) & 0xF];
+        text += kHex[value & 0xF];
+    }
+    return text;
+}
+
+std::string FontTag(const Color& color) { return "<FONT color=\"" + ColorText(color) + "\">"; }
+
+// The text of ctime() without its line break: "Wed Mar  7 09:05:41 2012".
+std::u16string CTimeText(const std::tm& time) {
+    static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3s %.3s%3d %.2d:%.2d:%.2d %d", kDays[((time.tm_wday % 7) + 7) % 7],
+                  kMonths[((time.tm_mon % 12) + 12) % 12], time.tm_mday, time.tm_hour, time.tm_min,
+                  time.tm_sec, 1900 + time.tm_year);
+    return ToWideString(text);
+}
+
+// "7.3.2012 9:5:41: " for five past nine and 41 seconds on 7 March 2012.
+std::u16string FatalLinePrefix(const std::tm& time) {
+    auto number = [](int value) { return UShortToWString(static_cast<uint16_t>(value)); };
+    return number(time.tm_mday) + u"." + number(time.tm_mon + 1) + u"." + number(time.tm_year + 1900) + u" " +
+           number(time.tm_hour) + u":" + number(time.tm_min) + u":" + number(time.tm_sec) + u": ";
+}
+
+// Message text goes into the page as text, not as mark-up.
+std::u16string EscapeMarkup(std::u16string_view text) {
+    std::u16string escaped;
+    escaped.reserve(text.size());
+    for (char16_t c : text) {
+        switch (c) {
+            case u'&': escaped += u"&amp;"; break;
+            case u'<': escaped += u"&lt;"; break;
+            case u'>': escaped += u"&gt;"; break;
+            default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
+std::u16string LogPath(const std::u16string& title, const std::u16string& logName, const std::u16string& folder) {
+    std::u16string path = logName.empty() ? title : logName;
+    if (!folder.empty()) path = folder + u"\\" + path + u".html";
+    if (!IsAbsoluteEnginePath(path)) path = GetExecutableFolder() + u"\\" + path;
+    return path;
+}
+
+}  // namespace
+
+void MessageManager::SetTimeSource(TimeSource source) { CurrentTimeSource() = std::move(source); }
+
+void MessageManager::SetFatalErrorFolder(std::u16string folder) { FatalErrorFolderOverride() = std::move(folder); }
+
+MessageManager::MessageManager(std::u16string title, std::u16string logName, bool enabled, bool reopenPerMessage,
+                               std::u16string logFolder)
+    : title_(std::move(title)),
+      enabled_(enabled),
+      reopenPerMessage_(reopenPerMessage),
+      logFolder_(std::move(logFolder)),
+      logPath_(LogPath(title_, logName, logFolder_)) {
+    if (!enabled_) return;
+    Open("wb");
+    if (!file_) return;
+    WriteHead();
+    if (reopenPerMessage_) file_.reset();
+}
+
+MessageManager::~MessageManager() {
+    if (enabled_) {
+        if (reopenPerMessage_) Open("ab");
+        if (file_) WriteTail();
+        file_.reset();
+    }
+    ClearMessageList();
+}
+
+void MessageManager::Print(std::u16string_view text, int32_t kind) {
+    if (enabled_) {
+        Color color = ColorOfKind(kind);
+        if (reopenPerMessage_) Open("ab");
+        if (file_) {
+            bool white = SameColor(color, kWhite);
+            if (!white) Write(FontTag(color));
+            WriteText(EscapeMarkup(text) + u"\n");
+            if (!white) Write("</FONT>");
+            if (reopenPerMessage_) file_.reset();
+        }
+    }
+    messages_.push_back(Message{kind, std::u16string(text)});
+}
+
+void MessageManager::PrintWarning(std::u16string_view text) {
+    Print(u"\n" + std::u16string(text) + u"!", kWarning);
+}
+
+void MessageManager::PrintError(std::u16string_view text) { Print(u"\n" + std::u16string(text) + u"!", kError); }
+
+void MessageManager::FatalError(std::u16string_view text) {
+    AppendFatalErrorLine(text);
+    Print(u"PROGRAM ABORTING: " + std::u16string(text) + u"\n", kFatal);
+    throw CorvaneEngine::FatalError(std::u16string(text));
+}
+
+void MessageManager::ClearMessageList() { messages_.clear(); }
+
+void MessageManager::Open(const char* mode) { file_.reset(std::fopen(ToNativePath(logPath_).c_str(), mode)); }
+
+void MessageManager::Write(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), file_.get()); }
+
+// Every line break becomes "<BR>": the page is a single line.
+void MessageManager::WriteText(std::u16string_view text) {
+    size_t start = 0;
+    size_t lineBreak;
+    while ((lineBreak = text.find(u'\n', start)) != std::u16string_view::npos) {
+        Write(ToNarrowString(text.substr(start, lineBreak - start)));
+        Write("<BR>");
+        start = lineBreak + 1;
+    }
+    Write(ToNarrowString(text.substr(start)));
+}
+
+void MessageManager::WriteHead() {
+    Write("<HTML><HEAD><TITLE>");
+    WriteText(title_ + u" Log");
+    Write("</TITLE></HEAD>");
+    Write("<BODY bgcolor=\"" + ColorText(kBlack) + "\">");
+    Write(FontTag(kWhite));
+    Write(FontTag(kWhite) + "======== </FONT>");
+    Write(FontTag(kGreen));
+    WriteText(title_ + u" Log: " + CTimeText(LocalTimeNow()));
+    Write("</FONT>");
+    Write(FontTag(kWhite));
+    WriteText(u" ========\n\n");
+    Write("</FONT>");
+}
+
+void MessageManager::WriteTail() {
+    Write(FontTag(kWhite));
+    WriteText(u"\n======== ");
+    Write("</FONT>");
+    Write(FontTag(kGreen));
+    WriteText(title_ + u" Log end: " + CTimeText(LocalTimeNow()));
+    Write("</FONT>");
+    Write(FontTag(kWhite));
+    WriteText(u" ========\n");
+    Write("</FONT></FONT></BODY></HTML>");
+}
+
+// The executable's folder takes the line; where it cannot be written, the per-user folder.
+void MessageManager::AppendFatalErrorLine(std::u16string_view text) {
+    std::u16string line = FatalLinePrefix(LocalTimeNow()) + std::u16string(text);
+    ReplaceAll(line, u"\n", u" ");
+    std::string bytes = ToNarrowString(line) + "\r\n";
+
+    const std::u16string& chosen = FatalErrorFolderOverride();
+    std::u16string folders[] = {chosen.empty() ? GetExecutableFolder() : chosen,
+                                logFolder_.empty() ? GetAppDataFolder() : logFolder_};
+    for (const std::u16string& folder : folders) {
+        File file(std::fopen(ToNativePath(folder + u"\\FatalErrorLog.txt").c_str(), "ab"));
+        if (file) {
+            std::fwrite(bytes.data(), 1, bytes.size(), file.get());
+            return;
+        }
+    }
+}
+
+}  // namespace CorvaneEngine

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "engine/core/GlobalPointerHolder.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace CorvaneEngine {
+
+// The engine's log: an HTML page in the per-user folder, coloured by the kind of each
+// message, and the list of this frame's messages that the console shows. FatalError
+// appends a dated line to "FatalErrorLog.txt" and stops with CorvaneEngine::FatalError.
+class MessageManager : public GlobalPointerHolder<MessageManager> {
+public:
+    enum Kind : int32_t { kMessage = 0, kWarning = 2, kError = 3, kFatal = 4 };
+
+    struct Message {
+        int32_t kind;
+        std::u16string text;
+    };
+
+    // Gives the local time of day; the head, the tail and fatal lines are dated with it.
+    using TimeSource = std::function<std::tm()>;
+    // An empty source restores the system's local time.
+    static void SetTimeSource(TimeSource source);
+    // The folder that takes "FatalErrorLog.txt" in place of the executable's folder; an
+    // empty path restores the executable's folder.
+    static void SetFatalErrorFolder(std::u16string folder);
+
+    // The log is logFolder\name.html, with name = logName or, when that is empty, the title;
+    // without a folder it is the name alone. A relative path is taken from the executable's
+    // folder. When enabled, the file is created now and its head written.
+    MessageManager(std::u16string title, std::u16string logName, bool enabled, bool reopenPerMessage,
+                   std::u16string logFolder);
+    virtual ~MessageManager();
+    MessageManager(const MessageManager&) = delete;
+    MessageManager& operator=(const MessageManager&) = delete;
+
+    // Writes the text and a line break (when enabled) and keeps {kind, text} in the list.
+    void Print(std::u16string_view text, int32_t kind = kMessage);
+    // Print of "\n" + text + "!" as a warning (grey) or an error (red).
+    void PrintWarning(std::u16string_view text);
+    void PrintError(std::u16string_view text);
+    // Appends the dated line to "FatalErrorLog.txt", logs "PROGRAM ABORTING: " + text and
+    // throws CorvaneEngine::FatalError with the text.
+    [[noreturn]] void FatalError(std::u16string_view text);
+    // Empties the message list (the engine does it once per frame).
+    void ClearMessageList();
+
+    const std::vector<Message>& GetMessages() const { return messages_; }
+    const std::u16string& GetLogPath() const { return logPath_; }
+
+private:
+    struct FileCloser {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+    using File = std::unique_ptr<std::FILE, FileCloser>;
+
+    void Open(const char* mode);
+    void Write(std::string_view bytes);
+    void WriteText(std::u16string_view text);
+    void WriteHead();
+    void WriteTail();
+    void AppendFatalErrorLine(std::u16string_view text);
+
+    std::u16string title_;
+    bool enabled_;
+    bool reopenPerMessage_;
+    std::u16string logFolder_;
+    std::u16string logPath_;
+    File file_;
+    std::vector<Message> messages_;
+};
+
+}  // namespace CorvaneEngine

@@ -1,0 +1,21 @@
+#include "engine/core/Vector2.h"
+
+#include "engine/core/MathUtils.h"
+
+#include <cmath>
+
+namespace CorvaneEngine {
+
+float Vector2::Length(const Vector2& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+
+bool Vector2::IsComponentwiseLessEqual(const Vector2& a, const Vector2& b) { return a.x <= b.x && a.y <= b.y; }
+
+bool Vector2::Differs(const Vector2& a, const Vector2& b) {
+    return std::fabs(a.x - b.x) >= kTolerance || std::fabs(a.y - b.y) >= kTolerance;
+}
+
+Vector2 Lerp(const Vector2& a, const Vector2& b, float t) {
+    return Vector2{a.x * (1.0f - t) + b.x * t, a.y * (1.0f - t) + b.y * t};
+}
+
+}  // namespace CorvaneEngine

@@ -1,0 +1,188 @@
+#include "engine/core/MessageManager.h"
+
+#include "engine/core/FatalError.h"
+#include "engine/core/Folders.h"
+#include "engine/core/NativePath.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+using CorvaneEngine::MessageManager;
+using TestSupport::ReadFileBytes;
+
+// Wednesday, 7 March 2012, 09:05:41.
+std::tm FixedTime() {
+    std::tm time{};
+    time.tm_year = 112;
+    time.tm_mon = 2;
+    time.tm_mday = 7;
+    time.tm_wday = 3;
+    time.tm_hour = 9;
+    time.tm_min = 5;
+    time.tm_sec = 41;
+    return time;
+}
+
+const std::string kHead =
+    "<HTML><HEAD><TITLE>Quillmoor Log</TITLE></HEAD><BODY bgcolor=\"#000000\">"
+    "<FONT color=\"#FFFFFF\">"
+    "<FONT color=\"#FFFFFF\">======== </FONT>"
+    "<FONT color=\"#00FF00\">Quillmoor Log: Wed Mar  7 09:05:41 2012</FONT>"
+    "<FONT color=\"#FFFFFF\"> ========<BR><BR></FONT>";
+
+const std::string kTail =
+    "<FONT color=\"#FFFFFF\"><BR>======== </FONT>"
+    "<FONT color=\"#00FF00\">Quillmoor Log end: Wed Mar  7 09:05:41 2012</FONT>"
+    "<FONT color=\"#FFFFFF\"> ========<BR></FONT>"
+    "</FONT></BODY></HTML>";
+
+class MessageManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MessageManager::SetTimeSource(FixedTime);
+        MessageManager::SetFatalErrorFolder(Engine(dir_.Path()));
+    }
+    void TearDown() override {
+        MessageManager::SetTimeSource(nullptr);
+        MessageManager::SetFatalErrorFolder(u"");
+    }
+
+    static std::u16string Engine(const std::filesystem::path& path) {
+        return CorvaneEngine::FromNativePath(path.string());
+    }
+
+    std::unique_ptr<MessageManager> MakeLog(bool enabled = true, bool reopen = false) {
+        return std::make_unique<MessageManager>(u"Quillmoor", u"", enabled, reopen, Engine(dir_.Path()));
+    }
+
+    std::filesystem::path LogFile() const { return dir_.Path() / "Quillmoor.html"; }
+    std::filesystem::path FatalFile() const { return dir_.Path() / "FatalErrorLog.txt"; }
+
+    TestSupport::TempDir dir_;
+};
+
+TEST_F(MessageManagerTest, WritesHeadMessagesAndTailByteForByte) {
+    for (bool reopen : {false, true}) {
+        auto log = MakeLog(true, reopen);
+        EXPECT_EQ(log->GetLogPath(), Engine(LogFile()));
+        log->Print(u"a\nb");
+        log->PrintWarning(u"Low <memory> & \"disk\"");
+        log->PrintError(u"Failed");
+        log->Print(u"Caf\u00e9 \u20ac \u0416", 7);  // an unknown kind is white
+        log.reset();
+
+        EXPECT_EQ(ReadFileBytes(LogFile()),
+                  kHead + "a<BR>b<BR>" +
+                      "<FONT color=\"#7F7F7F\"><BR>Low &lt;memory&gt; &amp; \"disk\"!<BR></FONT>" +
+                      "<FONT color=\"#FF0000\"><BR>Failed!<BR></FONT>" + "Caf\xE9 \x80 <BR>" + kTail)
+            << "reopen per message: " << reopen;
+    }
+}
+
+TEST_F(MessageManagerTest, MessageListKeepsKindAndTextUntilCleared) {
+    auto log = MakeLog();
+    log->Print(u"plain");
+    log->PrintWarning(u"careful");
+    log->PrintError(u"Failed");
+    const auto& messages = log->GetMessages();
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0].kind, 0);
+    EXPECT_EQ(messages[0].text, u"plain");
+    EXPECT_EQ(messages[1].kind, 2);
+    EXPECT_EQ(messages[1].text, u"\ncareful!");
+    EXPECT_EQ(messages[2].kind, 3);
+    EXPECT_EQ(messages[2].text, u"\nFailed!");
+    log->ClearMessageList();
+    EXPECT_TRUE(log->GetMessages().empty());
+}
+
+TEST_F(MessageManagerTest, ReopenPerMessageLeavesEachMessageOnDisk) {
+    auto log = MakeLog(true, true);
+    log->Print(u"first");
+    EXPECT_EQ(ReadFileBytes(LogFile()), kHead + "first<BR>");
+}
+
+TEST_F(MessageManagerTest, DisabledLogWritesNothingButKeepsMessages) {
+    {
+        auto log = MakeLog(false);
+        log->Print(u"kept");
+        EXPECT_EQ(log->GetMessages().size(), 1u);
+    }
+    EXPECT_FALSE(std::filesystem::exists(LogFile()));
+}
+
+TEST_F(MessageManagerTest, MissingFolderLosesTheFileNotTheMessages) {
+    std::u16string missing = Engine(dir_.Path() / "missing");
+    for (bool reopen : {false, true}) {
+        MessageManager log(u"Quillmoor", u"", true, reopen, missing);
+        log.Print(u"kept");
+        EXPECT_EQ(log.GetMessages().size(), 1u);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir_.Path() / "missing"));
+}
+
+TEST_F(MessageManagerTest, LogPathRules) {
+    std::u16string exe = CorvaneEngine::GetExecutableFolder();
+    std::u16string folder = Engine(dir_.Path());
+    struct Case {
+        std::u16string name;
+        std::u16string folder;
+        std::u16string path;
+    };
+    const Case cases[] = {
+        {u"game", folder, folder + u"\\game.html"},
+        {u"", folder, folder + u"\\Quillmoor.html"},
+        {u"game.log", u"", exe + u"\\game.log"},
+        {u"logs\\game", u"", exe + u"\\logs\\game"},
+        {u"C:\\logs\\game", u"", u"C:\\logs\\game"},
+        {u"\\\\server\\game", u"", u"\\\\server\\game"},
+        {u"\\var\\game", u"", u"\\var\\game"},
+        {u"game", u"user", exe + u"\\user\\game.html"},
+    };
+    for (const Case& c : cases) {
+        MessageManager log(u"Quillmoor", c.name, false, false, c.folder);
+        EXPECT_EQ(log.GetLogPath(), c.path);
+    }
+}
+
+TEST_F(MessageManagerTest, FatalErrorDatesTheLineLogsAndThrows) {
+    auto log = MakeLog();
+    try {
+        log->FatalError(u"x\ny");
+        FAIL() << "FatalError returned";
+    } catch (const CorvaneEngine::FatalError& error) {
+        EXPECT_EQ(error.GetMessage(), u"x\ny");
+    }
+    EXPECT_THROW(log->FatalError(u"again & <more>"), CorvaneEngine::FatalError);
+    EXPECT_EQ(ReadFileBytes(FatalFile()), "7.3.2012 9:5:41: x y\r\n7.3.2012 9:5:41: again & <more>\r\n");
+
+    ASSERT_EQ(log->GetMessages().size(), 2u);
+    EXPECT_EQ(log->GetMessages()[0].kind, 4);
+    EXPECT_EQ(log->GetMessages()[0].text, u"PROGRAM ABORTING: x\ny\n");
+    log.reset();
+    EXPECT_EQ(ReadFileBytes(LogFile()), kHead + "<FONT color=\"#FF0000\">PROGRAM ABORTING: x<BR>y<BR><BR></FONT>" +
+                                            "<FONT color=\"#FF0000\">PROGRAM ABORTING: again &amp; &lt;more&gt;<BR><BR></FONT>" +
+                                            kTail);
+}
+
+TEST_F(MessageManagerTest, FatalErrorLineFallsBackToThePerUserFolder) {
+    MessageManager::SetFatalErrorFolder(Engine(dir_.Path() / "not-writable"));
+    auto log = MakeLog(false);
+    EXPECT_THROW(log->FatalError(u"disk full"), CorvaneEngine::FatalError);
+    EXPECT_EQ(ReadFileBytes(FatalFile()), "7.3.2012 9:5:41: disk full\r\n");
+}
+
+TEST_F(MessageManagerTest, IsReachedThroughItsHolder) {
+    MessageManager::Instance(MakeLog(false).release());
+    MessageManager::Instance()->Print(u"through the holder");
+    EXPECT_EQ(MessageManager::Instance()->GetMessages().size(), 1u);
+    MessageManager::Reset();
+    EXPECT_EQ(MessageManager::Instance(), nullptr);
+}
+
+}  // namespace

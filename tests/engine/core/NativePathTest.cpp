@@ -1,0 +1,65 @@
+#include "engine/core/Folders.h"
+#include "engine/core/NativePath.h"
+
+#include "platform/system/Folders.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+namespace {
+
+using namespace CorvaneEngine;
+
+TEST(NativePath, ConvertsSeparatorsAndEncodings) {
+    EXPECT_EQ(ToNativePath(u"\\home\\u\\caf\u00e9\\\u0416.txt"), "/home/u/caf\xC3\xA9/\xD0\x96.txt");
+    EXPECT_EQ(ToNativePath(std::string_view("data\\caf\xE9\\a.xml")), "data/caf\xC3\xA9/a.xml");
+    EXPECT_EQ(FromNativePath("/home/u/caf\xC3\xA9/\xD0\x96.txt"), u"\\home\\u\\caf\u00e9\\\u0416.txt");
+    EXPECT_EQ(FromNativePathNarrow("/tmp/caf\xC3\xA9/\xD0\x96.txt"), "\\tmp\\caf\xE9\\.txt");
+}
+
+TEST(NativePath, AbsolutePaths) {
+    EXPECT_TRUE(IsAbsoluteEnginePath(u"C:\\x"));
+    EXPECT_TRUE(IsAbsoluteEnginePath(u"\\\\server\\x"));
+    EXPECT_TRUE(IsAbsoluteEnginePath(u"\\home\\u"));
+    EXPECT_TRUE(IsAbsoluteEnginePath(u"\\"));
+    EXPECT_FALSE(IsAbsoluteEnginePath(u"data\\x"));
+    EXPECT_FALSE(IsAbsoluteEnginePath(u"C"));
+    EXPECT_FALSE(IsAbsoluteEnginePath(u""));
+}
+
+// Sets an environment variable for the scope and restores it.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value != nullptr) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_) setenv(name_, old_->c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(Folders, ExecutableFolderIsTheNativeFolderInEngineForm) {
+    EXPECT_EQ(GetExecutableFolder(), FromNativePath(Platform::ExecutableFolder()));
+    EXPECT_EQ(GetExecutableFolder()[0], u'\\');
+}
+
+TEST(Folders, AppDataFolderFollowsXdgAndIsCreated) {
+    TestSupport::TempDir dir;
+    std::string data = dir.Native() + "/data/home/";
+    ScopedEnv xdg("XDG_DATA_HOME", data.c_str());
+    EXPECT_EQ(GetAppDataFolder(), FromNativePath(dir.Native() + "/data/home"));
+    EXPECT_TRUE(std::filesystem::is_directory(data));
+}
+
+}  // namespace

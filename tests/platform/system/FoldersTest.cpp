@@ -1,0 +1,211 @@
+#include "platform/system/Folders.h"
+
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+namespace {
+
+namespace fs = std::filesystem;
+using TestSupport::ReadFileBytes;
+using TestSupport::TempDir;
+
+// Sets an environment variable (or removes it, for nullopt) for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) setenv(name, value->c_str(), 1);
+        else unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_) setenv(name_, old_->c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(Folders, UserFoldersFollowXdgAndAreCreated) {
+    TempDir dir;
+    std::string home = dir.Native() + "/home";
+    ScopedEnv homeEnv("HOME", home);
+    ScopedEnv dataEnv("XDG_DATA_HOME", std::nullopt);
+    ScopedEnv configEnv("XDG_CONFIG_HOME", std::nullopt);
+    dir.Write("home/.config/user-dirs.dirs",
+              "# written by xdg-user-dirs-update\n"
+              "XDG_DOCUMENTS_DIR=\"$HOME/My Papers\"\n"
+              "XDG_DESKTOP_DIR=\"$HOME/\"\n");
+
+    EXPECT_EQ(Platform::AppDataFolder(), home + "/.local/share");
+    EXPECT_EQ(Platform::DocumentsFolder(), home + "/My Papers");
+    EXPECT_EQ(Platform::DesktopFolder(), home + "/Desktop");  // "$HOME/" means not configured
+    for (const char* made : {"/.local/share", "/My Papers", "/Desktop"}) {
+        EXPECT_TRUE(Platform::IsFolder(home + made)) << made;
+    }
+
+    ScopedEnv dataHome("XDG_DATA_HOME", dir.Native() + "/data/");
+    EXPECT_EQ(Platform::AppDataFolder(), dir.Native() + "/data");
+    ScopedEnv relativeDataHome("XDG_DATA_HOME", "relative/data");
+    EXPECT_EQ(Platform::AppDataFolder(), home + "/.local/share");  // a relative setting is ignored
+}
+
+TEST(Folders, UserFoldersFallBackWhenNothingCanBeMade) {
+    TempDir dir;
+    dir.Write("file", "x");
+    ScopedEnv homeEnv("HOME", dir.Native() + "/file");  // a file: nothing can be made below it
+    ScopedEnv dataEnv("XDG_DATA_HOME", std::nullopt);
+    ScopedEnv configEnv("XDG_CONFIG_HOME", std::nullopt);
+    EXPECT_EQ(Platform::AppDataFolder(), Platform::ExecutableFolder());
+    EXPECT_EQ(Platform::DocumentsFolder(), Platform::ExecutableFolder());
+    EXPECT_EQ(Platform::DesktopFolder(), "");
+}
+
+TEST(Folders, CaseInsensitiveLookupFindsLooseFiles) {
+    TempDir dir;
+    const std::string root = dir.Native();
+    dir.Write("Data/Scenes/Room.XML", "room");
+    dir.Write("Data/Fonts/File", "upper");
+    dir.Write("Data/Fonts/file", "lower");
+    dir.Write("Data/\xC3\x89t\xC3\xA9.txt", "accents");  // "Été.txt"
+
+    struct Case { std::string asked, found; };
+    const Case cases[] = {
+        {root + "/data/scenes/room.xml", root + "/Data/Scenes/Room.XML"},
+        {root + "/DATA//SCENES/Room.xml", root + "/Data/Scenes/Room.XML"},
+        {root + "/Data/Scenes/Room.XML", root + "/Data/Scenes/Room.XML"},
+        {root + "/data/fonts/file", root + "/Data/Fonts/file"},  // the exact name wins
+        {root + "/data/fonts/FILE", root + "/Data/Fonts/File"},  // else the first in name order
+        {root + "/data/\xC3\xA9T\xC3\x89.TXT", root + "/Data/\xC3\x89t\xC3\xA9.txt"},
+        {root + "/data/scenes/missing.xml", ""},
+        {root + "/nothing/room.xml", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Platform::FindCaseInsensitive(c.asked), c.found) << c.asked;
+    }
+}
+
+TEST(Folders, ListingIsSortedFilteredAndKeepsHiddenNames) {
+    TempDir dir;
+    const std::string root = dir.Native();
+    for (const char* name : {"b.pak", "A.PAK", ".backup.pak", "sub/c.pak", "x.pak.bak", "readme.txt", "sub/d.txt"}) {
+        dir.Write(name, "x");
+    }
+    fs::create_directory(dir.Path() / "empty");
+    fs::create_directory_symlink("..", dir.Path() / "sub" / "loop");  // must not be walked again
+
+    const std::vector<std::string> expected = {root + "/.backup.pak", root + "/A.PAK", root + "/b.pak",
+                                               root + "/sub/c.pak", root + "/x.pak.bak"};
+    EXPECT_EQ(Platform::ListFiles(root, ".PAK", true), expected);
+    EXPECT_EQ(Platform::ListFiles(root, "", false).size(), 5u);
+    EXPECT_EQ(Platform::ListFiles(root + "/sub", "*.*", false), std::vector<std::string>({root + "/sub/c.pak", root + "/sub/d.txt"}));
+    EXPECT_EQ(Platform::ListSubfolders(root), std::vector<std::string>({root + "/empty", root + "/sub"}));
+    EXPECT_TRUE(Platform::ListFiles(root + "/missing", "", true).empty());
+}
+
+TEST(Folders, CopyFileReplacesTheTargetWhole) {
+    TempDir dir;
+    auto source = dir.Write("new.txt", "new contents");
+    auto target = dir.Write("out/old.txt", "old");
+    EXPECT_TRUE(Platform::CopyFile(source.string(), target.string()));
+    EXPECT_EQ(ReadFileBytes(target), "new contents");
+
+    EXPECT_FALSE(Platform::CopyFile(dir.Native() + "/missing.txt", target.string()));
+    EXPECT_FALSE(Platform::CopyFile(source.string(), dir.Native() + "/no-folder/x.txt"));
+    EXPECT_EQ(ReadFileBytes(target), "new contents");
+    EXPECT_EQ(Platform::ListFiles(dir.Native() + "/out", "", false).size(), 1u);  // no leftovers
+}
+
+// A folder with links to things outside it, and an outside folder that must stay as it is.
+struct TreeWithLinks {
+    TempDir dir;
+    fs::path outside = dir.Path() / "outside";
+    fs::path source = dir.Path() / "source";
+
+    TreeWithLinks() {
+        dir.Write("outside/keep.txt", "keep");
+        dir.Write("source/a.txt", "a");
+        dir.Write("source/Sub/B.txt", "b");
+        fs::create_directory_symlink(outside, source / "linked-folder");
+        fs::create_symlink(outside / "keep.txt", source / "linked-file");
+    }
+    void ExpectOutsideUntouched() const {
+        EXPECT_EQ(Platform::ListFiles(outside.string(), "", true), std::vector<std::string>{(outside / "keep.txt").string()});
+        EXPECT_EQ(ReadFileBytes(outside / "keep.txt"), "keep");
+    }
+};
+
+TEST(Folders, CopyFolderReadsThroughLinksButNeverWritesThroughThem) {
+    TreeWithLinks tree;
+    fs::path target = tree.dir.Path() / "target";
+    EXPECT_TRUE(Platform::CopyFolder(tree.source.string(), target.string(), Platform::CopiedNames::LowerCase));
+    EXPECT_EQ(ReadFileBytes(target / "a.txt"), "a");
+    EXPECT_EQ(ReadFileBytes(target / "sub" / "b.txt"), "b");
+    EXPECT_EQ(ReadFileBytes(target / "linked-folder" / "keep.txt"), "keep");
+    EXPECT_FALSE(fs::is_symlink(target / "linked-folder"));
+    EXPECT_FALSE(fs::is_symlink(target / "linked-file"));
+
+    // A target whose subfolder is a link to the outside: nothing is written there.
+    fs::path second = tree.dir.Path() / "second";
+    fs::create_directory(second);
+    fs::create_directory_symlink(tree.outside, second / "Sub");
+    fs::create_symlink(tree.outside / "keep.txt", second / "a.txt");
+    EXPECT_FALSE(Platform::CopyFolder(tree.source.string(), second.string()));
+    EXPECT_EQ(ReadFileBytes(second / "a.txt"), "a");  // the link was replaced, not written through
+    EXPECT_FALSE(fs::is_symlink(second / "a.txt"));
+    tree.ExpectOutsideUntouched();
+
+    // Copying a folder into a folder inside itself ends.
+    EXPECT_TRUE(Platform::CopyFolder(tree.source.string(), (tree.source / "Sub" / "copy").string()));
+    EXPECT_TRUE(fs::exists(tree.source / "Sub" / "copy" / "Sub" / "B.txt"));
+    EXPECT_FALSE(fs::exists(tree.source / "Sub" / "copy" / "Sub" / "copy"));
+}
+
+TEST(Folders, DeleteRemovesLinksButNeverWhatTheyPointAt) {
+    TreeWithLinks tree;
+    EXPECT_TRUE(Platform::DeleteFileOrFolder((tree.source / "linked-folder").string() + "/"));
+    EXPECT_TRUE(Platform::DeleteFileOrFolder(tree.source.string()));
+    EXPECT_FALSE(fs::exists(tree.source));
+    tree.ExpectOutsideUntouched();
+
+    EXPECT_TRUE(Platform::DeleteFileOrFolder((tree.outside / "keep.txt").string()));
+    EXPECT_FALSE(Platform::DeleteFileOrFolder((tree.outside / "keep.txt").string()));  // already gone
+    for (const std::string& refused : {std::string(), std::string("/"), tree.outside.string() + "/.",
+                                      tree.outside.string() + "/.."}) {
+        EXPECT_FALSE(Platform::DeleteFileOrFolder(refused)) << refused;
+    }
+    EXPECT_TRUE(fs::exists(tree.outside));
+}
+
+TEST(Folders, CreateFolderPathMakesEveryLevel) {
+    TempDir dir;
+    std::string deep = dir.Native() + "/a/b/c";
+    EXPECT_FALSE(Platform::CreateFolder(deep));
+    EXPECT_TRUE(Platform::CreateFolderPath(deep));
+    EXPECT_TRUE(Platform::IsFolder(deep));
+    EXPECT_FALSE(Platform::CreateFolder(deep));  // exists already
+    EXPECT_TRUE(Platform::CreateFolderPath(deep));
+    dir.Write("a/file", "x");
+    EXPECT_FALSE(Platform::CreateFolderPath(dir.Native() + "/a/file/d"));
+    EXPECT_TRUE(Platform::IsFile(dir.Native() + "/a/file"));
+    EXPECT_FALSE(Platform::IsFile(deep));
+}
+
+TEST(Folders, ReplaceFileMovesASaveIntoPlace) {
+    TempDir dir;
+    auto temp = dir.Write("profile.tmp", "new");
+    auto target = dir.Write("profile.upf", "old");
+    EXPECT_TRUE(Platform::ReplaceFile(temp.string(), target.string()));
+    EXPECT_EQ(ReadFileBytes(target), "new");
+    EXPECT_FALSE(fs::exists(temp));
+    EXPECT_FALSE(Platform::ReplaceFile(temp.string(), target.string()));
+    EXPECT_EQ(ReadFileBytes(target), "new");
+}
+
+}  // namespace
