@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/core/FileError.h"
-#include "engine/graphics/GraphicsMessages.h"
+#include "engine/core/StringUtils.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/PictureSource.h"
 
@@ -35,11 +35,6 @@ FileError FormatError(const PictureSource& source) {
 
 FileError UnsupportedError(const PictureSource& source) {
     return FileError(u"Unsupported '" + source.Name() + u"' file format");
-}
-
-FileError ShortReadError(const PictureSource& source, uint64_t count) {
-    return FileError(u"Failed to read " + Widen(std::to_string(count)) + u" bytes from '" + source.Name() +
-                     u"' file");
 }
 
 }  // namespace
@@ -84,7 +79,7 @@ bool Image::ReadBMP(PictureSource& source, bool loadPixels) {
 
     // The rows must be in the file before anything is allocated for them.
     const uint64_t needed = height == 0 ? 0 : uint64_t{rowBytes} * (height - 1) + pixelBytes;
-    if (needed > source.Remaining()) throw ShortReadError(source, needed);
+    if (needed > source.Remaining()) throw source.ShortReadError(needed);
     if (!Create(static_cast<uint32_t>(width), height, bits)) throw FormatError(source);
 
     std::vector<uint8_t> indices(bitCount == 8 ? pixelBytes : 0);

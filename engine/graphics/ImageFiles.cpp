@@ -3,7 +3,8 @@
 
 #include "engine/core/Error.h"
 #include "engine/core/FileError.h"
-#include "engine/graphics/GraphicsMessages.h"
+#include "engine/graphics/GraphicsLog.h"
+#include "engine/core/StringUtils.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/PictureFiles.h"
 
@@ -39,12 +40,12 @@ bool Image::ReadPicture(PictureSource& source, const std::u16string& extension, 
 bool Image::Load(const std::string& fileName, bool loadPixels) {
     const std::string extension = ExtensionOf(fileName);
     if (extension != "bmp" && extension != "tga" && extension != "jpg" && extension != "png") {
-        LogError(u"Unknown '" + Widen(fileName) + u"' image file type");
+        LogError(u"Unknown '" + ToWideString(fileName) + u"' image file type");
         return false;
     }
     try {
         auto source = OpenPicture(fileName, kPictureLoadThreshold);
-        return ReadPicture(*source, Widen(extension), loadPixels);
+        return ReadPicture(*source, ToWideString(extension), loadPixels);
     } catch (const Error& error) {
         LogError(error.GetMessage());
         return false;

@@ -7,7 +7,8 @@
 
 #include <jpeglib.h>
 
-#include "engine/graphics/GraphicsMessages.h"
+#include "engine/graphics/GraphicsLog.h"
+#include "engine/core/StringUtils.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/JpegSource.h"
 #include "engine/graphics/PictureSource.h"
@@ -52,7 +53,7 @@ bool Image::ReadJPEG(PictureSource& source, bool loadPixels) {
     InstallErrorManager(info.err, errors);
     if (setjmp(errors.jump) != 0) {
         jpeg_destroy_decompress(&info);
-        LogError(u"Incorrect '" + source.Name() + u"' file format (" + Widen(errors.message) + u")");
+        LogError(u"Incorrect '" + source.Name() + u"' file format (" + ToWideString(errors.message) + u")");
         return false;
     }
     jpeg_create_decompress(&info);

@@ -5,7 +5,8 @@
 
 #include <png.h>
 
-#include "engine/graphics/GraphicsMessages.h"
+#include "engine/graphics/GraphicsLog.h"
+#include "engine/core/StringUtils.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/PictureSource.h"
 
@@ -74,7 +75,7 @@ bool Image::ReadPNG(PictureSource& source, bool loadPixels) {
     std::vector<png_bytep> rows;
     if (setjmp(png_jmpbuf(png)) != 0) {
         png_destroy_read_struct(&png, &info, nullptr);
-        LogError(u"Incorrect '" + source.Name() + u"' file format (" + Widen(context.message) + u")");
+        LogError(u"Incorrect '" + source.Name() + u"' file format (" + ToWideString(context.message) + u")");
         return false;
     }
     png_set_read_fn(png, &context, PngReadCallback);

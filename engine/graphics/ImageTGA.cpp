@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/FileError.h"
-#include "engine/graphics/GraphicsMessages.h"
+#include "engine/core/StringUtils.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/PictureSource.h"
 
@@ -16,11 +16,6 @@ constexpr uint8_t kRunLengthBit = 8;
 constexpr uint8_t kTopDownBit = 0x20;
 // A run-length packet of 1 + n bytes gives at most 128 pixels of n bytes.
 constexpr uint64_t kMaxRunLengthRatio = 128;
-
-FileError ShortReadError(const PictureSource& source, uint64_t count) {
-    return FileError(u"Failed to read " + Widen(std::to_string(count)) + u" bytes from '" + source.Name() +
-                     u"' file");
-}
 
 // Expands run-length packets into exactly out.size() bytes; false when the data ends first.
 bool ExpandRunLength(const uint8_t* data, size_t size, size_t pixelBytes, std::vector<uint8_t>& out) {
@@ -123,12 +118,12 @@ bool Image::ReadTGA(PictureSource& source, bool loadPixels) {
 
     std::vector<uint8_t> expanded;
     if (imageType & kRunLengthBit) {
-        if (expected > available * kMaxRunLengthRatio) throw ShortReadError(source, expected);
+        if (expected > available * kMaxRunLengthRatio) throw source.ShortReadError(expected);
         expanded.resize(expected);
-        if (!ExpandRunLength(data, available, pixelBytes, expanded)) throw ShortReadError(source, expected);
+        if (!ExpandRunLength(data, available, pixelBytes, expanded)) throw source.ShortReadError(expected);
         data = expanded.data();
     } else if (available < expected) {
-        throw ShortReadError(source, expected);
+        throw source.ShortReadError(expected);
     }
 
     if (!Create(width, height, bits)) throw FileError(u"Incorrect '" + source.Name() + u"' file format");

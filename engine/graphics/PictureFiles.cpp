@@ -1,5 +1,5 @@
-// Until the engine's file manager is in place, picture files are plain files: engine paths
-// with '\' turned into '/', relative ones taken from the working folder.
+// Until the engine's file manager is in place, picture files are plain disk files, their
+// engine paths turned into native ones (relative paths from the working folder).
 #include "engine/graphics/PictureFiles.h"
 
 #include <filesystem>
@@ -7,19 +7,12 @@
 #include <iterator>
 
 #include "engine/core/FileError.h"
-#include "engine/graphics/GraphicsMessages.h"
-#include "platform/system/Utf8.h"
+#include "engine/core/NativePath.h"
+#include "engine/core/StringUtils.h"
 
 namespace CorvaneEngine {
 
 namespace {
-
-std::filesystem::path NativePath(std::string utf8) {
-    for (auto& c : utf8) {
-        if (c == '\\') c = '/';
-    }
-    return std::filesystem::path(utf8);
-}
 
 std::unique_ptr<PictureSource> ReadWhole(const std::filesystem::path& native, const std::u16string& name) {
     std::ifstream in(native, std::ios::binary);
@@ -33,15 +26,15 @@ std::unique_ptr<PictureSource> ReadWhole(const std::filesystem::path& native, co
 }  // namespace
 
 std::unique_ptr<PictureSource> OpenPicture(const std::string& fileName, uint32_t) {
-    return ReadWhole(NativePath(Platform::ToUtf8(Widen(fileName))), Widen(fileName));
+    return ReadWhole(ToNativePath(fileName), ToWideString(fileName));
 }
 
 std::unique_ptr<PictureSource> OpenPictureOnDisk(const std::u16string& path, uint32_t) {
-    return ReadWhole(NativePath(Platform::ToUtf8(path)), path);
+    return ReadWhole(ToNativePath(path), path);
 }
 
 void WritePictureFile(const std::u16string& path, const std::vector<uint8_t>& bytes) {
-    const auto native = NativePath(Platform::ToUtf8(path));
+    const std::filesystem::path native = ToNativePath(path);
     std::error_code ignored;
     if (native.has_parent_path()) std::filesystem::create_directories(native.parent_path(), ignored);
     std::ofstream out(native, std::ios::binary | std::ios::trunc);
@@ -51,7 +44,7 @@ void WritePictureFile(const std::u16string& path, const std::vector<uint8_t>& by
 
 bool PictureFileExists(const std::string& fileName) {
     std::error_code ignored;
-    return std::filesystem::is_regular_file(NativePath(Platform::ToUtf8(Widen(fileName))), ignored);
+    return std::filesystem::is_regular_file(ToNativePath(fileName), ignored);
 }
 
 }  // namespace CorvaneEngine

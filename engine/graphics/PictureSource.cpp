@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/core/FileError.h"
-#include "engine/graphics/GraphicsMessages.h"
+#include "engine/core/StringUtils.h"
 
 namespace CorvaneEngine {
 
@@ -12,9 +12,12 @@ void PictureSource::Read(void* destination, size_t elementSize, size_t count) {
     if (elementSize == 0 || count == 0) return;
     const size_t total = elementSize * count;
     if (total / elementSize != count || ReadSome(destination, total) < total) {
-        throw FileError(u"Failed to read " + Widen(std::to_string(count)) + u" bytes from '" + Name() +
-                        u"' file");
+        throw ShortReadError(count);
     }
+}
+
+FileError PictureSource::ShortReadError(uint64_t count) const {
+    return FileError(u"Failed to read " + ToWideString(std::to_string(count)) + u" bytes from '" + Name() + u"' file");
 }
 
 uint8_t PictureSource::ReadU8() {
@@ -39,8 +42,7 @@ uint32_t PictureSource::ReadU32() {
 void PictureSource::Skip(size_t count) {
     if (count > Remaining()) {
         Seek(Size());
-        throw FileError(u"Failed to read " + Widen(std::to_string(count)) + u" bytes from '" + Name() +
-                        u"' file");
+        throw ShortReadError(count);
     }
     Seek(Position() + count);
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FileError.h"
+
 namespace CorvaneEngine {
 
 // The bytes of one picture file as the codecs read them: a position, a size, reads that
@@ -35,6 +37,8 @@ public:
     uint8_t ReadU8();
     uint16_t ReadU16();
     uint32_t ReadU32();
+    // The error of a read that came up short: "Failed to read <count> bytes from '<name>' file".
+    FileError ShortReadError(uint64_t count) const;
     // Moves the position forward, or throws the short-read error when that passes the end.
     void Skip(size_t count);
 

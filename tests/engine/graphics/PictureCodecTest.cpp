@@ -333,8 +333,8 @@ TEST(PictureCodecTest, JpegHeaderOnlyAndBrokenFiles) {
     const Bytes tablesOnly = {0xFF, 0xD8, 0xFF, 0xD9};
     Image image;
     EXPECT_FALSE(ReadFromBytes(image, tablesOnly, &Image::ReadJPEG, true, u"x.jpg"));
-    ASSERT_EQ(1u, CorvaneEngine::LoggedGraphicsMessages().size());
-    EXPECT_EQ(0u, CorvaneEngine::LoggedGraphicsMessages()[0].second.find(u"\nIncorrect 'x.jpg' file format"));
+    ASSERT_EQ(1u, LogLines().size());
+    EXPECT_EQ(0u, LogLines()[0].text.find(u"\nIncorrect 'x.jpg' file format"));
     Bytes badPrecision = file;
     for (size_t i = 0; i + 4 < badPrecision.size(); ++i) {
         if (badPrecision[i] == 0xFF && badPrecision[i + 1] == 0xC0) {
@@ -410,4 +410,50 @@ TEST(PictureCodecTest, WrittenFilesReadBackToTheSamePixels) {
         EXPECT_EQ(bits == 8 ? 8u : 24u, back.GetBits());  // alpha is dropped
         EXPECT_LE(LargestDifference(original, back), 12) << bits;
     }
+}
+
+TEST(PictureFileTest, ExtensionsChooseTheCodec) {
+    TestSupport::TempDir dir;
+    ClearLog();
+    Image image;
+    MakeGradient(image, 32, 16, 32);
+
+    // Save lower-cases the extension: an upper-case JPG is written as a JPEG.
+    const std::u16string upper = EnginePath(dir.Path() / "shot.JPG");
+    ASSERT_TRUE(image.Save(upper));
+    const Bytes written = ReadBytes(dir.Path() / "shot.JPG");
+    ASSERT_GE(written.size(), 2u);
+    EXPECT_EQ((Bytes{0xFF, 0xD8}), Bytes(written.begin(), written.begin() + 2));
+    // Reading compares case-sensitively.
+    Image back;
+    EXPECT_FALSE(back.LoadFromDisk(upper));
+    EXPECT_TRUE(Logged(3, AsError(u"Unknown '" + upper + u"' image file type")));
+    EXPECT_FALSE(back.Load(NarrowEnginePath(dir.Path() / "shot.JPG")));
+
+    // "jpeg" is a disk-file extension only.
+    const std::u16string jpeg = EnginePath(dir.Path() / "shot.jpeg");
+    ASSERT_TRUE(image.Save(jpeg));
+    EXPECT_TRUE(back.LoadFromDisk(jpeg));
+    EXPECT_EQ(24u, back.GetBits());
+    EXPECT_FALSE(back.Load(NarrowEnginePath(dir.Path() / "shot.jpeg")));
+
+    ClearLog();
+    EXPECT_FALSE(back.Load("data\\noextension"));
+    EXPECT_TRUE(Logged(3, AsError(u"Unknown 'data\\noextension' image file type")));
+    const std::u16string gif = EnginePath(dir.Path() / "shot.gif");
+    EXPECT_FALSE(image.Save(gif));
+    EXPECT_TRUE(Logged(3, AsError(u"Unknown '" + gif + u"' image file type")));
+
+    for (const char* extension : {"bmp", "tga", "png"}) {
+        const auto path = dir.Path() / (std::string("copy.") + extension);
+        ASSERT_TRUE(image.Save(EnginePath(path))) << extension;
+        Image loaded;
+        ASSERT_TRUE(loaded.Load(NarrowEnginePath(path))) << extension;
+        EXPECT_TRUE(SamePixels(image, loaded)) << extension;
+    }
+
+    ClearLog();
+    EXPECT_FALSE(back.Load(NarrowEnginePath(dir.Path() / "missing.png")));
+    ASSERT_EQ(1u, LogLines().size());
+    EXPECT_EQ(3, LogLines()[0].kind);
 }

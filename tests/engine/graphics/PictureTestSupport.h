@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/graphics/GraphicsMessages.h"
+#include "engine/core/MessageManager.h"
+#include "engine/core/StringUtils.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/PictureSource.h"
 #include "tests/support/TempDir.h"
@@ -48,7 +49,7 @@ inline Bytes ReadBytes(const std::filesystem::path& path) {
 
 // A native path as the engine writes it: '/' becomes '\'.
 inline std::u16string EnginePath(const std::filesystem::path& path) {
-    std::u16string text = CorvaneEngine::Widen(path.string());
+    std::u16string text = CorvaneEngine::ToWideString(path.string());
     for (auto& c : text) {
         if (c == u'/') c = u'\\';
     }
@@ -56,7 +57,7 @@ inline std::u16string EnginePath(const std::filesystem::path& path) {
 }
 
 inline std::string NarrowEnginePath(const std::filesystem::path& path) {
-    return CorvaneEngine::Narrow(EnginePath(path));
+    return CorvaneEngine::ToNarrowString(EnginePath(path));
 }
 
 // Reads a picture held in memory with one of the image's readers.
@@ -67,11 +68,19 @@ bool ReadFromBytes(CorvaneEngine::Image& image, const Bytes& bytes, Reader reade
     return (image.*reader)(source, loadPixels);
 }
 
-inline void ClearLog() { CorvaneEngine::LoggedGraphicsMessages().clear(); }
+// Gives the test a fresh engine log that writes no file; its messages are read back.
+inline void ClearLog() {
+    CorvaneEngine::MessageManager::Instance(new CorvaneEngine::MessageManager(u"Test", u"", false, false, u""));
+    CorvaneEngine::MessageManager::Instance()->ClearMessageList();
+}
+
+inline const std::vector<CorvaneEngine::MessageManager::Message>& LogLines() {
+    return CorvaneEngine::MessageManager::Instance()->GetMessages();
+}
 
 inline bool Logged(int kind, const std::u16string& text) {
-    for (const auto& [k, t] : CorvaneEngine::LoggedGraphicsMessages()) {
-        if (k == kind && t == text) return true;
+    for (const auto& line : LogLines()) {
+        if (line.kind == kind && line.text == text) return true;
     }
     return false;
 }
