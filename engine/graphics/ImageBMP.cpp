@@ -50,7 +50,9 @@ bool Image::ReadBMP(PictureSource& source, bool loadPixels) {
     const uint16_t bitCount = source.ReadU16();
     const uint32_t compression = source.ReadU32();
     source.Skip(20);
-    if (magic != kBmpMagic || width < 0 || storedHeight == INT32_MIN) throw FormatError(source);
+    if (magic != kBmpMagic || width <= 0 || storedHeight == 0 || storedHeight == INT32_MIN) {
+        throw FormatError(source);
+    }
     if (bitCount != 8 && bitCount != 24 && bitCount != 32) throw UnsupportedError(source);
 
     // A negative height marks a file stored top row first.

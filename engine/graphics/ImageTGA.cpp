@@ -94,6 +94,7 @@ bool Image::ReadTGA(PictureSource& source, bool loadPixels) {
     if (depth != 8 && depth != 16 && depth != 24 && depth != 32) {
         throw FileError(u"Unsupported '" + source.Name() + u"' file format");
     }
+    if (width == 0 || height == 0) throw FileError(u"Incorrect '" + source.Name() + u"' file format");
     const uint32_t bits = depth == 16 ? 32 : depth;
     if (!loadPixels) {
         Create(width, height, bits, false);
