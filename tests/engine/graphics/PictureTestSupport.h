@@ -99,3 +99,28 @@ inline void PutU32(Bytes& out, uint32_t v) {
 }
 
 }  // namespace PictureTest
+
+namespace PictureTest {
+
+// Makes a folder the install folder whose files the engine's file system reads, for the
+// life of the object.
+class InstallFolder {
+public:
+    explicit InstallFolder(const std::filesystem::path& folder) : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~InstallFolder() { std::filesystem::current_path(previous_); }
+    InstallFolder(const InstallFolder&) = delete;
+    InstallFolder& operator=(const InstallFolder&) = delete;
+
+private:
+    std::filesystem::path previous_;
+};
+
+inline void PutShortString(Bytes& out, const std::string& text) {
+    out.push_back(static_cast<uint8_t>(text.size() + 1));
+    out.insert(out.end(), text.begin(), text.end());
+    out.push_back(0);
+}
+
+}  // namespace PictureTest
