@@ -114,15 +114,18 @@ const TextureInfoBox::Record* TextureInfoBox::FindTexture(const std::string& nam
         if (alphaFile != nullptr) *alphaFile = it->alphaSuffix.empty() ? std::string() : name + it->alphaSuffix;
         return &*it;
     }
-    if (colourFile == nullptr) return nullptr;
+    if (colourFile != nullptr) ProbeFiles(name, *colourFile, alphaFile);
+    return nullptr;
+}
+
+void TextureInfoBox::ProbeFiles(const std::string& name, std::string& colourFile, std::string* alphaFile) {
     const std::string found = FirstExisting(name, {".dds", ".jpg", ".tga", ".png", ".bmp"});
-    *colourFile = found.empty() ? name + ".bmp" : found;
+    colourFile = found.empty() ? name + ".bmp" : found;
     if (alphaFile != nullptr) {
         // Only JPEG and BMP pictures take their alpha from a companion file.
         const bool needsAlpha = found == name + ".jpg" || found == name + ".bmp";
         *alphaFile = needsAlpha ? FirstExisting(name + "_alpha", {".tga", ".jpg", ".bmp"}) : std::string();
     }
-    return nullptr;
 }
 
 }  // namespace CorvaneEngine

@@ -39,6 +39,11 @@ public:
     // (the alpha file is empty when there is none); unlisted names are probed.
     const Record* FindTexture(const std::string& name, std::string* colourFile, std::string* alphaFile) const;
 
+    // The files of an unlisted name, found by probing: the colour file ".dds", ".jpg",
+    // ".tga", ".png", ".bmp" (the last when none exists), and for JPEG and BMP pictures the
+    // alpha file "_alpha" + ".tga", ".jpg", ".bmp" (empty when none exists).
+    static void ProbeFiles(const std::string& name, std::string& colourFile, std::string* alphaFile);
+
     const std::vector<Record>& GetRecords() const { return records_; }
     // Parses a table file; throws FileError on a malformed one.
     void ReadTable(PictureSource& file);
