@@ -1,5 +1,7 @@
 # Compiler flags shared by every target.
 add_compile_options(-Wall -Wextra)
+# Frame pointers in every build: the crash report walks the stack by them.
+add_compile_options(-fno-omit-frame-pointer)
 
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)

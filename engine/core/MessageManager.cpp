@@ -1,6 +1,5 @@
 #include "engine/core/MessageManager.h"
 
-#include "engine/core/Color.h"
 #include "engine/core/FatalError.h"
 #include "engine/core/Folders.h"
 #include "engine/core/NativePath.h"
@@ -18,18 +17,13 @@ constexpr Color kGreen{0.0f, 1.0f, 0.0f, 1.0f};
 constexpr Color kRed{1.0f, 0.0f, 0.0f, 1.0f};
 constexpr Color kGrey{0.5f, 0.5f, 0.5f, 1.0f};
 
-MessageManager::TimeSource& CurrentTimeSource() {
-    static MessageManager::TimeSource source;
-    return source;
-}
-
-std::u16string& FatalErrorFolderOverride() {
-    static std::u16string folder;
-    return folder;
-}
+// Plain globals, built before main: the log held by its holder is deleted at exit and may
+// still date its tail then.
+MessageManager::TimeSource g_timeSource = nullptr;
+std::u16string g_fatalErrorFolder;
 
 std::tm LocalTimeNow() {
-    if (CurrentTimeSource()) return CurrentTimeSource()();
+    if (g_timeSource != nullptr) return g_timeSource();
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -106,9 +100,9 @@ std::u16string LogPath(const std::u16string& title, const std::u16string& logNam
 
 }  // namespace
 
-void MessageManager::SetTimeSource(TimeSource source) { CurrentTimeSource() = std::move(source); }
+void MessageManager::SetTimeSource(TimeSource source) { g_timeSource = source; }
 
-void MessageManager::SetFatalErrorFolder(std::u16string folder) { FatalErrorFolderOverride() = std::move(folder); }
+void MessageManager::SetFatalErrorFolder(std::u16string folder) { g_fatalErrorFolder = std::move(folder); }
 
 MessageManager::MessageManager(std::u16string title, std::u16string logName, bool enabled, bool reopenPerMessage,
                                std::u16string logFolder)
@@ -138,10 +132,9 @@ void MessageManager::Print(std::u16string_view text, int32_t kind) {
         Color color = ColorOfKind(kind);
         if (reopenPerMessage_) Open("ab");
         if (file_) {
-            bool white = SameColor(color, kWhite);
-            if (!white) Write(FontTag(color));
-            WriteText(EscapeMarkup(text) + u"\n");
-            if (!white) Write("</FONT>");
+            std::u16string line = EscapeMarkup(text) + u"\n";
+            if (SameColor(color, kWhite)) WriteText(line);
+            else WriteInColor(color, line);
             if (reopenPerMessage_) file_.reset();
         }
     }
@@ -178,31 +171,28 @@ void MessageManager::WriteText(std::u16string_view text) {
     Write(ToNarrowString(text.substr(start)));
 }
 
+void MessageManager::WriteInColor(const Color& color, std::u16string_view text) {
+    Write(FontTag(color));
+    WriteText(text);
+    Write("</FONT>");
+}
+
 void MessageManager::WriteHead() {
     Write("<HTML><HEAD><TITLE>");
     WriteText(title_ + u" Log");
     Write("</TITLE></HEAD>");
     Write("<BODY bgcolor=\"" + ColorText(kBlack) + "\">");
-    Write(FontTag(kWhite));
-    Write(FontTag(kWhite) + "======== </FONT>");
-    Write(FontTag(kGreen));
-    WriteText(title_ + u" Log: " + CTimeText(LocalTimeNow()));
-    Write("</FONT>");
-    Write(FontTag(kWhite));
-    WriteText(u" ========\n\n");
-    Write("</FONT>");
+    Write(FontTag(kWhite));  // stays open until the tail
+    WriteInColor(kWhite, u"======== ");
+    WriteInColor(kGreen, title_ + u" Log: " + CTimeText(LocalTimeNow()));
+    WriteInColor(kWhite, u" ========\n\n");
 }
 
 void MessageManager::WriteTail() {
-    Write(FontTag(kWhite));
-    WriteText(u"\n======== ");
-    Write("</FONT>");
-    Write(FontTag(kGreen));
-    WriteText(title_ + u" Log end: " + CTimeText(LocalTimeNow()));
-    Write("</FONT>");
-    Write(FontTag(kWhite));
-    WriteText(u" ========\n");
-    Write("</FONT></FONT></BODY></HTML>");
+    WriteInColor(kWhite, u"\n======== ");
+    WriteInColor(kGreen, title_ + u" Log end: " + CTimeText(LocalTimeNow()));
+    WriteInColor(kWhite, u" ========\n");
+    Write("</FONT></BODY></HTML>");
 }
 
 // The executable's folder takes the line; where it cannot be written, the per-user folder.
@@ -211,8 +201,7 @@ void MessageManager::AppendFatalErrorLine(std::u16string_view text) {
     ReplaceAll(line, u"\n", u" ");
     std::string bytes = ToNarrowString(line) + "\r\n";
 
-    const std::u16string& chosen = FatalErrorFolderOverride();
-    std::u16string folders[] = {chosen.empty() ? GetExecutableFolder() : chosen,
+    std::u16string folders[] = {g_fatalErrorFolder.empty() ? GetExecutableFolder() : g_fatalErrorFolder,
                                 logFolder_.empty() ? GetAppDataFolder() : logFolder_};
     for (const std::u16string& folder : folders) {
         File file(std::fopen(ToNativePath(folder + u"\\FatalErrorLog.txt").c_str(), "ab"));

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "engine/core/Color.h"
 #include "engine/core/GlobalPointerHolder.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,8 +26,8 @@ public:
     };
 
     // Gives the local time of day; the head, the tail and fatal lines are dated with it.
-    using TimeSource = std::function<std::tm()>;
-    // An empty source restores the system's local time.
+    using TimeSource = std::tm (*)();
+    // Null restores the system's local time.
     static void SetTimeSource(TimeSource source);
     // The folder that takes "FatalErrorLog.txt" in place of the executable's folder; an
     // empty path restores the executable's folder.
@@ -65,6 +65,7 @@ private:
     void Open(const char* mode);
     void Write(std::string_view bytes);
     void WriteText(std::u16string_view text);
+    void WriteInColor(const Color& color, std::u16string_view text);
     void WriteHead();
     void WriteTail();
     void AppendFatalErrorLine(std::u16string_view text);

@@ -78,6 +78,13 @@ void TrimRightWhere(String& text, IsSpace isSpace) {
     text.erase(end);
 }
 
+template <typename String, typename View>
+String ChangedCopy(View text, void (*change)(String&)) {
+    String copy(text);
+    change(copy);
+    return copy;
+}
+
 // Replaces every match of the pattern in `searched` (which may be a lower-cased twin of
 // `text`) in both strings; the search resumes after the inserted replacement.
 template <typename String, typename View>
@@ -116,17 +123,9 @@ void ToLower(std::u16string& text) {
     for (char16_t& unit : text) unit = LowerUnit(unit);
 }
 
-std::string ToLowerCopy(std::string_view text) {
-    std::string copy(text);
-    ToLower(copy);
-    return copy;
-}
+std::string ToLowerCopy(std::string_view text) { return ChangedCopy<std::string>(text, ToLower); }
 
-std::u16string ToLowerCopy(std::u16string_view text) {
-    std::u16string copy(text);
-    ToLower(copy);
-    return copy;
-}
+std::u16string ToLowerCopy(std::u16string_view text) { return ChangedCopy<std::u16string>(text, ToLower); }
 
 void ToUpper(std::string& text) {
     for (char& c : text) c = MapNarrowCase(c, UpperUnit);
@@ -145,23 +144,15 @@ void TrimRightChar(char c, std::string& text) {
     TrimRightWhere(text, [c](char x) { return x == c; });
 }
 
-std::u16string TrimLeftCopy(std::u16string_view text) {
-    std::u16string copy(text);
-    TrimLeft(copy);
-    return copy;
-}
+std::u16string TrimLeftCopy(std::u16string_view text) { return ChangedCopy<std::u16string>(text, TrimLeft); }
 
-std::u16string TrimRightCopy(std::u16string_view text) {
-    std::u16string copy(text);
-    TrimRight(copy);
-    return copy;
-}
+std::u16string TrimRightCopy(std::u16string_view text) { return ChangedCopy<std::u16string>(text, TrimRight); }
 
 std::u16string TrimCopy(std::u16string_view text) {
-    std::u16string copy(text);
-    TrimRight(copy);
-    TrimLeft(copy);
-    return copy;
+    return ChangedCopy<std::u16string>(text, [](std::u16string& copy) {
+        TrimRight(copy);
+        TrimLeft(copy);
+    });
 }
 
 void RemoveNonPrintable(std::string& text) {

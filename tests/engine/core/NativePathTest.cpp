@@ -2,13 +2,8 @@
 #include "engine/core/NativePath.h"
 
 #include "platform/system/Folders.h"
-#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <optional>
 
 namespace {
 
@@ -31,35 +26,13 @@ TEST(NativePath, AbsolutePaths) {
     EXPECT_FALSE(IsAbsoluteEnginePath(u""));
 }
 
-// Sets an environment variable for the scope and restores it.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value != nullptr) setenv(name, value, 1);
-        else unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 TEST(Folders, ExecutableFolderIsTheNativeFolderInEngineForm) {
     EXPECT_EQ(GetExecutableFolder(), FromNativePath(Platform::ExecutableFolder()));
     EXPECT_EQ(GetExecutableFolder()[0], u'\\');
 }
 
-TEST(Folders, AppDataFolderFollowsXdgAndIsCreated) {
-    TestSupport::TempDir dir;
-    std::string data = dir.Native() + "/data/home/";
-    ScopedEnv xdg("XDG_DATA_HOME", data.c_str());
-    EXPECT_EQ(GetAppDataFolder(), FromNativePath(dir.Native() + "/data/home"));
-    EXPECT_TRUE(std::filesystem::is_directory(data));
+TEST(Folders, AppDataFolderIsTheNativeFolderInEngineForm) {
+    EXPECT_EQ(GetAppDataFolder(), FromNativePath(Platform::AppDataFolder()));
 }
 
 }  // namespace

@@ -1,36 +1,18 @@
 #include "platform/system/Folders.h"
 
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 
 namespace {
 
 namespace fs = std::filesystem;
 using TestSupport::ReadFileBytes;
+using TestSupport::ScopedEnv;
 using TestSupport::TempDir;
-
-// Sets an environment variable (or removes it, for nullopt) for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) setenv(name, value->c_str(), 1);
-        else unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 TEST(Folders, UserFoldersFollowXdgAndAreCreated) {
     TempDir dir;

@@ -1,0 +1,503 @@
+#include "platform/render/RenderDevice.h"
+
+#include "platform/render/FastRasterizer.h"
+#include "platform/render/ReferenceRasterizer.h"
+#include "platform/render/TriangleSetupBuilder.h"
+#include "platform/render/VertexPipeline.h"
+#include "platform/render/WindowPresenter.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace Platform {
+
+namespace {
+
+constexpr uint32_t kMaxBackBufferSide = 16384;
+constexpr uint32_t kMaxLights = 4096;
+
+size_t Index(RenderState state) { return static_cast<size_t>(state); }
+size_t Index(TextureStageState state) { return static_cast<size_t>(state); }
+
+bool InRange(uint32_t value, uint32_t first, uint32_t last) { return value >= first && value <= last; }
+
+bool ValidRenderStateValue(RenderState state, uint32_t value) {
+    switch (state) {
+        case RenderState::FillMode:
+        case RenderState::ShadeMode: return InRange(value, 1, 3);
+        case RenderState::SourceBlend:
+        case RenderState::DestinationBlend: return InRange(value, 1, 11);
+        case RenderState::CullMode: return InRange(value, 1, 3);
+        case RenderState::ZFunction:
+        case RenderState::AlphaFunction: return InRange(value, 1, 8);
+        case RenderState::AlphaReference: return value <= 255;
+        case RenderState::BlendOperation: return InRange(value, 1, 5);
+        case RenderState::DiffuseMaterialSource:
+        case RenderState::SpecularMaterialSource:
+        case RenderState::AmbientMaterialSource:
+        case RenderState::EmissiveMaterialSource: return value <= 2;
+        default: return true;
+    }
+}
+
+bool ValidStageStateValue(TextureStageState state, uint32_t value) {
+    switch (state) {
+        case TextureStageState::ColorOperation:
+        case TextureStageState::AlphaOperation: return InRange(value, 1, 7);
+        case TextureStageState::ColorArgument1:
+        case TextureStageState::ColorArgument2:
+        case TextureStageState::AlphaArgument1:
+        case TextureStageState::AlphaArgument2: return value <= 2;
+        case TextureStageState::AddressU:
+        case TextureStageState::AddressV:
+            return value == static_cast<uint32_t>(TextureAddress::Wrap) || value == static_cast<uint32_t>(TextureAddress::Clamp);
+        case TextureStageState::MagnificationFilter:
+        case TextureStageState::MinificationFilter:
+        case TextureStageState::MipFilter: return value <= 3;
+        case TextureStageState::TextureTransformFlags: return value <= 4;
+        default: return true;
+    }
+}
+
+Matrix4 Multiply(const Matrix4& a, const Matrix4& b) {
+    Matrix4 out{};
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            out[r * 4 + c] = a[r * 4 + 0] * b[0 * 4 + c] + a[r * 4 + 1] * b[1 * 4 + c] + a[r * 4 + 2] * b[2 * 4 + c] +
+                             a[r * 4 + 3] * b[3 * 4 + c];
+        }
+    }
+    return out;
+}
+
+ColorValue UnpackColor(uint32_t packed) {
+    return {((packed >> 16) & 255) / 255.0f, ((packed >> 8) & 255) / 255.0f, (packed & 255) / 255.0f,
+            (packed >> 24) / 255.0f};
+}
+
+SimdLevel MachineSimd(SimdLevel wanted) {
+    if (wanted == SimdLevel::Avx2 && __builtin_cpu_supports("avx2")) return SimdLevel::Avx2;
+    return SimdLevel::Sse2;
+}
+
+ScreenVertex Project(const ClipVertex& v, const RenderTarget& target) {
+    ScreenVertex out;
+    double invW = 1.0 / static_cast<double>(v.w);
+    out.x = (static_cast<double>(v.x) * invW + 1.0) * target.width * 0.5;
+    out.y = (1.0 - static_cast<double>(v.y) * invW) * target.height * 0.5;
+    out.z = static_cast<double>(v.z) * invW;
+    out.invW = invW;
+    out.w = v.w;
+    out.clip = &v;
+    return out;
+}
+
+}  // namespace
+
+RenderResult RenderDevice::Create(const DeviceOptions& options, SDL_Window* window, const PresentParameters& parameters,
+                                  std::unique_ptr<RenderDevice>& device) {
+    std::unique_ptr<RenderDevice> made(new RenderDevice(options, window));
+    RenderResult result = made->ApplyParameters(parameters);
+    if (Failed(result)) return result;
+    device = std::move(made);
+    return RenderResult::Ok;
+}
+
+RenderDevice::RenderDevice(const DeviceOptions& options, SDL_Window* window)
+    : options_(options), window_(window), fast_(std::make_unique<FastRasterizer>(MachineSimd(options.simd))) {
+    caps_.maxTextureWidth = caps_.maxTextureHeight = options.maxTextureSize;
+    caps_.maxAnisotropy = options.maxAnisotropy;
+    caps_.maxSimultaneousTextures = kMaxTextureStages;
+    caps_.hardwareTransformAndLight = true;
+}
+
+RenderDevice::~RenderDevice() = default;
+
+SimdLevel RenderDevice::ActiveSimd() const {
+    return fast_->Simd();
+}
+
+RenderResult RenderDevice::ApplyParameters(const PresentParameters& requested) {
+    PresentParameters parameters = requested;
+    if (parameters.backBufferFormat == TextureFormat::Unknown && parameters.windowed) {
+        parameters.backBufferFormat = TextureFormat::X8R8G8B8;
+    }
+    if (parameters.backBufferFormat != TextureFormat::X8R8G8B8 || parameters.backBufferCount > 1 ||
+        (parameters.enableAutoDepthStencil && parameters.autoDepthStencilFormat != DepthFormat::D16)) {
+        return RenderResult::InvalidCall;
+    }
+    if ((parameters.backBufferWidth == 0 || parameters.backBufferHeight == 0) && window_) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        if (parameters.backBufferWidth == 0) parameters.backBufferWidth = static_cast<uint32_t>(std::max(w, 0));
+        if (parameters.backBufferHeight == 0) parameters.backBufferHeight = static_cast<uint32_t>(std::max(h, 0));
+    }
+    if (parameters.backBufferWidth == 0 || parameters.backBufferHeight == 0 ||
+        parameters.backBufferWidth > kMaxBackBufferSide || parameters.backBufferHeight > kMaxBackBufferSide) {
+        return RenderResult::InvalidCall;
+    }
+    size_t pixels = static_cast<size_t>(parameters.backBufferWidth) * parameters.backBufferHeight;
+    try {
+        colorBuffer_.assign(pixels, 0xFF000000u);
+        if (parameters.enableAutoDepthStencil) {
+            depthBuffer_.assign(pixels, 0xFFFF);
+        } else {
+            depthBuffer_.clear();
+            depthBuffer_.shrink_to_fit();
+        }
+    } catch (const std::bad_alloc&) {
+        return RenderResult::OutOfVideoMemory;
+    }
+    parameters_ = parameters;
+    target_.color = colorBuffer_.data();
+    target_.depth = depthBuffer_.empty() ? nullptr : depthBuffer_.data();
+    target_.width = static_cast<int>(parameters.backBufferWidth);
+    target_.height = static_cast<int>(parameters.backBufferHeight);
+    // Clip in x and y only far enough out that screen coordinates stay within the fixed-point range.
+    uint32_t side = std::max(parameters.backBufferWidth, parameters.backBufferHeight);
+    guardBand_ = static_cast<float>(std::clamp<int>(static_cast<int>(65000 / side) - 1, 1, 16));
+
+    presenter_.reset();
+    if (window_) {
+        presenter_ = std::make_unique<WindowPresenter>(window_, parameters.presentInterval == PresentInterval::Default,
+                                                       !parameters.windowed);
+    }
+    inScene_ = false;
+    lossState_ = RenderResult::Ok;
+    SetDefaultStates();
+    return RenderResult::Ok;
+}
+
+void RenderDevice::SetDefaultStates() {
+    auto set = [this](RenderState state, uint32_t value) { renderStates_[Index(state)] = value; };
+    renderStates_.fill(0);
+    set(RenderState::ZEnable, parameters_.enableAutoDepthStencil ? 1 : 0);
+    set(RenderState::FillMode, static_cast<uint32_t>(FillMode::Solid));
+    set(RenderState::ShadeMode, static_cast<uint32_t>(ShadeMode::Gouraud));
+    set(RenderState::ZWriteEnable, 1);
+    set(RenderState::SourceBlend, static_cast<uint32_t>(BlendFactor::One));
+    set(RenderState::DestinationBlend, static_cast<uint32_t>(BlendFactor::Zero));
+    set(RenderState::CullMode, static_cast<uint32_t>(CullMode::CounterClockwise));
+    set(RenderState::ZFunction, static_cast<uint32_t>(CompareFunction::LessEqual));
+    set(RenderState::AlphaFunction, static_cast<uint32_t>(CompareFunction::Always));
+    set(RenderState::Clipping, 1);
+    set(RenderState::Lighting, 1);
+    set(RenderState::ColorVertex, 1);
+    set(RenderState::DiffuseMaterialSource, static_cast<uint32_t>(MaterialColorSource::Color1));
+    set(RenderState::SpecularMaterialSource, static_cast<uint32_t>(MaterialColorSource::Color2));
+    set(RenderState::AmbientMaterialSource, static_cast<uint32_t>(MaterialColorSource::Material));
+    set(RenderState::EmissiveMaterialSource, static_cast<uint32_t>(MaterialColorSource::Material));
+    set(RenderState::BlendOperation, static_cast<uint32_t>(BlendOperation::Add));
+
+    for (uint32_t stage = 0; stage < kMaxTextureStages; ++stage) {
+        auto& s = stageStates_[stage];
+        bool first = stage == 0;
+        s[Index(TextureStageState::ColorOperation)] =
+            static_cast<uint32_t>(first ? TextureOperation::Modulate : TextureOperation::Disable);
+        s[Index(TextureStageState::ColorArgument1)] = static_cast<uint32_t>(TextureArgument::Texture);
+        s[Index(TextureStageState::ColorArgument2)] = static_cast<uint32_t>(TextureArgument::Current);
+        s[Index(TextureStageState::AlphaOperation)] =
+            static_cast<uint32_t>(first ? TextureOperation::SelectArgument1 : TextureOperation::Disable);
+        s[Index(TextureStageState::AlphaArgument1)] = static_cast<uint32_t>(TextureArgument::Texture);
+        s[Index(TextureStageState::AlphaArgument2)] = static_cast<uint32_t>(TextureArgument::Current);
+        s[Index(TextureStageState::TextureCoordinateIndex)] = stage;
+        s[Index(TextureStageState::AddressU)] = static_cast<uint32_t>(TextureAddress::Wrap);
+        s[Index(TextureStageState::AddressV)] = static_cast<uint32_t>(TextureAddress::Wrap);
+        s[Index(TextureStageState::MagnificationFilter)] = static_cast<uint32_t>(TextureFilter::Point);
+        s[Index(TextureStageState::MinificationFilter)] = static_cast<uint32_t>(TextureFilter::Point);
+        s[Index(TextureStageState::MipFilter)] = static_cast<uint32_t>(TextureFilter::None);
+        s[Index(TextureStageState::MaxAnisotropy)] = 1;
+        s[Index(TextureStageState::TextureTransformFlags)] = static_cast<uint32_t>(TextureTransformFlags::Disable);
+        textures_[stage].reset();
+    }
+    transforms_.fill(IdentityMatrix4());
+    material_ = Material{};
+    lights_.clear();
+    lightEnabled_.clear();
+    vertexFormat_ = VertexFormat::PositionNormalTexture;
+}
+
+RenderResult RenderDevice::Reset(const PresentParameters& parameters) {
+    if (lossState_ == RenderResult::DeviceLost) return RenderResult::DeviceLost;
+    if (inScene_) return RenderResult::InvalidCall;
+    RenderResult result = ApplyParameters(parameters);
+    if (Failed(result)) lossState_ = RenderResult::DeviceNotReset;
+    return result;
+}
+
+void RenderDevice::SimulateDeviceLoss(RenderResult state) {
+    lossState_ = state;
+}
+
+RenderResult RenderDevice::Clear(uint32_t flags, uint32_t color, float depth, uint32_t) {
+    if (flags == 0 || (flags & ~(kClearTarget | kClearZBuffer | kClearStencil)) != 0) return RenderResult::InvalidCall;
+    if ((flags & kClearStencil) || ((flags & kClearZBuffer) && !target_.depth)) return RenderResult::InvalidCall;
+    if (lossState_ != RenderResult::Ok) return RenderResult::Ok;
+    if (flags & kClearTarget) std::fill(colorBuffer_.begin(), colorBuffer_.end(), color | 0xFF000000u);
+    if (flags & kClearZBuffer) {
+        float clamped = std::clamp(std::isnan(depth) ? 1.0f : depth, 0.0f, 1.0f);
+        std::fill(depthBuffer_.begin(), depthBuffer_.end(), static_cast<uint16_t>(std::lround(clamped * 65535.0f)));
+    }
+    return RenderResult::Ok;
+}
+
+RenderResult RenderDevice::BeginScene() {
+    if (inScene_) return RenderResult::InvalidCall;
+    inScene_ = true;
+    return RenderResult::Ok;
+}
+
+RenderResult RenderDevice::EndScene() {
+    if (!inScene_) return RenderResult::InvalidCall;
+    inScene_ = false;
+    return RenderResult::Ok;
+}
+
+RenderResult RenderDevice::Present() {
+    if (inScene_) return RenderResult::InvalidCall;
+    if (lossState_ != RenderResult::Ok) return RenderResult::DeviceLost;
+    if (presenter_ && !presenter_->Present(target_.color, target_.width, target_.height)) {
+        // The window can no longer show frames: the caller resets the device to get a new renderer.
+        lossState_ = RenderResult::DeviceNotReset;
+        return RenderResult::DeviceLost;
+    }
+    ++presentedFrames_;
+    return RenderResult::Ok;
+}
+
+RenderResult RenderDevice::SetTransform(TransformKind kind, const Matrix4& matrix) {
+    size_t index = static_cast<size_t>(kind);
+    if (index >= transforms_.size()) return RenderResult::InvalidCall;
+    transforms_[index] = matrix;
+    return RenderResult::Ok;
+}
+
+const Matrix4& RenderDevice::GetTransform(TransformKind kind) const {
+    return transforms_[std::min(static_cast<size_t>(kind), transforms_.size() - 1)];
+}
+
+RenderResult RenderDevice::SetRenderState(RenderState state, uint32_t value) {
+    if (Index(state) >= renderStates_.size() || !ValidRenderStateValue(state, value)) return RenderResult::InvalidCall;
+    renderStates_[Index(state)] = value;
+    return RenderResult::Ok;
+}
+
+uint32_t RenderDevice::GetRenderState(RenderState state) const {
+    return Index(state) < renderStates_.size() ? renderStates_[Index(state)] : 0;
+}
+
+RenderResult RenderDevice::SetTextureStageState(uint32_t stage, TextureStageState state, uint32_t value) {
+    if (stage >= kMaxTextureStages || Index(state) >= stageStates_[0].size() || !ValidStageStateValue(state, value)) {
+        return RenderResult::InvalidCall;
+    }
+    stageStates_[stage][Index(state)] = value;
+    return RenderResult::Ok;
+}
+
+uint32_t RenderDevice::GetTextureStageState(uint32_t stage, TextureStageState state) const {
+    if (stage >= kMaxTextureStages || Index(state) >= stageStates_[0].size()) return 0;
+    return stageStates_[stage][Index(state)];
+}
+
+RenderResult RenderDevice::SetMaterial(const Material& material) {
+    material_ = material;
+    return RenderResult::Ok;
+}
+
+RenderResult RenderDevice::SetLight(uint32_t index, const Light& light) {
+    if (index >= kMaxLights || !InRange(light.type, 1, 3)) return RenderResult::InvalidCall;
+    if (lights_.size() <= index) {
+        lights_.resize(index + 1);
+        lightEnabled_.resize(index + 1, false);
+    }
+    lights_[index] = light;
+    return RenderResult::Ok;
+}
+
+RenderResult RenderDevice::LightEnable(uint32_t index, bool enable) {
+    if (index >= kMaxLights) return RenderResult::InvalidCall;
+    if (lights_.size() <= index) {
+        // Enabling a light never set makes a default white directional light, as the classic device does.
+        Light light;
+        light.type = static_cast<uint32_t>(LightType::Directional);
+        light.diffuse = {1, 1, 1, 0};
+        light.direction = {0, 0, 1};
+        lights_.resize(index + 1, light);
+        lightEnabled_.resize(index + 1, false);
+    }
+    lightEnabled_[index] = enable;
+    return RenderResult::Ok;
+}
+
+RenderResult RenderDevice::SetTexture(uint32_t stage, std::shared_ptr<DeviceTexture> texture) {
+    if (stage >= kMaxTextureStages) return RenderResult::InvalidCall;
+    textures_[stage] = std::move(texture);
+    return RenderResult::Ok;
+}
+
+RenderResult RenderDevice::SetVertexFormat(VertexFormat format) {
+    if (format != VertexFormat::PositionNormalTexture && format != VertexFormat::PositionNormalColorTexture) {
+        return RenderResult::InvalidCall;
+    }
+    vertexFormat_ = format;
+    return RenderResult::Ok;
+}
+
+RenderResult RenderDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, TextureFormat format,
+                                         std::shared_ptr<DeviceTexture>& texture) {
+    if (width == 0 || height == 0 || width > caps_.maxTextureWidth || height > caps_.maxTextureHeight ||
+        format == TextureFormat::Unknown || format > TextureFormat::Dxt5 ||
+        levels > DeviceTexture::FullChainLength(width, height)) {
+        return RenderResult::InvalidCall;
+    }
+    try {
+        texture = std::make_shared<DeviceTexture>(width, height, levels, format);
+    } catch (const std::bad_alloc&) {
+        return RenderResult::OutOfVideoMemory;
+    }
+    return RenderResult::Ok;
+}
+
+void RenderDevice::ResolveDrawState() {
+    DrawState& d = drawState_;
+    auto rs = [this](RenderState state) { return renderStates_[Index(state)]; };
+    d.hasColor = vertexFormat_ == VertexFormat::PositionNormalColorTexture;
+    d.stride = VertexStride(vertexFormat_);
+    d.worldViewProjection = Multiply(Multiply(transforms_[static_cast<size_t>(TransformKind::World)],
+                                              transforms_[static_cast<size_t>(TransformKind::View)]),
+                                     transforms_[static_cast<size_t>(TransformKind::Projection)]);
+    d.lighting = rs(RenderState::Lighting) != 0;
+    d.colorVertex = rs(RenderState::ColorVertex) != 0;
+    d.ambientSource = static_cast<MaterialColorSource>(rs(RenderState::AmbientMaterialSource));
+    d.diffuseSource = static_cast<MaterialColorSource>(rs(RenderState::DiffuseMaterialSource));
+    d.emissiveSource = static_cast<MaterialColorSource>(rs(RenderState::EmissiveMaterialSource));
+    d.ambientLight = UnpackColor(rs(RenderState::Ambient));
+    d.material = material_;
+
+    d.stageCount = 0;
+    for (uint32_t s = 0; s < kMaxTextureStages; ++s) {
+        const auto& st = stageStates_[s];
+        auto op = static_cast<TextureOperation>(st[Index(TextureStageState::ColorOperation)]);
+        if (op == TextureOperation::Disable) break;
+        StageSetup& stage = d.stages[s];
+        stage.texture = textures_[s].get();
+        stage.colorOp = op;
+        stage.colorArg1 = static_cast<TextureArgument>(st[Index(TextureStageState::ColorArgument1)]);
+        stage.colorArg2 = static_cast<TextureArgument>(st[Index(TextureStageState::ColorArgument2)]);
+        stage.alphaOp = static_cast<TextureOperation>(st[Index(TextureStageState::AlphaOperation)]);
+        stage.alphaArg1 = static_cast<TextureArgument>(st[Index(TextureStageState::AlphaArgument1)]);
+        stage.alphaArg2 = static_cast<TextureArgument>(st[Index(TextureStageState::AlphaArgument2)]);
+        stage.wrapU = st[Index(TextureStageState::AddressU)] == static_cast<uint32_t>(TextureAddress::Wrap);
+        stage.wrapV = st[Index(TextureStageState::AddressV)] == static_cast<uint32_t>(TextureAddress::Wrap);
+        stage.magFilter = static_cast<TextureFilter>(st[Index(TextureStageState::MagnificationFilter)]);
+        stage.minFilter = static_cast<TextureFilter>(st[Index(TextureStageState::MinificationFilter)]);
+        stage.mipFilter = static_cast<TextureFilter>(st[Index(TextureStageState::MipFilter)]);
+        stage.transformed = st[Index(TextureStageState::TextureTransformFlags)] !=
+                            static_cast<uint32_t>(TextureTransformFlags::Disable);
+        const Matrix4& m = transforms_[static_cast<size_t>(TextureTransformOf(s))];
+        // Two-dimensional coordinates enter as (u, v, 1, 0): the translation is the third row.
+        const float transform[6] = {m[0], m[1], m[4], m[5], m[8], m[9]};
+        std::copy(transform, transform + 6, stage.transform);
+        d.stageCount = static_cast<int>(s + 1);
+    }
+
+    d.blend = rs(RenderState::AlphaBlendEnable) != 0;
+    d.sourceBlend = static_cast<BlendFactor>(rs(RenderState::SourceBlend));
+    d.destinationBlend = static_cast<BlendFactor>(rs(RenderState::DestinationBlend));
+    d.blendOp = static_cast<BlendOperation>(rs(RenderState::BlendOperation));
+    d.alphaTest = rs(RenderState::AlphaTestEnable) != 0;
+    d.alphaFunction = static_cast<CompareFunction>(rs(RenderState::AlphaFunction));
+    d.alphaReference = rs(RenderState::AlphaReference);
+    d.depthTest = rs(RenderState::ZEnable) != 0 && target_.depth != nullptr;
+    d.depthWrite = d.depthTest && rs(RenderState::ZWriteEnable) != 0;
+    d.depthFunction = static_cast<CompareFunction>(rs(RenderState::ZFunction));
+    d.cull = static_cast<CullMode>(rs(RenderState::CullMode));
+    d.flatShading = rs(RenderState::ShadeMode) == static_cast<uint32_t>(ShadeMode::Flat);
+
+    fastPathUsable_ = options_.rasterPath == RasterPath::Fast && fast_->Prepare(d);
+}
+
+bool RenderDevice::IndicesInRange(const void* indices, IndexFormat format, uint32_t count, uint32_t minIndex,
+                                  uint32_t vertexCount) const {
+    const uint64_t end = static_cast<uint64_t>(minIndex) + vertexCount;
+    if (format == IndexFormat::Index16) {
+        const auto* p = static_cast<const uint16_t*>(indices);
+        for (uint32_t i = 0; i < count; ++i) {
+            if (p[i] < minIndex || p[i] >= end) return false;
+        }
+    } else {
+        const auto* p = static_cast<const uint32_t*>(indices);
+        for (uint32_t i = 0; i < count; ++i) {
+            if (p[i] < minIndex || p[i] >= end) return false;
+        }
+    }
+    return true;
+}
+
+RenderResult RenderDevice::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, uint32_t vertexCount,
+                                                  uint32_t primitiveCount, const void* indices, IndexFormat indexFormat,
+                                                  const void* vertices, uint32_t stride) {
+    if (!inScene_ || !indices || !vertices || vertexCount == 0 || primitiveCount == 0 ||
+        stride != VertexStride(vertexFormat_) ||
+        (type != PrimitiveType::TriangleList && type != PrimitiveType::TriangleStrip) ||
+        (indexFormat != IndexFormat::Index16 && indexFormat != IndexFormat::Index32)) {
+        return RenderResult::InvalidCall;
+    }
+    const uint64_t indexCount64 =
+        type == PrimitiveType::TriangleList ? uint64_t{primitiveCount} * 3 : uint64_t{primitiveCount} + 2;
+    if (indexCount64 > 0xFFFFFFFFu) return RenderResult::InvalidCall;
+    const auto indexCount = static_cast<uint32_t>(indexCount64);
+    if (!IndicesInRange(indices, indexFormat, indexCount, minIndex, vertexCount)) return RenderResult::InvalidCall;
+    if (lossState_ != RenderResult::Ok) return RenderResult::Ok;
+
+    ResolveDrawState();
+    try {
+        if (processed_.size() < vertexCount) processed_.resize(vertexCount);
+    } catch (const std::bad_alloc&) {
+        return RenderResult::OutOfVideoMemory;
+    }
+    const auto* base = static_cast<const uint8_t*>(vertices) + static_cast<size_t>(minIndex) * stride;
+    VertexPipeline::Process(drawState_, base, vertexCount, processed_.data());
+
+    auto vertexAt = [&](uint32_t position) -> const ClipVertex* {
+        uint32_t index = indexFormat == IndexFormat::Index16 ? static_cast<const uint16_t*>(indices)[position]
+                                                             : static_cast<const uint32_t*>(indices)[position];
+        return &processed_[index - minIndex];
+    };
+    for (uint32_t p = 0; p < primitiveCount; ++p) {
+        if (type == PrimitiveType::TriangleList) {
+            DrawTriangle(vertexAt(p * 3), vertexAt(p * 3 + 1), vertexAt(p * 3 + 2));
+        } else if (p % 2 == 0) {
+            DrawTriangle(vertexAt(p), vertexAt(p + 1), vertexAt(p + 2));
+        } else {
+            // Every other strip triangle is reversed so that all keep the strip's winding.
+            DrawTriangle(vertexAt(p + 1), vertexAt(p), vertexAt(p + 2));
+        }
+    }
+    return RenderResult::Ok;
+}
+
+void RenderDevice::DrawTriangle(const ClipVertex* a, const ClipVertex* b, const ClipVertex* c) {
+    ClipVertex scratch[VertexPipeline::kMaxClippedVertices * 2];
+    const ClipVertex* polygon[VertexPipeline::kMaxClippedVertices];
+    int count = VertexPipeline::ClipTriangle(a, b, c, guardBand_, drawState_.stageCount, scratch, polygon);
+    for (int i = 1; i + 1 < count; ++i) RasterizeTriangle(polygon[0], polygon[i], polygon[i + 1]);
+}
+
+void RenderDevice::RasterizeTriangle(const ClipVertex* a, const ClipVertex* b, const ClipVertex* c) {
+    ScreenVertex sa = Project(*a, target_), sb = Project(*b, target_), sc = Project(*c, target_);
+    TriangleSetup setup;
+    if (!TriangleSetupBuilder::Build(sa, sb, sc, drawState_, target_, setup)) return;
+    if (fastPathUsable_ && fast_->Draw(setup, drawState_, target_)) {
+        ++statistics_.fastTriangles;
+        return;
+    }
+    ReferenceRasterizer::Draw(setup, drawState_, target_);
+    ++statistics_.referenceTriangles;
+}
+
+}  // namespace Platform

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "platform/render/DeviceTexture.h"
+#include "platform/render/RasterTypes.h"
+#include "platform/render/RenderResult.h"
+#include "platform/render/RenderTypes.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+struct SDL_Window;
+
+namespace Platform {
+
+class FastRasterizer;
+class WindowPresenter;
+
+// The software render device: a fixed-function 3-D device drawn by the processor into an
+// X8R8G8B8 back buffer with a 16-bit depth buffer, presented to an SDL window (or, without a
+// window, only counted). Made by RenderAdapter::CreateDevice. All calls come from one thread.
+class RenderDevice {
+public:
+    // Draw counters, for tests and benchmarks.
+    struct Statistics {
+        uint64_t fastTriangles = 0;       // drawn by a fast span loop
+        uint64_t referenceTriangles = 0;  // drawn by the reference rasterizer
+    };
+
+    // Makes a device for `window` (null: headless). Fails with InvalidCall for parameters the
+    // device cannot honour and OutOfVideoMemory when the buffers cannot be had.
+    static RenderResult Create(const DeviceOptions& options, SDL_Window* window, const PresentParameters& parameters,
+                               std::unique_ptr<RenderDevice>& device);
+    ~RenderDevice();
+    RenderDevice(const RenderDevice&) = delete;
+    RenderDevice& operator=(const RenderDevice&) = delete;
+
+    const DeviceCaps& Caps() const { return caps_; }
+    const PresentParameters& Parameters() const { return parameters_; }
+
+    // Ok, DeviceLost (cannot be reset yet) or DeviceNotReset (call Reset).
+    RenderResult TestCooperativeLevel() const { return lossState_; }
+    // Rebuilds the buffers from new parameters and returns every state to its default and
+    // every stage to no texture. Textures survive.
+    RenderResult Reset(const PresentParameters& parameters);
+
+    // flags: kClearTarget, kClearZBuffer. color is 0xAARRGGBB; depth in [0, 1].
+    RenderResult Clear(uint32_t flags, uint32_t color, float depth, uint32_t stencil);
+    RenderResult BeginScene();
+    RenderResult EndScene();
+    // Shows the back buffer in the window, stretched to its client area.
+    RenderResult Present();
+
+    RenderResult SetTransform(TransformKind kind, const Matrix4& matrix);
+    const Matrix4& GetTransform(TransformKind kind) const;
+
+    RenderResult SetRenderState(RenderState state, uint32_t value);
+    template <class E, class = std::enable_if_t<std::is_enum_v<E>>>
+    RenderResult SetRenderState(RenderState state, E value) {
+        return SetRenderState(state, static_cast<uint32_t>(value));
+    }
+    uint32_t GetRenderState(RenderState state) const;
+
+    RenderResult SetTextureStageState(uint32_t stage, TextureStageState state, uint32_t value);
+    template <class E, class = std::enable_if_t<std::is_enum_v<E>>>
+    RenderResult SetTextureStageState(uint32_t stage, TextureStageState state, E value) {
+        return SetTextureStageState(stage, state, static_cast<uint32_t>(value));
+    }
+    uint32_t GetTextureStageState(uint32_t stage, TextureStageState state) const;
+
+    RenderResult SetMaterial(const Material& material);
+    // Light records are kept and validated (an unknown type is refused). Lighting uses the
+    // ambient render state, the material and the vertex colours.
+    RenderResult SetLight(uint32_t index, const Light& light);
+    RenderResult LightEnable(uint32_t index, bool enable);
+
+    // The device keeps the texture alive while it is bound. Null unbinds (the stage reads white).
+    RenderResult SetTexture(uint32_t stage, std::shared_ptr<DeviceTexture> texture);
+    RenderResult SetVertexFormat(VertexFormat format);
+
+    // Draws indexed triangles from memory between BeginScene and EndScene. Every index must lie
+    // in [minIndex, minIndex + vertexCount); the vertices are read from `vertices` + index x stride.
+    RenderResult DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, uint32_t vertexCount,
+                                        uint32_t primitiveCount, const void* indices, IndexFormat indexFormat,
+                                        const void* vertices, uint32_t stride);
+
+    // levels 0 makes the whole mip chain. Sizes up to the caps' maximum.
+    RenderResult CreateTexture(uint32_t width, uint32_t height, uint32_t levels, TextureFormat format,
+                               std::shared_ptr<DeviceTexture>& texture);
+
+    // The back buffer: 0xFFRRGGBB texels, rows top-down, BackBufferWidth() apart.
+    uint32_t BackBufferWidth() const { return static_cast<uint32_t>(target_.width); }
+    uint32_t BackBufferHeight() const { return static_cast<uint32_t>(target_.height); }
+    const uint32_t* BackBufferPixels() const { return target_.color; }
+    uint64_t PresentedFrames() const { return presentedFrames_; }
+    const Statistics& DrawStatistics() const { return statistics_; }
+    // The instruction set the fast paths use on this machine with these options.
+    SimdLevel ActiveSimd() const;
+
+    // Test hook: puts the device in a lost state (DeviceLost or DeviceNotReset) or back to Ok.
+    void SimulateDeviceLoss(RenderResult state);
+
+private:
+    RenderDevice(const DeviceOptions& options, SDL_Window* window);
+    RenderResult ApplyParameters(const PresentParameters& parameters);
+    void SetDefaultStates();
+    void ResolveDrawState();
+    bool IndicesInRange(const void* indices, IndexFormat format, uint32_t count, uint32_t minIndex,
+                        uint32_t vertexCount) const;
+    void DrawTriangle(const ClipVertex* a, const ClipVertex* b, const ClipVertex* c);
+    void RasterizeTriangle(const ClipVertex* a, const ClipVertex* b, const ClipVertex* c);
+
+    DeviceOptions options_;
+    DeviceCaps caps_;
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<WindowPresenter> presenter_;
+    std::unique_ptr<FastRasterizer> fast_;
+    PresentParameters parameters_;
+
+    std::vector<uint32_t> colorBuffer_;
+    std::vector<uint16_t> depthBuffer_;
+    RenderTarget target_;
+    float guardBand_ = 1;
+
+    std::array<uint32_t, static_cast<size_t>(RenderState::Count)> renderStates_{};
+    std::array<std::array<uint32_t, static_cast<size_t>(TextureStageState::Count)>, kMaxTextureStages> stageStates_{};
+    std::array<Matrix4, kTransformKindCount> transforms_{};
+    std::array<std::shared_ptr<DeviceTexture>, kMaxTextureStages> textures_;
+    Material material_;
+    std::vector<Light> lights_;
+    std::vector<bool> lightEnabled_;
+    VertexFormat vertexFormat_ = VertexFormat::PositionNormalTexture;
+
+    bool inScene_ = false;
+    RenderResult lossState_ = RenderResult::Ok;
+    uint64_t presentedFrames_ = 0;
+    Statistics statistics_;
+
+    DrawState drawState_;
+    bool fastPathUsable_ = false;
+    std::vector<ClipVertex> processed_;  // grows to the largest draw, never shrinks
+};
+
+}  // namespace Platform

@@ -1,0 +1,161 @@
+#include "platform/render/TriangleSetupBuilder.h"
+
+#include "platform/render/DeviceTexture.h"
+#include "platform/render/PixelMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Platform {
+
+namespace {
+
+constexpr int64_t kSubpixel = int64_t{1} << TriangleSetupBuilder::kSubpixelBits;
+
+int64_t FloorDiv(int64_t a, int64_t b) {
+    int64_t q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+int64_t ToFixed(double value, double scale) {
+    double scaled = value * scale;
+    if (!(std::fabs(scaled) < 4.0e18)) return scaled > 0 ? int64_t{4000000000000000000} : (scaled < 0 ? -int64_t{4000000000000000000} : 0);
+    return std::llround(scaled);
+}
+
+struct Snapped {
+    int64_t x, y;
+};
+
+// Gradients of one attribute over the triangle, from the snapped positions.
+struct Gradient {
+    double x0, y0, x10, y10, x20, y20, area;
+
+    FloatPlane Plane(double a0, double a1, double a2, int originX, int originY) const {
+        double dadx = ((a1 - a0) * y20 - (a2 - a0) * y10) / area;
+        double dady = ((a2 - a0) * x10 - (a1 - a0) * x20) / area;
+        return {a0 + dadx * (originX - x0) + dady * (originY - y0), dadx, dady};
+    }
+};
+
+FixedPlane ToFixedPlane(const FloatPlane& plane, double scale) {
+    return {ToFixed(plane.base, scale), ToFixed(plane.stepX, scale), ToFixed(plane.stepY, scale)};
+}
+
+TextureFilter Effective(TextureFilter filter) {
+    return filter == TextureFilter::Anisotropic ? TextureFilter::Linear
+                                                : (filter == TextureFilter::None ? TextureFilter::Point : filter);
+}
+
+}  // namespace
+
+bool TriangleSetupBuilder::Build(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
+                                 const DrawState& state, const RenderTarget& target, TriangleSetup& setup) {
+    const ScreenVertex* v[3] = {&a, &b, &c};
+    Snapped p[3];
+    for (int i = 0; i < 3; ++i) {
+        if (!std::isfinite(v[i]->x) || !std::isfinite(v[i]->y) || !std::isfinite(v[i]->z)) return false;
+        p[i] = {std::llround(v[i]->x * kSubpixel), std::llround(v[i]->y * kSubpixel)};
+    }
+    int64_t area = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
+    if (area == 0) return false;
+    if (state.cull == CullMode::Clockwise && area > 0) return false;
+    if (state.cull == CullMode::CounterClockwise && area < 0) return false;
+    const float* flatColor = v[0]->clip->color;
+    if (area < 0) {
+        std::swap(v[1], v[2]);
+        std::swap(p[1], p[2]);
+    }
+
+    int64_t minX = std::min({p[0].x, p[1].x, p[2].x}), maxX = std::max({p[0].x, p[1].x, p[2].x});
+    int64_t minY = std::min({p[0].y, p[1].y, p[2].y}), maxY = std::max({p[0].y, p[1].y, p[2].y});
+    setup.minX = static_cast<int>(std::max<int64_t>(FloorDiv(minX + kSubpixel - 1, kSubpixel), 0));
+    setup.minY = static_cast<int>(std::max<int64_t>(FloorDiv(minY + kSubpixel - 1, kSubpixel), 0));
+    setup.maxX = static_cast<int>(std::min<int64_t>(FloorDiv(maxX, kSubpixel), target.width - 1));
+    setup.maxY = static_cast<int>(std::min<int64_t>(FloorDiv(maxY, kSubpixel), target.height - 1));
+    if (setup.minX > setup.maxX || setup.minY > setup.maxY) return false;
+    const int ox = setup.minX, oy = setup.minY;
+
+    for (int e = 0; e < 3; ++e) {
+        const Snapped& from = p[e];
+        const Snapped& to = p[(e + 1) % 3];
+        int64_t dx = to.x - from.x, dy = to.y - from.y;
+        bool topLeft = dy < 0 || (dy == 0 && dx > 0);
+        EdgeFunction& edge = setup.edges[e];
+        edge.base = dx * (oy * kSubpixel - from.y) - dy * (ox * kSubpixel - from.x) - (topLeft ? 0 : 1);
+        edge.stepX = -dy * kSubpixel;
+        edge.stepY = dx * kSubpixel;
+    }
+
+    Gradient g;
+    g.x0 = static_cast<double>(p[0].x) / kSubpixel;
+    g.y0 = static_cast<double>(p[0].y) / kSubpixel;
+    g.x10 = static_cast<double>(p[1].x - p[0].x) / kSubpixel;
+    g.y10 = static_cast<double>(p[1].y - p[0].y) / kSubpixel;
+    g.x20 = static_cast<double>(p[2].x - p[0].x) / kSubpixel;
+    g.y20 = static_cast<double>(p[2].y - p[0].y) / kSubpixel;
+    g.area = g.x10 * g.y20 - g.x20 * g.y10;
+
+    setup.depth = ToFixedPlane(g.Plane(v[0]->z, v[1]->z, v[2]->z, ox, oy), 65535.0 * (1 << kDepthFractionBits));
+    setup.affine = v[0]->w == v[1]->w && v[1]->w == v[2]->w;
+
+    float colors[3][4];
+    for (int i = 0; i < 3; ++i) {
+        const float* source = state.flatShading ? flatColor : v[i]->clip->color;
+        std::copy(source, source + 4, colors[i]);
+    }
+    setup.constantColor = std::equal(colors[0], colors[0] + 4, colors[1]) && std::equal(colors[0], colors[0] + 4, colors[2]);
+    if (setup.constantColor) {
+        uint32_t ch[4];
+        for (int k = 0; k < 4; ++k) ch[k] = PixelMath::ColorFromFixed(ToFixed(colors[0][k], 1 << kColorFractionBits));
+        setup.packedColor = PixelMath::Pack(ch[3], ch[0], ch[1], ch[2]);
+    }
+
+    if (setup.affine) {
+        for (int k = 0; k < 4; ++k) {
+            setup.color[k] = ToFixedPlane(g.Plane(colors[0][k], colors[1][k], colors[2][k], ox, oy), 1 << kColorFractionBits);
+        }
+    } else {
+        double iw[3] = {v[0]->invW, v[1]->invW, v[2]->invW};
+        setup.invW = g.Plane(iw[0], iw[1], iw[2], ox, oy);
+        for (int k = 0; k < 4; ++k) {
+            setup.colorW[k] = g.Plane(colors[0][k] * iw[0], colors[1][k] * iw[1], colors[2][k] * iw[2], ox, oy);
+        }
+    }
+
+    for (int s = 0; s < state.stageCount; ++s) {
+        const StageSetup& stage = state.stages[s];
+        if (!stage.texture) continue;
+        double width = stage.texture->Width(), height = stage.texture->Height();
+        double us[3], vs[3];
+        for (int i = 0; i < 3; ++i) {
+            us[i] = static_cast<double>(v[i]->clip->uv[s][0]) * width;
+            vs[i] = static_cast<double>(v[i]->clip->uv[s][1]) * height;
+        }
+        double dudx, dudy, dvdx, dvdy;
+        if (setup.affine) {
+            FloatPlane up = g.Plane(us[0], us[1], us[2], ox, oy), vp = g.Plane(vs[0], vs[1], vs[2], ox, oy);
+            setup.u[s] = ToFixedPlane(up, 1 << kTexelFractionBits);
+            setup.v[s] = ToFixedPlane(vp, 1 << kTexelFractionBits);
+            dudx = up.stepX, dudy = up.stepY, dvdx = vp.stepX, dvdy = vp.stepY;
+        } else {
+            setup.uW[s] = g.Plane(us[0] * v[0]->invW, us[1] * v[1]->invW, us[2] * v[2]->invW, ox, oy);
+            setup.vW[s] = g.Plane(vs[0] * v[0]->invW, vs[1] * v[1]->invW, vs[2] * v[2]->invW, ox, oy);
+            // Derivatives of u = (u/w) / (1/w) at the centroid.
+            double cx = g.x0 + (g.x10 + g.x20) / 3 - ox, cy = g.y0 + (g.y10 + g.y20) / 3 - oy;
+            double q = setup.invW.base + setup.invW.stepX * cx + setup.invW.stepY * cy;
+            double uc = (setup.uW[s].base + setup.uW[s].stepX * cx + setup.uW[s].stepY * cy) / q;
+            double vc = (setup.vW[s].base + setup.vW[s].stepX * cx + setup.vW[s].stepY * cy) / q;
+            dudx = (setup.uW[s].stepX - uc * setup.invW.stepX) / q;
+            dudy = (setup.uW[s].stepY - uc * setup.invW.stepY) / q;
+            dvdx = (setup.vW[s].stepX - vc * setup.invW.stepX) / q;
+            dvdy = (setup.vW[s].stepY - vc * setup.invW.stepY) / q;
+        }
+        double rho = std::max(std::hypot(dudx, dvdx), std::hypot(dudy, dvdy));
+        setup.lod[s] = rho > 0 ? static_cast<float>(std::log2(rho)) : -64.0f;
+        setup.filter[s] = Effective(rho <= 1.0 ? stage.magFilter : stage.minFilter);
+    }
+    return true;
+}
+
+}  // namespace Platform

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace Platform {
+
+// Puts the device's back buffer on an SDL window, stretched to the whole client area with
+// linear filtering, optionally waiting for the vertical blank.
+class WindowPresenter {
+public:
+    WindowPresenter(SDL_Window* window, bool vsync, bool desktopFullscreen);
+    ~WindowPresenter();
+    WindowPresenter(const WindowPresenter&) = delete;
+    WindowPresenter& operator=(const WindowPresenter&) = delete;
+
+    // False when the picture could not be shown (the renderer is gone or refused the frame).
+    bool Present(const uint32_t* pixels, int width, int height);
+
+private:
+    bool EnsureTexture(int width, int height);
+
+    SDL_Window* window_;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int textureWidth_ = 0, textureHeight_ = 0;
+};
+
+}  // namespace Platform

@@ -1,0 +1,121 @@
+#include "platform/system/SingleInstance.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <utility>
+
+namespace Platform {
+namespace {
+
+SingleInstance* g_holder = nullptr;
+
+std::string SafeName(const std::string& name) {
+    std::string out = name;
+    for (char& c : out) {
+        if (c == '/' || c == '\0') c = '_';
+    }
+    return out;
+}
+
+std::string LockFilePath(const std::string& lockName) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && runtime[0] == '/') return std::string(runtime) + "/" + SafeName(lockName) + ".lock";
+    return "/tmp/" + SafeName(lockName) + "-" + std::to_string(getuid()) + ".lock";
+}
+
+// An abstract socket address: no file, gone with the process. Named per user, as the
+// lock is.
+socklen_t RestoreAddress(const std::string& restoreName, sockaddr_un& address) {
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    std::string name = SafeName(restoreName) + "-" + std::to_string(getuid());
+    size_t length = std::min(name.size(), sizeof address.sun_path - 1);
+    std::memcpy(address.sun_path + 1, name.data(), length);
+    return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
+}
+
+}  // namespace
+
+SingleInstance::SingleInstance(std::string lockName, std::string restoreName)
+    : lockName_(std::move(lockName)), restoreName_(std::move(restoreName)) {}
+
+SingleInstance::~SingleInstance() { Release(); }
+
+bool SingleInstance::Acquire() {
+    if (held_) return true;
+    lockFd_ = ::open(LockFilePath(lockName_).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lockFd_ >= 0 && ::flock(lockFd_, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        CloseAll();
+        SendRestoreRequest();
+        return false;
+    }
+    // Without a usable lock file the socket name alone tells whether a copy runs.
+    socketFd_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (socketFd_ >= 0) {
+        sockaddr_un address{};
+        socklen_t length = RestoreAddress(restoreName_, address);
+        if (::bind(socketFd_, reinterpret_cast<sockaddr*>(&address), length) != 0) {
+            bool inUse = errno == EADDRINUSE;
+            ::close(socketFd_);
+            socketFd_ = -1;
+            if (inUse) {
+                CloseAll();
+                SendRestoreRequest();
+                return false;
+            }
+        }
+    }
+    held_ = true;
+    g_holder = this;
+    return true;
+}
+
+void SingleInstance::Release() {
+    CloseAll();
+    held_ = false;
+    if (g_holder == this) g_holder = nullptr;
+}
+
+void SingleInstance::CloseAll() {
+    if (socketFd_ >= 0) ::close(socketFd_);
+    if (lockFd_ >= 0) ::close(lockFd_);  // closing lets go of the flock
+    socketFd_ = -1;
+    lockFd_ = -1;
+}
+
+void SingleInstance::SendRestoreRequest() const {
+    int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return;
+    sockaddr_un address{};
+    socklen_t length = RestoreAddress(restoreName_, address);
+    ::sendto(fd, restoreName_.data(), restoreName_.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&address),
+             length);
+    ::close(fd);
+}
+
+int SingleInstance::TakeRestoreRequests() {
+    if (socketFd_ < 0) return 0;
+    int requests = 0;
+    char buffer[512];
+    for (;;) {
+        ssize_t got = ::recv(socketFd_, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) break;
+        if (static_cast<size_t>(got) == restoreName_.size() && std::memcmp(buffer, restoreName_.data(), got) == 0) {
+            ++requests;
+        }
+    }
+    return requests;
+}
+
+int SingleInstance::TakePendingRestoreRequests() { return g_holder != nullptr ? g_holder->TakeRestoreRequests() : 0; }
+
+}  // namespace Platform

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "platform/input/InputHub.h"
+#include "platform/window/Cursor.h"
+#include "platform/window/Picture.h"
+#include "platform/window/WindowMessage.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace Platform {
+
+struct WindowRect {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+
+    bool operator==(const WindowRect&) const = default;
+};
+
+struct WindowSize {
+    uint32_t width = 0;
+    uint32_t height = 0;
+
+    bool operator==(const WindowSize&) const = default;
+};
+
+struct CursorPoint {
+    float x = 0;
+    float y = 0;
+};
+
+enum class WindowForm : uint8_t {
+    Windowed,    // a captioned window with a close and a minimise box, not resizable
+    FullScreen,  // a borderless window covering the display, above other windows
+};
+
+struct WindowSettings {
+    std::u16string title;
+    WindowRect client;                  // place and size of the client area when windowed
+    WindowForm form = WindowForm::Windowed;
+    const Picture* icon = nullptr;      // null: the system's default icon
+};
+
+class WindowError : public std::runtime_error {
+public:
+    enum class Stage : uint8_t { VideoSystem, Window };
+
+    WindowError(Stage stage, const std::string& what) : std::runtime_error(what), stage_(stage) {}
+    Stage GetStage() const { return stage_; }
+
+private:
+    Stage stage_;
+};
+
+// The program's one window. It is created hidden; the first SetPlacement shows it. Its
+// message pump is the one place that takes events from SDL: window events become
+// WindowMessages, key and mouse-button events also feed the window's input devices.
+//
+// The window tracks focus, the held keys and the cursor position itself, from the events
+// it pumps, so events injected by tests (EventInjector) act like real ones.
+class Window {
+public:
+    using Handler = std::function<void(const WindowMessage&)>;
+
+    // Throws WindowError when the video system or the window cannot be made.
+    explicit Window(const WindowSettings& settings);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    SDL_Window* Handle() const { return window_; }
+    InputHub& Input() { return input_; }
+
+    void SetTitle(const std::u16string& title);
+    // Sets the form and the client area (full screen covers the window's display whatever
+    // the rectangle says), shows the window, and brings it to the front when `activate`.
+    // Size and place stay fixed until the next call: a change of size from outside is
+    // undone, place included; a move alone passes.
+    void SetPlacement(WindowForm form, const WindowRect& client, bool activate);
+    WindowForm Form() const { return form_; }
+    // The client area's present size (the desktop's in full screen).
+    WindowSize ClientSize() const;
+
+    // Minimise and Restore also post a Minimised or Restored message for the next pump.
+    void Minimise();
+    void Restore();
+    // Brings the window to the front and asks for the keyboard focus.
+    void Activate();
+    bool HasFocus() const { return hasFocus_; }
+
+    // Hands every waiting event to `handle`, in order; messages posted by the window
+    // itself come first. Polls the restore-request source once.
+    void PumpMessages(const Handler& handle);
+    // Blocks until an event or a restore request is waiting, without taking it.
+    void WaitMessage();
+    // The second-instance restore request: `poll` answers true once per request. The
+    // pump asks it every time.
+    void SetRestoreRequestPoll(std::function<bool()> poll) { restorePoll_ = std::move(poll); }
+
+    // The system cursor's display counter: +1 to show, -1 to hide; the cursor is visible
+    // while the counter is 0 or more. Answers the new counter. Starts at 0.
+    int ShowCursor(bool show);
+    // Null shows no cursor over the window (a transparent one).
+    void SetCursor(const Cursor* cursor);
+    // The cursor in client pixels, as last reported by the events.
+    CursorPoint CursorPosition() const { return cursor_; }
+    void SetCursorPosition(int32_t x, int32_t y);
+
+    // The desktop's resolution (the first display's current mode).
+    WindowSize DesktopSize() const;
+    // The desktop without panels and task bars.
+    WindowRect WorkArea() const;
+    std::u16string ClipboardText() const;
+
+private:
+    void DeliverPosted(const Handler& handle);
+    void DispatchEvent(const SDL_Event& event, const Handler& handle);
+    void DispatchWindowEvent(const SDL_Event& event, const Handler& handle);
+    void DispatchKeyDown(const SDL_Event& event, const Handler& handle);
+    void DispatchText(const SDL_Event& event, const Handler& handle);
+    int DisplayIndex() const;
+    static WindowRect DisplayBounds(int display);
+    void KeepFixedSize(int32_t width, int32_t height);
+    bool IsAltMenuHeld() const;
+
+    SDL_Window* window_ = nullptr;
+    InputHub input_;
+    WindowForm form_;
+    WindowRect fixed_;
+    bool hasFocus_ = true;
+    CursorPoint cursor_;
+    int cursorCounter_ = 0;
+    std::unique_ptr<Cursor> blankCursor_;
+    std::vector<WindowMessage> posted_;
+    bool restoreRequested_ = false;
+    std::function<bool()> restorePoll_;
+};
+
+}  // namespace Platform

@@ -1,0 +1,225 @@
+// Opens the window on a private X server (Xvfb) and photographs it from outside, as a
+// player would see it. Skipped where Xvfb, xdotool or ImageMagick's import is missing.
+#include "platform/window/Window.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+// The X11 video driver opens a D-Bus connection whose memory libdbus keeps until exit.
+// The library stays loaded so that the leak checker can tell its blocks by their module.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+
+void KeepDbusLoaded() {
+    dlopen("libdbus-1.so.3", RTLD_NOW | RTLD_NODELETE);
+}
+
+namespace {
+
+bool OnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path != nullptr ? path : "");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        if (access((folder + "/" + program).c_str(), X_OK) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<char*> Arguments(std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    return argv;
+}
+
+// Runs a program to its end and answers its standard output.
+std::string Run(std::vector<std::string> args) {
+    int out[2];
+    if (pipe(out) != 0) {
+        return {};
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::vector<char*> argv = Arguments(args);
+    pid_t pid = 0;
+    int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string output;
+    char buffer[65536];
+    for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;) {
+        output.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(out[0]);
+    if (failed == 0) {
+        waitpid(pid, nullptr, 0);
+    }
+    return output;
+}
+
+// An X server of its own for the test, on the first free display.
+class XServer {
+public:
+    XServer() {
+        int ready[2];
+        if (pipe(ready) != 0) {
+            return;
+        }
+        std::vector<std::string> args{"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0",
+                                      "1280x1024x24", "-nolisten", "tcp"};
+        std::vector<char*> argv = Arguments(args);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, ready[0]);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) {
+            pid_ = 0;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        close(ready[1]);
+        std::string number;
+        char c;
+        while (read(ready[0], &c, 1) == 1 && c != '\n') {
+            number += c;
+        }
+        close(ready[0]);
+        if (!number.empty()) {
+            display_ = ":" + number;
+        }
+    }
+    ~XServer() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::string& Display() const { return display_; }
+
+private:
+    pid_t pid_ = 0;
+    std::string display_;
+};
+
+// Sets environment variables for the test's lifetime.
+class ScopedEnvironment {
+public:
+    void Set(const char* name, const std::string& value) {
+        const char* old = std::getenv(name);
+        saved_.push_back({name, old != nullptr ? std::optional<std::string>(old) : std::nullopt});
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnvironment() {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            if (it->second) {
+                setenv(it->first, it->second->c_str(), 1);
+            } else {
+                unsetenv(it->first);
+            }
+        }
+    }
+
+private:
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+struct Screenshot {
+    int width = 0;
+    int height = 0;
+    bool allBlack = false;
+};
+
+// Photographs the visible window with this title from outside the program.
+Screenshot Photograph(const std::string& title) {
+    std::string id = Run({"timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", "--name", title});
+    id = id.substr(0, id.find('\n'));
+    if (id.empty()) {
+        return {};
+    }
+    std::string ppm = Run({"import", "-window", id, "ppm:-"});
+    std::istringstream header(ppm);
+    std::string magic;
+    int maxValue = 0;
+    Screenshot shot;
+    header >> magic >> shot.width >> shot.height >> maxValue;
+    if (magic != "P6" || !header) {
+        return {};
+    }
+    std::size_t pixels = static_cast<std::size_t>(header.tellg()) + 1;
+    shot.allBlack = pixels < ppm.size() &&
+                    std::all_of(ppm.begin() + static_cast<std::ptrdiff_t>(pixels), ppm.end(),
+                                [](char byte) { return byte == 0; });
+    return shot;
+}
+
+void ShowBlackFrame(Platform::Window& window) {
+    window.PumpMessages([](const Platform::WindowMessage&) {});
+    SDL_Surface* surface = SDL_GetWindowSurface(window.Handle());
+    ASSERT_NE(surface, nullptr) << SDL_GetError();
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    SDL_UpdateWindowSurface(window.Handle());
+}
+
+TEST(RealWindow, OpensAtTheModeSizeAndCoversTheDisplayInFullScreen) {
+    for (const char* tool : {"Xvfb", "xdotool", "import", "timeout"}) {
+        if (!OnPath(tool)) {
+            GTEST_SKIP() << tool << " is not installed";
+        }
+    }
+    KeepDbusLoaded();
+    XServer server;
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    ScopedEnvironment environment;
+    environment.Set("DISPLAY", server.Display());
+    environment.Set("SDL_VIDEODRIVER", "x11");
+    environment.Set("SDL_FRAMEBUFFER_ACCELERATION", "0");  // a plain X11 frame, no OpenGL
+
+    const std::string title = "Real window check";
+    Platform::WindowSettings settings;
+    settings.title = u"Real window check";
+    settings.client = {40, 30, 800, 600};
+    Platform::Window window(settings);
+    EXPECT_EQ(window.DesktopSize(), (Platform::WindowSize{1280, 1024}));
+
+    window.SetPlacement(Platform::WindowForm::Windowed, settings.client, true);
+    ShowBlackFrame(window);
+    Screenshot windowed = Photograph(title);
+    EXPECT_EQ(windowed.width, 800);
+    EXPECT_EQ(windowed.height, 600);
+    EXPECT_TRUE(windowed.allBlack);
+
+    window.SetPlacement(Platform::WindowForm::FullScreen, settings.client, true);
+    ShowBlackFrame(window);
+    Screenshot fullScreen = Photograph(title);
+    EXPECT_EQ(fullScreen.width, 1280);
+    EXPECT_EQ(fullScreen.height, 1024);
+    EXPECT_TRUE(fullScreen.allBlack);
+
+    window.SetPlacement(Platform::WindowForm::Windowed, settings.client, true);
+    ShowBlackFrame(window);
+    EXPECT_EQ(Photograph(title).width, 800);
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+#include "platform/window/EventInjector.h"
+#include "platform/window/PictureResources.h"
+#include "platform/window/Window.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+namespace {
+
+using Kind = Platform::WindowMessage::Kind;
+using Platform::WindowMessage;
+
+class HeadlessWindow : public testing::Test {
+protected:
+    HeadlessWindow() : window(Settings()), inject(window) {}
+
+    static Platform::WindowSettings Settings() {
+        Platform::WindowSettings settings;
+        settings.title = u"Test window";
+        settings.client = {10, 20, 640, 480};
+        return settings;
+    }
+
+    std::vector<WindowMessage> Pump() {
+        std::vector<WindowMessage> messages;
+        window.PumpMessages([&](const WindowMessage& m) { messages.push_back(m); });
+        return messages;
+    }
+
+    static std::vector<Kind> Kinds(const std::vector<WindowMessage>& messages) {
+        std::vector<Kind> kinds;
+        for (const WindowMessage& m : messages) {
+            kinds.push_back(m.kind);
+        }
+        return kinds;
+    }
+
+    Platform::Window window;
+    Platform::EventInjector inject;
+};
+
+TEST_F(HeadlessWindow, SystemEventsBecomeMessagesInOrder) {
+    inject.Minimise();
+    inject.Restore();
+    inject.Maximise();
+    inject.Close();
+    inject.Quit();
+    inject.Suspend();
+    inject.Resume();
+    EXPECT_EQ(Kinds(Pump()), (std::vector<Kind>{Kind::Minimised, Kind::Restored, Kind::Maximised, Kind::Close,
+                                                Kind::Close, Kind::Suspend, Kind::Resume}));
+    EXPECT_TRUE(Pump().empty());
+}
+
+TEST_F(HeadlessWindow, FocusIsTrackedAndTakesTheInputDevicesAlong) {
+    EXPECT_TRUE(window.HasFocus());
+    auto& keyboard = window.Input().Keyboard();
+    ASSERT_EQ(keyboard.Acquire(), Platform::InputResult::Ok);
+    inject.Key(SDL_SCANCODE_A, true);
+    Pump();
+    EXPECT_TRUE(keyboard.IsDown(30));
+
+    inject.Focus(false);
+    EXPECT_EQ(Kinds(Pump()), std::vector<Kind>{Kind::Deactivated});
+    EXPECT_FALSE(window.HasFocus());
+    EXPECT_FALSE(keyboard.IsDown(30));
+    EXPECT_EQ(keyboard.Acquire(), Platform::InputResult::Refused);
+
+    inject.Focus(true);
+    EXPECT_EQ(Kinds(Pump()), std::vector<Kind>{Kind::Activated});
+    EXPECT_TRUE(window.HasFocus());
+    EXPECT_EQ(keyboard.Acquire(), Platform::InputResult::Ok);
+}
+
+TEST_F(HeadlessWindow, TypedKeysAndCharactersAsTheSystemTypesThem) {
+    inject.Key(SDL_SCANCODE_A, true);
+    inject.Text("a");
+    inject.Key(SDL_SCANCODE_A, false);
+    inject.Key(SDL_SCANCODE_BACKSPACE, true);
+    inject.Key(SDL_SCANCODE_DELETE, true);
+    inject.Text("\xC3\xA9\xF0\x9F\x98\x80");  // e acute and an emoji (two UTF-16 units)
+    auto messages = Pump();
+    ASSERT_EQ(messages.size(), 8u);
+    EXPECT_EQ(messages[0].kind, Kind::KeyDown);
+    EXPECT_EQ(messages[0].virtualKey, 'A');
+    EXPECT_EQ(messages[1].kind, Kind::Character);
+    EXPECT_EQ(messages[1].character, u'a');
+    EXPECT_EQ(messages[2].virtualKey, 8);
+    EXPECT_EQ(messages[3].kind, Kind::Character);
+    EXPECT_EQ(messages[3].character, 8);
+    EXPECT_EQ(messages[4].virtualKey, 46);
+    EXPECT_EQ(messages[5].character, u'\u00E9');
+    EXPECT_EQ(messages[6].character, 0xD83D);
+    EXPECT_EQ(messages[7].character, 0xDE00);
+}
+
+TEST_F(HeadlessWindow, KeysTypedWithAltBelongToTheSystem) {
+    inject.Key(SDL_SCANCODE_LALT, true);
+    inject.Key(SDL_SCANCODE_RETURN, true);
+    inject.Text("x");
+    auto withAlt = Pump();
+    EXPECT_TRUE(withAlt.empty());
+    EXPECT_TRUE(window.Input().Keyboard().IsDown(28));  // the input still sees Alt+Enter
+
+    inject.Key(SDL_SCANCODE_F4, true);
+    EXPECT_EQ(Kinds(Pump()), std::vector<Kind>{Kind::Close});
+
+    inject.Key(SDL_SCANCODE_LCTRL, true);  // Ctrl+Alt types (AltGr)
+    inject.Text("@");
+    EXPECT_EQ(Kinds(Pump()), (std::vector<Kind>{Kind::KeyDown, Kind::Character}));
+
+    inject.Key(SDL_SCANCODE_LCTRL, false);
+    inject.Key(SDL_SCANCODE_LALT, false);
+    inject.Key(SDL_SCANCODE_F10, true);
+    EXPECT_TRUE(Pump().empty());
+}
+
+TEST_F(HeadlessWindow, PostedMessagesComeFirstAtTheNextPump) {
+    window.Minimise();
+    window.Restore();
+    inject.Close();
+    EXPECT_EQ(Kinds(Pump()), (std::vector<Kind>{Kind::Minimised, Kind::Restored, Kind::Close}));
+}
+
+TEST_F(HeadlessWindow, RestoreRequestsArePolledByThePumpAndTheWait) {
+    int requests = 1;
+    window.SetRestoreRequestPoll([&] { return requests-- > 0; });
+    EXPECT_EQ(Kinds(Pump()), std::vector<Kind>{Kind::RestoreRequest});
+    EXPECT_TRUE(Pump().empty());
+
+    requests = 1;
+    window.WaitMessage();  // returns at once: a request is waiting
+    EXPECT_EQ(requests, 0);
+    EXPECT_EQ(Kinds(Pump()), std::vector<Kind>{Kind::RestoreRequest});
+}
+
+TEST_F(HeadlessWindow, WaitingLeavesTheEventForThePump) {
+    inject.Close();
+    window.WaitMessage();
+    EXPECT_EQ(Kinds(Pump()), std::vector<Kind>{Kind::Close});
+}
+
+TEST_F(HeadlessWindow, PlacementFixesTheClientSize) {
+    window.SetPlacement(Platform::WindowForm::Windowed, {30, 40, 800, 600}, true);
+    Pump();
+    EXPECT_EQ(window.ClientSize(), (Platform::WindowSize{800, 600}));
+
+    SDL_SetWindowSize(window.Handle(), 700, 500);  // as another program would
+    Pump();
+    EXPECT_EQ(window.ClientSize(), (Platform::WindowSize{800, 600}));
+}
+
+TEST_F(HeadlessWindow, CursorCounterShowsTheCursorFromZeroUp) {
+    EXPECT_EQ(window.ShowCursor(false), -1);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    EXPECT_EQ(window.ShowCursor(false), -2);
+    EXPECT_EQ(window.ShowCursor(true), -1);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    EXPECT_EQ(window.ShowCursor(true), 0);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
+TEST_F(HeadlessWindow, CursorPositionFollowsTheEvents) {
+    inject.MouseMotion(12, 34);
+    Pump();
+    EXPECT_FLOAT_EQ(window.CursorPosition().x, 12);
+    EXPECT_FLOAT_EQ(window.CursorPosition().y, 34);
+    inject.MouseButton(SDL_BUTTON_LEFT, true, -5, 7);
+    Pump();
+    EXPECT_FLOAT_EQ(window.CursorPosition().x, -5);
+    window.SetCursorPosition(100, 200);
+    EXPECT_FLOAT_EQ(window.CursorPosition().y, 200);
+}
+
+TEST(PictureResources, OnlyValidPicturesAreFound) {
+    Platform::Picture arrow;
+    arrow.width = 2;
+    arrow.height = 2;
+    arrow.rgba.assign(16, 255);
+    Platform::RegisterPictureResource(7, arrow);
+    arrow.rgba.pop_back();
+    Platform::RegisterPictureResource(8, arrow);
+    ASSERT_NE(Platform::FindPictureResource(7), nullptr);
+    EXPECT_EQ(Platform::FindPictureResource(7)->width, 2u);
+    EXPECT_EQ(Platform::FindPictureResource(8), nullptr);
+    EXPECT_EQ(Platform::FindPictureResource(9), nullptr);
+    Platform::ClearPictureResources();
+    EXPECT_EQ(Platform::FindPictureResource(7), nullptr);
+}
+
+TEST_F(HeadlessWindow, CursorsFromPicturesAndNone) {
+    EXPECT_EQ(Platform::Cursor::FromPicture(Platform::Picture{}), nullptr);
+    Platform::Picture arrow;
+    arrow.width = 2;
+    arrow.height = 2;
+    arrow.rgba.assign(16, 255);
+    arrow.hotX = 1;
+    auto cursor = Platform::Cursor::FromPicture(arrow);
+    if (cursor == nullptr) {
+        GTEST_SKIP() << "the video driver has no cursors";
+    }
+    window.SetCursor(cursor.get());
+    EXPECT_EQ(SDL_GetCursor(), cursor->Handle());
+    window.SetCursor(nullptr);
+    EXPECT_NE(SDL_GetCursor(), cursor->Handle());
+}
+
+TEST_F(HeadlessWindow, DesktopAndClipboard) {
+    Platform::WindowSize desktop = window.DesktopSize();
+    EXPECT_GT(desktop.width, 0u);
+    EXPECT_GT(desktop.height, 0u);
+    Platform::WindowRect area = window.WorkArea();
+    EXPECT_GT(area.width, 0);
+    SDL_SetClipboardText("caf\xC3\xA9");
+    EXPECT_EQ(window.ClipboardText(), u"caf\u00E9");
+}
+
+}  // namespace

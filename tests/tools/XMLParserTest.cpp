@@ -1,0 +1,121 @@
+#include "tools/XMLParser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/FileError.h"
+#include "platform/system/Utf8.h"
+
+namespace GameTools {
+namespace {
+
+std::unique_ptr<XMLNode<char>> Parse(const std::string& xml) {
+    return XMLParser().ParseMemory(xml.data(), xml.size(), u"test.xml");
+}
+
+std::string ParseError(const std::string& xml, std::u16string_view name = u"test.xml") {
+    try {
+        XMLParser().ParseMemory(xml.data(), xml.size(), name);
+    } catch (const CorvaneEngine::FileError& error) {
+        return Platform::ToUtf8(error.GetMessage());
+    }
+    return "no error";
+}
+
+TEST(XMLParser, ElementTextBecomesTheNodeTextAndAnEmptyChild) {
+    auto root = Parse("<a>hello</a>");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetName(), "a");
+    EXPECT_STREQ(root->GetText(), "hello");
+    ASSERT_EQ(root->GetChildCount(), 1u);
+    EXPECT_EQ(root->GetChild(0)->GetName(), "");
+    ASSERT_NE(root->GetChild(0)->GetText(), nullptr);
+    EXPECT_STREQ(root->GetChild(0)->GetText(), "");
+
+    auto empty = Parse("<a/>");
+    ASSERT_NE(empty->GetText(), nullptr);  // empty, not null
+    EXPECT_STREQ(empty->GetText(), "");
+    EXPECT_EQ(empty->GetChildCount(), 0u);
+
+    auto cdata = Parse("<a><b/><![CDATA[x<y]]>tail</a>");
+    EXPECT_STREQ(cdata->GetText(), "x<y");  // the first text or CDATA child
+    EXPECT_EQ(cdata->GetChildCount(), 3u);
+}
+
+TEST(XMLParser, KeepsDocumentOrderAttributesAndNesting) {
+    auto root = Parse(
+        "<?xml version=\"1.0\"?>\n<!-- scene -->\n"
+        "<scene name=\"hall\" size=\"800 600\">\n"
+        "  <layer name=\"bg\" visible=\"1\"><anim name=\"idle\"/></layer>\n"
+        "  <layer name=\"door\" k=\"1\" k=\"2\" on_click=\"%_door_open%\"/>\n"
+        "  <var name=\"_x\" value=\"a &amp; b\"/>\n"
+        "</scene>");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetName(), "scene");
+    EXPECT_EQ(root->GetParent(), nullptr);
+    // Whitespace between elements is not kept with the default options.
+    ASSERT_EQ(root->GetChildCount(), 3u);
+    EXPECT_EQ(root->GetAttributeAt(0).name, "name");
+    EXPECT_EQ(root->GetAttributeAt(1).name, "size");
+
+    XMLNode<char>* bg = root->GetChild(0);
+    XMLNode<char>* door = root->GetChild(1);
+    EXPECT_EQ(root->FindChild("layer"), bg);
+    EXPECT_EQ(bg->GetParent(), root.get());
+    EXPECT_STREQ(bg->FindChild("anim")->GetAttribute("name"), "idle");
+
+    // An attribute written twice is stored twice.
+    EXPECT_EQ(door->GetAttributeCount(), 4u);
+    const std::string k = door->GetAttribute("k");
+    EXPECT_TRUE(k == "1" || k == "2");
+    // Variable references are plain text here; their users resolve them.
+    EXPECT_STREQ(door->GetAttribute("on_click"), "%_door_open%");
+    EXPECT_STREQ(root->FindChild("var")->GetAttribute("value"), "a & b");
+}
+
+TEST(XMLParser, MalformedXmlGivesOffsetDescriptionAndName) {
+    // The unquoted value starts at byte 10.
+    EXPECT_EQ(ParseError("<abc><d x=1/></abc>", u"C:\\game\\data\\x.xml"),
+              "XML format error in file 'C:\\game\\data\\x.xml' at position 10: Error parsing element attribute");
+    EXPECT_EQ(ParseError("<a><b></c></a>"), "XML format error in file 'test.xml' at position 8: Start-end tags mismatch");
+    EXPECT_EQ(ParseError(""), "XML format error in file 'test.xml' at position 0: No document element found");
+    EXPECT_EQ(ParseError("<a>", u""), "XML format error in file '' at position 2: Start-end tags mismatch");
+}
+
+TEST(XMLParser, DetectsTheEncodingFromTheBuffer) {
+    // UTF-16LE with a byte-order mark: names and values come out as UTF-8.
+    const std::u16string text = u"\uFEFF<a v=\"\u00E9\">\u20AC</a>";
+    std::string bytes;
+    for (char16_t unit : text) {
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+        bytes.push_back(static_cast<char>(unit >> 8));
+    }
+    auto narrow = XMLParser().ParseMemory(bytes.data(), bytes.size(), u"w.xml");
+    EXPECT_STREQ(narrow->GetAttribute("v"), "\xC3\xA9");
+
+    auto wide = XMLParser().ParseMemoryWide(bytes.data(), bytes.size(), u"w.xml");
+    EXPECT_EQ(wide->GetName(), "a");
+    EXPECT_EQ(std::u16string(wide->GetText()), u"\u20AC");
+    EXPECT_EQ(std::u16string(wide->GetAttribute("v")), u"\u00E9");
+    ASSERT_EQ(wide->GetChildCount(), 1u);
+    EXPECT_EQ(std::u16string(wide->GetChild(0)->GetText()), u"");
+
+    // A UTF-8 mark is taken by the parser, not kept in the first name.
+    auto marked = Parse("\xEF\xBB\xBF<r/>");
+    EXPECT_EQ(marked->GetName(), "r");
+}
+
+TEST(XMLParser, DeepNestingIsConvertedWithoutRecursion) {
+    std::string xml;
+    const int depth = 100000;
+    for (int i = 0; i < depth; ++i) xml += "<n>";
+    for (int i = 0; i < depth; ++i) xml += "</n>";
+    auto root = Parse(xml);
+    int levels = 1;
+    for (XMLNode<char>* node = root.get(); node->GetChildCount() > 0; node = node->GetChild(0)) ++levels;
+    EXPECT_EQ(levels, depth);
+}
+
+}  // namespace
+}  // namespace GameTools
