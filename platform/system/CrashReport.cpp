@@ -162,17 +162,24 @@ bool CrashReport::Probe(uintptr_t address, void* out, size_t count) const noexce
     return static_cast<size_t>(put) == count && got == count;
 }
 
-void CrashReport::AppendModuleOf(Text& text, uintptr_t address) const noexcept {
+const char* CrashReport::FindModule(uintptr_t address, uintptr_t& base) const noexcept {
     Dl_info module{};
     if (dladdr(reinterpret_cast<void*>(address), &module) == 0 || module.dli_fname == nullptr ||
         module.dli_fname[0] == '\0') {
+        return nullptr;
+    }
+    base = reinterpret_cast<uintptr_t>(module.dli_fbase);
+    return base == programBase_ && !executable_.empty() ? executable_.c_str() : module.dli_fname;
+}
+
+void CrashReport::AppendModuleOf(Text& text, uintptr_t address) const noexcept {
+    uintptr_t base = 0;
+    const char* path = FindModule(address, base);
+    if (path == nullptr) {
         text << "\r\nException Addr:  ";
         text.Address(address);
         return;
     }
-    const char* path = reinterpret_cast<uintptr_t>(module.dli_fbase) == programBase_ && !executable_.empty()
-                           ? executable_.c_str()
-                           : module.dli_fname;
     text << "\r\nModule:  " << path;
     struct stat info{};
     if (stat(path, &info) == 0) {
@@ -216,16 +223,14 @@ void CrashReport::AppendStack(Text& text, uintptr_t pc, uintptr_t framePointer) 
             returnAddress = words[1];
             if (!Probe(returnAddress, &code, 1)) break;
         }
-        Dl_info module{};
-        if (dladdr(reinterpret_cast<void*>(returnAddress), &module) == 0 || module.dli_fname == nullptr ||
-            module.dli_fname[0] == '\0') {
+        uintptr_t base = 0;
+        const char* path = FindModule(returnAddress, base);
+        if (path == nullptr) {
             text << "\r\n";
             text.Address(returnAddress);
             continue;
         }
-        auto base = reinterpret_cast<uintptr_t>(module.dli_fbase);
         if (base != lastBase) {
-            const char* path = base == programBase_ && !executable_.empty() ? executable_.c_str() : module.dli_fname;
             text << "\r\n";
             text.Address(base) << "  " << path;
             lastBase = base;

@@ -54,6 +54,9 @@ private:
     class Text;
 
     bool Probe(uintptr_t address, void* out, size_t count) const noexcept;
+    // The path of the module holding address (the program by its full path), and its
+    // base; null outside every module.
+    const char* FindModule(uintptr_t address, uintptr_t& base) const noexcept;
     void AppendModuleOf(Text& text, uintptr_t address) const noexcept;
     void AppendInstruction(Text& text, uintptr_t address) const noexcept;
     void AppendStack(Text& text, uintptr_t pc, uintptr_t framePointer) const noexcept;
