@@ -415,6 +415,7 @@ TEST(PictureCodecTest, WrittenFilesReadBackToTheSamePixels) {
 TEST(PictureFileTest, ExtensionsChooseTheCodec) {
     TestSupport::TempDir dir;
     ClearLog();
+    InstallFolder install(dir.Path());
     Image image;
     MakeGradient(image, 32, 16, 32);
 
@@ -428,14 +429,14 @@ TEST(PictureFileTest, ExtensionsChooseTheCodec) {
     Image back;
     EXPECT_FALSE(back.LoadFromDisk(upper));
     EXPECT_TRUE(Logged(3, AsError(u"Unknown '" + upper + u"' image file type")));
-    EXPECT_FALSE(back.Load(NarrowEnginePath(dir.Path() / "shot.JPG")));
+    EXPECT_FALSE(back.Load("shot.JPG"));
 
     // "jpeg" is a disk-file extension only.
     const std::u16string jpeg = EnginePath(dir.Path() / "shot.jpeg");
     ASSERT_TRUE(image.Save(jpeg));
     EXPECT_TRUE(back.LoadFromDisk(jpeg));
     EXPECT_EQ(24u, back.GetBits());
-    EXPECT_FALSE(back.Load(NarrowEnginePath(dir.Path() / "shot.jpeg")));
+    EXPECT_FALSE(back.Load("shot.jpeg"));
 
     ClearLog();
     EXPECT_FALSE(back.Load("data\\noextension"));
@@ -445,15 +446,16 @@ TEST(PictureFileTest, ExtensionsChooseTheCodec) {
     EXPECT_TRUE(Logged(3, AsError(u"Unknown '" + gif + u"' image file type")));
 
     for (const char* extension : {"bmp", "tga", "png"}) {
-        const auto path = dir.Path() / (std::string("copy.") + extension);
-        ASSERT_TRUE(image.Save(EnginePath(path))) << extension;
+        // Written by a path relative to the install folder, in a folder made on the way.
+        const std::string name = std::string("data\\copies\\copy.") + extension;
+        ASSERT_TRUE(image.Save(CorvaneEngine::ToWideString(name))) << extension;
         Image loaded;
-        ASSERT_TRUE(loaded.Load(NarrowEnginePath(path))) << extension;
+        ASSERT_TRUE(loaded.Load(name)) << extension;
         EXPECT_TRUE(SamePixels(image, loaded)) << extension;
     }
 
     ClearLog();
-    EXPECT_FALSE(back.Load(NarrowEnginePath(dir.Path() / "missing.png")));
+    EXPECT_FALSE(back.Load("missing.png"));
     ASSERT_EQ(1u, LogLines().size());
     EXPECT_EQ(3, LogLines()[0].kind);
 }

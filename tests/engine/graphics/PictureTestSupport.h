@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FileManager.h"
 #include "engine/core/MessageManager.h"
 #include "engine/core/StringUtils.h"
 #include "engine/graphics/Image.h"
@@ -102,19 +103,18 @@ inline void PutU32(Bytes& out, uint32_t v) {
 
 namespace PictureTest {
 
-// Makes a folder the install folder whose files the engine's file system reads, for the
-// life of the object.
+// Gives the engine a file manager over a folder as install folder (no packs), for the
+// life of the object. Needs the test's log (ClearLog) and leaves its message list empty.
 class InstallFolder {
 public:
-    explicit InstallFolder(const std::filesystem::path& folder) : previous_(std::filesystem::current_path()) {
-        std::filesystem::current_path(folder);
+    explicit InstallFolder(const std::filesystem::path& folder) {
+        CorvaneEngine::FileManager::Instance(
+            new CorvaneEngine::FileManager(EnginePath(folder), EnginePath(folder / "user"), false));
+        CorvaneEngine::MessageManager::Instance()->ClearMessageList();
     }
-    ~InstallFolder() { std::filesystem::current_path(previous_); }
+    ~InstallFolder() { CorvaneEngine::FileManager::Reset(); }
     InstallFolder(const InstallFolder&) = delete;
     InstallFolder& operator=(const InstallFolder&) = delete;
-
-private:
-    std::filesystem::path previous_;
 };
 
 inline void PutShortString(Bytes& out, const std::string& text) {

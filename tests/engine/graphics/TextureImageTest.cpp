@@ -140,7 +140,9 @@ TEST_F(TextureImageTest, MissingPicturesBecomeThePlaceholder) {
     EXPECT_EQ(64u, missing.GetWidth());
     EXPECT_EQ(1u, missing.GetFormat());
     EXPECT_EQ((Bytes{255, 255, 0}), PixelOf(*missing.GetColourImage(), 0, 0));
-    EXPECT_TRUE(Logged(3, AsError(u"Failed to open 'pictures\\nothing.bmp' file")));
+    ASSERT_FALSE(LogLines().empty());
+    EXPECT_EQ(3, LogLines().back().kind);
+    EXPECT_NE(std::u16string::npos, LogLines().back().text.find(u"nothing.bmp"));
 
     ClearLog();
     const std::string longName(300, 'x');

@@ -100,10 +100,11 @@ TEST_F(TextureInfoBoxTest, UnlistedNamesAreProbedInOrder) {
         {{"x.png", "x.dds", "x.jpg", "x_alpha.tga"}, "x.dds", ""},
         {{}, "x.bmp", ""},
     };
+    int index = 0;
     for (const Case& c : cases) {
-        TestSupport::TempDir folder;
-        for (const auto& file : c.files) folder.Write("pictures/" + file, "picture");
-        const std::string base = NarrowEnginePath(folder.Path() / "pictures" / "x");
+        const std::string folder = "case" + std::to_string(index++);
+        for (const auto& file : c.files) dir_.Write(folder + "/" + file, "picture");
+        const std::string base = folder + "\\x";
         std::string colour, alpha = "stale";
         EXPECT_EQ(nullptr, table->FindTexture(base, &colour, &alpha));
         EXPECT_EQ(base + c.colour.substr(1), colour);
