@@ -133,23 +133,6 @@ int64_t Address(int64_t index, int64_t size, bool wrap) {
     return wrap ? (index & (size - 1)) : std::clamp<int64_t>(index, 0, size - 1);
 }
 
-// Runs a kernel over pixels [from, to) of a span job (texel pointers are the caller's).
-void RunPart(SpanFunction kernel, const SpanJob& job, int from, int to) {
-    if (from >= to) return;
-    SpanJob part = job;
-    part.target += from;
-    if (part.depth) part.depth += from;
-    part.count = to - from;
-    auto advance = [from](int32_t value, int32_t step) {
-        return static_cast<int32_t>(static_cast<uint32_t>(value) + static_cast<uint32_t>(step) * static_cast<uint32_t>(from));
-    };
-    part.z = advance(job.z, job.zStep);
-    for (int k = 0; k < 4; ++k) part.channels[k] = advance(job.channels[k], job.channelSteps[k]);
-    part.u = advance(job.u, job.uStep);
-    part.v = advance(job.v, job.vStep);
-    kernel(part);
-}
-
 }  // namespace
 
 FastRasterizer::FastRasterizer(SimdLevel simd) : simd_(simd) {}
@@ -176,32 +159,77 @@ bool FastRasterizer::Prepare(const DrawState& state) {
 }
 
 bool FastRasterizer::Draw(const TriangleSetup& setup, const DrawState& state, const RenderTarget& target) {
-    if (!setup.affine) return false;
-    const int boxWidth = setup.maxX - setup.minX, boxHeight = setup.maxY - setup.minY;
-    const StageSetup* stage = state.stageCount > 0 && state.stages[0].texture ? &state.stages[0] : nullptr;
-    const bool gouraud = !setup.constantColor;
-    if (gouraud) {
-        for (const FixedPlane& plane : setup.color) {
-            if (!FitsIn32Bits(plane, boxWidth, boxHeight)) return false;
-        }
-    }
-    if (state.depthTest && !FitsIn32Bits(setup.depth, boxWidth, boxHeight)) return false;
-    if (stage && (!FitsIn32Bits(setup.u[0], boxWidth, boxHeight) || !FitsIn32Bits(setup.v[0], boxWidth, boxHeight))) {
+    const TriangleSetup* shapes[1] = {&setup};
+    return DrawShapes(shapes, 1, state, target);
+}
+
+bool FastRasterizer::DrawPair(const TriangleSetup& first, const TriangleSetup& second, const DrawState& state,
+                              const RenderTarget& target) {
+    if (!SamePlanes(first, second, state)) return false;
+    const TriangleSetup* shapes[2] = {&first, &second};
+    return DrawShapes(shapes, 2, state, target);
+}
+
+bool FastRasterizer::SamePlanes(const TriangleSetup& a, const TriangleSetup& b, const DrawState& state) {
+    if (!a.affine || !b.affine || a.constantColor != b.constantColor) return false;
+    const int dx = b.minX - a.minX, dy = b.minY - a.minY;
+    auto same = [dx, dy](const FixedPlane& p, const FixedPlane& q) {
+        return p.stepX == q.stepX && p.stepY == q.stepY && p.At(dx, dy) == q.base;
+    };
+    if (a.constantColor ? a.packedColor != b.packedColor
+                        : !(same(a.color[0], b.color[0]) && same(a.color[1], b.color[1]) &&
+                            same(a.color[2], b.color[2]) && same(a.color[3], b.color[3]))) {
         return false;
     }
+    if (state.depthTest && !same(a.depth, b.depth)) return false;
+    if (state.stageCount > 0 && state.stages[0].texture) {
+        return a.filter[0] == b.filter[0] && same(a.u[0], b.u[0]) && same(a.v[0], b.v[0]);
+    }
+    return true;
+}
+
+bool FastRasterizer::DrawShapes(const TriangleSetup* const* shapes, int count, const DrawState& state,
+                                const RenderTarget& target) {
+    const TriangleSetup& setup = *shapes[0];  // the planes, shared by every shape
+    if (!setup.affine) return false;
+    int minX = setup.minX, minY = setup.minY, maxX = setup.maxX, maxY = setup.maxY;
+    for (int i = 1; i < count; ++i) {
+        minX = std::min(minX, shapes[i]->minX);
+        minY = std::min(minY, shapes[i]->minY);
+        maxX = std::max(maxX, shapes[i]->maxX);
+        maxY = std::max(maxY, shapes[i]->maxY);
+    }
+    // The planes are evaluated relative to the first shape's origin, over the whole box.
+    const int left = minX - setup.minX, top = minY - setup.minY;
+    const int right = maxX - setup.minX, bottom = maxY - setup.minY;
+    auto fits = [&](const FixedPlane& plane) {
+        FixedPlane shifted = plane;
+        shifted.base = plane.At(left, top);
+        return FitsIn32Bits(shifted, right - left, bottom - top);
+    };
+    const StageSetup* stage = state.stageCount > 0 && state.stages[0].texture ? &state.stages[0] : nullptr;
+    const bool gouraud = !setup.constantColor;
+    if (gouraud && !(fits(setup.color[0]) && fits(setup.color[1]) && fits(setup.color[2]) && fits(setup.color[3]))) {
+        return false;
+    }
+    if (state.depthTest && !fits(setup.depth)) return false;
+    if (stage && !(fits(setup.u[0]) && fits(setup.v[0]))) return false;
 
     const SpanColor color = gouraud ? SpanColor::Gouraud
                                     : (setup.packedColor == 0xFFFFFFFFu ? SpanColor::White : SpanColor::Constant);
     const bool linear = stage && setup.filter[0] == TextureFilter::Linear;
     const SpanSampler sampler = !stage ? SpanSampler::None : (linear ? SpanSampler::Bilinear : SpanSampler::Point);
     auto pick = simd_ == SimdLevel::Avx2 ? &SpanKernelAvx2 : &SpanKernelSse2;
-    const SpanFunction general = pick(sampler, color, blend_);
-    const SpanFunction copy = stage ? pick(SpanSampler::Copy, color, blend_) : nullptr;
-    const SpanFunction shifted = stage ? pick(SpanSampler::Shifted, color, blend_) : nullptr;
+    Row row;
+    row.general = pick(sampler, color, blend_);
+    row.copy = stage ? pick(SpanSampler::Copy, color, blend_) : nullptr;
+    row.shifted = stage ? pick(SpanSampler::Shifted, color, blend_) : nullptr;
+    row.linear = linear;
+    row.stage = stage;
     // One texel a pixel along the rows, texel rows fixed along them: runs can be straight copies.
-    const bool oneToOne = stage && setup.u[0].stepX == (int64_t{1} << kTexelFractionBits) && setup.v[0].stepX == 0;
+    row.oneToOne = stage && setup.u[0].stepX == (int64_t{1} << kTexelFractionBits) && setup.v[0].stepX == 0;
 
-    SpanJob job;
+    SpanJob& job = row.job;
     job.depthWrite = state.depthWrite;
     job.color = setup.packedColor;
     if (stage) {
@@ -216,63 +244,100 @@ bool FastRasterizer::Draw(const TriangleSetup& setup, const DrawState& state, co
     for (int k = 0; k < 4; ++k) job.channelSteps[k] = static_cast<int32_t>(setup.color[k].stepX);
     job.zStep = static_cast<int32_t>(setup.depth.stepX);
 
-    EdgeBound bounds[3] = {setup.edges[0], setup.edges[1], setup.edges[2]};
-    for (int py = setup.minY; py <= setup.maxY; ++py) {
-        const int dy = py - setup.minY;
-        int64_t first = 0, last = boxWidth;
-        for (EdgeBound& bound : bounds) {
-            bound.Clip(first, last);
-            bound.NextRow();
-        }
-        if (first > last) continue;
-        const int dx = static_cast<int>(first);
-        const size_t offset = static_cast<size_t>(py) * target.width + setup.minX + dx;
-        job.target = target.color + offset;
-        job.depth = state.depthTest ? target.depth + offset : nullptr;
-        job.count = static_cast<int>(last - first + 1);
-        job.z = static_cast<int32_t>(setup.depth.At(dx, dy));
-        for (int k = 0; k < 4; ++k) job.channels[k] = static_cast<int32_t>(setup.color[k].At(dx, dy));
-        if (!stage) {
-            general(job);
-            continue;
-        }
-        const DeviceTexture& texture = *stage->texture;
-        const int64_t u = setup.u[0].At(dx, dy), v = setup.v[0].At(dx, dy);
-        job.u = static_cast<int32_t>(u);
-        job.v = static_cast<int32_t>(v);
-        job.texels = texture.Texels(0);
-        if (!oneToOne) {
-            general(job);
-            continue;
-        }
-        const int64_t su = linear ? PixelMath::BilinearTexelSteps(u) : PixelMath::PointTexelSteps(u);
-        const int64_t sv = linear ? PixelMath::BilinearTexelSteps(v) : PixelMath::PointTexelSteps(v);
-        const int64_t x = su >> 8, y = sv >> 8;
-        const int64_t width = job.textureWidth, height = job.textureHeight;
-        if (!linear || ((su & 255) == 0 && (sv & 255) == 0)) {
-            // On texel centres: a straight copy where the run stays inside the texture.
-            if (x >= 0 && x + job.count <= width && y >= 0 && y < height) {
-                job.texels = texture.Texels(0) + y * width + x;
-                copy(job);
-            } else {
-                general(job);
+    EdgeBound bounds[2][3] = {
+        {shapes[0]->edges[0], shapes[0]->edges[1], shapes[0]->edges[2]},
+        {shapes[count - 1]->edges[0], shapes[count - 1]->edges[1], shapes[count - 1]->edges[2]},
+    };
+    for (int py = minY; py <= maxY; ++py) {
+        // Each shape's pixels on this row, in target columns; touching runs are drawn as one.
+        int64_t firsts[2], lasts[2];
+        int runs = 0;
+        for (int i = 0; i < count; ++i) {
+            const TriangleSetup& shape = *shapes[i];
+            if (py < shape.minY || py > shape.maxY) continue;
+            int64_t first = 0, last = shape.maxX - shape.minX;
+            for (EdgeBound& bound : bounds[i]) {
+                bound.Clip(first, last);
+                bound.NextRow();
             }
-            continue;
+            if (first > last) continue;
+            firsts[runs] = first + shape.minX;
+            lasts[runs] = last + shape.minX;
+            ++runs;
         }
-        // Between texel centres: fixed weights; pixels whose two texels need addressing
-        // (at the texture's sides) go to the general loop.
-        const int64_t directFrom = std::clamp<int64_t>(-x, 0, job.count);
-        const int64_t directTo = std::clamp<int64_t>(width - 1 - x, directFrom, job.count);
-        SpanJob direct = job;
-        direct.texels = texture.Texels(0) + Address(y, height, stage->wrapV) * width + x + directFrom;
-        direct.texelsBelow = texture.Texels(0) + Address(y + 1, height, stage->wrapV) * width + x + directFrom;
-        direct.fu = static_cast<int32_t>(su & 255);
-        direct.fv = static_cast<int32_t>(sv & 255);
-        RunPart(general, job, 0, static_cast<int>(directFrom));
-        RunPart(shifted, direct, static_cast<int>(directFrom), static_cast<int>(directTo));
-        RunPart(general, job, static_cast<int>(directTo), job.count);
+        if (runs == 2 && (firsts[1] == lasts[0] + 1 || firsts[0] == lasts[1] + 1)) {
+            firsts[0] = std::min(firsts[0], firsts[1]);
+            lasts[0] = std::max(lasts[0], lasts[1]);
+            runs = 1;
+        }
+        for (int r = 0; r < runs; ++r) {
+            DrawRun(row, setup, target, py, static_cast<int>(firsts[r]), static_cast<int>(lasts[r] - firsts[r] + 1),
+                    state.depthTest);
+        }
     }
     return true;
+}
+
+void FastRasterizer::DrawRun(Row& row, const TriangleSetup& setup, const RenderTarget& target, int py, int px,
+                             int count, bool depthTest) {
+    SpanJob& job = row.job;
+    const int dx = px - setup.minX, dy = py - setup.minY;
+    const size_t offset = static_cast<size_t>(py) * target.width + px;
+    job.target = target.color + offset;
+    job.depth = depthTest ? target.depth + offset : nullptr;
+    job.count = count;
+    job.z = static_cast<int32_t>(setup.depth.At(dx, dy));
+    for (int k = 0; k < 4; ++k) job.channels[k] = static_cast<int32_t>(setup.color[k].At(dx, dy));
+    if (!row.stage) return row.general(job);
+
+    const DeviceTexture& texture = *row.stage->texture;
+    const int64_t u = setup.u[0].At(dx, dy), v = setup.v[0].At(dx, dy);
+    job.u = static_cast<int32_t>(u);
+    job.v = static_cast<int32_t>(v);
+    job.texels = texture.Texels(0);
+    if (!row.oneToOne) return row.general(job);
+
+    const bool linear = row.linear;
+    const int64_t su = linear ? PixelMath::BilinearTexelSteps(u) : PixelMath::PointTexelSteps(u);
+    const int64_t sv = linear ? PixelMath::BilinearTexelSteps(v) : PixelMath::PointTexelSteps(v);
+    const int64_t x = su >> 8, y = sv >> 8;
+    const int64_t width = job.textureWidth, height = job.textureHeight;
+    if (!linear || ((su & 255) == 0 && (sv & 255) == 0)) {
+        // On texel centres: a straight copy where the run stays inside the texture.
+        if (x >= 0 && x + job.count <= width && y >= 0 && y < height) {
+            const uint32_t* texels = job.texels;
+            job.texels = texture.Texels(0) + y * width + x;
+            row.copy(job);
+            job.texels = texels;
+        } else {
+            row.general(job);
+        }
+        return;
+    }
+    // Between texel centres: fixed weights. Where the run reaches past the texture's sides the
+    // two texel rows are first gathered with addressing, so one loop still does the whole run.
+    SpanJob direct = job;
+    direct.fu = static_cast<int32_t>(su & 255);
+    direct.fv = static_cast<int32_t>(sv & 255);
+    const uint32_t* above = texture.Texels(0) + Address(y, height, row.stage->wrapV) * width;
+    const uint32_t* below = texture.Texels(0) + Address(y + 1, height, row.stage->wrapV) * width;
+    if (x >= 0 && x + job.count + 1 <= width) {
+        direct.texels = above + x;
+        direct.texelsBelow = below + x;
+    } else {
+        const size_t needed = static_cast<size_t>(job.count) + 1 + kSpanReadPadding;
+        if (edgeRows_.size() < 2 * needed) edgeRows_.resize(2 * needed);
+        uint32_t* upper = edgeRows_.data();
+        uint32_t* lower = upper + needed;
+        for (int k = 0; k <= job.count; ++k) {
+            const int64_t column = Address(x + k, width, row.stage->wrapU);
+            upper[k] = above[column];
+            lower[k] = below[column];
+        }
+        direct.texels = upper;
+        direct.texelsBelow = lower;
+    }
+    row.shifted(direct);
 }
 
 }  // namespace Platform
