@@ -74,7 +74,7 @@ void Window::SetTitle(const std::u16string& title) {
     SDL_SetWindowTitle(window_, ToUtf8(title).c_str());
 }
 
-void Window::SetPlacement(WindowForm form, const WindowRect& client, bool activate) {
+void Window::SetPlacement(WindowForm form, const WindowRect& client) {
     form_ = form;
     if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0) {
         SDL_RestoreWindow(window_);
@@ -93,6 +93,9 @@ void Window::SetPlacement(WindowForm form, const WindowRect& client, bool activa
     } else {
         SDL_EnableScreenSaver();
     }
+}
+
+void Window::Show(bool activate) {
     SDL_ShowWindow(window_);
     if (activate) {
         Activate();

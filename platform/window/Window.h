@@ -82,10 +82,11 @@ public:
 
     void SetTitle(const std::u16string& title);
     // Sets the form and the client area (full screen covers the window's display whatever
-    // the rectangle says), shows the window, and brings it to the front when `activate`.
-    // Size and place stay fixed until the next call: a change of size from outside is
-    // undone, place included; a move alone passes.
-    void SetPlacement(WindowForm form, const WindowRect& client, bool activate);
+    // the rectangle says). Size and place stay fixed until the next call: a change of size
+    // from outside is undone, place included; a move alone passes.
+    void SetPlacement(WindowForm form, const WindowRect& client);
+    // Shows the window, and brings it to the front when `activate`.
+    void Show(bool activate);
     WindowForm Form() const { return form_; }
     // The client area's present size (the desktop's in full screen).
     WindowSize ClientSize() const;

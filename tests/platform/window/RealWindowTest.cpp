@@ -203,21 +203,24 @@ TEST(RealWindow, OpensAtTheModeSizeAndCoversTheDisplayInFullScreen) {
     Platform::Window window(settings);
     EXPECT_EQ(window.DesktopSize(), (Platform::WindowSize{1280, 1024}));
 
-    window.SetPlacement(Platform::WindowForm::Windowed, settings.client, true);
+    window.SetPlacement(Platform::WindowForm::Windowed, settings.client);
+    window.Show(true);
     ShowBlackFrame(window);
     Screenshot windowed = Photograph(title);
     EXPECT_EQ(windowed.width, 800);
     EXPECT_EQ(windowed.height, 600);
     EXPECT_TRUE(windowed.allBlack);
 
-    window.SetPlacement(Platform::WindowForm::FullScreen, settings.client, true);
+    window.SetPlacement(Platform::WindowForm::FullScreen, settings.client);
+    window.Show(true);
     ShowBlackFrame(window);
     Screenshot fullScreen = Photograph(title);
     EXPECT_EQ(fullScreen.width, 1280);
     EXPECT_EQ(fullScreen.height, 1024);
     EXPECT_TRUE(fullScreen.allBlack);
 
-    window.SetPlacement(Platform::WindowForm::Windowed, settings.client, true);
+    window.SetPlacement(Platform::WindowForm::Windowed, settings.client);
+    window.Show(true);
     ShowBlackFrame(window);
     EXPECT_EQ(Photograph(title).width, 800);
 }

@@ -144,7 +144,8 @@ TEST_F(HeadlessWindow, WaitingLeavesTheEventForThePump) {
 }
 
 TEST_F(HeadlessWindow, PlacementFixesTheClientSize) {
-    window.SetPlacement(Platform::WindowForm::Windowed, {30, 40, 800, 600}, true);
+    window.SetPlacement(Platform::WindowForm::Windowed, {30, 40, 800, 600});
+    window.Show(true);
     Pump();
     EXPECT_EQ(window.ClientSize(), (Platform::WindowSize{800, 600}));
 
