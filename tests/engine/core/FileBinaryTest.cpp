@@ -8,24 +8,17 @@
 #include "engine/core/FileError.h"
 #include "engine/core/NativePath.h"
 #include "engine/core/WideShortString.h"
+#include "tests/engine/core/FileTestHelpers.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
+using FileTestHelpers::Engine;
+using FileTestHelpers::MessageOf;
+
 using CorvaneEngine::FileBinary;
 using CorvaneEngine::FileError;
 using namespace std::string_literals;
-
-std::u16string Engine(const std::filesystem::path& path) { return CorvaneEngine::FromNativePath(path.string()); }
-
-std::u16string MessageOf(const auto& action) {
-    try {
-        action();
-    } catch (const FileError& error) {
-        return error.GetMessage();
-    }
-    return u"<no error>";
-}
 
 class FileBinaryTest : public ::testing::Test {
 protected:
@@ -108,12 +101,12 @@ TEST_F(FileBinaryTest, BufferedWritesShowUpAtTheNextFlushThroughTheCallback) {
         EXPECT_EQ(Written(), "head");
         EXPECT_EQ(file->GetSize(), 9u);  // flushes
         EXPECT_EQ(callback.seen, "abcde");
-        std::string big(40000, 'x');  // over 32 KB: straight to the file, past the callback
+        std::string big(40000, 'x');  // over 32 KB: straight to the file, still through the callback
         file->Write(big.data(), 1, static_cast<uint32_t>(big.size()));
         EXPECT_EQ(file->GetPosition(), 40009u);
         file->Write("tail", 1, 4);
     }
-    EXPECT_EQ(callback.seen, "abcdetail");
+    EXPECT_EQ(callback.seen, "abcde" + std::string(40000, 'x') + "tail");
     EXPECT_EQ(Written(), "headabcde" + std::string(40000, 'x') + "tail");
 }
 
