@@ -4,6 +4,7 @@
 #include "engine/core/FatalError.h"
 #include "engine/core/MessageManager.h"
 
+#include "platform/system/SingleInstance.h"
 #include "platform/window/PictureResources.h"
 
 namespace CorvaneEngine {
@@ -33,6 +34,9 @@ Window_WinOS::Window_WinOS(std::u16string title, uint32_t gameWidth, uint32_t ga
     Log(u"...Registering the window class...");
     CreateSystemWindow(iconResource);
     Log(u"...Creating a device context...");
+    // A second copy of the program asks this one to come back through the single-instance
+    // lock's restore requests.
+    window_->SetRestoreRequestPoll([] { return Platform::SingleInstance::TakePendingRestoreRequests() > 0; });
     arrowCursor_ = Platform::Cursor::Arrow();
     currentCursor_ = arrowCursor_.get();
 }

@@ -1,6 +1,9 @@
 #include "WindowFixture.h"
 
+#include "platform/system/SingleInstance.h"
+
 #include <SDL.h>
+#include <unistd.h>
 
 namespace {
 
@@ -178,6 +181,19 @@ TEST_F(WindowTest, RestoreRequestFromASecondCopyRestoresTheWindow) {
     EXPECT_TRUE(window->IsMinimised());
     request = true;
     Frame();  // the request restores; the restore itself is handled by the next pump
+    Frame();
+    EXPECT_FALSE(window->IsMinimised());
+}
+
+TEST_F(WindowTest, ASecondCopyOfTheProgramRestoresTheWindow) {
+    std::string name = "windowtest" + std::to_string(getpid());
+    Platform::SingleInstance running(name + "Mutex", name + "Restore");
+    ASSERT_TRUE(running.Acquire());
+    window->Minimise();
+    Frame();
+    Platform::SingleInstance second(name + "Mutex", name + "Restore");
+    EXPECT_FALSE(second.Acquire());
+    Frame();
     Frame();
     EXPECT_FALSE(window->IsMinimised());
 }
