@@ -1,8 +1,7 @@
 #include "engine/core/Controls_DI8.h"
 
-#include "engine/core/FatalError.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/KeyNames.h"
-#include "engine/core/MessageManager.h"
 #include "engine/core/Window.h"
 
 #include "platform/window/Window.h"
@@ -18,19 +17,6 @@ constexpr std::size_t kKeyboardBufferSize = 8;
 constexpr std::size_t kMouseBufferSize = 16;
 constexpr std::size_t kMouseButtons = 8;
 
-void Log(std::u16string_view text) {
-    if (MessageManager* log = MessageManager::Instance()) {
-        log->Print(text);
-    }
-}
-
-[[noreturn]] void Fatal(std::u16string_view text) {
-    if (MessageManager* log = MessageManager::Instance()) {
-        log->FatalError(text);
-    }
-    throw CorvaneEngine::FatalError(std::u16string(text));
-}
-
 // A failed read means the device was taken away; take it back for the next frame. (The
 // devices answer a request at once, so one call settles it.)
 void Reacquire(Platform::InputDevice& device) { device.Acquire(); }
@@ -38,18 +24,18 @@ void Reacquire(Platform::InputDevice& device) { device.Acquire(); }
 }  // namespace
 
 Controls_DI8::Controls_DI8() {
-    Log(u"Initialization of DirectInput devices...");
-    Log(u"...Creating a DirectInput object...");
+    LogMessage(u"Initialization of DirectInput devices...");
+    LogMessage(u"...Creating a DirectInput object...");
     Platform::Window* window = SystemWindow();
     if (window == nullptr) {
-        Fatal(u"Failed to create a DirectInput object");
+        RaiseFatalError(u"Failed to create a DirectInput object");
     }
-    Log(u"...Keyboard:");
-    Log(u"......Obtaining an interface to the system keyboard device...");
+    LogMessage(u"...Keyboard:");
+    LogMessage(u"......Obtaining an interface to the system keyboard device...");
     keyboard_ = &window->Input().Keyboard();
     OpenDevice(*keyboard_, kKeyboardBufferSize, keyboardBuffered_);
-    Log(u"...Mouse:");
-    Log(u"......Obtaining an interface to the system mouse device...");
+    LogMessage(u"...Mouse:");
+    LogMessage(u"......Obtaining an interface to the system mouse device...");
     mouse_ = &window->Input().Mouse();
     OpenDevice(*mouse_, kMouseBufferSize, mouseBuffered_);
     for (const KeyName& key : KeyNameTable()) {
@@ -63,37 +49,35 @@ Controls_DI8::Controls_DI8() {
 }
 
 void Controls_DI8::OpenDevice(Platform::InputDevice& device, std::size_t bufferSize, bool& buffered) {
-    Log(u"......Setting the data format...");
-    Log(u"......Setting the cooperativity level...");
+    LogMessage(u"......Setting the data format...");
+    LogMessage(u"......Setting the cooperativity level...");
     if (buffered) {
-        Log(u"......Setting the buffered mode...");
+        LogMessage(u"......Setting the buffered mode...");
         if (!device.SetBufferSize(bufferSize)) {
             buffered = false;
-            if (MessageManager* log = MessageManager::Instance()) {
-                log->PrintError(u"Failed to set the buffered mode, switching to the immediate mode");
-            }
+            LogError(u"Failed to set the buffered mode, switching to the immediate mode");
         }
     }
     device.Acquire();
 }
 
 Controls_DI8::~Controls_DI8() {
-    Log(u"\nDirectInput devices destroying:");
+    LogMessage(u"\nDirectInput devices destroying:");
     // The devices belong to the window, which may already be gone at process exit.
     Platform::Window* window = SystemWindow();
     if (keyboard_ != nullptr) {
-        Log(u"...Keyboard...");
+        LogMessage(u"...Keyboard...");
         if (window != nullptr) {
             keyboard_->Unacquire();
         }
     }
     if (mouse_ != nullptr) {
-        Log(u"...Mouse...");
+        LogMessage(u"...Mouse...");
         if (window != nullptr) {
             mouse_->Unacquire();
         }
     }
-    Log(u"...DirectInput object...");
+    LogMessage(u"...DirectInput object...");
     ShowSystemCursor();
 }
 

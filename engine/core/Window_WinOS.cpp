@@ -1,39 +1,22 @@
 #include "engine/core/Window_WinOS.h"
 
 #include "engine/core/Controls.h"
-#include "engine/core/FatalError.h"
-#include "engine/core/MessageManager.h"
+#include "engine/core/EngineLog.h"
 
 #include "platform/system/SingleInstance.h"
 #include "platform/window/PictureResources.h"
 
 namespace CorvaneEngine {
-namespace {
-
-void Log(std::u16string_view text) {
-    if (MessageManager* log = MessageManager::Instance()) {
-        log->Print(text);
-    }
-}
-
-[[noreturn]] void Fatal(std::u16string_view text) {
-    if (MessageManager* log = MessageManager::Instance()) {
-        log->FatalError(text);
-    }
-    throw CorvaneEngine::FatalError(std::u16string(text));
-}
-
-}  // namespace
 
 Window_WinOS::Window_WinOS(std::u16string title, uint32_t gameWidth, uint32_t gameHeight, bool fullScreen,
                            int32_t x, int32_t y, uint32_t /*hostWindow*/, uint32_t iconResource,
                            uint32_t restoreMessage, bool centre)
     : Window(std::move(title), gameWidth, gameHeight, centre, x, y, fullScreen), restoreMessage_(restoreMessage) {
-    Log(u" ");
-    Log(u"Window creation:");
-    Log(u"...Registering the window class...");
+    LogMessage(u" ");
+    LogMessage(u"Window creation:");
+    LogMessage(u"...Registering the window class...");
     CreateSystemWindow(iconResource);
-    Log(u"...Creating a device context...");
+    LogMessage(u"...Creating a device context...");
     // A second copy of the program asks this one to come back through the single-instance
     // lock's restore requests.
     window_->SetRestoreRequestPoll([] { return Platform::SingleInstance::TakePendingRestoreRequests() > 0; });
@@ -50,7 +33,7 @@ void Window_WinOS::CreateSystemWindow(uint32_t iconResource) {
     try {
         window_ = std::make_unique<Platform::Window>(settings);
     } catch (const Platform::WindowError& error) {
-        Fatal(error.GetStage() == Platform::WindowError::Stage::VideoSystem ? u"Failed to register the window class"
+        RaiseFatalError(error.GetStage() == Platform::WindowError::Stage::VideoSystem ? u"Failed to register the window class"
                                                                              : u"Failed to create window");
     }
     Platform::WindowSize desktop = window_->DesktopSize();
@@ -59,14 +42,14 @@ void Window_WinOS::CreateSystemWindow(uint32_t iconResource) {
 }
 
 Window_WinOS::~Window_WinOS() {
-    Log(u"\nWindow destroying:");
-    Log(u"...Releasing device context...");
-    Log(u"...Releasing window...");
+    LogMessage(u"\nWindow destroying:");
+    LogMessage(u"...Releasing device context...");
+    LogMessage(u"...Releasing window...");
     currentCursor_ = nullptr;
     cursorCache_.clear();
     arrowCursor_.reset();
     window_.reset();
-    Log(u"...Unregistering class...");
+    LogMessage(u"...Unregistering class...");
 }
 
 Platform::WindowForm Window_WinOS::Form() const {
