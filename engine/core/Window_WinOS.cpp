@@ -2,9 +2,11 @@
 
 #include "engine/core/Controls.h"
 #include "engine/core/EngineLog.h"
+#include "engine/core/NativePath.h"
 
 #include "platform/system/SingleInstance.h"
 #include "platform/window/PictureResources.h"
+#include "platform/window/Wallpaper.h"
 
 namespace CorvaneEngine {
 
@@ -138,6 +140,10 @@ void Window_WinOS::LoseFocus() {
     if (Controls* controls = Controls::Instance()) {
         controls->ClearAll();
     }
+}
+
+void Window_WinOS::SetDesktopWallpaper(const std::u16string& path) {
+    Platform::SetDesktopWallpaper(ToNativePath(path));
 }
 
 void Window_WinOS::SetTitle(const std::u16string& title) {
