@@ -1,0 +1,188 @@
+#include "engine/core/FileManager.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/core/DiskPath.h"
+#include "engine/core/EngineFile.h"
+#include "engine/core/Error.h"
+#include "engine/core/FileError.h"
+#include "engine/core/Folders.h"
+#include "engine/core/MessageManager.h"
+#include "engine/core/NativePath.h"
+#include "engine/core/PackFormat.h"
+#include "engine/core/StringUtils.h"
+#include "platform/system/Folders.h"
+
+namespace CorvaneEngine {
+
+namespace {
+
+std::u16string& ExecutablePathOverride() {
+    static std::u16string path;
+    return path;
+}
+
+std::u16string ExecutablePath() {
+    const std::u16string& path = ExecutablePathOverride();
+    return path.empty() ? FromNativePath(Platform::ExecutablePath()) : path;
+}
+
+void SortUnique(std::vector<std::string>& list) {
+    std::sort(list.begin(), list.end());
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+}
+
+}  // namespace
+
+bool FileManager::IsFileOnDisk(std::u16string_view path) { return Platform::IsFile(ToDiskPath(path)); }
+
+void FileManager::SetExecutablePath(std::u16string path) { ExecutablePathOverride() = std::move(path); }
+
+FileManager::FileManager(std::u16string baseFolder, std::u16string userFolder, bool mount)
+    : baseFolder_(std::move(baseFolder)), userFolder_(std::move(userFolder)) {
+    if (MessageManager* log = MessageManager::Instance()) log->Print(u"Initialization of File Manager...");
+    if (baseFolder_.empty()) baseFolder_ = GetExecutableFolder();
+    if (!mount) return;
+    MountAppendedPack();
+    MountPackFiles();
+}
+
+FileManager::~FileManager() = default;
+
+void FileManager::MountAppendedPack() {
+    std::u16string executable = ExecutablePath();
+    uint32_t packSize = 0;
+    int64_t start = 0;
+    try {
+        EngineFile file(executable, 0);
+        if (file.Size() < PackFormat::kTrailerSize) return;
+        unsigned char trailer[PackFormat::kTrailerSize];
+        uint32_t read = 0;
+        file.Seek(File::kBegin, static_cast<int32_t>(file.Size() - PackFormat::kTrailerSize));
+        file.Read(trailer, sizeof trailer, &read);
+        if (read != sizeof trailer) return;
+        std::string_view tag(reinterpret_cast<const char*>(trailer + 4), PackFormat::kTrailerTag.size());
+        if (tag != PackFormat::kTrailerTag) return;
+        packSize = PackFormat::ReadU32(trailer);
+        start = int64_t{file.Size()} - packSize - static_cast<int64_t>(PackFormat::kTrailerSize);
+    } catch (const Error&) {
+        return;
+    }
+    Mount(executable, start, packSize, "data\\");
+}
+
+void FileManager::MountPackFiles() {
+    std::vector<std::u16string> files;
+    ListFilesByExtension(baseFolder_, u".pak", true, files);
+    for (const std::u16string& path : files) {
+        std::string relative = RelativeToBase(path);
+        size_t slash = relative.rfind('\\');
+        std::string prefix = (slash == std::string::npos ? std::string() : relative.substr(0, slash)) + "\\";
+        ToLower(prefix);
+        Mount(path, 0, 0, std::move(prefix));
+    }
+}
+
+bool FileManager::Mount(std::u16string_view path, int64_t start, uint32_t size, std::string prefix) {
+    try {
+        packs_.push_back(std::make_unique<PackFile>(path, start, size));
+    } catch (const Error&) {
+        return false;
+    }
+    packPrefixes_.push_back(std::move(prefix));
+    return true;
+}
+
+std::string FileManager::RelativeToBase(std::u16string_view path) const {
+    std::u16string_view relative = path;
+    if (relative.size() > baseFolder_.size() && relative.substr(0, baseFolder_.size()) == baseFolder_ &&
+        relative[baseFolder_.size()] == u'\\') {
+        relative.remove_prefix(baseFolder_.size() + 1);
+    }
+    return ToNarrowString(relative);
+}
+
+template <typename Visit>
+bool FileManager::VisitPacks(std::string_view path, Visit visit) const {
+    for (size_t i = 0; i < packs_.size(); ++i) {
+        const std::string& prefix = packPrefixes_[i];
+        if (path.substr(0, prefix.size()) != prefix) continue;
+        if (const PackFileEntry* entry = packs_[i]->FindFile(path.substr(prefix.size()))) {
+            visit(*packs_[i], *entry);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::unique_ptr<FileBinary> FileManager::OpenRead(std::string_view path, uint32_t loadThreshold) {
+    if (IsFileOnDisk(GetFullPath(ToWideString(path)))) return std::make_unique<FileBinary>(path, loadThreshold);
+    if (std::unique_ptr<MemoryMappedFile> view = OpenFromPacks(path)) {
+        return std::make_unique<FileBinary>(std::move(view));
+    }
+    return std::make_unique<FileBinary>(path, loadThreshold);
+}
+
+std::unique_ptr<MemoryMappedFile> FileManager::OpenFromPacks(std::string_view path) {
+    std::unique_ptr<MemoryMappedFile> view;
+    VisitPacks(path, [&view](const PackFile& pack, const PackFileEntry& entry) { view = pack.OpenEntry(entry); });
+    return view;
+}
+
+bool FileManager::ExistsInPacks(std::string_view path) const {
+    return VisitPacks(path, [](const PackFile&, const PackFileEntry&) {});
+}
+
+bool FileManager::FileExists(std::string_view path) const {
+    std::u16string wide = ToWideString(path);
+    return IsFileOnDisk(GetSecondFolderPath(wide)) || IsFileOnDisk(GetFullPath(wide)) || ExistsInPacks(path);
+}
+
+std::unique_ptr<FileBinary> FileManager::Open(bool write, std::u16string_view path, uint32_t loadThreshold) {
+    std::u16string full = GetFullPath(path);
+    if (write) CreateFolderPath(full);
+    return std::make_unique<FileBinary>(std::u16string_view(full), write, loadThreshold);
+}
+
+std::u16string FileManager::GetFullPath(std::u16string_view path) const {
+    if (IsAbsoluteEnginePath(path)) return std::u16string(path);
+    return baseFolder_ + u"\\" + std::u16string(path);
+}
+
+std::u16string FileManager::GetSecondFolderPath(std::u16string_view path) const {
+    if (IsAbsoluteEnginePath(path)) return std::u16string(path);
+    return userFolder_ + u"\\" + std::u16string(path);
+}
+
+void FileManager::ListConceptDocuments(std::vector<std::string>& out) const {
+    const std::string folder = "extras\\concept_doc";
+    std::vector<std::u16string> files;
+    ListFilesByExtension(baseFolder_ + u"\\" + ToWideString(folder), u".doc", false, files);
+    for (const std::u16string& file : files) out.push_back(RelativeToBase(file));
+    for (size_t i = 0; i < packs_.size(); ++i) {
+        const std::string& prefix = packPrefixes_[i];
+        if (folder.compare(0, prefix.size(), prefix) != 0) continue;
+        std::vector<std::string> documents;
+        packs_[i]->ListDocuments(std::string_view(folder).substr(prefix.size()), documents);
+        for (const std::string& document : documents) out.push_back(prefix + document);
+    }
+    SortUnique(out);
+}
+
+void FileManager::ListFonts(std::vector<std::string>& out) const {
+    const std::string folder = "data\\fonts\\";
+    std::vector<std::u16string> fonts;
+    ListSubfolders(baseFolder_ + u"\\" + ToWideString(folder), fonts);
+    for (const std::u16string& font : fonts) out.push_back(RelativeToBase(font));
+    for (size_t i = 0; i < packs_.size(); ++i) {
+        const std::string& prefix = packPrefixes_[i];
+        if (folder.compare(0, prefix.size(), prefix) != 0) continue;
+        std::vector<std::string> subfolders;
+        packs_[i]->ListSubfolders(std::string_view(folder).substr(prefix.size()), subfolders);
+        for (const std::string& subfolder : subfolders) out.push_back(prefix + subfolder);
+    }
+    SortUnique(out);
+}
+
+}  // namespace CorvaneEngine

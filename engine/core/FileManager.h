@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/FileBinary.h"
+#include "engine/core/GlobalPointerHolder.h"
+#include "engine/core/MemoryMappedFile.h"
+#include "engine/core/PackFile.h"
+
+namespace CorvaneEngine {
+
+// The engine's virtual file system. Data files are named by narrow paths relative to
+// the install (base) folder with backslashes; a loose file under the base folder wins,
+// then the mounted packs in mount order (each seen under its lower-case folder prefix,
+// matched case-sensitively), then the per-user folder.
+class FileManager : public GlobalPointerHolder<FileManager> {
+public:
+    // An empty base folder means the executable's folder. With mount set, mounts the
+    // pack appended to the executable (prefix "data\") and then every file under the
+    // base folder whose lower-cased name contains ".pak"; a pack that fails is skipped.
+    FileManager(std::u16string baseFolder, std::u16string userFolder, bool mount);
+    virtual ~FileManager();
+    FileManager(const FileManager&) = delete;
+    FileManager& operator=(const FileManager&) = delete;
+
+    // A loose file under the base folder (its per-user copy when there is one), else the
+    // first pack that holds the path, else the loose path anyway, which throws FileError.
+    std::unique_ptr<FileBinary> OpenRead(std::string_view path, uint32_t loadThreshold);
+    // A view of the first pack entry at the path, or null.
+    std::unique_ptr<MemoryMappedFile> OpenFromPacks(std::string_view path);
+    bool ExistsInPacks(std::string_view path) const;
+    // In the per-user folder, under the base folder, or in a pack.
+    bool FileExists(std::string_view path) const;
+    // A file on disk only (absolute, or under the base folder); writing creates the
+    // folders along the path first.
+    std::unique_ptr<FileBinary> Open(bool write, std::u16string_view path, uint32_t loadThreshold);
+
+    // Absolute paths unchanged; any other path after the base folder and a backslash.
+    std::u16string GetFullPath(std::u16string_view path) const;
+    // The same with the per-user folder.
+    std::u16string GetSecondFolderPath(std::u16string_view path) const;
+
+    // The ".doc" files of "extras\concept_doc" on disk and in the packs, as relative
+    // paths, sorted by byte order, without duplicates.
+    void ListConceptDocuments(std::vector<std::string>& out) const;
+    // The font folders under "data\fonts" on disk and in the packs, the same way.
+    void ListFonts(std::vector<std::string>& out) const;
+
+    const std::u16string& GetBaseFolder() const { return baseFolder_; }
+    const std::u16string& GetUserFolder() const { return userFolder_; }
+    // The mounted packs in mount order, with the prefix each is seen under.
+    size_t GetPackCount() const { return packs_.size(); }
+    const PackFile& GetPack(size_t pack) const { return *packs_[pack]; }
+    const std::string& GetPackPrefix(size_t pack) const { return packPrefixes_[pack]; }
+
+    // Whether an engine path names an existing file (not a folder) on disk.
+    static bool IsFileOnDisk(std::u16string_view path);
+    // The executable whose appended pack is mounted; an empty path restores the running one.
+    static void SetExecutablePath(std::u16string path);
+
+private:
+    void MountAppendedPack();
+    void MountPackFiles();
+    bool Mount(std::u16string_view path, int64_t start, uint32_t size, std::string prefix);
+    template <typename Visit>
+    bool VisitPacks(std::string_view path, Visit visit) const;
+    std::string RelativeToBase(std::u16string_view path) const;
+
+    std::u16string baseFolder_;
+    std::vector<std::string> packPrefixes_;
+    std::vector<std::unique_ptr<PackFile>> packs_;
+    std::u16string userFolder_;
+};
+
+}  // namespace CorvaneEngine

@@ -1,0 +1,182 @@
+#include "engine/core/FileManager.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "authoring/PackWriter.h"
+#include "engine/core/FileError.h"
+#include "engine/core/MessageManager.h"
+#include "engine/core/NativePath.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using CorvaneEngine::FileError;
+using CorvaneEngine::FileManager;
+using CorvaneEngine::MessageManager;
+
+using Files = std::initializer_list<std::pair<const char*, const char*>>;
+
+std::u16string Engine(const std::filesystem::path& path) { return CorvaneEngine::FromNativePath(path.string()); }
+
+class FileManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MessageManager::Instance(new MessageManager(u"test", u"", false, false, u""));
+        executable_ = dir_.Write("base/game", "EXECUTABLE");
+        FileManager::SetExecutablePath(Engine(executable_));
+    }
+    void TearDown() override {
+        FileManager::Reset();
+        FileManager::SetExecutablePath(u"");
+        MessageManager::Reset();
+    }
+
+    void WritePack(const std::string& relative, Files files) {
+        dir_.Write(relative, Writer(files).Build());
+    }
+    void AppendPack(Files files) { Writer(files).AppendTo(executable_); }
+
+    FileManager& Mount() {
+        FileManager::Instance(new FileManager(Engine(dir_.Path() / "base"), Engine(dir_.Path() / "user"), true));
+        return *FileManager::Instance();
+    }
+
+    static std::string Contents(const char* path) {
+        try {
+            std::unique_ptr<CorvaneEngine::FileBinary> file = FileManager::Instance()->OpenRead(path, 1 << 20);
+            return std::string(reinterpret_cast<const char*>(file->GetData()), file->GetSize());
+        } catch (const FileError&) {
+            return "<not found>";
+        }
+    }
+
+    static Authoring::PackWriter Writer(Files files) {
+        Authoring::PackWriter writer;
+        for (const auto& [path, bytes] : files) writer.AddFile(path, bytes);
+        return writer;
+    }
+
+    TestSupport::TempDir dir_;
+    std::filesystem::path executable_;
+};
+
+TEST_F(FileManagerTest, MountsTheAppendedPackFirstThenEveryPakFileUnderItsFolderPrefix) {
+    AppendPack({{"scenes\\a.xml", "from the executable"}});
+    WritePack("base/data/pack0.pak", {{"scenes\\a.xml", "from pack0"}, {"only\\pak.txt", "pack0 only"}});
+    WritePack("base/Extra/More.PAK.bak", {{"x.txt", "from the backup"}});
+    WritePack("base/top.pak", {{"t.txt", "from the top"}});
+    WritePack("base/.hidden/h.pak", {{"h.txt", "hidden"}});
+    WritePack("base/data/broken.pak", {{"b.txt", "broken"}});
+    dir_.Write("base/data/broken.pak", "not a pack at all, but long enough");
+    FileManager& files = Mount();
+
+    std::vector<std::string> prefixes;
+    for (size_t i = 0; i < files.GetPackCount(); ++i) prefixes.push_back(files.GetPackPrefix(i));
+    // The appended pack, then the listing in name order ("Extra" sorts before "data").
+    EXPECT_EQ(prefixes, (std::vector<std::string>{"data\\", "extra\\", "data\\", "\\"}));
+    struct Case {
+        const char* path;
+        const char* contents;
+    };
+    for (const Case& c : std::vector<Case>{{"data\\scenes\\a.xml", "from the executable"},
+                                           {"data\\only\\pak.txt", "pack0 only"},
+                                           {"extra\\x.txt", "from the backup"},
+                                           {"\\t.txt", "from the top"},
+                                           {"t.txt", "<not found>"},
+                                           {".hidden\\h.txt", "<not found>"}}) {
+        EXPECT_EQ(Contents(c.path), c.contents) << c.path;
+    }
+}
+
+TEST_F(FileManagerTest, LooseFilesWinOverPacksAndTheUserFolderComesAfterThem) {
+    WritePack("base/data/pack0.pak", {{"scenes\\loose.xml", "packed"}, {"scenes\\a.xml", "packed a"}});
+    dir_.Write("base/data/scenes/loose.xml", "loose");
+    dir_.Write("base/data/both.txt", "loose both");
+    dir_.Write("user/data/both.txt", "user both");
+    dir_.Write("user/data/scenes/a.xml", "user a");
+    dir_.Write("user/data/user_only.txt", "user only");
+    FileManager& files = Mount();
+    struct Case {
+        const char* path;
+        const char* contents;
+        bool exists;
+    };
+    for (const Case& c : std::vector<Case>{{"data\\scenes\\loose.xml", "loose", true},
+                                           {"data\\both.txt", "user both", true},
+                                           {"data\\scenes\\a.xml", "packed a", true},
+                                           {"data\\user_only.txt", "user only", true},
+                                           {"data\\nowhere.txt", "<not found>", false}}) {
+        EXPECT_EQ(Contents(c.path), c.contents) << c.path;
+        EXPECT_EQ(files.FileExists(c.path), c.exists) << c.path;
+    }
+}
+
+TEST_F(FileManagerTest, PackLookupsAreCaseSensitiveAndSkipDoubledSeparators) {
+    WritePack("base/data/pack0.pak", {{"scenes\\a.xml", "a"}});
+    FileManager& files = Mount();
+    EXPECT_EQ(Contents("data\\scenes\\a.xml"), "a");
+    EXPECT_EQ(Contents("data\\scenes//a.xml"), "a");
+    EXPECT_EQ(Contents("data\\Scenes\\a.xml"), "<not found>");
+    EXPECT_EQ(Contents("Data\\scenes\\a.xml"), "<not found>");
+    EXPECT_TRUE(files.ExistsInPacks("data\\scenes\\a.xml"));
+    EXPECT_FALSE(files.ExistsInPacks("data\\Scenes\\a.xml"));
+    std::u16string expected = Engine(dir_.Path() / "base") + u"\\data\\Scenes\\a.xml";
+    try {
+        files.OpenRead("data\\Scenes\\a.xml", 0);
+        ADD_FAILURE() << "opened";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.GetMessage(), u"Failed to open '" + expected + u"' file");
+    }
+}
+
+TEST_F(FileManagerTest, AnAppendedPackWithABrokenTrailerIsSkipped) {
+    std::string trailer("\xff\xff\xff\x7f" "APC", 7);
+    dir_.Write("base/game", "EXE" + trailer);
+    WritePack("base/data/pack0.pak", {{"a.txt", "a"}});
+    FileManager& files = Mount();
+    EXPECT_EQ(files.GetPackCount(), 1u);
+    EXPECT_EQ(Contents("data\\a.txt"), "a");
+}
+
+TEST_F(FileManagerTest, MakesFullPathsAndWritesIntoNewFolders) {
+    FileManager& files = Mount();
+    std::u16string base = Engine(dir_.Path() / "base");
+    std::u16string user = Engine(dir_.Path() / "user");
+    EXPECT_EQ(files.GetFullPath(u"C:\\x"), u"C:\\x");
+    EXPECT_EQ(files.GetFullPath(u"\\\\server\\x"), u"\\\\server\\x");
+    EXPECT_EQ(files.GetFullPath(u"\\home\\x"), u"\\home\\x");
+    EXPECT_EQ(files.GetFullPath(u"data\\x"), base + u"\\data\\x");
+    EXPECT_EQ(files.GetFullPath(u""), base + u"\\");
+    EXPECT_EQ(files.GetSecondFolderPath(u"p\\q"), user + u"\\p\\q");
+    {
+        auto file = files.Open(true, user + u"\\profiles\\p1\\x.bin", 0);
+        file->Write("saved", 1, 5);
+    }
+    EXPECT_EQ(TestSupport::ReadFileBytes(dir_.Path() / "user/profiles/p1/x.bin"), "saved");
+    auto reread = files.Open(false, user + u"\\profiles\\p1\\x.bin", 1 << 20);
+    EXPECT_EQ(reread->GetSize(), 5u);
+}
+
+TEST_F(FileManagerTest, ListsFontsAndConceptDocumentsFromDiskAndPacks) {
+    WritePack("base/data/pack0.pak", {{"fonts\\tahoma\\f.fnt", "f"}, {"fonts\\arial\\f.fnt", "f"}});
+    WritePack("base/extras/extras.pak", {{"concept_doc\\b.doc", "b"}, {"concept_doc\\c.txt", "c"}});
+    dir_.Write("base/data/fonts/Arial/f.fnt", "f");
+    dir_.Write("base/data/fonts/Verdana/f.fnt", "f");
+    dir_.Write("base/data/fonts/.cache/f", "f");
+    dir_.Write("base/extras/concept_doc/Intro.DOC", "i");
+    dir_.Write("base/extras/concept_doc/notes.txt", "n");
+    FileManager& files = Mount();
+    std::vector<std::string> fonts;
+    files.ListFonts(fonts);
+    EXPECT_EQ(fonts, (std::vector<std::string>{"data\\fonts\\arial", "data\\fonts\\tahoma", "data\\fonts\\verdana"}));
+    std::vector<std::string> documents;
+    files.ListConceptDocuments(documents);
+    EXPECT_EQ(documents, (std::vector<std::string>{"extras\\concept_doc\\b.doc", "extras\\concept_doc\\intro.doc"}));
+}
+
+}  // namespace
