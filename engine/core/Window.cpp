@@ -25,7 +25,6 @@ void Window::PumpMessages() {
     toggleRequest_ = false;
     FlipFullScreenSetting();
     if (Config* config = Config::Instance()) {
-        config->Save();
         config->SetCommandState("v_window_change_mode", 0);
     }
 }
@@ -94,9 +93,7 @@ void Window::SwitchToFullScreen() {
         return;
     }
     *fullScreen = true;
-    Config* config = Config::Instance();
-    config->Save();
-    config->SetCommandState("v_window_change_mode", 0);
+    Config::Instance()->SetCommandState("v_window_change_mode", 0);
 }
 
 void Window::FireCommand(const char* line) {

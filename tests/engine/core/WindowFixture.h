@@ -56,8 +56,6 @@ protected:
     bool Fired(const char* command) const { return config->GetCommandState(command) == 0; }
     bool FullScreenSetting() const { return *config->GetEngineVariables()->fullScreen; }
     void SetFullScreenSetting(bool on) { *config->GetEngineVariables()->fullScreen = on; }
-    // The .ini file as saved, or "" before any save.
-    std::string SavedConfiguration() const { return TestSupport::ReadFileBytes(folder.Path() / "Test.ini"); }
 
     // A native absolute path as the engine writes it: '/' becomes '\'.
     static std::u16string EnginePath(std::string native) {

@@ -37,7 +37,7 @@ TEST_F(WindowTest, ClosingTheWindowOrQuittingFiresExit) {
     EXPECT_TRUE(Fired("exit"));
 }
 
-TEST_F(WindowTest, AltEnterFlipsFullScreenSavesAndFiresTheModeChange) {
+TEST_F(WindowTest, AltEnterFlipsFullScreenAndFiresTheModeChange) {
     ASSERT_FALSE(FullScreenSetting());
     inject->Key(SDL_SCANCODE_LALT, true);
     inject->Key(SDL_SCANCODE_RETURN, true);
@@ -52,7 +52,6 @@ TEST_F(WindowTest, AltEnterFlipsFullScreenSavesAndFiresTheModeChange) {
 
     Frame([&] {
         EXPECT_TRUE(FullScreenSetting());
-        EXPECT_NE(SavedConfiguration().find("v_fullscreen 1\r\n"), std::string::npos);
         EXPECT_TRUE(Fired("v_window_change_mode"));
         EXPECT_FALSE(controls->IsAnyKeyDown());
         EXPECT_FALSE(controls->IsKeyDown("LALT"));
@@ -134,7 +133,6 @@ TEST_F(WindowTest, MaximisingTurnsOnFullScreen) {
     inject->Maximise();
     Frame();
     EXPECT_TRUE(FullScreenSetting());
-    EXPECT_NE(SavedConfiguration().find("v_fullscreen 1\r\n"), std::string::npos);
     EXPECT_TRUE(Fired("v_window_change_mode"));
 
     config->SetCommandState("v_window_change_mode", 1);
