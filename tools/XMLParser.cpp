@@ -7,7 +7,10 @@
 
 #include <pugixml.hpp>
 
+#include "engine/core/File.h"
 #include "engine/core/FileError.h"
+#include "engine/core/FileManager.h"
+#include "engine/core/FileTextual.h"
 #include "platform/system/Utf8.h"
 
 namespace GameTools {
@@ -94,7 +97,56 @@ void Load(pugi::xml_document& document, const void* data, std::size_t size, std:
     }
 }
 
+// The whole file's bytes: in memory already (a pack entry, or a file read whole at
+// open), or read now from a file too large to have been loaded.
+struct WholeFile {
+    explicit WholeFile(CorvaneEngine::FileBinary& file) : size(file.GetSize()), data(file.GetData()) {
+        if (data != nullptr) return;
+        copy.resize(size);
+        file.Seek(CorvaneEngine::File::kBegin, 0);
+        file.Read(copy.data(), 1, size);
+        data = copy.data();
+    }
+
+    uint32_t size;
+    const unsigned char* data;
+    std::vector<unsigned char> copy;
+};
+
+std::unique_ptr<CorvaneEngine::FileTextual> TextFile(std::unique_ptr<CorvaneEngine::FileBinary> file) {
+    return std::make_unique<CorvaneEngine::FileTextual>(std::move(file), CorvaneEngine::FileTextual::kRead,
+                                                        CorvaneEngine::FileTextual::kAnsi);
+}
+
+std::unique_ptr<CorvaneEngine::FileTextual> OpenDataFile(std::string_view path) {
+    CorvaneEngine::FileManager* manager = CorvaneEngine::FileManager::Instance();
+    return TextFile(manager != nullptr ? manager->OpenRead(path, XMLParser::kFileLoadThreshold)
+                                       : std::make_unique<CorvaneEngine::FileBinary>(path, XMLParser::kFileLoadThreshold));
+}
+
+std::unique_ptr<CorvaneEngine::FileTextual> OpenDiskFile(std::u16string_view path) {
+    CorvaneEngine::FileManager* manager = CorvaneEngine::FileManager::Instance();
+    return TextFile(manager != nullptr ? manager->Open(false, path, XMLParser::kDiskFileLoadThreshold)
+                                       : std::make_unique<CorvaneEngine::FileBinary>(path, false, XMLParser::kDiskFileLoadThreshold));
+}
+
 }  // namespace
+
+std::unique_ptr<XMLNode<char>> XMLParser::ParseFile(std::string_view path) { return Parse(*OpenDataFile(path)); }
+
+std::unique_ptr<XMLNode<char>> XMLParser::ParseDiskFile(std::u16string_view path) { return Parse(*OpenDiskFile(path)); }
+
+std::unique_ptr<XMLNode<char16_t>> XMLParser::ParseFileWide(std::string_view path) { return ParseWide(*OpenDataFile(path)); }
+
+std::unique_ptr<XMLNode<char>> XMLParser::Parse(CorvaneEngine::FileTextual& file) {
+    const WholeFile bytes(file.GetBinary());
+    return ParseMemory(bytes.data, bytes.size, file.GetBinary().GetName());
+}
+
+std::unique_ptr<XMLNode<char16_t>> XMLParser::ParseWide(CorvaneEngine::FileTextual& file) {
+    const WholeFile bytes(file.GetBinary());
+    return ParseMemoryWide(bytes.data, bytes.size, file.GetBinary().GetName());
+}
 
 std::unique_ptr<XMLNode<char>> XMLParser::ParseMemory(const void* data, std::size_t size, std::u16string_view fileName) {
     pugi::xml_document document;

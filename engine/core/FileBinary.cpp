@@ -124,6 +124,9 @@ void FileBinary::Write(const void* source, uint32_t elementSize, uint32_t count,
     Flush();
     uint32_t written = 0;
     WriteDirect(bytes, static_cast<uint32_t>(total), &written);
+    // Bytes that go around the buffer still pass the hook, in file order after the
+    // buffered ones, so a container's sums cover every byte of its body.
+    if (flushCallback_ != nullptr && flushCallback_->enabled && written > 0) flushCallback_->OnFlush(bytes, written);
     if (countWritten != nullptr) {
         *countWritten = written;
     } else if (written < total) {

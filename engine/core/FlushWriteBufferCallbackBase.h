@@ -4,8 +4,9 @@
 
 namespace CorvaneEngine {
 
-// Sees every byte of a binary file's write buffer just before it is written; the file
-// calls it only while it is enabled.
+// Sees every byte a binary file with a write buffer writes, in file order: buffered
+// bytes just before they are written, writes that go around the buffer just after.
+// The file calls it only while it is enabled.
 class FlushWriteBufferCallbackBase {
 public:
     virtual ~FlushWriteBufferCallbackBase() = default;

@@ -108,12 +108,12 @@ TEST_F(FileBinaryTest, BufferedWritesShowUpAtTheNextFlushThroughTheCallback) {
         EXPECT_EQ(Written(), "head");
         EXPECT_EQ(file->GetSize(), 9u);  // flushes
         EXPECT_EQ(callback.seen, "abcde");
-        std::string big(40000, 'x');  // over 32 KB: straight to the file, past the callback
+        std::string big(40000, 'x');  // over 32 KB: straight to the file, still through the callback
         file->Write(big.data(), 1, static_cast<uint32_t>(big.size()));
         EXPECT_EQ(file->GetPosition(), 40009u);
         file->Write("tail", 1, 4);
     }
-    EXPECT_EQ(callback.seen, "abcdetail");
+    EXPECT_EQ(callback.seen, "abcde" + std::string(40000, 'x') + "tail");
     EXPECT_EQ(Written(), "headabcde" + std::string(40000, 'x') + "tail");
 }
 
