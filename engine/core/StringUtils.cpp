@@ -1,6 +1,8 @@
 #include "engine/core/StringUtils.h"
 
 #include "engine/core/Windows1252.h"
+#include "platform/system/MessageBox.h"
+#include "platform/system/Utf8.h"
 
 #include <cerrno>
 #include <cfloat>
@@ -309,6 +311,11 @@ void StringToBool(std::string_view text, bool& value) { value = ParseBool(text);
 bool ParseBool(std::string_view text) {
     std::string terminated(text);
     return std::strtoll(terminated.c_str(), nullptr, 10) != 0;
+}
+
+bool ShowErrorBox(std::u16string_view caption, std::u16string_view text) {
+    Platform::ShowMessageBox(Platform::MessageBoxKind::Error, Platform::ToUtf8(caption), Platform::ToUtf8(text));
+    return false;
 }
 
 }  // namespace CorvaneEngine

@@ -83,4 +83,8 @@ void StringToFloat(std::string_view text, float& value);
 void StringToBool(std::string_view text, bool& value);
 bool ParseBool(std::string_view text);
 
+// An error message box with an OK button and no owner window; waits until it is closed.
+// Always false.
+bool ShowErrorBox(std::u16string_view caption, std::u16string_view text);
+
 }  // namespace CorvaneEngine

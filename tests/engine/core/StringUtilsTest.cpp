@@ -227,4 +227,11 @@ TEST(TextNumbers, FloatAndBoolParsing) {
     EXPECT_TRUE(ParseBool("99999999999"));
 }
 
+TEST(ErrorBox, ShowsTheTextAndGivesFalse) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);  // no display: the box becomes a line on standard error
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(ShowErrorBox(u"Fatal Error", u"Caf\u00e9 closed"));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Fatal Error: Caf\xC3\xA9 closed\n");
+}
+
 }  // namespace
