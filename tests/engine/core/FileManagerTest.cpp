@@ -11,17 +11,18 @@
 #include "engine/core/FileError.h"
 #include "engine/core/MessageManager.h"
 #include "engine/core/NativePath.h"
+#include "tests/engine/core/FileTestHelpers.h"
 #include "tests/support/TempDir.h"
 
 namespace {
+
+using FileTestHelpers::Engine;
 
 using CorvaneEngine::FileError;
 using CorvaneEngine::FileManager;
 using CorvaneEngine::MessageManager;
 
 using Files = std::initializer_list<std::pair<const char*, const char*>>;
-
-std::u16string Engine(const std::filesystem::path& path) { return CorvaneEngine::FromNativePath(path.string()); }
 
 class FileManagerTest : public ::testing::Test {
 protected:
