@@ -75,6 +75,7 @@ TEST_F(FileManagerTest, MountsTheAppendedPackFirstThenEveryPakFileUnderItsFolder
     WritePack("base/data/broken.pak", {{"b.txt", "broken"}});
     dir_.Write("base/data/broken.pak", "not a pack at all, but long enough");
     FileManager& files = Mount();
+    EXPECT_EQ(MessageManager::Instance()->GetMessages().front().text, u"Initialization of File Manager...");
 
     std::vector<std::string> prefixes;
     for (size_t i = 0; i < files.GetPackCount(); ++i) prefixes.push_back(files.GetPackPrefix(i));
