@@ -162,11 +162,13 @@ void Kernel(const SpanJob& job) {
         const V destination = S::Load(target);
         V result;
         const V sourceAlpha = S::And(source, opaque);
+        bool unchanged = false;
         if constexpr (kBlend == SpanBlend::Opaque) {
             result = source;
         } else if ((kBlend == SpanBlend::Alpha || kBlend == SpanBlend::AlphaAdd) &&
                    S::AllEqual(sourceAlpha, S::Set1(0))) {
             result = destination;  // fully transparent: the blend gives the destination exactly
+            unchanged = true;
         } else if (kBlend == SpanBlend::Alpha && S::AllEqual(sourceAlpha, opaque)) {
             result = source;  // fully opaque: the blend gives the source exactly
         } else if constexpr (kBlend == SpanBlend::Add) {
@@ -202,7 +204,7 @@ void Kernel(const SpanJob& job) {
             if (job.depthWrite) S::StoreDepth(depth, S::Or(S::And(pass, pixelDepth), S::AndNot(pass, stored)), length);
             z = S::Add32(z, zAdvance);
         }
-        S::Store(target, result, length);
+        if (!unchanged) S::Store(target, result, length);
     }
 }
 
