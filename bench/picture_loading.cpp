@@ -100,27 +100,19 @@ void BM_EnginePngIntoDeviceTexture(benchmark::State& state) { LoadIntoDeviceText
 void BM_EngineJpegIntoDeviceTexture(benchmark::State& state) { LoadIntoDeviceTexture(state, "bench\\jpeg_picture"); }
 
 // The engine's decoders alone, from the same bytes in memory.
-void BM_EnginePngDecode(benchmark::State& state) {
-    const auto& bytes = Files().png;
+template <typename Reader>
+void EngineDecode(benchmark::State& state, const std::vector<uint8_t>& bytes, Reader reader) {
     for (auto _ : state) {
-        CorvaneEngine::MemoryPictureSource source(bytes.data(), bytes.size(), u"bench.png");
+        CorvaneEngine::MemoryPictureSource source(bytes.data(), bytes.size(), u"bench");
         CorvaneEngine::Image image;
-        image.ReadPNG(source, true);
+        (image.*reader)(source, true);
         benchmark::DoNotOptimize(image.GetPixels());
     }
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
 
-void BM_EngineJpegDecode(benchmark::State& state) {
-    const auto& bytes = Files().jpeg;
-    for (auto _ : state) {
-        CorvaneEngine::MemoryPictureSource source(bytes.data(), bytes.size(), u"bench.jpg");
-        CorvaneEngine::Image image;
-        image.ReadJPEG(source, true);
-        benchmark::DoNotOptimize(image.GetPixels());
-    }
-    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
-}
+void BM_EnginePngDecode(benchmark::State& state) { EngineDecode(state, Files().png, &CorvaneEngine::Image::ReadPNG); }
+void BM_EngineJpegDecode(benchmark::State& state) { EngineDecode(state, Files().jpeg, &CorvaneEngine::Image::ReadJPEG); }
 
 // libpng's simplified reader: the same file to RGB in memory.
 void BM_LibpngDecode(benchmark::State& state) {
