@@ -76,6 +76,17 @@ void Kernel(const SpanJob& job) {
         zAdvance = S::Set1(static_cast<int32_t>(static_cast<uint32_t>(job.zStep) * N));
     }
     const V opaque = S::Set1(static_cast<int32_t>(0xFF000000u));
+    // Texel rows that stay the same along the span (v does not change with x): worked out once.
+    const bool fixedRows = kSampler == SpanSampler::Bilinear && job.vStep == 0;
+    V fixedRow0{}, fixedRow1{}, fixedFvLow{}, fixedFvHigh{};
+    if (fixedRows) {
+        V sv = S::template Sra32<8>(S::Sub32(v, S::Set1(32768 - 128)));
+        V y0 = S::template Sra32<8>(sv);
+        fixedRow0 = S::MulLo32(W::Address(y0, job.textureHeight, job.wrapV), S::Set1(job.textureWidth));
+        fixedRow1 = S::MulLo32(W::Address(S::Add32(y0, S::Set1(1)), job.textureHeight, job.wrapV),
+                               S::Set1(job.textureWidth));
+        W::SpreadWeights(S::And(sv, S::Set1(255)), fixedFvLow, fixedFvHigh);
+    }
 
     for (int i = 0; i < job.count; i += N) {
         // Loads may run past the span: the device pads its buffers and texture levels so that
@@ -126,21 +137,27 @@ void Kernel(const SpanJob& job) {
                 source = S::Gather(job.texels, S::Add32(S::MulLo32(y, S::Set1(job.textureWidth)), x));
             } else {
                 V su = S::template Sra32<8>(S::Sub32(u, S::Set1(32768 - 128)));
-                V sv = S::template Sra32<8>(S::Sub32(v, S::Set1(32768 - 128)));
-                V x0 = S::template Sra32<8>(su), y0 = S::template Sra32<8>(sv);
+                V x0 = S::template Sra32<8>(su);
                 V x1 = W::Address(S::Add32(x0, S::Set1(1)), job.textureWidth, job.wrapU);
-                V y1 = W::Address(S::Add32(y0, S::Set1(1)), job.textureHeight, job.wrapV);
                 x0 = W::Address(x0, job.textureWidth, job.wrapU);
-                y0 = W::Address(y0, job.textureHeight, job.wrapV);
-                V row0 = S::MulLo32(y0, S::Set1(job.textureWidth));
-                V row1 = S::MulLo32(y1, S::Set1(job.textureWidth));
+                V row0, row1, fvLow, fvHigh;
+                if (fixedRows) {
+                    row0 = fixedRow0, row1 = fixedRow1, fvLow = fixedFvLow, fvHigh = fixedFvHigh;
+                } else {
+                    V sv = S::template Sra32<8>(S::Sub32(v, S::Set1(32768 - 128)));
+                    V y0 = S::template Sra32<8>(sv);
+                    V y1 = W::Address(S::Add32(y0, S::Set1(1)), job.textureHeight, job.wrapV);
+                    y0 = W::Address(y0, job.textureHeight, job.wrapV);
+                    row0 = S::MulLo32(y0, S::Set1(job.textureWidth));
+                    row1 = S::MulLo32(y1, S::Set1(job.textureWidth));
+                    W::SpreadWeights(S::And(sv, S::Set1(255)), fvLow, fvHigh);
+                }
                 V t00 = S::Gather(job.texels, S::Add32(row0, x0));
                 V t10 = S::Gather(job.texels, S::Add32(row0, x1));
                 V t01 = S::Gather(job.texels, S::Add32(row1, x0));
                 V t11 = S::Gather(job.texels, S::Add32(row1, x1));
-                V fuLow, fuHigh, fvLow, fvHigh;
+                V fuLow, fuHigh;
                 W::SpreadWeights(S::And(su, S::Set1(255)), fuLow, fuHigh);
-                W::SpreadWeights(S::And(sv, S::Set1(255)), fvLow, fvHigh);
                 V topLow = W::Lerp(S::Unpack8Lo(t00), S::Unpack8Lo(t10), fuLow);
                 V topHigh = W::Lerp(S::Unpack8Hi(t00), S::Unpack8Hi(t10), fuHigh);
                 V bottomLow = W::Lerp(S::Unpack8Lo(t01), S::Unpack8Lo(t11), fuLow);
@@ -162,11 +179,13 @@ void Kernel(const SpanJob& job) {
         const V destination = S::Load(target);
         V result;
         const V sourceAlpha = S::And(source, opaque);
+        bool unchanged = false;
         if constexpr (kBlend == SpanBlend::Opaque) {
             result = source;
         } else if ((kBlend == SpanBlend::Alpha || kBlend == SpanBlend::AlphaAdd) &&
                    S::AllEqual(sourceAlpha, S::Set1(0))) {
             result = destination;  // fully transparent: the blend gives the destination exactly
+            unchanged = true;
         } else if (kBlend == SpanBlend::Alpha && S::AllEqual(sourceAlpha, opaque)) {
             result = source;  // fully opaque: the blend gives the source exactly
         } else if constexpr (kBlend == SpanBlend::Add) {
@@ -202,7 +221,7 @@ void Kernel(const SpanJob& job) {
             if (job.depthWrite) S::StoreDepth(depth, S::Or(S::And(pass, pixelDepth), S::AndNot(pass, stored)), length);
             z = S::Add32(z, zAdvance);
         }
-        S::Store(target, result, length);
+        if (!unchanged) S::Store(target, result, length);
     }
 }
 
