@@ -1,7 +1,7 @@
 #include "tools/MusicBox.h"
 
 #include "engine/core/FileError.h"
-#include "engine/core/SoundLog.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/StringUtils.h"
 #include "tools/XMLNode.h"
 #include "tools/XMLParser.h"
@@ -22,7 +22,7 @@ void MusicBox::Load() {
     try {
         root = XMLParser().ParseFile(kPlaylistsFile);
     } catch (const CorvaneEngine::FileError& error) {
-        CorvaneEngine::FailSound(error.GetMessage());
+        CorvaneEngine::RaiseFatalError(error.GetMessage());
     }
     for (size_t i = 0; i < root->GetChildCount(); ++i) {
         XMLNode<char>& element = *root->GetChild(i);
@@ -30,7 +30,7 @@ void MusicBox::Load() {
         std::string name;
         element.ReadStringAttribute("name", name);
         if (playlists_.contains(name)) {
-            CorvaneEngine::FailSound(u"MusicBox: Playlist with name '" + CorvaneEngine::ToWideString(name) +
+            CorvaneEngine::RaiseFatalError(u"MusicBox: Playlist with name '" + CorvaneEngine::ToWideString(name) +
                                      u"' is already exist!");
         }
         playlists_.emplace(name, std::make_unique<Playlist>(library_, element));
@@ -40,7 +40,7 @@ void MusicBox::Load() {
 void MusicBox::Play(std::string_view name, PlayOptions options) {
     Playlist* playlist = FindPlaylist(name);
     if (playlist == nullptr) {
-        CorvaneEngine::LogSoundError(u"MusicBox: Cannot find playlist '" + CorvaneEngine::ToWideString(name) + u"'");
+        CorvaneEngine::LogError(u"MusicBox: Cannot find playlist '" + CorvaneEngine::ToWideString(name) + u"'");
         return;
     }
     if (playlist == current_) return;

@@ -4,7 +4,7 @@
 #include "engine/core/FileError.h"
 #include "engine/core/Random.h"
 #include "engine/core/Sound.h"
-#include "engine/core/SoundLog.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/SoundManager.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/TimerManager.h"
@@ -98,7 +98,7 @@ void SoundLibrary::Load() {
     try {
         root = XMLParser().ParseFile(kAudioFile);
     } catch (const CorvaneEngine::FileError& error) {
-        CorvaneEngine::FailSound(error.GetMessage());
+        CorvaneEngine::RaiseFatalError(error.GetMessage());
     }
     ReadSounds(*root);
 }
@@ -226,7 +226,7 @@ void SoundLibrary::PlaySound(std::string_view name, bool fadeIn, float fadeTime)
         if (chosen == nullptr || StartedEarlier(entry, *chosen)) chosen = &entry;
     }
     if (chosen == nullptr) {
-        CorvaneEngine::LogSoundError(u"Can't find sound '" + CorvaneEngine::ToWideString(name) + u"'!");
+        CorvaneEngine::LogError(u"Can't find sound '" + CorvaneEngine::ToWideString(name) + u"'!");
         return;
     }
     if (fadeIn) {
@@ -239,33 +239,34 @@ void SoundLibrary::PlaySound(std::string_view name, bool fadeIn, float fadeTime)
 }
 
 void SoundLibrary::PauseSound(std::string_view name, bool fade, float fadeTime) {
-    SoundManager* manager = SoundManager::Instance();
-    if (manager == nullptr) return;
-    for (const auto& owned : entries_) {
-        Entry& entry = *owned;
-        if (entry.name != name) continue;
-        if (fade) {
-            StartFade(entry, entry.fadeFactor, 0.0f, fadeTime);
-            entry.pauseAtFadeEnd = true;
-            ApplyVolume(entry);
-        } else {
-            manager->RequestPause(entry.sound);
+    ForEachEntry(name, [&](SoundManager& manager, Entry& entry) {
+        if (!fade) {
+            manager.RequestPause(entry.sound);
+            return;
         }
-    }
+        StartFade(entry, entry.fadeFactor, 0.0f, fadeTime);
+        entry.pauseAtFadeEnd = true;
+        ApplyVolume(entry);
+    });
 }
 
 void SoundLibrary::StopSound(std::string_view name, bool fade, float fadeTime) {
+    ForEachEntry(name, [&](SoundManager& manager, Entry& entry) {
+        if (!fade) {
+            manager.Stop(entry.sound);
+            return;
+        }
+        StartFade(entry, entry.fadeFactor, 0.0f, fadeTime);
+        entry.stopAtFadeEnd = true;
+    });
+}
+
+template <typename Action>
+void SoundLibrary::ForEachEntry(std::string_view name, Action action) {
     SoundManager* manager = SoundManager::Instance();
     if (manager == nullptr) return;
-    for (const auto& owned : entries_) {
-        Entry& entry = *owned;
-        if (entry.name != name) continue;
-        if (fade) {
-            StartFade(entry, entry.fadeFactor, 0.0f, fadeTime);
-            entry.stopAtFadeEnd = true;
-        } else {
-            manager->Stop(entry.sound);
-        }
+    for (const auto& entry : entries_) {
+        if (entry->name == name) action(*manager, *entry);
     }
 }
 

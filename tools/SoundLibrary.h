@@ -128,6 +128,10 @@ private:
     void AdoptGuiSounds();
     void ReadSounds(XMLNode<char>& root);
     void ReadSound(XMLNode<char>& element, const std::string& name);
+    // Calls action(sound manager, entry) for every entry of the name; nothing without a
+    // sound manager.
+    template <typename Action>
+    void ForEachEntry(std::string_view name, Action action);
     void ApplyVolume(Entry& entry);
     void StartFade(Entry& entry, float start, float target, float seconds);
 

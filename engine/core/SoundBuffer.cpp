@@ -3,7 +3,7 @@
 #include "engine/core/FileError.h"
 #include "engine/core/SoundFileReaderEMP.h"
 #include "engine/core/SoundFileReaderWAV.h"
-#include "engine/core/SoundLog.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/StringUtils.h"
 
 #include <cstring>
@@ -34,14 +34,14 @@ void SoundBuffer::OpenReader() {
     }
     const size_t dot = fileName_.rfind('.');
     if (dot == std::string::npos || fileName_.compare(dot + 1, std::string::npos, "wav") != 0) {
-        LogSoundError(u"Failed to load '" + ToWideString(fileName_) + u"' sound file - unknown type");
+        LogError(u"Failed to load '" + ToWideString(fileName_) + u"' sound file - unknown type");
         reader_ = std::make_unique<SoundFileReaderEMP>(fileName_);
         return;
     }
     try {
         reader_ = std::make_unique<SoundFileReaderWAV>(fileName_);
     } catch (const FileError& error) {
-        LogSoundError(error.GetMessage());
+        LogError(error.GetMessage());
         reader_ = std::make_unique<SoundFileReaderEMP>(fileName_);
     }
 }

@@ -3,24 +3,24 @@
 #include "engine/core/Error.h"
 #include "engine/core/SoundBufferManager.h"
 #include "engine/core/SoundBuffer_BASS.h"
-#include "engine/core/SoundLog.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/Sound_BASS.h"
 
 namespace CorvaneEngine {
 
 SoundSystem_BASS::SoundSystem_BASS(Platform::AudioOutput output) {
-    LogSoundMessage(u"\nInitialization of BASS Subsystem:");
-    LogSoundMessage(u"...Creating a BASS device...");
+    LogMessage(u"\nInitialization of BASS Subsystem:");
+    LogMessage(u"...Creating a BASS device...");
     auto opened = Platform::AudioDevice::Open(output, Platform::AudioDevice::kDefaultRate);
     if (!opened.Ok()) {
-        LogSoundMessage(u"BASS Subsystem destroying:");
+        LogMessage(u"BASS Subsystem destroying:");
         throw Error(u"Unknown error");
     }
     device_ = std::move(opened.value);
     ResetListener();
 }
 
-SoundSystem_BASS::~SoundSystem_BASS() { LogSoundMessage(u"BASS Subsystem destroying:"); }
+SoundSystem_BASS::~SoundSystem_BASS() { LogMessage(u"BASS Subsystem destroying:"); }
 
 Sound* SoundSystem_BASS::CreateSound(const std::string& fileName, bool loadIntoMemory, bool keepPosition) {
     return new Sound_BASS(*device_, fileName, loadIntoMemory, keepPosition);

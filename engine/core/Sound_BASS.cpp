@@ -2,7 +2,7 @@
 
 #include "engine/core/Error.h"
 #include "engine/core/SoundFileSource.h"
-#include "engine/core/SoundLog.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/StringUtils.h"
 #include "platform/audio/AudioDevice.h"
 
@@ -85,7 +85,7 @@ void Sound_BASS::OpenSample() {
         bytes.resize(file->GetSize());
         file->Read(bytes.data(), 1, static_cast<uint32_t>(bytes.size()));
     } catch (const Error& error) {
-        LogSoundError(error.GetMessage());
+        LogError(error.GetMessage());
         return;
     }
     auto sample = device_.LoadSample(bytes, kSamplePlaybacks);
@@ -97,7 +97,7 @@ void Sound_BASS::OpenSample() {
 }
 
 void Sound_BASS::LogRejected(const char* reason) const {
-    LogSoundError(u"Failed to play '" + ToWideString(GetFileName()) + u"' sound file - " + ToWideString(reason));
+    LogError(u"Failed to play '" + ToWideString(GetFileName()) + u"' sound file - " + ToWideString(reason));
 }
 
 void Sound_BASS::Pause() {
@@ -105,7 +105,7 @@ void Sound_BASS::Pause() {
     if (HasHandle() && channel_) {
         device_.Pause(channel_);
     } else {
-        LogSoundMessage(u"Sound_BASS::Pause() channel wrong");
+        LogMessage(u"Sound_BASS::Pause() channel wrong");
     }
     state_ = kPaused;
 }
@@ -135,7 +135,7 @@ void Sound_BASS::SetVolume(float volume) {
 
 float Sound_BASS::GetCurrentTime() {
     if (!channel_) {
-        LogSoundMessage(u"Sound_BASS::GetCurrentTime() channel wrong");
+        LogMessage(u"Sound_BASS::GetCurrentTime() channel wrong");
         return 0.0f;
     }
     auto position = device_.Position(channel_);
