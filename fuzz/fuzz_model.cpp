@@ -7,14 +7,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     EnsureFuzzLog();
-    static FuzzFile scratch("model.mdl");
-    FuzzFile* file = &scratch;
-    file->Write(data, size);
+    static FuzzFolder folder;
+    const std::u16string path = folder.Write("model.mdl", data, size);
     try {
-        CorvaneEngine::FileBinary binary(std::u16string_view(CorvaneEngine::ToWideString(file->EnginePath())), false,
-                                         1 << 20);
+        CorvaneEngine::FileBinary binary(std::u16string_view(path), false, 1 << 20);
         CorvaneEngine::ModelFileData model;
-        CorvaneEngine::ModelFileReader(binary, file->EnginePath()).Read(model, 0);
+        CorvaneEngine::ModelFileReader(binary, CorvaneEngine::ToNarrowString(path)).Read(model, 0);
     } catch (const CorvaneEngine::Error&) {
     }
     return 0;
