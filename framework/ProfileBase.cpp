@@ -4,6 +4,7 @@
 #include <ctime>
 #include <vector>
 
+#include "engine/core/BinaryFields.h"
 #include "engine/core/DiskPath.h"
 #include "engine/core/FileError.h"
 #include "engine/core/FileManager.h"
@@ -20,6 +21,8 @@ namespace GameFramework {
 
 using CorvaneEngine::FileBinary;
 using CorvaneEngine::FileError;
+using CorvaneEngine::ReadU32;
+using CorvaneEngine::WriteU32;
 
 namespace {
 
@@ -38,18 +41,6 @@ constexpr int kCandidatesPerWidth = 1024;
 constexpr uint32_t kIntegrityMix = 0x5A3C96E1u;
 
 uint32_t NowStamp() { return static_cast<uint32_t>(static_cast<uint64_t>(std::time(nullptr))); }
-
-void WriteU32(FileBinary& file, uint32_t value) {
-    const unsigned char bytes[4] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
-                                    static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
-    file.Write(bytes, 1, 4);
-}
-
-uint32_t ReadU32(FileBinary& file) {
-    unsigned char bytes[4] = {};
-    file.Read(bytes, 1, 4);
-    return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
-}
 
 void WriteBool(FileBinary& file, bool value) {
     const unsigned char byte = value ? 1 : 0;

@@ -19,13 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using TestSupport::EnginePath;
+using TestSupport::U32;
 using TestSupport::TestProfileManager;
 using TestSupport::Utf8;
-
-std::string U32(uint32_t value) {
-    return {static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16),
-            static_cast<char>(value >> 24)};
-}
 
 // "profiles.pmf" naming the display name (ASCII).
 std::string ListFile(const std::string& name) {

@@ -18,13 +18,9 @@ namespace {
 namespace fs = std::filesystem;
 using GameFramework::ProfileBase;
 using TestSupport::EnginePath;
+using TestSupport::U32;
 using TestSupport::TestProfile;
 using TestSupport::Utf8;
-
-std::string U32(uint32_t value) {
-    return {static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16),
-            static_cast<char>(value >> 24)};
-}
 
 uint32_t U32At(const std::string& bytes, size_t at) {
     return uint32_t{static_cast<unsigned char>(bytes[at])} | uint32_t{static_cast<unsigned char>(bytes[at + 1])} << 8 |

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/BinaryFields.h"
 #include "engine/core/FileBinary.h"
 #include "engine/core/MessageManager.h"
 #include "engine/core/NativePath.h"
@@ -32,14 +33,12 @@ public:
 
     void WriteHeader(CorvaneEngine::FileBinary& file) override {
         CorvaneEngine::SaveBytes(StatePath(), CorvaneEngine::UIntToString(counter));
-        WriteCounter(file);
+        CorvaneEngine::WriteU32(file, counter);
         ProfileBase::WriteHeader(file);
     }
 
     void ReadHeader(CorvaneEngine::FileBinary& file) override {
-        unsigned char bytes[4] = {};
-        file.Read(bytes, 1, 4);
-        counter = uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
+        counter = CorvaneEngine::ReadU32(file);
         ProfileBase::ReadHeader(file);
     }
 
@@ -48,14 +47,6 @@ public:
     uint32_t counter = 0;
     // Empty, or a folder name and a backslash.
     std::u16string stateFolder;
-
-private:
-    void WriteCounter(CorvaneEngine::FileBinary& file) const {
-        const unsigned char bytes[4] = {static_cast<unsigned char>(counter), static_cast<unsigned char>(counter >> 8),
-                                        static_cast<unsigned char>(counter >> 16),
-                                        static_cast<unsigned char>(counter >> 24)};
-        file.Write(bytes, 1, 4);
-    }
 };
 
 class TestProfileManager : public GameFramework::ProfileManagerBase {
@@ -69,6 +60,12 @@ public:
     TestProfile* Profile(size_t index) const { return static_cast<TestProfile*>(GetProfile(index)); }
     TestProfile* Current() const { return static_cast<TestProfile*>(GetCurrentProfile()); }
 };
+
+// A u32 as its four little-endian bytes.
+inline std::string U32(uint32_t value) {
+    return {static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16),
+            static_cast<char>(value >> 24)};
+}
 
 inline std::u16string EnginePath(const std::filesystem::path& path) {
     return CorvaneEngine::FromNativePath(path.string());
