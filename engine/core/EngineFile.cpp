@@ -60,8 +60,10 @@ uint32_t EngineFile::Tell() {
     return position < 0 ? 0 : static_cast<uint32_t>(position);
 }
 
-const Platform::File* EngineFile::CreateMapping() {
-    return (mode_ == 0 || mode_ == 1) && file_.IsOpen() ? &file_ : nullptr;
+const Platform::MappedView* EngineFile::CreateMapping() {
+    if (mode_ != 0 && mode_ != 1) return nullptr;
+    if (!mapping_.IsMapped() && !mapping_.Map(file_, 0, size_)) return nullptr;
+    return mapping_.IsMapped() ? &mapping_ : nullptr;
 }
 
 }  // namespace CorvaneEngine

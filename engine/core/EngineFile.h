@@ -5,6 +5,7 @@
 
 #include "engine/core/File.h"
 #include "platform/system/File.h"
+#include "platform/system/MappedView.h"
 
 namespace CorvaneEngine {
 
@@ -27,14 +28,16 @@ public:
     uint32_t GetFlushOnClose() override { return flushOnClose_; }
     const unsigned char* GetMemory() override { return nullptr; }
 
-    // What memory views of the file are mapped from (packs use it): the open file when it
-    // was opened for reading, else null.
-    const Platform::File* CreateMapping();
+    // A read-only mapping of the whole file, made on the first call and kept until the
+    // file is closed; packs hand out windows onto it. Null when the file was opened for
+    // writing or cannot be mapped.
+    const Platform::MappedView* CreateMapping();
     const std::u16string& GetName() const { return name_; }
 
 private:
     std::u16string name_;
     Platform::File file_;
+    Platform::MappedView mapping_;
 };
 
 }  // namespace CorvaneEngine

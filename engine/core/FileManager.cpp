@@ -155,34 +155,33 @@ std::u16string FileManager::GetSecondFolderPath(std::u16string_view path) const 
     return userFolder_ + u"\\" + std::u16string(path);
 }
 
-void FileManager::ListConceptDocuments(std::vector<std::string>& out) const {
-    const std::string folder = "extras\\concept_doc";
-    std::vector<std::u16string> files;
-    ListFilesByExtension(baseFolder_ + u"\\" + ToWideString(folder), u".doc", false, files);
-    for (const std::u16string& file : files) out.push_back(RelativeToBase(file));
+template <typename ListDisk, typename ListPack>
+void FileManager::ListVirtualFolder(const std::string& folder, ListDisk listDisk, ListPack listPack,
+                                    std::vector<std::string>& out) const {
+    std::vector<std::u16string> onDisk;
+    listDisk(baseFolder_ + u"\\" + ToWideString(folder), onDisk);
+    for (const std::u16string& path : onDisk) out.push_back(RelativeToBase(path));
     for (size_t i = 0; i < packs_.size(); ++i) {
         const std::string& prefix = packPrefixes_[i];
         if (folder.compare(0, prefix.size(), prefix) != 0) continue;
-        std::vector<std::string> documents;
-        packs_[i]->ListDocuments(std::string_view(folder).substr(prefix.size()), documents);
-        for (const std::string& document : documents) out.push_back(prefix + document);
+        std::vector<std::string> inPack;
+        listPack(*packs_[i], std::string_view(folder).substr(prefix.size()), inPack);
+        for (const std::string& path : inPack) out.push_back(prefix + path);
     }
     SortUnique(out);
 }
 
+void FileManager::ListConceptDocuments(std::vector<std::string>& out) const {
+    ListVirtualFolder(
+        "extras\\concept_doc",
+        [](const std::u16string& folder, auto& found) { ListFilesByExtension(folder, u".doc", false, found); },
+        [](const PackFile& pack, std::string_view folder, auto& found) { pack.ListDocuments(folder, found); }, out);
+}
+
 void FileManager::ListFonts(std::vector<std::string>& out) const {
-    const std::string folder = "data\\fonts\\";
-    std::vector<std::u16string> fonts;
-    ListSubfolders(baseFolder_ + u"\\" + ToWideString(folder), fonts);
-    for (const std::u16string& font : fonts) out.push_back(RelativeToBase(font));
-    for (size_t i = 0; i < packs_.size(); ++i) {
-        const std::string& prefix = packPrefixes_[i];
-        if (folder.compare(0, prefix.size(), prefix) != 0) continue;
-        std::vector<std::string> subfolders;
-        packs_[i]->ListSubfolders(std::string_view(folder).substr(prefix.size()), subfolders);
-        for (const std::string& subfolder : subfolders) out.push_back(prefix + subfolder);
-    }
-    SortUnique(out);
+    ListVirtualFolder(
+        "data\\fonts\\", [](const std::u16string& folder, auto& found) { ListSubfolders(folder, found); },
+        [](const PackFile& pack, std::string_view folder, auto& found) { pack.ListSubfolders(folder, found); }, out);
 }
 
 }  // namespace CorvaneEngine

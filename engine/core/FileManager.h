@@ -69,6 +69,11 @@ private:
     template <typename Visit>
     bool VisitPacks(std::string_view path, Visit visit) const;
     std::string RelativeToBase(std::u16string_view path) const;
+    // What lies in a folder on disk and in every pack whose prefix begins the folder, as
+    // paths relative to the base folder, sorted, without duplicates.
+    template <typename ListDisk, typename ListPack>
+    void ListVirtualFolder(const std::string& folder, ListDisk listDisk, ListPack listPack,
+                           std::vector<std::string>& out) const;
 
     std::u16string baseFolder_;
     std::vector<std::string> packPrefixes_;

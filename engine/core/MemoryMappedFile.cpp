@@ -6,17 +6,18 @@
 
 namespace CorvaneEngine {
 
-MemoryMappedFile::MemoryMappedFile(uint32_t offset, const Platform::File& host, uint32_t length) {
-    if (!view_.Map(host, offset, length)) throw Error(u"Mmap failed!");
+MemoryMappedFile::MemoryMappedFile(uint32_t offset, const Platform::MappedView& host, uint32_t length) {
+    if (!host.IsMapped() || uint64_t{offset} + length > host.Size()) throw Error(u"Mmap failed!");
+    data_ = host.Data() + offset;
     size_ = length;
 }
 
 void MemoryMappedFile::Read(void* buffer, uint32_t count, uint32_t* countRead) {
     // Written so that no sum can wrap: position + count may pass 4 GB.
-    if (!view_.IsMapped() || position_ > size_ || count > size_ - position_) {
+    if (position_ > size_ || count > size_ - position_) {
         throw Error(u"Trying to read over memmaped region!");
     }
-    std::memcpy(buffer, view_.Data() + position_, count);
+    std::memcpy(buffer, data_ + position_, count);
     position_ += count;
     if (countRead != nullptr) *countRead = count;
 }

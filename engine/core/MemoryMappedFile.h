@@ -5,12 +5,12 @@
 
 namespace CorvaneEngine {
 
-// A read-only window onto a stretch of a host file (a pack entry). It holds its view for
-// its whole life and does not own the host file, which must outlive it.
+// A read-only window onto a stretch of a host file (a pack entry), inside the mapping of
+// the whole host file that the pack keeps. It owns nothing: the pack must outlive it.
 class MemoryMappedFile : public File {
 public:
-    // Throws Error "Mmap failed!" when the stretch cannot be mapped.
-    MemoryMappedFile(uint32_t offset, const Platform::File& host, uint32_t length);
+    // Throws Error "Mmap failed!" when the stretch lies outside the host's mapping.
+    MemoryMappedFile(uint32_t offset, const Platform::MappedView& host, uint32_t length);
 
     // Copies exactly count bytes, or throws Error "Trying to read over memmaped region!".
     void Read(void* buffer, uint32_t count, uint32_t* countRead) override;
@@ -23,10 +23,10 @@ public:
     uint32_t Size() override { return size_; }
     uint32_t GetMode() override { return 0; }
     uint32_t GetFlushOnClose() override { return flushOnClose_; }
-    const unsigned char* GetMemory() override { return view_.Data(); }
+    const unsigned char* GetMemory() override { return data_; }
 
 private:
-    Platform::MappedView view_;
+    const unsigned char* data_;
 };
 
 }  // namespace CorvaneEngine

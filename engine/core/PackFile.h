@@ -45,7 +45,7 @@ private:
     void Open(int64_t start, uint32_t size);
 
     std::unique_ptr<EngineFile> host_;
-    const Platform::File* mapping_ = nullptr;
+    const Platform::MappedView* mapping_ = nullptr;
     PackIndex index_;
 };
 

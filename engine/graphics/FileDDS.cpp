@@ -191,13 +191,14 @@ void FileDDS::ReadDeviceLevel(Image& picture, uint32_t width, uint32_t height, u
 }
 
 void FileDDS::ReadPlainLevel(Image& picture, uint32_t width, uint32_t height, uint64_t size) {
+    // Another four-character code has no blocks to decode: nothing to make a picture of.
+    const uint32_t variant = Variant();
+    if (variant == 0) throw FileError(u"DDS format not supported (only DXTn)!");
     if (size > file_->Remaining()) throw file_->ShortReadError(size);
     const uint64_t pixelBytes = std::max<uint64_t>(uint64_t{width} * 4 * height, 64);
     if (pixelBytes > Image::kMaxByteSize || !picture.Create(width, height, 32, true, static_cast<int32_t>(pixelBytes))) {
         throw FileError(u"Incorrect '" + file_->Name() + u"' file format");
     }
-    const uint32_t variant = Variant();
-    if (variant == 0) return;
     const size_t blockBytes = variant == 1 ? 8 : 16;
     uint8_t block[16];
     Rgba pixels[16];

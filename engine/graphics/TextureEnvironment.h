@@ -4,13 +4,10 @@
 
 namespace CorvaneEngine {
 
-// What the texture code reads from the rest of the engine: the engine variables
-// r_use_mip_mapping and r_show_mip_maps, and the render system's texture limits (whether
-// a render system exists, its largest texture and its texture-format set, bit 1 << code).
-// The engine keeps it current; tests set it directly.
+// The render system's texture limits as the texture code reads them: whether a render
+// system exists, its largest texture and its texture-format set (bit 1 << format code).
+// The render system keeps them current; tests set them directly.
 struct TextureEnvironment {
-    bool useMipMapping = true;
-    bool showMipMaps = false;
     bool hasRenderSystem = false;
     uint32_t maxTextureWidth = 4096;
     uint32_t maxTextureHeight = 4096;
@@ -20,5 +17,10 @@ struct TextureEnvironment {
 };
 
 TextureEnvironment& CurrentTextureEnvironment();
+
+// The engine variables r_use_mip_mapping (on without a configuration) and r_show_mip_maps
+// (off without one).
+bool UseMipMapping();
+bool ShowMipMaps();
 
 }  // namespace CorvaneEngine

@@ -34,7 +34,7 @@ uint8_t Average(uint32_t a, uint32_t b, uint32_t c, uint32_t d) { return static_
 }  // namespace
 
 TextureImage::TextureImage(const std::string& name, bool useMipMaps, bool showMipMaps) : name_(name) {
-    const bool mipMapping = CurrentTextureEnvironment().useMipMapping;
+    const bool mipMapping = UseMipMapping();
     useMipMaps_ = mipMapping && useMipMaps;
     showMipMaps_ = mipMapping && showMipMaps;
     if (name.size() > TextureInfoBox::kMaxNameLength) {
@@ -67,8 +67,8 @@ TextureImage::TextureImage(std::unique_ptr<Image> colour, std::unique_ptr<Image>
                            bool showMipMaps)
     : ownsPictures_(false), colour_(std::move(colour)), alpha_(std::move(alpha)) {
     const TextureEnvironment& environment = CurrentTextureEnvironment();
-    useMipMaps_ = environment.useMipMapping && useMipMaps;
-    showMipMaps_ = environment.useMipMapping && showMipMaps;
+    useMipMaps_ = UseMipMapping() && useMipMaps;
+    showMipMaps_ = UseMipMapping() && showMipMaps;
     if (!colour_) colour_ = std::make_unique<Image>();
     width_ = std::min(colour_->GetWidth(), environment.maxTextureWidth);
     height_ = std::min(colour_->GetHeight(), environment.maxTextureHeight);
@@ -212,7 +212,7 @@ void TextureImage::GenerateMipmaps() {
         previous = level.get();
         mipLevels_.push_back(std::move(level));
     }
-    if (CurrentTextureEnvironment().showMipMaps) MarkMipLevels();
+    if (ShowMipMaps()) MarkMipLevels();
 }
 
 void TextureImage::MarkMipLevels() {

@@ -1,6 +1,7 @@
 #include "platform/render/DeviceTexture.h"
 
 #include "platform/render/DxtDecoder.h"
+#include "platform/render/SpanKernels.h"
 
 #include <algorithm>
 #include <cstring>
@@ -49,7 +50,7 @@ DeviceTexture::DeviceTexture(uint32_t width, uint32_t height, uint32_t levels, T
         level.width = LevelSide(width, i);
         level.height = LevelSide(height, i);
         size_t texels = static_cast<size_t>(level.width) * level.height;
-        level.decoded.assign(texels, 0u);
+        level.decoded.assign(texels + kSpanReadPadding, 0u);
         level.texels = level.decoded.data();
         if (IsBlockCompressed(format)) {
             level.pitch = (level.width + 3) / 4 * DxtDecoder::BlockBytes(format);

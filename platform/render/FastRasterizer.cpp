@@ -1,15 +1,343 @@
 #include "platform/render/FastRasterizer.h"
 
+#include "platform/render/DeviceTexture.h"
+#include "platform/render/PixelMath.h"
+
+#include <algorithm>
+#include <cstdlib>
+
 namespace Platform {
 
-FastRasterizer::FastRasterizer(SimdLevel simd) : simd_(simd) {}
+namespace {
 
-bool FastRasterizer::Prepare(const DrawState&) {
+constexpr int64_t kSafeRange = int64_t{1} << 30;
+
+bool IsPowerOfTwo(uint32_t value) {
+    return value != 0 && (value & (value - 1)) == 0;
+}
+
+bool IsOneOf(TextureArgument argument, TextureArgument a, TextureArgument b) {
+    return argument == a || argument == b;
+}
+
+// Stage 0 as the game sets it: colour and alpha both texture x diffuse.
+bool ModulatesTextureAndDiffuse(TextureOperation op, TextureArgument arg1, TextureArgument arg2) {
+    auto diffuse = [](TextureArgument a) { return IsOneOf(a, TextureArgument::Diffuse, TextureArgument::Current); };
+    return op == TextureOperation::Modulate && ((arg1 == TextureArgument::Texture && diffuse(arg2)) ||
+                                                (arg2 == TextureArgument::Texture && diffuse(arg1)));
+}
+
+// A later stage with no texture that modulates by its (white) texture changes nothing.
+bool IsNeutralStage(const StageSetup& stage) {
+    auto plain = [](TextureArgument a) { return IsOneOf(a, TextureArgument::Texture, TextureArgument::Current); };
+    if (stage.texture || stage.colorOp != TextureOperation::Modulate || !plain(stage.colorArg1) ||
+        !plain(stage.colorArg2)) {
+        return false;
+    }
+    return stage.alphaOp == TextureOperation::Disable ||
+           (stage.alphaOp == TextureOperation::Modulate && plain(stage.alphaArg1) && plain(stage.alphaArg2));
+}
+
+bool BlendMode(const DrawState& state, SpanBlend& mode) {
+    if (!state.blend) {
+        mode = SpanBlend::Opaque;
+        return true;
+    }
+    if (state.blendOp != BlendOperation::Add) return false;
+    struct Pair {
+        BlendFactor source, destination;
+        SpanBlend mode;
+    };
+    static constexpr Pair kPairs[] = {
+        {BlendFactor::SourceAlpha, BlendFactor::InverseSourceAlpha, SpanBlend::Alpha},
+        {BlendFactor::SourceAlpha, BlendFactor::One, SpanBlend::AlphaAdd},
+        {BlendFactor::One, BlendFactor::One, SpanBlend::Add},
+        {BlendFactor::One, BlendFactor::InverseSourceAlpha, SpanBlend::Premultiplied},
+        {BlendFactor::DestinationColor, BlendFactor::Zero, SpanBlend::Multiply},
+        {BlendFactor::One, BlendFactor::Zero, SpanBlend::Opaque},
+    };
+    for (const Pair& pair : kPairs) {
+        if (pair.source == state.sourceBlend && pair.destination == state.destinationBlend) {
+            mode = pair.mode;
+            return true;
+        }
+    }
     return false;
 }
 
-bool FastRasterizer::Draw(const TriangleSetup&, const DrawState&, const RenderTarget&) {
-    return false;
+// Whether a plane stays inside the 32-bit range over the triangle's box (with a block's run-on).
+bool FitsIn32Bits(const FixedPlane& plane, int width, int height) {
+    for (int dy : {0, height}) {
+        for (int dx : {0, width + 8}) {
+            if (std::llabs(plane.At(dx, dy)) >= kSafeRange) return false;
+        }
+    }
+    return std::llabs(plane.stepX) * 8 < kSafeRange && std::llabs(plane.stepY) < kSafeRange;
+}
+
+int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// Where one edge lets a row's pixels start or stop, stepped from row to row without dividing:
+// the bound is kept as a quotient and remainder of the edge function by its x step.
+class EdgeBound {
+public:
+    EdgeBound(const EdgeFunction& edge) : stepX_(edge.stepX) {
+        if (stepX_ == 0) {
+            rowValue_ = edge.base;
+            rowStep_ = edge.stepY;
+            return;
+        }
+        // Lower bound (stepX > 0): first = ceil(-value / stepX). Upper bound: last = floor(value / -stepX).
+        divisor_ = stepX_ > 0 ? stepX_ : -stepX_;
+        int64_t numerator = stepX_ > 0 ? -edge.base : edge.base;
+        int64_t numeratorStep = stepX_ > 0 ? -edge.stepY : edge.stepY;
+        quotient_ = FloorDiv(numerator, divisor_);
+        remainder_ = numerator - quotient_ * divisor_;
+        quotientStep_ = FloorDiv(numeratorStep, divisor_);
+        remainderStep_ = numeratorStep - quotientStep_ * divisor_;
+    }
+
+    // Narrows [first, last] to the pixels of the current row inside this edge.
+    void Clip(int64_t& first, int64_t& last) const {
+        if (stepX_ > 0) {
+            first = std::max(first, quotient_ + (remainder_ > 0 ? 1 : 0));
+        } else if (stepX_ < 0) {
+            last = std::min(last, quotient_);
+        } else if (rowValue_ < 0) {
+            last = first - 1;
+        }
+    }
+
+    void NextRow() {
+        if (stepX_ == 0) {
+            rowValue_ += rowStep_;
+            return;
+        }
+        quotient_ += quotientStep_;
+        remainder_ += remainderStep_;
+        if (remainder_ >= divisor_) {
+            remainder_ -= divisor_;
+            ++quotient_;
+        }
+    }
+
+private:
+    int64_t stepX_;
+    int64_t rowValue_ = 0, rowStep_ = 0;
+    int64_t divisor_ = 1, quotient_ = 0, remainder_ = 0, quotientStep_ = 0, remainderStep_ = 0;
+};
+
+int64_t Address(int64_t index, int64_t size, bool wrap) {
+    return wrap ? (index & (size - 1)) : std::clamp<int64_t>(index, 0, size - 1);
+}
+
+}  // namespace
+
+FastRasterizer::FastRasterizer(SimdLevel simd) : simd_(simd) {}
+
+bool FastRasterizer::Prepare(const DrawState& state) {
+    if (state.alphaTest || (state.depthTest && state.depthFunction != CompareFunction::LessEqual)) return false;
+    if (!BlendMode(state, blend_)) return false;
+    for (int s = 1; s < state.stageCount; ++s) {
+        if (!IsNeutralStage(state.stages[s])) return false;
+    }
+    if (state.stageCount == 0) return true;
+    const StageSetup& stage = state.stages[0];
+    if (!ModulatesTextureAndDiffuse(stage.colorOp, stage.colorArg1, stage.colorArg2) ||
+        !ModulatesTextureAndDiffuse(stage.alphaOp, stage.alphaArg1, stage.alphaArg2)) {
+        return false;
+    }
+    if (!stage.texture) return true;
+    const DeviceTexture& texture = *stage.texture;
+    if (stage.mipFilter != TextureFilter::None && texture.LevelCount() > 1) return false;
+    if ((stage.wrapU && !IsPowerOfTwo(texture.Width())) || (stage.wrapV && !IsPowerOfTwo(texture.Height()))) {
+        return false;
+    }
+    return true;
+}
+
+bool FastRasterizer::Draw(const TriangleSetup& setup, const DrawState& state, const RenderTarget& target) {
+    const TriangleSetup* shapes[1] = {&setup};
+    return DrawShapes(shapes, 1, state, target);
+}
+
+bool FastRasterizer::DrawPair(const TriangleSetup& first, const TriangleSetup& second, const DrawState& state,
+                              const RenderTarget& target) {
+    if (!SamePlanes(first, second, state)) return false;
+    const TriangleSetup* shapes[2] = {&first, &second};
+    return DrawShapes(shapes, 2, state, target);
+}
+
+bool FastRasterizer::SamePlanes(const TriangleSetup& a, const TriangleSetup& b, const DrawState& state) {
+    if (!a.affine || !b.affine || a.constantColor != b.constantColor) return false;
+    const int dx = b.minX - a.minX, dy = b.minY - a.minY;
+    auto same = [dx, dy](const FixedPlane& p, const FixedPlane& q) {
+        return p.stepX == q.stepX && p.stepY == q.stepY && p.At(dx, dy) == q.base;
+    };
+    if (a.constantColor ? a.packedColor != b.packedColor
+                        : !(same(a.color[0], b.color[0]) && same(a.color[1], b.color[1]) &&
+                            same(a.color[2], b.color[2]) && same(a.color[3], b.color[3]))) {
+        return false;
+    }
+    if (state.depthTest && !same(a.depth, b.depth)) return false;
+    if (state.stageCount > 0 && state.stages[0].texture) {
+        return a.filter[0] == b.filter[0] && same(a.u[0], b.u[0]) && same(a.v[0], b.v[0]);
+    }
+    return true;
+}
+
+bool FastRasterizer::DrawShapes(const TriangleSetup* const* shapes, int count, const DrawState& state,
+                                const RenderTarget& target) {
+    const TriangleSetup& setup = *shapes[0];  // the planes, shared by every shape
+    if (!setup.affine) return false;
+    int minX = setup.minX, minY = setup.minY, maxX = setup.maxX, maxY = setup.maxY;
+    for (int i = 1; i < count; ++i) {
+        minX = std::min(minX, shapes[i]->minX);
+        minY = std::min(minY, shapes[i]->minY);
+        maxX = std::max(maxX, shapes[i]->maxX);
+        maxY = std::max(maxY, shapes[i]->maxY);
+    }
+    // The planes are evaluated relative to the first shape's origin, over the whole box.
+    const int left = minX - setup.minX, top = minY - setup.minY;
+    const int right = maxX - setup.minX, bottom = maxY - setup.minY;
+    auto fits = [&](const FixedPlane& plane) {
+        FixedPlane shifted = plane;
+        shifted.base = plane.At(left, top);
+        return FitsIn32Bits(shifted, right - left, bottom - top);
+    };
+    const StageSetup* stage = state.stageCount > 0 && state.stages[0].texture ? &state.stages[0] : nullptr;
+    const bool gouraud = !setup.constantColor;
+    if (gouraud && !(fits(setup.color[0]) && fits(setup.color[1]) && fits(setup.color[2]) && fits(setup.color[3]))) {
+        return false;
+    }
+    if (state.depthTest && !fits(setup.depth)) return false;
+    if (stage && !(fits(setup.u[0]) && fits(setup.v[0]))) return false;
+
+    const SpanColor color = gouraud ? SpanColor::Gouraud
+                                    : (setup.packedColor == 0xFFFFFFFFu ? SpanColor::White : SpanColor::Constant);
+    const bool linear = stage && setup.filter[0] == TextureFilter::Linear;
+    const SpanSampler sampler = !stage ? SpanSampler::None : (linear ? SpanSampler::Bilinear : SpanSampler::Point);
+    auto pick = simd_ == SimdLevel::Avx2 ? &SpanKernelAvx2 : &SpanKernelSse2;
+    Row row;
+    row.general = pick(sampler, color, blend_);
+    row.copy = stage ? pick(SpanSampler::Copy, color, blend_) : nullptr;
+    row.shifted = stage ? pick(SpanSampler::Shifted, color, blend_) : nullptr;
+    row.linear = linear;
+    row.stage = stage;
+    // One texel a pixel along the rows, texel rows fixed along them: runs can be straight copies.
+    row.oneToOne = stage && setup.u[0].stepX == (int64_t{1} << kTexelFractionBits) && setup.v[0].stepX == 0;
+
+    SpanJob& job = row.job;
+    job.depthWrite = state.depthWrite;
+    job.color = setup.packedColor;
+    if (stage) {
+        const DeviceTexture& texture = *stage->texture;
+        job.textureWidth = static_cast<int32_t>(texture.Width());
+        job.textureHeight = static_cast<int32_t>(texture.Height());
+        job.wrapU = stage->wrapU;
+        job.wrapV = stage->wrapV;
+        job.uStep = static_cast<int32_t>(setup.u[0].stepX);
+        job.vStep = static_cast<int32_t>(setup.v[0].stepX);
+    }
+    for (int k = 0; k < 4; ++k) job.channelSteps[k] = static_cast<int32_t>(setup.color[k].stepX);
+    job.zStep = static_cast<int32_t>(setup.depth.stepX);
+
+    EdgeBound bounds[2][3] = {
+        {shapes[0]->edges[0], shapes[0]->edges[1], shapes[0]->edges[2]},
+        {shapes[count - 1]->edges[0], shapes[count - 1]->edges[1], shapes[count - 1]->edges[2]},
+    };
+    for (int py = minY; py <= maxY; ++py) {
+        // Each shape's pixels on this row, in target columns; touching runs are drawn as one.
+        int64_t firsts[2], lasts[2];
+        int runs = 0;
+        for (int i = 0; i < count; ++i) {
+            const TriangleSetup& shape = *shapes[i];
+            if (py < shape.minY || py > shape.maxY) continue;
+            int64_t first = 0, last = shape.maxX - shape.minX;
+            for (EdgeBound& bound : bounds[i]) {
+                bound.Clip(first, last);
+                bound.NextRow();
+            }
+            if (first > last) continue;
+            firsts[runs] = first + shape.minX;
+            lasts[runs] = last + shape.minX;
+            ++runs;
+        }
+        if (runs == 2 && (firsts[1] == lasts[0] + 1 || firsts[0] == lasts[1] + 1)) {
+            firsts[0] = std::min(firsts[0], firsts[1]);
+            lasts[0] = std::max(lasts[0], lasts[1]);
+            runs = 1;
+        }
+        for (int r = 0; r < runs; ++r) {
+            DrawRun(row, setup, target, py, static_cast<int>(firsts[r]), static_cast<int>(lasts[r] - firsts[r] + 1),
+                    state.depthTest);
+        }
+    }
+    return true;
+}
+
+void FastRasterizer::DrawRun(Row& row, const TriangleSetup& setup, const RenderTarget& target, int py, int px,
+                             int count, bool depthTest) {
+    SpanJob& job = row.job;
+    const int dx = px - setup.minX, dy = py - setup.minY;
+    const size_t offset = static_cast<size_t>(py) * target.width + px;
+    job.target = target.color + offset;
+    job.depth = depthTest ? target.depth + offset : nullptr;
+    job.count = count;
+    job.z = static_cast<int32_t>(setup.depth.At(dx, dy));
+    for (int k = 0; k < 4; ++k) job.channels[k] = static_cast<int32_t>(setup.color[k].At(dx, dy));
+    if (!row.stage) return row.general(job);
+
+    const DeviceTexture& texture = *row.stage->texture;
+    const int64_t u = setup.u[0].At(dx, dy), v = setup.v[0].At(dx, dy);
+    job.u = static_cast<int32_t>(u);
+    job.v = static_cast<int32_t>(v);
+    job.texels = texture.Texels(0);
+    if (!row.oneToOne) return row.general(job);
+
+    const bool linear = row.linear;
+    const int64_t su = linear ? PixelMath::BilinearTexelSteps(u) : PixelMath::PointTexelSteps(u);
+    const int64_t sv = linear ? PixelMath::BilinearTexelSteps(v) : PixelMath::PointTexelSteps(v);
+    const int64_t x = su >> 8, y = sv >> 8;
+    const int64_t width = job.textureWidth, height = job.textureHeight;
+    if (!linear || ((su & 255) == 0 && (sv & 255) == 0)) {
+        // On texel centres: a straight copy where the run stays inside the texture.
+        if (x >= 0 && x + job.count <= width && y >= 0 && y < height) {
+            const uint32_t* texels = job.texels;
+            job.texels = texture.Texels(0) + y * width + x;
+            row.copy(job);
+            job.texels = texels;
+        } else {
+            row.general(job);
+        }
+        return;
+    }
+    // Between texel centres: fixed weights. Where the run reaches past the texture's sides the
+    // two texel rows are first gathered with addressing, so one loop still does the whole run.
+    SpanJob direct = job;
+    direct.fu = static_cast<int32_t>(su & 255);
+    direct.fv = static_cast<int32_t>(sv & 255);
+    const uint32_t* above = texture.Texels(0) + Address(y, height, row.stage->wrapV) * width;
+    const uint32_t* below = texture.Texels(0) + Address(y + 1, height, row.stage->wrapV) * width;
+    if (x >= 0 && x + job.count + 1 <= width) {
+        direct.texels = above + x;
+        direct.texelsBelow = below + x;
+    } else {
+        const size_t needed = static_cast<size_t>(job.count) + 1 + kSpanReadPadding;
+        if (edgeRows_.size() < 2 * needed) edgeRows_.resize(2 * needed);
+        uint32_t* upper = edgeRows_.data();
+        uint32_t* lower = upper + needed;
+        for (int k = 0; k <= job.count; ++k) {
+            const int64_t column = Address(x + k, width, row.stage->wrapU);
+            upper[k] = above[column];
+            lower[k] = below[column];
+        }
+        direct.texels = upper;
+        direct.texelsBelow = lower;
+    }
+    row.shifted(direct);
 }
 
 }  // namespace Platform

@@ -3,6 +3,8 @@
 #include "platform/render/RasterTypes.h"
 #include "platform/render/SpanKernels.h"
 
+#include <vector>
+
 namespace Platform {
 
 // The fast paths: affine triangles with at most one texture, drawn a span at a time by SIMD
@@ -18,9 +20,27 @@ public:
     bool Prepare(const DrawState& state);
     // Per triangle: draws it and returns true, or returns false for the reference path.
     bool Draw(const TriangleSetup& setup, const DrawState& state, const RenderTarget& target);
+    // Two triangles of one quad: when their attribute planes are the same to the last bit, draws
+    // them as one shape (one run per row) and returns true; otherwise draws nothing.
+    bool DrawPair(const TriangleSetup& first, const TriangleSetup& second, const DrawState& state,
+                  const RenderTarget& target);
 
 private:
+    // What stays the same for every run of one draw.
+    struct Row {
+        SpanJob job;
+        SpanFunction general = nullptr, copy = nullptr, shifted = nullptr;
+        const StageSetup* stage = nullptr;
+        bool linear = false, oneToOne = false;
+    };
+
+    static bool SamePlanes(const TriangleSetup& a, const TriangleSetup& b, const DrawState& state);
+    bool DrawShapes(const TriangleSetup* const* shapes, int count, const DrawState& state, const RenderTarget& target);
+    void DrawRun(Row& row, const TriangleSetup& setup, const RenderTarget& target, int py, int px, int count,
+                        bool depthTest);
+
     SimdLevel simd_;
+    std::vector<uint32_t> edgeRows_;  // texel rows gathered for runs that reach past a side
     SpanBlend blend_ = SpanBlend::Opaque;
 };
 

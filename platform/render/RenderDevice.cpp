@@ -2,6 +2,7 @@
 
 #include "platform/render/FastRasterizer.h"
 #include "platform/render/ReferenceRasterizer.h"
+#include "platform/render/SpanKernels.h"
 #include "platform/render/TriangleSetupBuilder.h"
 #include "platform/render/VertexPipeline.h"
 #include "platform/render/WindowPresenter.h"
@@ -142,9 +143,9 @@ RenderResult RenderDevice::ApplyParameters(const PresentParameters& requested) {
     }
     size_t pixels = static_cast<size_t>(parameters.backBufferWidth) * parameters.backBufferHeight;
     try {
-        colorBuffer_.assign(pixels, 0xFF000000u);
+        colorBuffer_.assign(pixels + kSpanReadPadding, 0xFF000000u);
         if (parameters.enableAutoDepthStencil) {
-            depthBuffer_.assign(pixels, 0xFFFF);
+            depthBuffer_.assign(pixels + kSpanReadPadding, 0xFFFF);
         } else {
             depthBuffer_.clear();
             depthBuffer_.shrink_to_fit();
@@ -468,30 +469,69 @@ RenderResult RenderDevice::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t m
                                                              : static_cast<const uint32_t*>(indices)[position];
         return &processed_[index - minIndex];
     };
-    for (uint32_t p = 0; p < primitiveCount; ++p) {
+    auto triangle = [&](uint32_t p, const ClipVertex* corners[3]) {
         if (type == PrimitiveType::TriangleList) {
-            DrawTriangle(vertexAt(p * 3), vertexAt(p * 3 + 1), vertexAt(p * 3 + 2));
+            corners[0] = vertexAt(p * 3), corners[1] = vertexAt(p * 3 + 1), corners[2] = vertexAt(p * 3 + 2);
         } else if (p % 2 == 0) {
-            DrawTriangle(vertexAt(p), vertexAt(p + 1), vertexAt(p + 2));
+            corners[0] = vertexAt(p), corners[1] = vertexAt(p + 1), corners[2] = vertexAt(p + 2);
         } else {
             // Every other strip triangle is reversed so that all keep the strip's winding.
-            DrawTriangle(vertexAt(p + 1), vertexAt(p), vertexAt(p + 2));
+            corners[0] = vertexAt(p + 1), corners[1] = vertexAt(p), corners[2] = vertexAt(p + 2);
         }
+    };
+    for (uint32_t p = 0; p < primitiveCount;) {
+        const ClipVertex* first[3];
+        triangle(p, first);
+        if (fastPathUsable_ && p + 1 < primitiveCount) {
+            const ClipVertex* second[3];
+            triangle(p + 1, second);
+            if (DrawTrianglePair(first, second)) {
+                p += 2;
+                continue;
+            }
+        }
+        DrawTriangle(first[0], first[1], first[2]);
+        ++p;
     }
     return RenderResult::Ok;
 }
 
+bool RenderDevice::DrawTrianglePair(const ClipVertex* const first[3], const ClipVertex* const second[3]) {
+    for (const ClipVertex* const* corners : {first, second}) {
+        for (int k = 0; k < 3; ++k) {
+            if (!VertexPipeline::InsideClipVolume(*corners[k], guardBand_)) return false;  // drawn one by one
+        }
+    }
+    TriangleSetup setups[2];
+    bool built[2];
+    for (int t = 0; t < 2; ++t) {
+        const ClipVertex* const* corners = t == 0 ? first : second;
+        ScreenVertex a = Project(*corners[0], target_), b = Project(*corners[1], target_), c = Project(*corners[2], target_);
+        built[t] = TriangleSetupBuilder::Build(a, b, c, drawState_, target_, setups[t]);
+    }
+    if (built[0] && built[1] && fast_->DrawPair(setups[0], setups[1], drawState_, target_)) {
+        statistics_.fastTriangles += 2;
+        return true;
+    }
+    for (int t = 0; t < 2; ++t) {
+        if (built[t]) RasterizeSetup(setups[t]);
+    }
+    return true;
+}
+
 void RenderDevice::DrawTriangle(const ClipVertex* a, const ClipVertex* b, const ClipVertex* c) {
-    ClipVertex scratch[VertexPipeline::kMaxClippedVertices * 2];
     const ClipVertex* polygon[VertexPipeline::kMaxClippedVertices];
-    int count = VertexPipeline::ClipTriangle(a, b, c, guardBand_, drawState_.stageCount, scratch, polygon);
+    int count = VertexPipeline::ClipTriangle(a, b, c, guardBand_, drawState_.stageCount, clipScratch_.data(), polygon);
     for (int i = 1; i + 1 < count; ++i) RasterizeTriangle(polygon[0], polygon[i], polygon[i + 1]);
 }
 
 void RenderDevice::RasterizeTriangle(const ClipVertex* a, const ClipVertex* b, const ClipVertex* c) {
     ScreenVertex sa = Project(*a, target_), sb = Project(*b, target_), sc = Project(*c, target_);
     TriangleSetup setup;
-    if (!TriangleSetupBuilder::Build(sa, sb, sc, drawState_, target_, setup)) return;
+    if (TriangleSetupBuilder::Build(sa, sb, sc, drawState_, target_, setup)) RasterizeSetup(setup);
+}
+
+void RenderDevice::RasterizeSetup(const TriangleSetup& setup) {
     if (fastPathUsable_ && fast_->Draw(setup, drawState_, target_)) {
         ++statistics_.fastTriangles;
         return;

@@ -111,6 +111,10 @@ private:
                         uint32_t vertexCount) const;
     void DrawTriangle(const ClipVertex* a, const ClipVertex* b, const ClipVertex* c);
     void RasterizeTriangle(const ClipVertex* a, const ClipVertex* b, const ClipVertex* c);
+    // Two triangles that need no clipping, drawn together when they form one quad; false when
+    // either needs clipping (nothing drawn then).
+    bool DrawTrianglePair(const ClipVertex* const first[3], const ClipVertex* const second[3]);
+    void RasterizeSetup(const TriangleSetup& setup);
 
     DeviceOptions options_;
     DeviceCaps caps_;
@@ -141,6 +145,7 @@ private:
     DrawState drawState_;
     bool fastPathUsable_ = false;
     std::vector<ClipVertex> processed_;  // grows to the largest draw, never shrinks
+    std::array<ClipVertex, 20> clipScratch_;  // vertices made by clipping one triangle
 };
 
 }  // namespace Platform

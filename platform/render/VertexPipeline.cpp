@@ -107,6 +107,13 @@ void VertexPipeline::Process(const DrawState& state, const uint8_t* vertices, ui
     }
 }
 
+bool VertexPipeline::InsideClipVolume(const ClipVertex& v, float guard) {
+    for (int p = 0; p < kPlaneCount; ++p) {
+        if (!(PlaneDistance(v, p, guard) >= 0)) return false;
+    }
+    return true;
+}
+
 int VertexPipeline::ClipTriangle(const ClipVertex* a, const ClipVertex* b, const ClipVertex* c, float guard,
                                  int stageCount, ClipVertex scratch[kMaxClippedVertices * 2],
                                  const ClipVertex* polygon[kMaxClippedVertices]) {

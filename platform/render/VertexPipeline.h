@@ -16,6 +16,9 @@ public:
     // Processes `count` vertices `state.stride` bytes apart.
     static void Process(const DrawState& state, const uint8_t* vertices, uint32_t count, ClipVertex* out);
 
+    // Whether a vertex lies inside every clip plane (so a triangle of such vertices needs no clipping).
+    static bool InsideClipVolume(const ClipVertex& v, float guard);
+
     // Clips a triangle against near (z >= 0), far (z <= w), w > 0 and a guard band
     // |x|, |y| <= guard * w. Writes the polygon's vertices to `polygon` (pointers into the
     // inputs or into `scratch`) and returns how many there are: 0 when nothing is left.

@@ -8,24 +8,17 @@
 #include "engine/core/FileError.h"
 #include "engine/core/NativePath.h"
 #include "engine/core/WideShortString.h"
+#include "tests/engine/core/FileTestHelpers.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
+using FileTestHelpers::Engine;
+using FileTestHelpers::MessageOf;
+
 using CorvaneEngine::FileBinary;
 using CorvaneEngine::FileError;
 using namespace std::string_literals;
-
-std::u16string Engine(const std::filesystem::path& path) { return CorvaneEngine::FromNativePath(path.string()); }
-
-std::u16string MessageOf(const auto& action) {
-    try {
-        action();
-    } catch (const FileError& error) {
-        return error.GetMessage();
-    }
-    return u"<no error>";
-}
 
 class FileBinaryTest : public ::testing::Test {
 protected:

@@ -8,26 +8,19 @@
 #include "engine/core/MemoryMappedFile.h"
 #include "engine/core/NativePath.h"
 #include "platform/system/MappedView.h"
+#include "tests/engine/core/FileTestHelpers.h"
 #include "tests/support/TempDir.h"
 
 namespace {
+
+using FileTestHelpers::Engine;
+using FileTestHelpers::MessageOf;
 
 using CorvaneEngine::EngineFile;
 using CorvaneEngine::Error;
 using CorvaneEngine::File;
 using CorvaneEngine::FileError;
 using CorvaneEngine::MemoryMappedFile;
-
-std::u16string Engine(const std::filesystem::path& path) { return CorvaneEngine::FromNativePath(path.string()); }
-
-std::u16string MessageOf(const auto& action) {
-    try {
-        action();
-    } catch (const Error& error) {
-        return error.GetMessage();
-    }
-    return u"<no error>";
-}
 
 TEST(EngineFile, ReportsAMissingFileAndAnUnknownModeInItsOwnWords) {
     TestSupport::TempDir dir;

@@ -11,17 +11,18 @@
 #include "engine/core/FileError.h"
 #include "engine/core/MessageManager.h"
 #include "engine/core/NativePath.h"
+#include "tests/engine/core/FileTestHelpers.h"
 #include "tests/support/TempDir.h"
 
 namespace {
+
+using FileTestHelpers::Engine;
 
 using CorvaneEngine::FileError;
 using CorvaneEngine::FileManager;
 using CorvaneEngine::MessageManager;
 
 using Files = std::initializer_list<std::pair<const char*, const char*>>;
-
-std::u16string Engine(const std::filesystem::path& path) { return CorvaneEngine::FromNativePath(path.string()); }
 
 class FileManagerTest : public ::testing::Test {
 protected:
@@ -74,6 +75,7 @@ TEST_F(FileManagerTest, MountsTheAppendedPackFirstThenEveryPakFileUnderItsFolder
     WritePack("base/data/broken.pak", {{"b.txt", "broken"}});
     dir_.Write("base/data/broken.pak", "not a pack at all, but long enough");
     FileManager& files = Mount();
+    EXPECT_EQ(MessageManager::Instance()->GetMessages().front().text, u"Initialization of File Manager...");
 
     std::vector<std::string> prefixes;
     for (size_t i = 0; i < files.GetPackCount(); ++i) prefixes.push_back(files.GetPackPrefix(i));

@@ -6,22 +6,15 @@
 #include "engine/core/Error.h"
 #include "engine/core/Folders.h"
 #include "engine/core/NativePath.h"
+#include "tests/engine/core/FileTestHelpers.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
+using FileTestHelpers::Engine;
+using FileTestHelpers::MessageOf;
+
 using namespace CorvaneEngine;
-
-std::u16string Engine(const std::filesystem::path& path) { return FromNativePath(path.string()); }
-
-std::u16string MessageOf(const auto& action) {
-    try {
-        action();
-    } catch (const Error& error) {
-        return error.GetMessage();
-    }
-    return u"<no error>";
-}
 
 TEST(FolderFunctions, ListFilesByExtensionMatchesAnywhereInLowerCasedVisibleNames) {
     TestSupport::TempDir dir;

@@ -10,15 +10,16 @@
 #include "engine/core/FileBinary.h"
 #include "engine/core/MessageManager.h"
 #include "engine/core/NativePath.h"
+#include "tests/engine/core/FileTestHelpers.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
+using FileTestHelpers::Engine;
+
 using CorvaneEngine::Error;
 using CorvaneEngine::MessageManager;
 using CorvaneEngine::PackFile;
-
-std::u16string Engine(const std::filesystem::path& path) { return CorvaneEngine::FromNativePath(path.string()); }
 
 std::string ThreeFolders() {
     Authoring::PackWriter writer;

@@ -211,6 +211,13 @@ TEST_F(FileDDSTest, WithoutRenderSystemBlocksAreDecoded) {
     EXPECT_EQ(100, PixelOf(picture, 1, 3)[3]);
     EXPECT_EQ((200 + 6 * 100) / 7, PixelOf(picture, 3, 0)[3]);
 
+    // Another four-character code passes the header but gives no picture.
+    ClearLog();
+    Bytes other = DdsHeader(30000, 30000, "ATI2");
+    other.resize(300);
+    EXPECT_FALSE(Open(other)->ReadLevels(picture, 0));
+    EXPECT_TRUE(Logged(3, AsError(u"DDS format not supported (only DXTn)!")));
+
     // Short plain data fails before anything is allocated.
     ClearLog();
     Bytes cut = DdsHeader(4096, 4096, "DXT5");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <snappy.h>
 
+#include "engine/core/Config.h"
 #include "engine/graphics/TextureEnvironment.h"
 #include "engine/graphics/TextureInfoBox.h"
 #include "tests/engine/graphics/PictureTestSupport.h"
@@ -21,8 +22,12 @@ protected:
         CorvaneEngine::CurrentTextureEnvironment() = CorvaneEngine::TextureEnvironment{};
         install_ = std::make_unique<InstallFolder>(dir_.Path());
         CorvaneEngine::TextureInfoBox::Reset();
+        CorvaneEngine::Config::Instance(
+            new CorvaneEngine::Config(EnginePath(dir_.Path() / "user"), u"Test", false, "", false, false));
+        CorvaneEngine::MessageManager::Instance()->ClearMessageList();
     }
     void TearDown() override {
+        CorvaneEngine::Config::Reset();
         install_.reset();
         CorvaneEngine::CurrentTextureEnvironment() = saved_;
         CorvaneEngine::TextureInfoBox::Reset();
@@ -33,6 +38,9 @@ protected:
         std::filesystem::create_directories(dir_.Path() / "pictures");
         ASSERT_TRUE(picture.Save(ToWide("pictures\\" + file)));
     }
+    // The engine variables r_use_mip_mapping and r_show_mip_maps.
+    static bool& UseMipMapping() { return *CorvaneEngine::Config::Instance()->GetEngineVariables()->useMipMapping; }
+    static bool& ShowMipMaps() { return *CorvaneEngine::Config::Instance()->GetEngineVariables()->showMipMaps; }
     static std::u16string ToWide(const std::string& text) { return CorvaneEngine::ToWideString(text); }
 
     static std::unique_ptr<Image> Picture(uint32_t width, uint32_t height, uint32_t bits, uint8_t seed = 3) {
@@ -187,7 +195,7 @@ TEST_F(TextureImageTest, MipChains) {
     pair.LoadFromFile();
     EXPECT_EQ((std::vector<std::pair<uint32_t, uint32_t>>{{1, 1}}), LevelSizes(pair));
 
-    CorvaneEngine::CurrentTextureEnvironment().useMipMapping = false;
+    UseMipMapping() = false;
     TextureImage off(Picture(16, 16, 24), nullptr, true, true);
     off.LoadFromFile();
     EXPECT_TRUE(off.GetMipLevels().empty());
@@ -195,7 +203,7 @@ TEST_F(TextureImageTest, MipChains) {
 }
 
 TEST_F(TextureImageTest, ShownMipLevelsAreMarked) {
-    CorvaneEngine::CurrentTextureEnvironment().showMipMaps = true;
+    ShowMipMaps() = true;
     TextureImage used(Picture(8, 8, 32), nullptr, true, true);
     used.LoadFromFile();
     ASSERT_EQ(3u, used.GetMipLevels().size());

@@ -223,6 +223,19 @@ TEST(RealWindow, OpensAtTheModeSizeAndCoversTheDisplayInFullScreen) {
     window.Show(true);
     ShowBlackFrame(window);
     EXPECT_EQ(Photograph(title).width, 800);
+
+    Platform::Picture picture;
+    picture.width = 2;
+    picture.height = 2;
+    picture.rgba.assign(16, 255);
+    auto cursor = Platform::Cursor::FromPicture(picture);
+    ASSERT_NE(cursor, nullptr);
+    window.SetCursor(cursor.get());
+    EXPECT_EQ(SDL_GetCursor(), cursor->Handle());
+    window.SetCursor(nullptr);
+    EXPECT_NE(SDL_GetCursor(), cursor->Handle());
+    window.SetCursor(cursor.get());
+    cursor.reset();
 }
 
 }  // namespace

@@ -1,0 +1,76 @@
+// The span loops for AVX2: eight pixels at a time. Compiled with -mavx2; only called when the
+// processor reports AVX2.
+
+#include "platform/render/SpanKernels.h"
+
+#include <immintrin.h>
+
+namespace Platform {
+
+namespace {
+
+struct Ops {
+    using V = __m256i;
+    static constexpr int kLanes = 8;
+
+    static V Set1(int32_t x) { return _mm256_set1_epi32(x); }
+    static V Set16(int16_t x) { return _mm256_set1_epi16(x); }
+    static V Load(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
+    static void Store(void* p, V v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
+    // The first `count` pixels only.
+    static void Store(uint32_t* p, V v, int count) {
+        if (count == kLanes) return Store(p, v);
+        V mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(p), mask, v);
+    }
+    static V Add32(V a, V b) { return _mm256_add_epi32(a, b); }
+    static V Sub32(V a, V b) { return _mm256_sub_epi32(a, b); }
+    template <int n> static V Sra32(V a) { return _mm256_srai_epi32(a, n); }
+    template <int n> static V Sll32(V a) { return _mm256_slli_epi32(a, n); }
+    static V And(V a, V b) { return _mm256_and_si256(a, b); }
+    static V Or(V a, V b) { return _mm256_or_si256(a, b); }
+    static V Xor(V a, V b) { return _mm256_xor_si256(a, b); }
+    static V AndNot(V a, V b) { return _mm256_andnot_si256(a, b); }  // ~a & b
+    static bool AllEqual(V a, V b) { return _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, b)) == -1; }
+    static V CmpGt32(V a, V b) { return _mm256_cmpgt_epi32(a, b); }
+    static V Min32(V a, V b) { return _mm256_min_epi32(a, b); }
+    static V Max32(V a, V b) { return _mm256_max_epi32(a, b); }
+    static V MulLo32(V a, V b) { return _mm256_mullo_epi32(a, b); }
+    static V Gather(const uint32_t* base, V index) {
+        return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), index, 4);
+    }
+    static V LoadDepth(const uint16_t* p) {
+        return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    }
+    static void StoreDepth(uint16_t* p, V v, int count) {
+        V packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(v, v), _MM_SHUFFLE(3, 1, 2, 0));
+        if (count == kLanes) return _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(packed));
+        alignas(16) uint16_t values[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(values), _mm256_castsi256_si128(packed));
+        for (int k = 0; k < count; ++k) p[k] = values[k];
+    }
+    static V Unpack8Lo(V a) { return _mm256_unpacklo_epi8(a, _mm256_setzero_si256()); }
+    static V Unpack8Hi(V a) { return _mm256_unpackhi_epi8(a, _mm256_setzero_si256()); }
+    static V Unpack32Lo(V a, V b) { return _mm256_unpacklo_epi32(a, b); }
+    static V Unpack32Hi(V a, V b) { return _mm256_unpackhi_epi32(a, b); }
+    static V Pack16(V low, V high) { return _mm256_packus_epi16(low, high); }
+    static V MulLo16(V a, V b) { return _mm256_mullo_epi16(a, b); }
+    static V MulHiU16(V a, V b) { return _mm256_mulhi_epu16(a, b); }
+    static V Add16(V a, V b) { return _mm256_add_epi16(a, b); }
+    static V Sub16(V a, V b) { return _mm256_sub_epi16(a, b); }
+    template <int n> static V Srl16(V a) { return _mm256_srli_epi16(a, n); }
+    static V AddSatU8(V a, V b) { return _mm256_adds_epu8(a, b); }
+    static V AlphaBroadcast16(V a) {
+        return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(a, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    }
+};
+
+#include "platform/render/SpanKernelsImpl.h"
+
+}  // namespace
+
+SpanFunction SpanKernelAvx2(SpanSampler sampler, SpanColor color, SpanBlend blend) {
+    return LookUpKernel(sampler, color, blend);
+}
+
+}  // namespace Platform

@@ -1,0 +1,253 @@
+// The span loops, written once over a small set of vector operations (`Ops`) that each
+// instruction-set file defines before including this file inside an anonymous namespace.
+// Nothing here may call an inline function shared with other files (std::min and the like):
+// it would be compiled with this file's instruction set and could be picked by the linker for
+// code that runs on machines without it.
+//
+// Every formula matches PixelMath.h, channel for channel:
+//   Mul8(a, b)      = ((a b + 128) x 257) >> 16
+//   lerp(a, b, w)   = (a (256 - w) + b w + 128) >> 8, rows first, then columns
+//   colour          = clamp((plane + 32768) >> 16, 0, 255)
+//   depth           = clamp((plane + 2048) >> 12, 0, 65535)
+//   point texel     = (u + 128) >> 16;  bilinear steps = (u - 32768 + 128) >> 8
+
+template <class S>
+struct Vectors {
+    using V = typename S::V;
+
+    static V Mul8(V a, V b) {
+        V t = S::Add16(S::MulLo16(a, b), S::Set16(128));
+        return S::MulHiU16(t, S::Set16(257));
+    }
+
+    // Per-pixel weights (0..255 in 32-bit lanes) spread over the four 16-bit channels of each
+    // pixel, in the order Unpack8Lo and Unpack8Hi give the pixels.
+    static void SpreadWeights(V weights, V& low, V& high) {
+        V pair = S::Or(weights, S::template Sll32<16>(weights));
+        low = S::Unpack32Lo(pair, pair);
+        high = S::Unpack32Hi(pair, pair);
+    }
+
+    static V Lerp(V a, V b, V weight) {
+        V inverse = S::Sub16(S::Set16(256), weight);
+        V sum = S::Add16(S::Add16(S::MulLo16(a, inverse), S::MulLo16(b, weight)), S::Set16(128));
+        return S::template Srl16<8>(sum);
+    }
+
+    static V Clamp(V value, int32_t low, int32_t high) {
+        return S::Min32(S::Max32(value, S::Set1(low)), S::Set1(high));
+    }
+
+    static V Address(V index, int32_t size, bool wrap) {
+        return wrap ? S::And(index, S::Set1(size - 1)) : Clamp(index, 0, size - 1);
+    }
+
+    static V Ramp(int32_t start, int32_t step) {
+        alignas(32) int32_t values[S::kLanes];
+        for (int i = 0; i < S::kLanes; ++i) values[i] = static_cast<int32_t>(static_cast<uint32_t>(start) + static_cast<uint32_t>(step) * static_cast<uint32_t>(i));
+        return S::Load(values);
+    }
+};
+
+template <class S, SpanSampler kSampler, SpanColor kColor, SpanBlend kBlend>
+void Kernel(const SpanJob& job) {
+    using V = typename S::V;
+    using W = Vectors<S>;
+    constexpr int N = S::kLanes;
+
+    V u{}, v{}, uAdvance{}, vAdvance{};
+    if constexpr (kSampler == SpanSampler::Point || kSampler == SpanSampler::Bilinear) {
+        u = W::Ramp(job.u, job.uStep);
+        v = W::Ramp(job.v, job.vStep);
+        uAdvance = S::Set1(static_cast<int32_t>(static_cast<uint32_t>(job.uStep) * N));
+        vAdvance = S::Set1(static_cast<int32_t>(static_cast<uint32_t>(job.vStep) * N));
+    }
+    V channels[4] = {}, channelAdvance[4] = {};
+    if constexpr (kColor == SpanColor::Gouraud) {
+        for (int k = 0; k < 4; ++k) {
+            channels[k] = W::Ramp(job.channels[k], job.channelSteps[k]);
+            channelAdvance[k] = S::Set1(static_cast<int32_t>(static_cast<uint32_t>(job.channelSteps[k]) * N));
+        }
+    }
+    const V constant16 = S::Unpack8Lo(S::Set1(static_cast<int32_t>(job.color)));
+    V z{}, zAdvance{};
+    if (job.depth) {
+        z = W::Ramp(job.z, job.zStep);
+        zAdvance = S::Set1(static_cast<int32_t>(static_cast<uint32_t>(job.zStep) * N));
+    }
+    const V opaque = S::Set1(static_cast<int32_t>(0xFF000000u));
+    // Texel rows that stay the same along the span (v does not change with x): worked out once.
+    const bool fixedRows = kSampler == SpanSampler::Bilinear && job.vStep == 0;
+    V fixedRow0{}, fixedRow1{}, fixedFvLow{}, fixedFvHigh{};
+    if (fixedRows) {
+        V sv = S::template Sra32<8>(S::Sub32(v, S::Set1(32768 - 128)));
+        V y0 = S::template Sra32<8>(sv);
+        fixedRow0 = S::MulLo32(W::Address(y0, job.textureHeight, job.wrapV), S::Set1(job.textureWidth));
+        fixedRow1 = S::MulLo32(W::Address(S::Add32(y0, S::Set1(1)), job.textureHeight, job.wrapV),
+                               S::Set1(job.textureWidth));
+        W::SpreadWeights(S::And(sv, S::Set1(255)), fixedFvLow, fixedFvHigh);
+    }
+
+    for (int i = 0; i < job.count; i += N) {
+        // Loads may run past the span: the device pads its buffers and texture levels so that
+        // they stay inside the allocation; stores of a partial block write only its pixels.
+        const int length = job.count - i < N ? job.count - i : N;
+        uint32_t* target = job.target + i;
+        uint16_t* depth = job.depth ? job.depth + i : nullptr;
+
+        // Diffuse colour of each pixel, when it varies.
+        V diffuse{};
+        if constexpr (kColor == SpanColor::Gouraud) {
+            V c[4];
+            for (int k = 0; k < 4; ++k) {
+                c[k] = W::Clamp(S::template Sra32<16>(S::Add32(channels[k], S::Set1(32768))), 0, 255);
+                channels[k] = S::Add32(channels[k], channelAdvance[k]);
+            }
+            diffuse = S::Or(S::Or(S::template Sll32<24>(c[3]), S::template Sll32<16>(c[0])),
+                            S::Or(S::template Sll32<8>(c[1]), c[2]));
+        }
+
+        // Texel of each pixel.
+        V source;
+        if constexpr (kSampler == SpanSampler::None) {
+            if constexpr (kColor == SpanColor::White) {
+                source = S::Set1(-1);
+            } else if constexpr (kColor == SpanColor::Constant) {
+                source = S::Set1(static_cast<int32_t>(job.color));
+            } else {
+                source = diffuse;
+            }
+        } else {
+            if constexpr (kSampler == SpanSampler::Copy) {
+                source = S::Load(job.texels + i);
+            } else if constexpr (kSampler == SpanSampler::Shifted) {
+                const uint32_t* above = job.texels + i;
+                const uint32_t* below = job.texelsBelow + i;
+                const V t00 = S::Load(above), t10 = S::Load(above + 1);
+                const V t01 = S::Load(below), t11 = S::Load(below + 1);
+                const V fu = S::Set16(static_cast<int16_t>(job.fu)), fv = S::Set16(static_cast<int16_t>(job.fv));
+                V topLow = W::Lerp(S::Unpack8Lo(t00), S::Unpack8Lo(t10), fu);
+                V topHigh = W::Lerp(S::Unpack8Hi(t00), S::Unpack8Hi(t10), fu);
+                V bottomLow = W::Lerp(S::Unpack8Lo(t01), S::Unpack8Lo(t11), fu);
+                V bottomHigh = W::Lerp(S::Unpack8Hi(t01), S::Unpack8Hi(t11), fu);
+                source = S::Pack16(W::Lerp(topLow, bottomLow, fv), W::Lerp(topHigh, bottomHigh, fv));
+            } else if constexpr (kSampler == SpanSampler::Point) {
+                V x = W::Address(S::template Sra32<16>(S::Add32(u, S::Set1(128))), job.textureWidth, job.wrapU);
+                V y = W::Address(S::template Sra32<16>(S::Add32(v, S::Set1(128))), job.textureHeight, job.wrapV);
+                source = S::Gather(job.texels, S::Add32(S::MulLo32(y, S::Set1(job.textureWidth)), x));
+            } else {
+                V su = S::template Sra32<8>(S::Sub32(u, S::Set1(32768 - 128)));
+                V x0 = S::template Sra32<8>(su);
+                V x1 = W::Address(S::Add32(x0, S::Set1(1)), job.textureWidth, job.wrapU);
+                x0 = W::Address(x0, job.textureWidth, job.wrapU);
+                V row0, row1, fvLow, fvHigh;
+                if (fixedRows) {
+                    row0 = fixedRow0, row1 = fixedRow1, fvLow = fixedFvLow, fvHigh = fixedFvHigh;
+                } else {
+                    V sv = S::template Sra32<8>(S::Sub32(v, S::Set1(32768 - 128)));
+                    V y0 = S::template Sra32<8>(sv);
+                    V y1 = W::Address(S::Add32(y0, S::Set1(1)), job.textureHeight, job.wrapV);
+                    y0 = W::Address(y0, job.textureHeight, job.wrapV);
+                    row0 = S::MulLo32(y0, S::Set1(job.textureWidth));
+                    row1 = S::MulLo32(y1, S::Set1(job.textureWidth));
+                    W::SpreadWeights(S::And(sv, S::Set1(255)), fvLow, fvHigh);
+                }
+                V t00 = S::Gather(job.texels, S::Add32(row0, x0));
+                V t10 = S::Gather(job.texels, S::Add32(row0, x1));
+                V t01 = S::Gather(job.texels, S::Add32(row1, x0));
+                V t11 = S::Gather(job.texels, S::Add32(row1, x1));
+                V fuLow, fuHigh;
+                W::SpreadWeights(S::And(su, S::Set1(255)), fuLow, fuHigh);
+                V topLow = W::Lerp(S::Unpack8Lo(t00), S::Unpack8Lo(t10), fuLow);
+                V topHigh = W::Lerp(S::Unpack8Hi(t00), S::Unpack8Hi(t10), fuHigh);
+                V bottomLow = W::Lerp(S::Unpack8Lo(t01), S::Unpack8Lo(t11), fuLow);
+                V bottomHigh = W::Lerp(S::Unpack8Hi(t01), S::Unpack8Hi(t11), fuHigh);
+                source = S::Pack16(W::Lerp(topLow, bottomLow, fvLow), W::Lerp(topHigh, bottomHigh, fvHigh));
+            }
+            if constexpr (kSampler == SpanSampler::Point || kSampler == SpanSampler::Bilinear) {
+                u = S::Add32(u, uAdvance);
+                v = S::Add32(v, vAdvance);
+            }
+            if constexpr (kColor == SpanColor::Constant) {
+                source = S::Pack16(W::Mul8(S::Unpack8Lo(source), constant16), W::Mul8(S::Unpack8Hi(source), constant16));
+            } else if constexpr (kColor == SpanColor::Gouraud) {
+                source = S::Pack16(W::Mul8(S::Unpack8Lo(source), S::Unpack8Lo(diffuse)),
+                                   W::Mul8(S::Unpack8Hi(source), S::Unpack8Hi(diffuse)));
+            }
+        }
+
+        const V destination = S::Load(target);
+        V result;
+        const V sourceAlpha = S::And(source, opaque);
+        bool unchanged = false;
+        if constexpr (kBlend == SpanBlend::Opaque) {
+            result = source;
+        } else if ((kBlend == SpanBlend::Alpha || kBlend == SpanBlend::AlphaAdd) &&
+                   S::AllEqual(sourceAlpha, S::Set1(0))) {
+            result = destination;  // fully transparent: the blend gives the destination exactly
+            unchanged = true;
+        } else if (kBlend == SpanBlend::Alpha && S::AllEqual(sourceAlpha, opaque)) {
+            result = source;  // fully opaque: the blend gives the source exactly
+        } else if constexpr (kBlend == SpanBlend::Add) {
+            result = S::AddSatU8(source, destination);
+        } else {
+            const V sLow = S::Unpack8Lo(source), sHigh = S::Unpack8Hi(source);
+            const V dLow = S::Unpack8Lo(destination), dHigh = S::Unpack8Hi(destination);
+            const V aLow = S::AlphaBroadcast16(sLow), aHigh = S::AlphaBroadcast16(sHigh);
+            const V ff = S::Set16(255);
+            V low, high;
+            if constexpr (kBlend == SpanBlend::Alpha) {
+                low = S::Add16(W::Mul8(sLow, aLow), W::Mul8(dLow, S::Xor(aLow, ff)));
+                high = S::Add16(W::Mul8(sHigh, aHigh), W::Mul8(dHigh, S::Xor(aHigh, ff)));
+            } else if constexpr (kBlend == SpanBlend::AlphaAdd) {
+                low = S::Add16(W::Mul8(sLow, aLow), dLow);
+                high = S::Add16(W::Mul8(sHigh, aHigh), dHigh);
+            } else if constexpr (kBlend == SpanBlend::Premultiplied) {
+                low = S::Add16(sLow, W::Mul8(dLow, S::Xor(aLow, ff)));
+                high = S::Add16(sHigh, W::Mul8(dHigh, S::Xor(aHigh, ff)));
+            } else {
+                low = W::Mul8(sLow, dLow);
+                high = W::Mul8(sHigh, dHigh);
+            }
+            result = S::Pack16(low, high);
+        }
+        result = S::Or(result, opaque);
+
+        if (depth) {
+            const V pixelDepth = W::Clamp(S::template Sra32<12>(S::Add32(z, S::Set1(2048))), 0, 65535);
+            const V stored = S::LoadDepth(depth);
+            const V pass = S::Xor(S::CmpGt32(pixelDepth, stored), S::Set1(-1));
+            result = S::Or(S::And(pass, result), S::AndNot(pass, destination));
+            if (job.depthWrite) S::StoreDepth(depth, S::Or(S::And(pass, pixelDepth), S::AndNot(pass, stored)), length);
+            z = S::Add32(z, zAdvance);
+        }
+        if (!unchanged) S::Store(target, result, length);
+    }
+}
+
+#define CORVANE_SPAN_BLENDS(sampler, color)                                                                          \
+    {                                                                                                                \
+        &Kernel<Ops, sampler, color, SpanBlend::Opaque>, &Kernel<Ops, sampler, color, SpanBlend::Alpha>,             \
+            &Kernel<Ops, sampler, color, SpanBlend::AlphaAdd>, &Kernel<Ops, sampler, color, SpanBlend::Add>,         \
+            &Kernel<Ops, sampler, color, SpanBlend::Premultiplied>, &Kernel<Ops, sampler, color, SpanBlend::Multiply> \
+    }
+#define CORVANE_SPAN_COLORS(sampler)                                                                           \
+    {                                                                                                          \
+        CORVANE_SPAN_BLENDS(sampler, SpanColor::White), CORVANE_SPAN_BLENDS(sampler, SpanColor::Constant),     \
+            CORVANE_SPAN_BLENDS(sampler, SpanColor::Gouraud)                                                   \
+    }
+
+const SpanFunction kSpanKernels[5][3][6] = {
+    CORVANE_SPAN_COLORS(SpanSampler::None),
+    CORVANE_SPAN_COLORS(SpanSampler::Copy),
+    CORVANE_SPAN_COLORS(SpanSampler::Shifted),
+    CORVANE_SPAN_COLORS(SpanSampler::Point),
+    CORVANE_SPAN_COLORS(SpanSampler::Bilinear),
+};
+
+#undef CORVANE_SPAN_COLORS
+#undef CORVANE_SPAN_BLENDS
+
+SpanFunction LookUpKernel(SpanSampler sampler, SpanColor color, SpanBlend blend) {
+    return kSpanKernels[static_cast<int>(sampler)][static_cast<int>(color)][static_cast<int>(blend)];
+}

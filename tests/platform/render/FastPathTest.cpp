@@ -1,0 +1,187 @@
+#include "platform/render/RenderDevice.h"
+#include "tests/platform/render/RenderTestScene.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+
+namespace {
+
+using namespace Platform;
+using RenderTest::Vertex;
+
+struct BlendCase {
+    const char* name;
+    bool enabled;
+    BlendFactor source, destination;
+    bool fast;  // one of the blend modes the fast loops cover
+};
+
+const BlendCase kBlends[] = {
+    {"off", false, BlendFactor::One, BlendFactor::Zero, true},
+    {"alpha", true, BlendFactor::SourceAlpha, BlendFactor::InverseSourceAlpha, true},
+    {"alpha-add", true, BlendFactor::SourceAlpha, BlendFactor::One, true},
+    {"add", true, BlendFactor::One, BlendFactor::One, true},
+    {"premultiplied", true, BlendFactor::One, BlendFactor::InverseSourceAlpha, true},
+    {"multiply", true, BlendFactor::DestinationColor, BlendFactor::Zero, true},
+    {"one-zero", true, BlendFactor::One, BlendFactor::Zero, true},
+    {"colour", true, BlendFactor::SourceColor, BlendFactor::InverseSourceColor, false},
+};
+
+enum class Colors { White, Constant, Gouraud };
+enum class Depth { Off, Test, TestAndWrite };
+
+struct Case {
+    BlendCase blend;
+    TextureFilter filter;
+    bool wrap;
+    Colors colors;
+    Depth depth;
+    bool textured;
+};
+
+std::string Describe(const Case& c) {
+    return std::string(c.blend.name) + (c.filter == TextureFilter::Point ? " point" : " bilinear") +
+           (c.wrap ? " wrap" : " clamp") + " colours " + std::to_string(int(c.colors)) + " depth " +
+           std::to_string(int(c.depth)) + (c.textured ? " textured" : " untextured");
+}
+
+// Draws the same scene of quads and triangles of every kind the game draws: 1:1 quads on
+// whole and sub-pixel positions, scaled and rotated quads, quads running off the target,
+// triangles crossing the far plane and triangles the cull mode removes.
+class Scene {
+public:
+    explicit Scene(const Case& c) : case_(c), random_(1234) {}
+
+    void Draw(RenderDevice& device) {
+        std::mt19937 random(99);
+        RenderTest::ApplyGameStates(device);
+        device.SetRenderState(RenderState::CullMode, CullMode::CounterClockwise);
+        device.Clear(kClearTarget | kClearZBuffer, 0, 1.0f, 0);
+        device.BeginScene();
+        // A noisy opaque background to blend onto.
+        std::vector<uint32_t> noise(64 * 32);
+        for (uint32_t& t : noise) t = random();
+        device.SetTexture(0, RenderTest::MakeTexture(device, 64, 32, noise));
+        device.SetTextureStageState(0, TextureStageState::MagnificationFilter, TextureFilter::Point);
+        device.SetTransform(TextureTransformOf(0), RenderTest::TextureTransform(1, 1, 0, 0));
+        RenderTest::DrawQuad(device, 0, 0, 64, 32, 0xFFFFFFFF, 0.9f);
+
+        std::vector<uint32_t> texels(32 * 16);
+        for (uint32_t& t : texels) t = random();
+        device.SetTexture(0, case_.textured ? RenderTest::MakeTexture(device, 32, 16, texels) : nullptr);
+        for (TextureStageState s : {TextureStageState::MagnificationFilter, TextureStageState::MinificationFilter}) {
+            device.SetTextureStageState(0, s, case_.filter);
+        }
+        for (TextureStageState s : {TextureStageState::AddressU, TextureStageState::AddressV}) {
+            device.SetTextureStageState(0, s, case_.wrap ? TextureAddress::Wrap : TextureAddress::Clamp);
+        }
+        device.SetRenderState(RenderState::AlphaBlendEnable, case_.blend.enabled ? 1u : 0u);
+        device.SetRenderState(RenderState::SourceBlend, case_.blend.source);
+        device.SetRenderState(RenderState::DestinationBlend, case_.blend.destination);
+        device.SetRenderState(RenderState::ZEnable, case_.depth != Depth::Off ? 1u : 0u);
+        device.SetRenderState(RenderState::ZWriteEnable, case_.depth == Depth::TestAndWrite ? 1u : 0u);
+
+        // 1:1 with the half-texel offset, whole and sub-pixel positions, partly off the target.
+        const Matrix4 halfTexel = RenderTest::TextureTransform(20.0f / 32, 10.0f / 16, 0.5f / 32, 0.5f / 16);
+        device.SetTransform(TextureTransformOf(0), halfTexel);
+        Quad(device, 3, 2, 20, 10, 0);
+        Quad(device, 30.3f, 4.6f, 20, 10, 0);
+        Quad(device, 52, 24, 20, 10, 0);
+        Quad(device, -7.5f, 20, 20, 10, 0);
+        // 1:1 between texel centres across the whole texture, so both sides need addressing.
+        device.SetTransform(TextureTransformOf(0), RenderTest::TextureTransform(1, 1, 0, 0));
+        Quad(device, 5.5f, 18.25f, 32, 16, 0);
+        // Scaled by 0.9 and by 1.7, and rotated, with texture coordinates running past the edges.
+        device.SetTransform(TextureTransformOf(0), RenderTest::TextureTransform(1.3f, 1.1f, -0.1f, -0.05f));
+        Quad(device, 10.25f, 14.5f, 18, 9, 0);
+        Quad(device, 33, 12.75f, 34, 17, 0);
+        Quad(device, 20, 8, 16, 12, 0.5f);
+        // Triangles in both windings (the clockwise ones are culled) and across the far plane.
+        std::vector<Vertex> triangles;
+        for (int i = 0; i < 12; ++i) {
+            float x = Uniform(-10, 70), y = Uniform(-10, 40), z = Depth();
+            for (int k = 0; k < 3; ++k) {
+                triangles.push_back({x + Uniform(-15, 15), y + Uniform(-15, 15), i == 11 ? Uniform(-0.5f, 1.5f) : z, 0,
+                                     0, 1, Color(), Uniform(-0.5f, 1.5f), Uniform(-0.5f, 1.5f)});
+            }
+        }
+        RenderTest::DrawTriangles(device, triangles);
+        device.EndScene();
+    }
+
+private:
+    float Uniform(float low, float high) { return std::uniform_real_distribution<float>(low, high)(random_); }
+    float Depth() { return case_.depth == Depth::Off ? 0.5f : Uniform(0.1f, 0.95f); }
+
+    uint32_t Color() {
+        switch (case_.colors) {
+            case Colors::White: return 0xFFFFFFFF;
+            case Colors::Constant: return 0xC0A08060;
+            default: return static_cast<uint32_t>(random_());
+        }
+    }
+
+    void Quad(RenderDevice& device, float x, float y, float w, float h, float angle) {
+        const float c = std::cos(angle), s = std::sin(angle), z = Depth();
+        auto corner = [&](float cx, float cy, float u, float v) {
+            return Vertex{x + cx * c - cy * s, y + cx * s + cy * c, z, 0, 0, 1, Color(), u, v};
+        };
+        const Vertex vertices[4] = {corner(0, 0, 0, 0), corner(w, 0, 1, 0), corner(0, h, 0, 1), corner(w, h, 1, 1)};
+        const uint16_t indices[4] = {0, 1, 2, 3};
+        device.DrawIndexedPrimitiveUP(PrimitiveType::TriangleStrip, 0, 4, 2, indices, IndexFormat::Index16, vertices,
+                                      sizeof(Vertex));
+    }
+
+    Case case_;
+    std::mt19937 random_;
+};
+
+std::vector<Case> AllCases() {
+    std::vector<Case> cases;
+    for (const BlendCase& blend : kBlends) {
+        for (TextureFilter filter : {TextureFilter::Point, TextureFilter::Linear}) {
+            for (bool wrap : {false, true}) {
+                for (Colors colors : {Colors::White, Colors::Constant, Colors::Gouraud}) {
+                    for (Depth depth : {Depth::Off, Depth::Test, Depth::TestAndWrite}) {
+                        cases.push_back({blend, filter, wrap, colors, depth, true});
+                    }
+                }
+            }
+        }
+        for (Colors colors : {Colors::White, Colors::Constant, Colors::Gouraud}) {
+            cases.push_back({blend, TextureFilter::Point, false, colors, Depth::Test, false});
+        }
+    }
+    return cases;
+}
+
+class FastPaths : public ::testing::TestWithParam<SimdLevel> {};
+
+TEST_P(FastPaths, MatchTheReferencePixelForPixel) {
+    auto reference = RenderTest::MakeDevice(64, 32, RasterPath::Reference);
+    auto fast = RenderTest::MakeDevice(64, 32, RasterPath::Fast, GetParam());
+    if (GetParam() == SimdLevel::Avx2 && fast->ActiveSimd() != SimdLevel::Avx2) GTEST_SKIP() << "no AVX2 here";
+    for (const Case& c : AllCases()) {
+        Scene(c).Draw(*reference);
+        uint64_t before = fast->DrawStatistics().fastTriangles;
+        Scene(c).Draw(*fast);
+        const uint32_t* expected = reference->BackBufferPixels();
+        const uint32_t* actual = fast->BackBufferPixels();
+        for (uint32_t i = 0; i < 64 * 32; ++i) {
+            ASSERT_EQ(actual[i], expected[i]) << Describe(c) << " at " << i % 64 << "," << i / 64;
+        }
+        if (c.blend.fast) {
+            EXPECT_GT(fast->DrawStatistics().fastTriangles, before + 10) << Describe(c);
+        } else {
+            EXPECT_EQ(fast->DrawStatistics().fastTriangles, before + 2) << Describe(c);  // only the background
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Simd, FastPaths, ::testing::Values(SimdLevel::Sse2, SimdLevel::Avx2),
+                         [](const auto& info) { return info.param == SimdLevel::Sse2 ? "Sse2" : "Avx2"; });
+
+}  // namespace
