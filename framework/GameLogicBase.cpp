@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "engine/core/EngineLog.h"
 #include "engine/core/StringUtils.h"
-#include "engine/graphics/GraphicsLog.h"
 
 namespace GameFramework {
 

@@ -1,9 +1,8 @@
 #include "framework/LevelManagerBase.h"
 
+#include "engine/core/EngineLog.h"
 #include "engine/core/FileError.h"
 #include "engine/core/StringUtils.h"
-#include "engine/graphics/GraphicsLog.h"
-#include "tools/RaiseFatalError.h"
 #include "tools/XMLParser.h"
 
 namespace GameFramework {
@@ -40,7 +39,7 @@ void LevelManagerBase::Load() {
         if (!tree_ || tree_->GetChildCount() == 0) throw CorvaneEngine::FileError(kFormatError);
         BuildTables();
     } catch (const CorvaneEngine::FileError& error) {
-        GameTools::RaiseFatalError(error.GetMessage());
+        CorvaneEngine::RaiseFatalError(error.GetMessage());
     }
 }
 

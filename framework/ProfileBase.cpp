@@ -6,6 +6,7 @@
 
 #include "engine/core/BinaryFields.h"
 #include "engine/core/DiskPath.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/FileError.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/Folders.h"
@@ -13,7 +14,6 @@
 #include "engine/core/SafeSave.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/WideShortString.h"
-#include "engine/graphics/GraphicsLog.h"
 #include "platform/system/File.h"
 #include "platform/system/Folders.h"
 

@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/core/EngineLog.h"
 #include "engine/core/FatalError.h"
 #include "engine/core/FileError.h"
 #include "engine/core/Folders.h"
 #include "engine/core/SafeSave.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/WideShortString.h"
-#include "engine/graphics/GraphicsLog.h"
-#include "tools/RaiseFatalError.h"
 
 namespace GameFramework {
 
@@ -128,7 +127,7 @@ ProfileBase* ProfileManagerBase::CreateProfile(std::u16string_view displayName) 
     } catch (const CorvaneEngine::FatalError&) {
         throw;
     } catch (const CorvaneEngine::Error& error) {
-        GameTools::RaiseFatalError(u"Profile '" + std::u16string(displayName) + u"' is not created: " +
+        CorvaneEngine::RaiseFatalError(u"Profile '" + std::u16string(displayName) + u"' is not created: " +
                                        error.GetMessage());
     }
     ProfileBase* created = profile.get();

@@ -2,9 +2,8 @@
 
 #include <cstdlib>
 
+#include "engine/core/EngineLog.h"
 #include "engine/core/StringUtils.h"
-#include "engine/graphics/GraphicsLog.h"
-#include "tools/RaiseFatalError.h"
 
 namespace GameTools {
 
@@ -116,7 +115,7 @@ void LogicalExpression::Reduce(std::string& digits) const {
             }
         }
         if (!changed && digits.size() > 1) {
-            RaiseFatalError(u"Error in expression: " + CorvaneEngine::ToWideString(text_));
+            CorvaneEngine::RaiseFatalError(u"Error in expression: " + CorvaneEngine::ToWideString(text_));
         }
     }
 }
