@@ -1,8 +1,7 @@
 #pragma once
 
-// Shared parts of the profile fuzz targets: a scratch per-user folder for the process,
-// and the smallest profile and profile list a game could derive.
-#include <cstdlib>
+// Shared parts of the profile and level fuzz targets: the process's install and per-user
+// folders, and the smallest profile and profile list a game could derive.
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -12,6 +11,7 @@
 #include "engine/core/NativePath.h"
 #include "framework/ProfileBase.h"
 #include "framework/ProfileManagerBase.h"
+#include "fuzz/FuzzFile.h"
 
 class FuzzProfile : public GameFramework::ProfileBase {
 public:
@@ -31,19 +31,13 @@ public:
     }
 };
 
-// A folder of its own under the temporary folder, removed when the process ends.
-inline const std::filesystem::path& FuzzFolder() {
-    static const std::filesystem::path folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "corvane-fuzz-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(FuzzFolder(), ignored);
-        });
-        return std::filesystem::path(pattern);
-    }();
+// The install folder of this process's runs; the per-user folder is its "user".
+inline const FuzzFolder& ProfileFuzzFolder() {
+    static const FuzzFolder folder;
     return folder;
 }
+
+inline std::filesystem::path FuzzBase() { return ProfileFuzzFolder().Native(); }
 
 inline std::u16string FuzzEnginePath(const std::filesystem::path& path) {
     return CorvaneEngine::FromNativePath(path.string());

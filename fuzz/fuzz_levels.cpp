@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "engine/core/FatalError.h"
-#include "engine/core/FileManager.h"
 #include "framework/GameLogicBase.h"
 #include "framework/LevelManagerBase.h"
 #include "fuzz/FuzzProfiles.h"
@@ -25,11 +24,7 @@ public:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (CorvaneEngine::FileManager::Instance() == nullptr) {
-        CorvaneEngine::FileManager::Instance(new CorvaneEngine::FileManager(
-            FuzzEnginePath(FuzzFolder()), FuzzEnginePath(FuzzFolder() / "user"), false));
-    }
-    WriteFuzzFile(FuzzFolder() / "data" / "levels" / "levels.xml", data, size);
+    WriteFuzzFile(FuzzBase() / "data" / "levels" / "levels.xml", data, size);
     FuzzLevelManager manager;
     try {
         manager.Load();

@@ -8,7 +8,7 @@
 #include "fuzz/FuzzProfiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::filesystem::path user = FuzzFolder() / "user";
+    const std::filesystem::path user = FuzzBase() / "user";
     std::filesystem::remove_all(user);
     WriteFuzzFile(user / "profiles" / "fuzz.upf", data, size);
     const uint8_t lock[8] = {};

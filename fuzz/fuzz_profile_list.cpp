@@ -10,7 +10,7 @@ namespace {
 
 FuzzProfileManager& Manager() {
     static FuzzProfileManager* manager = [] {
-        auto* made = new FuzzProfileManager(FuzzEnginePath(FuzzFolder() / "user"));
+        auto* made = new FuzzProfileManager(FuzzEnginePath(FuzzBase() / "user"));
         made->Load(true);
         made->CreateProfile(u"Alice");
         made->CreateProfile(u"bob");
@@ -23,7 +23,7 @@ FuzzProfileManager& Manager() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzProfileManager& manager = Manager();
-    WriteFuzzFile(FuzzFolder() / "user" / "profiles.pmf", data, size);
+    WriteFuzzFile(FuzzBase() / "user" / "profiles.pmf", data, size);
     manager.SetCurrentProfile(nullptr);
     manager.Load(false);
     GameFramework::ProfileBase* current = manager.GetCurrentProfile();

@@ -4,6 +4,7 @@
 
 #include "engine/core/EngineLog.h"
 #include "engine/core/StringUtils.h"
+#include "engine/graphics/GraphicsLog.h"
 
 namespace GameTools {
 

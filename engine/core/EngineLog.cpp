@@ -13,12 +13,6 @@ void LogMessage(std::u16string_view text) {
     }
 }
 
-void LogWarning(std::u16string_view text) {
-    if (MessageManager* log = MessageManager::Instance()) {
-        log->PrintWarning(text);
-    }
-}
-
 void LogError(std::u16string_view text) {
     if (MessageManager* log = MessageManager::Instance()) {
         log->PrintError(text);
