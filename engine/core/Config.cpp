@@ -1,23 +1,50 @@
 #include "engine/core/Config.h"
 
-#include "engine/core/Error.h"
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/core/DiskPath.h"
+#include "engine/core/FileError.h"
+#include "engine/core/FileManager.h"
+#include "engine/core/FileTextual.h"
+#include "engine/core/Folders.h"
+#include "engine/core/MessageManager.h"
+#include "engine/core/NativePath.h"
 #include "engine/core/StringUtils.h"
+#include "platform/system/File.h"
+#include "platform/system/Folders.h"
 
 namespace CorvaneEngine {
 namespace {
 
+// The .ini file is read whole at open; writes go through a buffer of the same size.
+constexpr uint32_t kFileBufferSize = 1048576;
+
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool IsNameSeparator(char c) { return IsSpace(c) || c == '\\'; }
 
-// The line as the parser sees it: trimmed, leading backslashes gone, and every pair of
-// blanks removed (so two blanks vanish and three leave one).
+// Removes each pair of blanks, left to right, in one pass (two blanks vanish, three leave one).
+std::string WithoutBlankPairs(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == ' ' && i + 1 < text.size() && text[i + 1] == ' ') {
+            ++i;
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+// The line as the parser sees it: trimmed, leading backslashes gone, pairs of blanks removed.
 std::string NormalizeLine(std::string_view line) {
     std::string text(line);
     TrimLeft(text);
     TrimRight(text);
     TrimLeftChar('\\', text);
-    RemoveAll(text, "  ");
-    return text;
+    return WithoutBlankPairs(text);
 }
 
 // The first run of characters that are neither white space nor backslashes; nameEnd is
@@ -38,6 +65,18 @@ std::string ValueOfLine(std::string_view text, size_t nameEnd) {
     TrimLeft(value);
     TrimRight(value);
     return value;
+}
+
+std::unique_ptr<FileBinary> OpenOnDisk(bool write, const std::u16string& path) {
+    if (FileManager* files = FileManager::Instance()) return files->Open(write, path, kFileBufferSize);
+    if (write) CreateFolderPath(path);
+    return std::make_unique<FileBinary>(std::u16string_view(path), write, kFileBufferSize);
+}
+
+// Pushes a written file through to the disk, so that it can replace the old one.
+bool SyncToDisk(const std::u16string& path) {
+    Platform::File file;
+    return file.Open(ToDiskPath(path), Platform::File::Access::Read) && file.Flush();
 }
 
 }  // namespace
@@ -140,6 +179,66 @@ void Config::UnbindVariable(std::string_view name) {
         variable->detachedValueText = variable->GetValueAsString();
         variable->unbound = true;
     }
+}
+
+void Config::Load() {
+    ResetAllToDefaults();
+    pendingLines_.clear();
+    const std::u16string path = GetFullPath();
+    if (FileManager::IsFileOnDisk(path)) ReadFile(path);
+    if (fixVideoMode_) ResetToDefault("v_mode");
+    if (fixFullScreen_) ResetToDefault("v_fullscreen");
+}
+
+void Config::ReadFile(const std::u16string& path) {
+    try {
+        FileTextual text(OpenOnDisk(false, path), FileTextual::kRead, FileTextual::kAnsi);
+        std::string line;
+        while (text.ReadLine(line)) {
+            std::string name;
+            // The first waiting line of a name stays.
+            if (ParseLine(line, &name) == kNotRegistered) pendingLines_.emplace(std::move(name), line);
+            line.clear();
+        }
+    } catch (const FileError&) {
+        // What was read so far stays.
+    }
+}
+
+bool Config::Save() {
+    const std::u16string target = GetFullPath();
+    const std::u16string temporary = target + u".tmp";
+    try {
+        WriteFile(temporary);
+        if (!SyncToDisk(temporary) ||
+            !Platform::ReplaceFile(ToDiskPath(temporary), ToDiskPathForWriting(target))) {
+            throw FileError(u"Failed to replace '" + target + u"' file");
+        }
+    } catch (const Error& error) {
+        ::unlink(ToDiskPath(temporary).c_str());
+        if (MessageManager* log = MessageManager::Instance()) log->PrintError(error.GetMessage());
+        return false;
+    }
+    return true;
+}
+
+void Config::WriteFile(const std::u16string& path) const {
+    FileTextual text(OpenOnDisk(true, path), FileTextual::kWrite, FileTextual::kAnsi);
+    for (const auto& [name, variable] : variables_) {
+        if (!variable->saved || variable->readOnly || variable->kind == ConfigVariable::kCommand) continue;
+        text.WriteString(name);
+        text.WriteString(" ");
+        text.WriteString(variable->unbound ? variable->detachedValueText : variable->GetValueAsString());
+        text.WriteNewLine();
+    }
+    text.Finish();
+}
+
+std::u16string Config::GetFullPath() const {
+    if (IsAbsoluteEnginePath(path_)) return path_;
+    std::error_code error;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    return error ? path_ : FromNativePath(current.string()) + u"\\" + path_;
 }
 
 int32_t Config::ParseLine(std::string_view line, std::string* parsedName) {

@@ -76,6 +76,16 @@ public:
     // registered.
     void UnbindVariable(std::string_view name);
 
+    // Resets every variable, then reads the .ini file: each line applies, and a line that
+    // names a variable not registered yet waits until the name registers (the first such
+    // line of a name wins). A missing file leaves the defaults; a file error ends the
+    // reading quietly. Finally the start settings' fixed values win over the file.
+    void Load();
+    // Writes one line "name value" for every saved variable, unbound ones included, in
+    // byte order of the names. The file is written beside the .ini file and renamed over
+    // it, so a failed save keeps the old file; the failure is logged and gives false.
+    bool Save();
+
     // Applies one line "name value"; the lower-case name goes to parsedName.
     int32_t ParseLine(std::string_view line, std::string* parsedName = nullptr);
     // Converts and stores by kind (no read-only test); nothing for a command or a name not
@@ -112,6 +122,8 @@ public:
 
     const EngineVariables* GetEngineVariables() const { return &engineVariables_; }
     const std::u16string& GetPath() const { return path_; }
+    // The path on disk: a relative path is taken from the current folder.
+    std::u16string GetFullPath() const;
 
 private:
     using VariableTable = std::map<std::string, std::unique_ptr<ConfigVariable>, std::less<>>;
@@ -123,6 +135,8 @@ private:
     ConfigVariable& Register(ConfigVariable::Kind kind, std::string_view defaultText, std::string_view name,
                              bool saved, bool watched);
     void RegisterEngineVariables(bool fullScreenDefault);
+    void ReadFile(const std::u16string& path);
+    void WriteFile(const std::u16string& path) const;
 
     std::u16string path_;
     VariableTable variables_;
