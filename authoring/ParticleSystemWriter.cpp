@@ -1,8 +1,7 @@
 #include "authoring/ParticleSystemWriter.h"
 
-#include <cstring>
-#include <fstream>
-#include <stdexcept>
+#include "authoring/ByteWriter.h"
+#include "authoring/WriteFile.h"
 
 namespace Authoring {
 
@@ -10,35 +9,18 @@ namespace {
 
 using CorvaneEngine::ParticleSystemParameters;
 
-class Bytes {
-public:
-    void U8(uint8_t value) { bytes_.push_back(static_cast<char>(value)); }
-    void U32(uint32_t value) {
-        for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-    }
-    void F32(float value) {
-        uint32_t bits = 0;
-        std::memcpy(&bits, &value, 4);
-        U32(bits);
-    }
-    void Vector(const CorvaneEngine::Vector3& v) {
-        F32(v.x);
-        F32(v.y);
-        F32(v.z);
-    }
-    void Raw(const char* text, size_t count) { bytes_.append(text, count); }
-    std::string& Result() { return bytes_; }
-
-private:
-    std::string bytes_;
-};
+void PutVector(ByteWriter& out, const CorvaneEngine::Vector3& v) {
+    out.F32(v.x);
+    out.F32(v.y);
+    out.F32(v.z);
+}
 
 }  // namespace
 
 std::string ParticleSystemWriter::Build(const ParticleSystemParameters& p, uint32_t version) {
-    Bytes out;
+    ByteWriter out;
     out.U32(0);  // length, patched below
-    out.Raw("CVPSF", 5);
+    out.Bytes("CVPSF");
     out.U32(version);
     out.U32(p.maximumParticles);
     out.F32(p.lifetime);
@@ -53,8 +35,8 @@ std::string ParticleSystemWriter::Build(const ParticleSystemParameters& p, uint3
     for (float key : p.emission) out.F32(key);
     for (float key : p.life) out.F32(key);
     for (float key : p.lifeSpread) out.F32(key);
-    for (const auto& key : p.direction) out.Vector(key);
-    for (const auto& key : p.directionSpread) out.Vector(key);
+    for (const auto& key : p.direction) PutVector(out, key);
+    for (const auto& key : p.directionSpread) PutVector(out, key);
     for (const auto& key : p.colour) {
         out.F32(key.r);
         out.F32(key.g);
@@ -67,22 +49,15 @@ std::string ParticleSystemWriter::Build(const ParticleSystemParameters& p, uint3
         for (float key : p.speedSpread) out.F32(key);
     }
     out.U32(p.emissionMode);
-    out.Vector(p.emissionBox.localMin);
-    out.Vector(p.emissionBox.localMax);
-
-    std::string bytes = std::move(out.Result());
-    const uint32_t length = static_cast<uint32_t>(bytes.size());
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((length >> (8 * i)) & 0xFF);
-    return bytes;
+    PutVector(out, p.emissionBox.localMin);
+    PutVector(out, p.emissionBox.localMax);
+    out.PatchLength(0);
+    return out.Take();
 }
 
 void ParticleSystemWriter::WriteTo(const std::filesystem::path& file, const ParticleSystemParameters& parameters,
                                    uint32_t version) {
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
-    const std::string bytes = Build(parameters, version);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + file.string());
+    WriteFile(file, Build(parameters, version));
 }
 
 }  // namespace Authoring
