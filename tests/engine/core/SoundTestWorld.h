@@ -32,14 +32,16 @@ constexpr uint32_t kFrameMilliseconds = 16;
 
 class SoundWorld {
 public:
-    SoundWorld() {
+    // Tests that read the output mix on demand; a test of the real output thread asks for
+    // the default device (SDL's dummy driver in tests).
+    explicit SoundWorld(Platform::AudioOutput output = Platform::AudioOutput::OnDemand) {
         std::filesystem::create_directories(dir_.Path() / "base");
         CorvaneEngine::MessageManager::Instance(new CorvaneEngine::MessageManager(u"test", u"", false, false, u""));
         CorvaneEngine::TimerManager::Instance(new CorvaneEngine::TimerManager());
         Mount();
         CorvaneEngine::Config::Instance(new CorvaneEngine::Config(u"", u"test", false, "", false, false));
         CorvaneEngine::SetRandomSeed(CorvaneEngine::kEngineRandomSeed);
-        EXPECT_TRUE(CorvaneEngine::CreateSoundSystems(Platform::AudioOutput::OnDemand));
+        EXPECT_TRUE(CorvaneEngine::CreateSoundSystems(output));
     }
 
     ~SoundWorld() {
