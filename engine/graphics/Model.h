@@ -79,6 +79,8 @@ public:
     void UseDefaultCamera();
     // ORs the bits in; of the render lists and of the cull modes the bit being set wins.
     void SetFlags(uint32_t flags);
+    // Clears the bits (an owner hiding the model clears kVisible).
+    void ClearFlags(uint32_t flags) { flags_ &= ~flags; }
     // The alpha of the first vertex colour; 1 for uncoloured vertices.
     float GetAlpha() const;
     void ScaleTextureCoords(float uFactor, float vFactor);
