@@ -48,6 +48,9 @@ public:
         return path;
     }
 
+    // The folder's native path.
+    const std::string& Native() const { return base_; }
+
 private:
     std::string base_;
 };
