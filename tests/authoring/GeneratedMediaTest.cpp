@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "authoring/Canvas.h"
+#include "authoring/ParticleDescription.h"
 #include "authoring/PicturePainter.h"
 #include "authoring/SoundSynth.h"
+#include "authoring/TexturePackDescription.h"
 #include "authoring/TextureTableWriter.h"
 #include "authoring/VorbisWriter.h"
 #include "authoring/WavWriter.h"
@@ -129,6 +131,53 @@ TEST(GeneratedMedia, TextureTableIsSortedByUnsignedBytes) {
     const std::string table = Authoring::TextureTableWriter::Build(entries);
     EXPECT_EQ(table.substr(4, 5), "CVSTF");
     EXPECT_EQ(static_cast<unsigned char>(table[0]) | static_cast<unsigned char>(table[1]) << 8, table.size());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GeneratedMedia, ParticleAndTexturePackDescriptionsFillTheirRecords) {
+    auto particles = Description(R"(<particles texture="glow" blend="add" maximum="7" gravity="off" mode="box"
+        box="-1 -2 -3 1 2 3"><emission>5</emission><colour>1 0 0 0; 1 0 0 1; 1 0 0 1; 1 0 0 1; 1 0 0 1; 1 0 0 0</colour>
+        </particles>)");
+    CorvaneEngine::ParticleSystemParameters parameters;
+    CorvaneEngine::ShaderDescriptor material;
+    Authoring::ParticleDescription::Read(particles.first_child(), parameters, material);
+    EXPECT_EQ(parameters.maximumParticles, 7u);
+    EXPECT_FALSE(parameters.gravityOn);
+    EXPECT_TRUE(parameters.floorOn);
+    EXPECT_EQ(parameters.emissionMode, 1u);
+    EXPECT_EQ(parameters.emissionBox.localMin.z, -3.0f);
+    EXPECT_EQ(parameters.emission[5], 5.0f);
+    EXPECT_EQ(parameters.colour[1].a, 1.0f);
+    EXPECT_EQ(parameters.colour[5].a, 0.0f);
+    EXPECT_EQ(material.destinationBlend, 1u);
+    ASSERT_EQ(material.stages.size(), 1u);
+    EXPECT_EQ(material.stages[0].fileName, "glow");
+
+    auto pack = Description(R"(<texture_pack pages="sheet0" width="200" height="100">
+        <layer name="a" rate="4"><frame rect="50 25 100 50" offset="3 4"/></layer></texture_pack>)");
+    std::vector<Authoring::TexturePackWriter::NamedLayer> layers;
+    CorvaneEngine::ShaderDescriptor pages;
+    Authoring::TexturePackDescription::Read(pack.first_child(), layers, pages);
+    ASSERT_EQ(layers.size(), 1u);
+    const GameTools::TexturePackFrame& frame = layers[0].layer.frames.at(0);
+    EXPECT_EQ(layers[0].layer.frameRate, 4.0f);
+    EXPECT_FLOAT_EQ(frame.u1, 0.25f);
+    EXPECT_FLOAT_EQ(frame.v2, 0.75f);
+    EXPECT_EQ(frame.y, 4.0f);
+    EXPECT_EQ(pages.GetFrameFileName(0, 0), "sheet0");
+
+    for (const char* bad : {R"(<particles texture="glow"><size>1; 2</size></particles>)",
+                            R"(<particles texture="glow" blend="multiply"/>)", R"(<particles/>)",
+                            R"(<texture_pack pages="p0" width="8" height="8"><layer name="a"><frame page="1" rect="0 0 1 1"/></layer></texture_pack>)",
+                            R"(<texture_pack pages="p0" width="8" height="8"/>)"}) {
+        auto document = Description(bad);
+        layers.clear();
+        EXPECT_THROW(Authoring::ParticleDescription::Read(document.first_child(), parameters, material), std::runtime_error) << bad;
+        EXPECT_THROW(Authoring::TexturePackDescription::Read(document.first_child(), layers, pages), std::runtime_error) << bad;
+    }
 }
 
 }  // namespace

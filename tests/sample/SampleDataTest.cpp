@@ -12,13 +12,19 @@
 
 #include "engine/core/FileManager.h"
 #include "engine/core/MessageManager.h"
+#include "engine/core/FileBinary.h"
 #include "engine/graphics/Image.h"
+#include "engine/graphics/ModelFileData.h"
+#include "engine/graphics/ModelFileReader.h"
+#include "engine/graphics/ParticleSystemFile.h"
+#include "engine/graphics/ShaderDescriptor.h"
 #include "engine/graphics/TextureInfoBox.h"
 #include "framework/LevelManagerBase.h"
 #include "platform/audio/MemoryByteSource.h"
 #include "platform/audio/PcmDecoder.h"
 #include "tests/framework/TestProfiles.h"
 #include "tests/support/TempDir.h"
+#include "tools/TexturePackFile.h"
 #include "tools/XMLParser.h"
 
 namespace {
@@ -193,6 +199,41 @@ TEST_F(SampleDataTest, LevelsHoldTwoStagesWhoseResourceFilesParseAndNameListedTe
             check(tree.get());
         }
     }
+}
+
+TEST_F(SampleDataTest, MaterialsModelsParticleSystemsAndTexturePacksRead) {
+    CorvaneEngine::TextureInfoBox table;
+    const auto materials = DataFiles(".srf");
+    EXPECT_EQ(materials.size(), 3u);
+    for (const fs::path& file : materials) {
+        SCOPED_TRACE(DataPath(file));
+        const CorvaneEngine::ShaderDescriptor material(DataPath(file));
+        ASSERT_EQ(material.stages.size(), 1u);
+        EXPECT_TRUE(material.alphaBlend || file.stem() == "backdrop");
+        EXPECT_NE(table.FindTexture(material.GetFrameFileName(0, 0), nullptr, nullptr), nullptr)
+            << material.GetFrameFileName(0, 0);
+    }
+    for (const fs::path& file : DataFiles(".mdl")) {
+        SCOPED_TRACE(DataPath(file));
+        CorvaneEngine::FileBinary binary(DataPath(file), 0);
+        CorvaneEngine::ModelFileData model;
+        CorvaneEngine::ModelFileReader(binary, DataPath(file)).Read(model, 0);
+        EXPECT_EQ(model.vertexCount, 4u);
+    }
+    for (const fs::path& file : DataFiles(".psf")) {
+        SCOPED_TRACE(DataPath(file));
+        CorvaneEngine::ParticleSystemParameters parameters;
+        CorvaneEngine::ParticleSystemFile::Read(DataPath(file), parameters);
+        EXPECT_GT(parameters.maximumParticles, 0u);
+        EXPECT_GT(parameters.emission[0], 0.0f);
+    }
+    const auto packs = DataFiles(".gtp");
+    ASSERT_EQ(packs.size(), 1u);
+    GameTools::TexturePackFile::Layers layers;
+    GameTools::TexturePackFile::Read(DataPath(packs[0]), layers);
+    ASSERT_EQ(layers.count("turn"), 1u);
+    EXPECT_EQ(layers["turn"].frames.size(), 4u);
+    EXPECT_FLOAT_EQ(layers["turn"].frames[1].u1, 0.25f);
 }
 
 TEST_F(SampleDataTest, ThePackHoldsEveryDataFileByteForByte) {
