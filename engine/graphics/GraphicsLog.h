@@ -1,13 +1,14 @@
 #pragma once
 
+#include "engine/core/EngineLog.h"
+
 #include <string_view>
 
 namespace CorvaneEngine {
 
-// The graphics code's lines for the engine log (MessageManager): a plain message, a
-// warning or an error. Nothing is written while no log exists.
-void LogMessage(std::u16string_view text);
+// The graphics code's lines for the engine log (MessageManager): LogMessage and LogError
+// come from the engine's own log functions; a warning is written here. Nothing is written
+// while no log exists.
 void LogWarning(std::u16string_view text);
-void LogError(std::u16string_view text);
 
 }  // namespace CorvaneEngine
