@@ -4,10 +4,15 @@
 
 #include <pugixml.hpp>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/FileManager.h"
+#include "engine/core/NativePath.h"
 #include "tools/XMLParser.h"
 
 namespace {
@@ -40,7 +45,41 @@ const std::string& SceneXml() {
     return xml;
 }
 
+// The scene file on disk, in a private install folder served by a file manager.
+struct SceneFolder {
+    SceneFolder() {
+        folder = (std::filesystem::temp_directory_path() / "corvane-bench-XXXXXX").string();
+        if (mkdtemp(folder.data()) == nullptr) std::abort();
+        std::ofstream(folder + "/hall.xml", std::ios::binary) << SceneXml();
+        CorvaneEngine::FileManager::Instance(new CorvaneEngine::FileManager(CorvaneEngine::FromNativePath(folder),
+                                                                            CorvaneEngine::FromNativePath(folder + "/user"), false));
+        file = CorvaneEngine::FromNativePath(folder + "/hall.xml");
+    }
+    ~SceneFolder() { std::filesystem::remove_all(folder); }
+
+    std::string folder;
+    std::u16string file;  // as the engine names it
+};
+
+const std::u16string& SceneFile() {
+    static const SceneFolder scene;
+    return scene.file;
+}
+
+// The whole reader path: open the file, read it, parse it and build the engine's tree.
 void XmlEngineTreeLoad(benchmark::State& state) {
+    const std::u16string& path = SceneFile();
+    GameTools::XMLParser parser;
+    for (auto _ : state) {
+        auto root = parser.ParseDiskFile(path);
+        benchmark::DoNotOptimize(root.get());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * SceneXml().size()));
+}
+BENCHMARK(XmlEngineTreeLoad)->Unit(benchmark::kMillisecond);
+
+// The same bytes already in memory: pugixml's parse plus the copy into the engine's tree.
+void XmlEngineTreeFromMemory(benchmark::State& state) {
     const std::string& xml = SceneXml();
     GameTools::XMLParser parser;
     for (auto _ : state) {
@@ -49,7 +88,7 @@ void XmlEngineTreeLoad(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml.size()));
 }
-BENCHMARK(XmlEngineTreeLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(XmlEngineTreeFromMemory)->Unit(benchmark::kMillisecond);
 
 void XmlPugixmlParse(benchmark::State& state) {
     const std::string& xml = SceneXml();
@@ -81,12 +120,12 @@ void XmlAttributeLookups(benchmark::State& state) {
 }
 BENCHMARK(XmlAttributeLookups)->Unit(benchmark::kMicrosecond);
 
-// The whole reader path: parse, then find 10,000 attributes through child lookups.
+// The whole reader path: load the file, then find 10,000 attributes through child lookups.
 void XmlLoadAndLookUp(benchmark::State& state) {
-    const std::string& xml = SceneXml();
+    const std::u16string& path = SceneFile();
     GameTools::XMLParser parser;
     for (auto _ : state) {
-        auto root = parser.ParseMemory(xml.data(), xml.size(), u"hall.xml");
+        auto root = parser.ParseDiskFile(path);
         GameTools::XMLNode<char>* layers = root->FindChild("layers");
         std::size_t found = 0;
         for (std::size_t i = 0; i < 2500; ++i) {

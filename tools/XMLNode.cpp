@@ -28,6 +28,20 @@ std::string_view NumberText(std::basic_string_view<Char> value, std::string& scr
     }
 }
 
+// Stable: equal names keep their order, so lookups find the first in document order.
+// Most nodes hold a handful of attributes or children, which insertion sorts without
+// the buffer a merge sort takes.
+template <typename Iterator, typename Less>
+void StableSortByName(Iterator begin, Iterator end, Less less) {
+    if (end - begin > 16) {
+        std::stable_sort(begin, end, less);
+        return;
+    }
+    for (Iterator i = begin + (begin != end); i < end; ++i) {
+        for (Iterator j = i; j != begin && less(*j, *(j - 1)); --j) std::iter_swap(j, j - 1);
+    }
+}
+
 }  // namespace
 
 template <typename Char>
@@ -83,7 +97,7 @@ void XMLNode<Char>::Detach(XMLNode* parent, XMLNode* child) {
 template <typename Char>
 void XMLNode<Char>::RebuildChildrenIndex() {
     childrenIndex_ = children_;
-    std::stable_sort(childrenIndex_.begin(), childrenIndex_.end(),
+    StableSortByName(childrenIndex_.begin(), childrenIndex_.end(),
                      [](const Record* a, const Record* b) { return std::string_view(a->name) < std::string_view(b->name); });
     childrenIndexValid_ = true;
 }
@@ -120,7 +134,7 @@ void XMLNode<Char>::AddAttribute(std::string_view name, std::optional<TextView> 
 
 template <typename Char>
 void XMLNode<Char>::SortAttributes() {
-    std::stable_sort(attributes_.begin(), attributes_.end(),
+    StableSortByName(attributes_.begin(), attributes_.end(),
                      [](const Attribute& a, const Attribute& b) { return a.name < b.name; });
     attributesSorted_ = true;
 }

@@ -18,7 +18,7 @@
 namespace CorvaneEngine {
 namespace {
 
-// Files are read whole up to this size.
+// The .ini file is read whole at open; writes go through a buffer of the same size.
 constexpr uint32_t kFileBufferSize = 1048576;
 
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }

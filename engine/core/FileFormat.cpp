@@ -2,28 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/core/BinaryFields.h"
 #include "engine/core/File.h"
 #include "engine/core/FileError.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/StringUtils.h"
 
 namespace CorvaneEngine {
-
-namespace {
-
-void WriteU32(FileBinary& file, uint32_t value) {
-    const unsigned char bytes[4] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
-                                    static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
-    file.Write(bytes, 1, 4);
-}
-
-uint32_t ReadU32(FileBinary& file) {
-    unsigned char bytes[4] = {};
-    file.Read(bytes, 1, 4);
-    return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
-}
-
-}  // namespace
 
 FileFormat::FileFormat(std::string_view magic, uint32_t version, bool withSums) : version_(version) {
     std::copy_n(magic.begin(), std::min<std::size_t>(magic.size(), magic_.size()), magic_.begin());

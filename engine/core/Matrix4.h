@@ -18,7 +18,10 @@ struct Matrix4 {
 
 Matrix4 MakeTranslationMatrix(const Vector3& t);
 Matrix4 MultiplyMatrix4(const Matrix4& a, const Matrix4& b);
+Matrix4 TransposeMatrix4(const Matrix4& m);
 // A rotation by the angle (radians) around the axis, which is first scaled to length 1.
 Matrix4 MakeRotationMatrix(const Vector3& axis, float angle);
+// The inverse of m; false (and `inverse` untouched) when m has no inverse.
+bool InvertMatrix4(const Matrix4& m, Matrix4& inverse);
 
 }  // namespace CorvaneEngine

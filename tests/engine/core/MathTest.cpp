@@ -86,6 +86,24 @@ TEST(Matrices, TranslationProductAndRotation) {
     EXPECT_FALSE(Matrix4::IsEqual(nudged, Matrix4::Identity()));
 }
 
+TEST(Matrices, InverseUndoesTheMatrixAndSingularOnesHaveNone) {
+    Matrix4 m = MultiplyMatrix4(MakeTranslationMatrix({5, -2, 1}), MakeRotationMatrix({0, 0, 1}, 0.7f));
+    m.m[0] *= -2;  // mirrored and scaled
+    Matrix4 inverse;
+    ASSERT_TRUE(InvertMatrix4(m, inverse));
+    EXPECT_TRUE(Matrix4::IsEqual(MultiplyMatrix4(m, inverse), Matrix4::Identity()));
+    Vector3 back = inverse.TransformPoint(m.TransformPoint({3, 4, 5}));
+    EXPECT_NEAR(back.x, 3, 1e-5);
+    EXPECT_NEAR(back.y, 4, 1e-5);
+    EXPECT_NEAR(back.z, 5, 1e-5);
+
+    Matrix4 flat = Matrix4::Identity();
+    flat.m[5] = 0;  // a window scaled to nothing in y
+    Matrix4 untouched = MakeTranslationMatrix({9, 9, 9});
+    EXPECT_FALSE(InvertMatrix4(flat, untouched));
+    EXPECT_EQ(untouched.m[3], 9);
+}
+
 TEST(Planes, Normalize) {
     Plane plane;
     EXPECT_EQ(plane.a, 0);
