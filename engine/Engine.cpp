@@ -9,6 +9,9 @@
 #include "engine/core/StringUtils.h"
 #include "engine/core/TimerManager.h"
 #include "engine/core/Window_WinOS.h"
+#include "engine/graphics/CameraManager.h"
+#include "engine/graphics/LightManager.h"
+#include "engine/graphics/RenderSystem_D3D8.h"
 #include "engine/graphics/TextureInfoBox.h"
 
 namespace CorvaneEngine {
@@ -27,8 +30,10 @@ void ClaimHoldersInCreationOrder() {
     Config::Instance();
     TextureInfoBox::Instance();
     Window::Instance();
-    // LATER(render system, cameras, lights, shaders, models, sprite groups, particle
-    // systems): their holders, in this order.
+    RenderSystem::Instance();
+    CameraManager::Instance();
+    LightManager::Instance();
+    // LATER(shaders, models, sprite groups, particle systems): their holders, in this order.
     Controls::Instance();
     // LATER(sound): SoundSystem, then SoundManager. LATER(GUI): GUIManager.
 }
@@ -75,10 +80,14 @@ void Engine::CreateManagers() {
                                       *Configuration().GetEngineVariables()->fullScreen, s.windowX, s.windowY,
                                       s.hostWindow, s.windowIconResource, s.restoreMessage, s.centreWindow));
 
-    // LATER(render system): RenderSystem_D3D8 with the two render flags; it makes the device
-    // for the window.
-    // LATER(cameras, lights, shaders, models, sprite groups, particle systems): their
-    // managers, in this order.
+    // It makes the device for the window, or ends the program.
+    RenderSystem::Instance(new RenderSystem_D3D8(s.renderFlag1, s.renderFlag2));
+    CameraManager::Instance(new CameraManager());
+    LightManager::Instance(new LightManager());
+    // LATER(shaders): ShaderManager.
+    // LATER(models): ModelManager (empty list, statistics zero, skip-one-frame flag set).
+    // LATER(sprite groups): SpriteGroupManager.
+    // LATER(particle systems): ParticleSystemManager.
 
     Controls::Instance(new Controls_DI8());
 
@@ -109,11 +118,11 @@ void Engine::BeginFrame() {
 }
 
 void Engine::UpdateSystems() {
-    // LATER(render system): RenderSystem::CheckDeviceState.
-    // LATER(cameras): CameraManager::UpdateScreenSize.
+    RenderSystem::Instance()->CheckDeviceState();
+    CameraManager::Instance()->UpdateScreenSize();
     // LATER(particle systems): ParticleSystemManager::Update.
     // LATER(sprite groups): SpriteGroupManager::Update.
-    // LATER(lights): LightManager::Apply.
+    LightManager::Instance()->Apply();
     // LATER(shaders): ShaderManager::Update.
     // LATER(sound): SoundSystem::Update when installed, then SoundManager::SetActive(true)
     // when installed, which resumes sound the paused frames suspended.
@@ -121,11 +130,16 @@ void Engine::UpdateSystems() {
 
 void Engine::Render() {
     // LATER(GUI): GUIManager::UpdateVisuals.
-    // LATER(models): ModelManager::BuildRenderLists, then ModelManager::Render.
+    // LATER(models): ModelManager::BuildRenderLists, then ModelManager::Render, which begins
+    // and ends the scene itself. Until then the scene is begun and ended here, so that every
+    // frame is cleared.
+    RenderSystem* renderSystem = RenderSystem::Instance();
+    renderSystem->BeginScene();
+    renderSystem->EndScene();
 }
 
 void Engine::EndFrame() {
-    // LATER(render system): RenderSystem::SwapBuffers, which presents the frame.
+    RenderSystem::Instance()->SwapBuffers();
     Controls* controls = Controls::Instance();
     if (controls->IsKeyPressed("PRINTSCRN")) {
         Configuration().SetCommandState("sc_take_screenshot", 0);

@@ -1,10 +1,12 @@
 #include "framework/GameBase.h"
 
 #include "engine/core/Config.h"
+#include "engine/core/Controls.h"
 #include "engine/core/Folders.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/TimerManager.h"
 #include "engine/core/Window.h"
+#include "engine/graphics/RenderSystem.h"
 
 namespace GameFramework {
 namespace {
@@ -12,6 +14,8 @@ namespace {
 CorvaneEngine::Config& Configuration() { return *CorvaneEngine::Config::Instance(); }
 
 CorvaneEngine::Window& EngineWindow() { return *CorvaneEngine::Window::Instance(); }
+
+CorvaneEngine::RenderSystem& Renderer() { return *CorvaneEngine::RenderSystem::Instance(); }
 
 // A fired command is re-armed before it is answered.
 bool TakeCommand(std::string_view command) {
@@ -130,6 +134,8 @@ void GameBase::UpdateHandlers() {
     // label gets the frames per second and the model and triangle counts.
 }
 
+void GameBase::ResetRenderDevice() { Renderer().ResetDevice(1); }
+
 void GameBase::Frame() {
     CorvaneEngine::Window& window = EngineWindow();
     // While the system sleeps only the first frame runs; later calls wait for a message.
@@ -159,8 +165,9 @@ void GameBase::Frame() {
 
 bool GameBase::ShouldPause() const {
     const CorvaneEngine::Window& window = EngineWindow();
-    // LATER(render system): also while the device is lost and waits to be reset.
-    return !window.HasFocus() || window.IsMinimised() || window.IsSuspended();
+    const CorvaneEngine::RenderSystem& renderer = Renderer();
+    const bool deviceAwaitsReset = !renderer.IsDeviceReady() && renderer.IsResetPossible();
+    return !window.HasFocus() || window.IsMinimised() || window.IsSuspended() || deviceAwaitsReset;
 }
 
 bool GameBase::PausedFrame() {
@@ -169,7 +176,7 @@ bool GameBase::PausedFrame() {
     window.PumpMessages();
     // A window restored from the task bar draws in the same call.
     if (wasMinimised && !window.IsMinimised()) return false;
-    // LATER(render system): its per-frame update.
+    Renderer().CheckDeviceState();
     CorvaneEngine::TimerManager::Instance()->Update();
     // LATER(sound): the sound manager, when there is one, is suspended (SetActive(false)).
     window.WaitMessage();
@@ -179,11 +186,13 @@ bool GameBase::PausedFrame() {
 void GameBase::RunFrame() {
     CorvaneEngine::Config& config = Configuration();
     if (config.GetCommandState("g_update_video_mode") == 0) {
-        // LATER(render system): it applies the current video mode.
+        Renderer().RequestModeChange();
         config.SetCommandState("g_update_video_mode", 1);
     }
-    // LATER(render system): when it asks for a device reset, ResetRenderDevice, then the
-    // input ignores keys until all are released.
+    if (Renderer().IsResetPending()) {
+        ResetRenderDevice();
+        CorvaneEngine::Controls::Instance()->SetInputPause();
+    }
     engine_->BeginFrame();
     FrameHookFirst();
     FrameHookSecond();

@@ -44,6 +44,8 @@ public:
     virtual void FrameHookSecond() {}
     // The screen handlers' update and the statistics.
     virtual void UpdateHandlers();
+    // Asks the render system to reset its device.
+    virtual void ResetRenderDevice();
 
     const std::u16string& GetMakerName() const { return makerName_; }
     const std::u16string& GetTitle() const { return title_; }

@@ -44,6 +44,10 @@ TEST(Engine, CreatesItsManagersInOrderIntoTheirHolders) {
     ASSERT_NE(CorvaneEngine::FileManager::Instance(), nullptr);
     ASSERT_NE(Config::Instance(), nullptr);
     ASSERT_NE(CorvaneEngine::Window::Instance(), nullptr);
+    ASSERT_NE(CorvaneEngine::RenderSystem::Instance(), nullptr);
+    EXPECT_TRUE(CorvaneEngine::RenderSystem::Instance()->IsDeviceReady());
+    ASSERT_NE(CorvaneEngine::CameraManager::Instance(), nullptr);
+    ASSERT_NE(CorvaneEngine::LightManager::Instance(), nullptr);
     ASSERT_NE(CorvaneEngine::Controls::Instance(), nullptr);
     EXPECT_EQ(CorvaneEngine::GetRandomSeed(), CorvaneEngine::kEngineRandomSeed);
 
@@ -63,8 +67,8 @@ TEST(Engine, CreatesItsManagersInOrderIntoTheirHolders) {
     EXPECT_NE(MessageManager::Instance(), nullptr);
     TestSupport::ResetEngineManagers();
     EXPECT_TRUE(AppearInOrder(LogText(world), {"Engine Test Log: ", "Initialization of File Manager...",
-                                               "Window creation:", "Initialization of DirectInput devices...",
-                                               "Engine Test Log end: "}));
+                                               "Window creation:", "Initialization of Direct3D subsystem...",
+                                               "Initialization of DirectInput devices...", "Engine Test Log end: "}));
 }
 
 TEST(Engine, TitleGivesTheVersionInHundreds) {
@@ -169,8 +173,8 @@ TEST(EngineShutdown, ManagersGoAtProcessExitTheLogLast) {
         },
         testing::ExitedWithCode(0), "");
     EXPECT_TRUE(AppearInOrder(LogText(world), {"Initialization of DirectInput devices...",
-                                               "DirectInput devices destroying:", "Window destroying:",
-                                               "Engine Test Log end: "}));
+                                               "DirectInput devices destroying:", "Direct3D Subsystem destroying:",
+                                               "Window destroying:", "Engine Test Log end: "}));
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 #include "engine/core/NativePath.h"
 #include "engine/core/TimerManager.h"
 #include "engine/core/Window_WinOS.h"
+#include "engine/graphics/CameraManager.h"
+#include "engine/graphics/LightManager.h"
+#include "engine/graphics/RenderSystem.h"
 #include "engine/graphics/TextureInfoBox.h"
 
 #include "platform/system/ManualClock.h"
@@ -25,6 +28,9 @@ namespace TestSupport {
 // Empties every engine holder, in the order the process end would: the log last.
 inline void ResetEngineManagers() {
     CorvaneEngine::Controls::Reset();
+    CorvaneEngine::LightManager::Reset();
+    CorvaneEngine::CameraManager::Reset();
+    CorvaneEngine::RenderSystem::Reset();
     CorvaneEngine::Window::Reset();
     CorvaneEngine::TextureInfoBox::Reset();
     CorvaneEngine::Config::Reset();

@@ -132,8 +132,10 @@ TEST_F(GameLoaderTest, ClosingTheWindowEndsTheRunWithExitCodeOne) {
         testing::ExitedWithCode(1), "");
     const std::string log = LogText();
     EXPECT_TRUE(TestSupport::AppearInOrder(log, {"Initialization of File Manager...", "Window creation:",
+                                                 "Initialization of Direct3D subsystem...",
                                                  "Initialization of DirectInput devices...", "Exiting...",
-                                                 "DirectInput devices destroying:", "Window destroying:", "Log end: "}));
+                                                 "DirectInput devices destroying:", "Direct3D Subsystem destroying:",
+                                                 "Window destroying:", "Log end: "}));
     EXPECT_THAT(TestSupport::ReadFileBytes(UserFolder() / (Platform::ToUtf8(title) + ".ini")),
                 HasSubstr("d_pause_on_no_focus 1\r\n"));
 }

@@ -78,8 +78,8 @@ TEST(Quillmoor, OpensItsWindowRunsFramesAndEndsWithExitCodeOneWhenClosed) {
     const std::string log = TestSupport::ReadFileBytes(userFolder / "Quillmoor 5 CE.html");
     EXPECT_TRUE(TestSupport::AppearInOrder(
         log, {"Quillmoor 5 CE Log: ", "Initialization of File Manager...", "Window creation:",
-              "Initialization of DirectInput devices...", "Exiting...", "DirectInput devices destroying:",
-              "Window destroying:", "Quillmoor 5 CE Log end: "}))
+              "Initialization of Direct3D subsystem...", "Initialization of DirectInput devices...", "Exiting...",
+              "DirectInput devices destroying:", "Direct3D Subsystem destroying:", "Window destroying:", "Quillmoor 5 CE Log end: "}))
         << log;
     EXPECT_NE(TestSupport::ReadFileBytes(userFolder / "Quillmoor 5 CE.ini").find("v_fullscreen 1\r\n"), std::string::npos);
 }

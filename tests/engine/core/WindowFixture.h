@@ -28,6 +28,8 @@ protected:
             new CorvaneEngine::MessageManager(u"Test", u"", false, false, u""));
         CorvaneEngine::FileManager::Instance(
             new CorvaneEngine::FileManager(EnginePath(folder.Native()), EnginePath(folder.Native()), false));
+        // The configuration saves through the file manager; its start-up line is not the window's.
+        CorvaneEngine::MessageManager::Instance()->ClearMessageList();
         config = new CorvaneEngine::Config(EnginePath(folder.Native()), u"Test", false, "640x480x32", false, false);
         CorvaneEngine::Config::Instance(config);
         window = new CorvaneEngine::Window_WinOS(u"Test window", 640, 480, false, 0, 0, 0, 0, 0, true);
