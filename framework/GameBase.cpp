@@ -7,6 +7,7 @@
 #include "engine/core/TimerManager.h"
 #include "engine/core/Window.h"
 #include "engine/graphics/RenderSystem.h"
+#include "framework/GameLogicBase.h"
 
 namespace GameFramework {
 namespace {
@@ -151,7 +152,9 @@ void GameBase::Frame() {
     }
 
     if (*pauseOnNoFocus_ && ShouldPause()) {
-        // LATER(game logic): a current game logic that is not paused is paused.
+        if (currentGameLogic_ != nullptr && currentGameLogic_->GetPaused() == 0) {
+            currentGameLogic_->SetPaused(1);
+        }
         if (!paused_) {
             paused_ = true;  // the first paused frame is a full frame
         } else if (PausedFrame()) {

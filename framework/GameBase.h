@@ -21,6 +21,8 @@ namespace GameFramework {
 // Places marked LATER(...) are where the game tools that are not part of the program yet
 // (text database, fonts, sprite manager, cursor hit area, sound library, level and
 // profile managers, screen handlers, statistics label) take their turn.
+class GameLogicBase;
+
 class GameBase {
 public:
     GameBase(std::u16string makerName, std::u16string registryKey, std::u16string title, int32_t version,
@@ -57,6 +59,10 @@ public:
     // Application data \ maker \ title, and \ distributor from Init on.
     const std::u16string& GetUserFolder() const { return userFolder_; }
     CorvaneEngine::Engine* GetEngine() const { return engine_.get(); }
+    // The game logic of the level being played, or null. The game's game-logic screen is
+    // given this field's address and sets and clears it; a lost focus pauses it.
+    GameLogicBase** GetCurrentGameLogicSlot() { return &currentGameLogic_; }
+    GameLogicBase* GetCurrentGameLogic() const { return currentGameLogic_; }
 
 private:
     // The normal frame: video mode, the engine's steps with the game's between them, and
@@ -83,6 +89,8 @@ private:
     bool* showStatistics_ = nullptr;
     bool* showLayers_ = nullptr;
     bool* printFrameScriptsMemory_ = nullptr;
+
+    GameLogicBase* currentGameLogic_ = nullptr;  // not owned
 
     uint32_t windowModeFrames_ = 0;
     uint32_t suspendedFrames_ = 0;

@@ -2,6 +2,8 @@
 
 #include "engine/core/Config.h"
 #include "engine/core/Folders.h"
+#include "engine/graphics/RenderSystem_D3D8.h"
+#include "framework/GameLogicBase.h"
 #include "tests/framework/FrameworkTestSupport.h"
 #include "tests/support/ThreadSleep.h"
 
@@ -123,17 +125,51 @@ TEST_F(GameBaseTest, WindowModeChangeReachesTheVideoModeTwoFramesLater) {
     }
 }
 
+// A game logic that counts the calls that pause it.
+class CountingGameLogic : public GameFramework::GameLogicBase {
+public:
+    using GameLogicBase::GameLogicBase;
+    void SetPaused(int paused) override {
+        ++pauseCalls;
+        GameLogicBase::SetPaused(paused);
+    }
+    int pauseCalls = 0;
+};
+
+// Switching to full screen at frame N (as Alt+Enter does): the device is reset in the new
+// form at the start of frame N+2, before the engine's frame steps.
+TEST_F(GameBaseTest, WindowModeChangeResetsTheDeviceAtTheStartOfTheSecondFrameAfter) {
+    std::vector<bool> fullScreenDevice;  // as each frame's hook sees it
+    auto game = MakeGame({.onFrame = [&](TestGame& g) {
+        auto& renderer = static_cast<CorvaneEngine::RenderSystem_D3D8&>(*CorvaneEngine::RenderSystem::Instance());
+        fullScreenDevice.push_back(renderer.IsFullScreenDevice());
+        if (g.fullFrames == 2) {
+            Configuration().SetValue("v_fullscreen", "1");
+            Configuration().SetCommandState("v_window_change_mode", 0);
+        }
+    }});
+    for (int i = 0; i < 5; ++i) game->Frame();
+    EXPECT_EQ(fullScreenDevice, (std::vector<bool>{false, false, false, true, true}));
+    EXPECT_TRUE(CorvaneEngine::RenderSystem::Instance()->IsDeviceReady());
+    EXPECT_FALSE(CorvaneEngine::RenderSystem::Instance()->IsResetPending());
+}
+
 TEST_F(GameBaseTest, WithoutFocusTheFirstFrameRunsAndLaterOnesSleepUntilAnEvent) {
     auto game = MakeGame();
+    GameFramework::LevelRecord level;
+    CountingGameLogic logic(game.get(), &level);
+    *game->GetCurrentGameLogicSlot() = &logic;
     Platform::EventInjector inject = TestSupport::InjectorForEngineWindow();
     game->Frame();
     inject.Focus(false);
     game->Frame();  // its message pump takes the focus away
     ASSERT_FALSE(CorvaneEngine::Window::Instance()->HasFocus());
     ASSERT_EQ(game->fullFrames, 2);
+    EXPECT_EQ(logic.pauseCalls, 0);
 
-    game->Frame();  // the first paused frame is a full frame
+    game->Frame();  // the first paused frame is a full frame, and pauses the game logic
     EXPECT_EQ(game->fullFrames, 3);
+    EXPECT_EQ(logic.GetPaused(), 1);
 
     const uint32_t clockBefore = world.Clock().Peek();
     EXPECT_TRUE(FrameSleepsUntilAnEvent(*game));
@@ -146,6 +182,10 @@ TEST_F(GameBaseTest, WithoutFocusTheFirstFrameRunsAndLaterOnesSleepUntilAnEvent)
     EXPECT_EQ(game->fullFrames, 3);
     game->Frame();
     EXPECT_EQ(game->fullFrames, 4);
+    // Paused once; it stays paused until the game resumes it.
+    EXPECT_EQ(logic.pauseCalls, 1);
+    EXPECT_EQ(logic.GetPaused(), 1);
+    *game->GetCurrentGameLogicSlot() = nullptr;
 }
 
 TEST_F(GameBaseTest, WithoutThePauseSwitchFramesRunWithoutFocus) {
