@@ -74,7 +74,12 @@ TEST(Quillmoor, OpensItsWindowRunsFramesAndEndsWithExitCodeOneWhenClosed) {
     ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
     EXPECT_EQ(WEXITSTATUS(status), 1);
 
-    const std::filesystem::path userFolder = home.Path() / "data" / "Brantwell Games" / "Quillmoor 5 CE" / "default";
+    // One folder per distributor; the install folder's data names the one in use.
+    const std::filesystem::path titleFolder = home.Path() / "data" / "Brantwell Games" / "Quillmoor 5 CE";
+    std::vector<std::filesystem::path> distributorFolders;
+    for (const auto& entry : std::filesystem::directory_iterator(titleFolder)) distributorFolders.push_back(entry.path());
+    ASSERT_EQ(distributorFolders.size(), 1u);
+    const std::filesystem::path userFolder = distributorFolders.front();
     const std::string log = TestSupport::ReadFileBytes(userFolder / "Quillmoor 5 CE.html");
     EXPECT_TRUE(TestSupport::AppearInOrder(
         log, {"Quillmoor 5 CE Log: ", "Initialization of File Manager...", "Window creation:",
