@@ -6,6 +6,9 @@
 #include "engine/core/FileManager.h"
 #include "engine/core/MessageManager.h"
 #include "engine/core/Random.h"
+#include "engine/core/SoundManager.h"
+#include "engine/core/SoundStartup.h"
+#include "engine/core/SoundSystem.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/TimerManager.h"
 #include "engine/core/Window_WinOS.h"
@@ -35,7 +38,9 @@ void ClaimHoldersInCreationOrder() {
     LightManager::Instance();
     // LATER(shaders, models, sprite groups, particle systems): their holders, in this order.
     Controls::Instance();
-    // LATER(sound): SoundSystem, then SoundManager. LATER(GUI): GUIManager.
+    SoundSystem::Instance();
+    SoundManager::Instance();
+    // LATER(GUI): GUIManager.
 }
 
 Config& Configuration() { return *Config::Instance(); }
@@ -91,8 +96,8 @@ void Engine::CreateManagers() {
 
     Controls::Instance(new Controls_DI8());
 
-    // LATER(sound): SoundSystem_BASS, then SoundManager; an Error from either is caught and
-    // the engine runs on without sound, the holders that were not filled left empty.
+    // Without a working sound device the engine runs on silently, the holders not filled empty.
+    CreateSoundSystems();
     // LATER(GUI): GUIManager, last of all.
 }
 
@@ -124,8 +129,8 @@ void Engine::UpdateSystems() {
     // LATER(sprite groups): SpriteGroupManager::Update.
     LightManager::Instance()->Apply();
     // LATER(shaders): ShaderManager::Update.
-    // LATER(sound): SoundSystem::Update when installed, then SoundManager::SetActive(true)
-    // when installed, which resumes sound the paused frames suspended.
+    // Carries out the sound requests of the frame and resumes what the paused frames suspended.
+    UpdateSoundSystems();
 }
 
 void Engine::Render() {

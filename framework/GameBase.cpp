@@ -3,6 +3,7 @@
 #include "engine/core/Config.h"
 #include "engine/core/Controls.h"
 #include "engine/core/Folders.h"
+#include "engine/core/SoundManager.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/TimerManager.h"
 #include "engine/core/Window.h"
@@ -181,7 +182,7 @@ bool GameBase::PausedFrame() {
     if (wasMinimised && !window.IsMinimised()) return false;
     Renderer().CheckDeviceState();
     CorvaneEngine::TimerManager::Instance()->Update();
-    // LATER(sound): the sound manager, when there is one, is suspended (SetActive(false)).
+    if (CorvaneEngine::SoundManager* sounds = CorvaneEngine::SoundManager::Instance()) sounds->SetActive(false);
     window.WaitMessage();
     return true;
 }

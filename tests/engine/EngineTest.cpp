@@ -49,6 +49,8 @@ TEST(Engine, CreatesItsManagersInOrderIntoTheirHolders) {
     ASSERT_NE(CorvaneEngine::CameraManager::Instance(), nullptr);
     ASSERT_NE(CorvaneEngine::LightManager::Instance(), nullptr);
     ASSERT_NE(CorvaneEngine::Controls::Instance(), nullptr);
+    ASSERT_NE(CorvaneEngine::SoundSystem::Instance(), nullptr);
+    ASSERT_NE(CorvaneEngine::SoundManager::Instance(), nullptr);
     EXPECT_EQ(CorvaneEngine::GetRandomSeed(), CorvaneEngine::kEngineRandomSeed);
 
     // An install folder without data: no pack, an empty texture table, a window all the same.
@@ -68,7 +70,8 @@ TEST(Engine, CreatesItsManagersInOrderIntoTheirHolders) {
     TestSupport::ResetEngineManagers();
     EXPECT_TRUE(AppearInOrder(LogText(world), {"Engine Test Log: ", "Initialization of File Manager...",
                                                "Window creation:", "Initialization of Direct3D subsystem...",
-                                               "Initialization of DirectInput devices...", "Engine Test Log end: "}));
+                                               "Initialization of DirectInput devices...",
+                                               "Initialization of BASS Subsystem:", "Engine Test Log end: "}));
 }
 
 TEST(Engine, TitleGivesTheVersionInHundreds) {
@@ -115,6 +118,35 @@ TEST(Engine, ExitEndsTheFrameWithTheNotice) {
     EXPECT_FALSE(Engine::IsExiting());
     Engine::RequestExit();
     EXPECT_TRUE(Engine::IsExiting());
+}
+
+TEST(Engine, SoundRequestsOfAFrameAreCarriedOutInItsSystemUpdate) {
+    EngineEnvironment world;
+    Engine engine(world.Settings());
+    CorvaneEngine::SoundManager& sounds = *CorvaneEngine::SoundManager::Instance();
+    CorvaneEngine::Sound* sound = sounds.CreateSound("data\\audio\\none.wav", false, false);
+    engine.BeginFrame();
+    sounds.SetActive(false);  // as a paused frame leaves it
+    sounds.Play(sound, false);
+    EXPECT_EQ(sounds.GetPendingRequestCount(), 1u);
+    engine.UpdateSystems();
+    EXPECT_TRUE(sounds.IsActive());
+    EXPECT_EQ(sounds.GetPendingRequestCount(), 0u);
+    engine.Render();
+    engine.EndFrame();
+}
+
+TEST(Engine, RunsOnWithoutSoundWhenTheDeviceCannotStart) {
+    EngineEnvironment world;
+    TestSupport::ScopedEnv driver("SDL_AUDIODRIVER", "no_such_driver");
+    Engine engine(world.Settings());
+    EXPECT_EQ(CorvaneEngine::SoundSystem::Instance(), nullptr);
+    EXPECT_EQ(CorvaneEngine::SoundManager::Instance(), nullptr);
+    EXPECT_NE(CorvaneEngine::Controls::Instance(), nullptr);
+    EXPECT_TRUE(Logged(u"BASS Subsystem destroying:"));
+    RunFrame(engine);
+    RunFrame(engine);
+    EXPECT_FALSE(Engine::IsExiting());
 }
 
 TEST(Engine, WithoutConfigurationEveryoneIsExiting) {
@@ -173,6 +205,7 @@ TEST(EngineShutdown, ManagersGoAtProcessExitTheLogLast) {
         },
         testing::ExitedWithCode(0), "");
     EXPECT_TRUE(AppearInOrder(LogText(world), {"Initialization of DirectInput devices...",
+                                               "Initialization of BASS Subsystem:", "BASS Subsystem destroying:",
                                                "DirectInput devices destroying:", "Direct3D Subsystem destroying:",
                                                "Window destroying:", "Engine Test Log end: "}));
 }

@@ -6,6 +6,8 @@
 #include "engine/core/FileManager.h"
 #include "engine/core/MessageManager.h"
 #include "engine/core/NativePath.h"
+#include "engine/core/SoundManager.h"
+#include "engine/core/SoundSystem.h"
 #include "engine/core/TimerManager.h"
 #include "engine/core/Window_WinOS.h"
 #include "engine/graphics/CameraManager.h"
@@ -27,6 +29,8 @@ namespace TestSupport {
 
 // Empties every engine holder, in the order the process end would: the log last.
 inline void ResetEngineManagers() {
+    CorvaneEngine::SoundManager::Reset();
+    CorvaneEngine::SoundSystem::Reset();
     CorvaneEngine::Controls::Reset();
     CorvaneEngine::LightManager::Reset();
     CorvaneEngine::CameraManager::Reset();

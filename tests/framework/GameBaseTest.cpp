@@ -2,6 +2,7 @@
 
 #include "engine/core/Config.h"
 #include "engine/core/Folders.h"
+#include "engine/core/SoundManager.h"
 #include "engine/graphics/RenderSystem_D3D8.h"
 #include "framework/GameLogicBase.h"
 #include "tests/framework/FrameworkTestSupport.h"
@@ -175,6 +176,7 @@ TEST_F(GameBaseTest, WithoutFocusTheFirstFrameRunsAndLaterOnesSleepUntilAnEvent)
     EXPECT_TRUE(FrameSleepsUntilAnEvent(*game));
     EXPECT_EQ(game->fullFrames, 3);
     EXPECT_LT(world.Clock().Peek() - clockBefore, 20u);  // the timers moved on, nothing spun on the clock
+    EXPECT_FALSE(CorvaneEngine::SoundManager::Instance()->IsActive());  // sounds are suspended
 
     // Focus back: the pump of a paused frame takes it; the frame after runs in full.
     inject.Focus(true);
@@ -182,6 +184,7 @@ TEST_F(GameBaseTest, WithoutFocusTheFirstFrameRunsAndLaterOnesSleepUntilAnEvent)
     EXPECT_EQ(game->fullFrames, 3);
     game->Frame();
     EXPECT_EQ(game->fullFrames, 4);
+    EXPECT_TRUE(CorvaneEngine::SoundManager::Instance()->IsActive());  // and resume in the full frame
     // Paused once; it stays paused until the game resumes it.
     EXPECT_EQ(logic.pauseCalls, 1);
     EXPECT_EQ(logic.GetPaused(), 1);
