@@ -51,7 +51,7 @@ inline std::u16string EnginePath(const std::filesystem::path& native) {
 // A private world for one engine run: the user's data, configuration and runtime folders
 // and the machine's configuration folder in a temporary folder, an install folder with
 // nothing in it, fatal-error lines kept in the temporary folder, and a manual clock that
-// moves 1 ms at every reading. The engine's managers are emptied at the end.
+// moves 1 ms at every reading, and SDL's dummy sound driver. The engine's managers are emptied at the end.
 class EngineEnvironment {
 public:
     EngineEnvironment() {
@@ -108,6 +108,7 @@ private:
     ScopedEnv configHome_{"XDG_CONFIG_HOME", ConfigHome().string()};
     ScopedEnv machineConfig_{"XDG_CONFIG_DIRS", MachineConfig().string()};
     ScopedEnv runtime_{"XDG_RUNTIME_DIR", RuntimeFolder().string()};
+    ScopedEnv audioDriver_{"SDL_AUDIODRIVER", "dummy"};  // never a real sound card
     Platform::ManualClock clock_;
     Platform::ScopedClock scopedClock_{clock_};
 };
