@@ -186,4 +186,23 @@ TEST_F(ModelFrameTest, BlendedTexturedModelsInDepthOrderMatchTheGoldenPicture) {
     EXPECT_TRUE(problem.empty()) << problem;
 }
 
+// The box's faces are wound so that cull mode 1 keeps the faces looking at the camera: the
+// front face shows its texture left to right, the back face (seen through the box when the
+// front faces are culled instead) right to left.
+TEST_F(ModelFrameTest, TheBoxShowsItsOutwardFacesUnderItsOwnCullMode) {
+    std::unique_ptr<Model> box(models_->NewBoxModel({40, 20, -40}, {120, 100, 40}, 0));
+    Model* drawn = models_->CreateModelCopy(*box, camera_, 0);
+    drawn->ClearFlags(Model::kLit);
+    drawn->SetMaterial(Textured("pictures\\stripes", false));
+    DrawFrame();
+    TestSupport::Picture front = DrawFrame();
+    EXPECT_EQ(PixelAt(front, 42, 60), 0xFFFFFFu);
+    EXPECT_EQ(PixelAt(front, 118, 60), 0x3060C0u);
+
+    drawn->SetFlags(Model::kCullCounterClockwise);
+    TestSupport::Picture back = DrawFrame();
+    EXPECT_EQ(PixelAt(back, 42, 60), 0x3060C0u);
+    EXPECT_EQ(PixelAt(back, 118, 60), 0xFFFFFFu);
+}
+
 }  // namespace
