@@ -15,6 +15,7 @@
 #include "engine/graphics/VertexBuffer.h"
 #include "tests/engine/graphics/GraphicsTestEnvironment.h"
 #include "tests/engine/graphics/PictureTestSupport.h"
+#include "tests/engine/graphics/SoftwareFrameSupport.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/TempDir.h"
 
@@ -50,12 +51,7 @@ protected:
         renderSystem_ = &environment_.StartWith(std::make_unique<CorvaneEngine::SoftwareGraphicsInterface>(options));
         install_ = std::make_unique<PictureTest::InstallFolder>(folder_.Path());
         cameras_ = CorvaneEngine::CameraManager::Instance(new CorvaneEngine::CameraManager);
-        camera_ = cameras_->CreateCamera(Camera::kOrthographic);
-        camera_->viewWidth = kWidth;
-        camera_->viewHeight = kHeight;
-        camera_->nearDistance = 500;
-        camera_->farDistance = -500;
-        cameras_->UpdateScreenSize();
+        camera_ = MakeGuiCamera(*cameras_, kWidth, kHeight);
         shaders_ = ShaderManager::Instance(new ShaderManager);
         models_ = ModelManager::Instance(new ModelManager);
         MakeTexture("pictures\\stripes", 0xFFFFFF, 0x3060C0);
@@ -127,13 +123,7 @@ protected:
         models_->BuildRenderLists();
         models_->Render();
         renderSystem_->SwapBuffers();
-        auto* device = dynamic_cast<CorvaneEngine::SoftwareGraphicsDevice*>(renderSystem_->GetDevice());
-        TestSupport::Picture picture;
-        picture.width = device->Device().BackBufferWidth();
-        picture.height = device->Device().BackBufferHeight();
-        const uint32_t* pixels = device->Device().BackBufferPixels();
-        picture.pixels.assign(pixels, pixels + picture.width * picture.height);
-        return picture;
+        return BackBufferPicture(*renderSystem_);
     }
 
     static uint32_t PixelAt(const TestSupport::Picture& picture, uint32_t x, uint32_t y) {
