@@ -12,7 +12,9 @@
 #include "engine/core/Window_WinOS.h"
 #include "engine/graphics/CameraManager.h"
 #include "engine/graphics/LightManager.h"
+#include "engine/graphics/ModelManager.h"
 #include "engine/graphics/RenderSystem.h"
+#include "engine/graphics/ShaderManager.h"
 #include "engine/graphics/TextureInfoBox.h"
 
 #include "platform/system/ManualClock.h"
@@ -32,6 +34,8 @@ inline void ResetEngineManagers() {
     CorvaneEngine::SoundManager::Reset();
     CorvaneEngine::SoundSystem::Reset();
     CorvaneEngine::Controls::Reset();
+    CorvaneEngine::ModelManager::Reset();
+    CorvaneEngine::ShaderManager::Reset();
     CorvaneEngine::LightManager::Reset();
     CorvaneEngine::CameraManager::Reset();
     CorvaneEngine::RenderSystem::Reset();
