@@ -13,7 +13,8 @@ Game::Game(std::u16string makerName, std::u16string registryKey, std::u16string 
     : GameBase(std::move(makerName), std::move(registryKey), std::move(title), version, std::move(installFolder),
                std::move(distributor), restoreMessage) {
     Init();
-    sounds_ = std::make_unique<GameTools::SoundLibrary>(kDefaultVolume, kDefaultVolume, kDefaultVolume, kDefaultVolume);
+    sounds_ = std::make_unique<GameTools::SoundLibrary>(GetDefaultMusicVolume(), GetDefaultSoundVolume(),
+                                                        GetDefaultVoiceVolume(), GetDefaultEnvironmentVolume());
     sounds_->Load();
     music_ = std::make_unique<GameTools::MusicBox>(*sounds_);
     music_->Load();

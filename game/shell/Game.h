@@ -32,6 +32,10 @@ public:
     void UpdateHandlers() override;
 
     static constexpr float kDefaultVolume = 0.7f;
+    float GetDefaultMusicVolume() override { return kDefaultVolume; }
+    float GetDefaultEnvironmentVolume() override { return kDefaultVolume; }
+    float GetDefaultSoundVolume() override { return kDefaultVolume; }
+    float GetDefaultVoiceVolume() override { return kDefaultVolume; }
 
 private:
     std::unique_ptr<GameTools::SoundLibrary> sounds_;
