@@ -88,8 +88,8 @@ void Engine::CreateManagers() {
     RenderSystem::Instance(new RenderSystem_D3D8(s.renderFlag1, s.renderFlag2));
     CameraManager::Instance(new CameraManager());
     LightManager::Instance(new LightManager());
+    // The shader manager owns the texture manager.
     ShaderManager::Instance(new ShaderManager());
-    // Its first frame draws nothing.
     ModelManager::Instance(new ModelManager());
     // LATER(sprite groups): SpriteGroupManager.
     // LATER(particle systems): ParticleSystemManager.
@@ -128,6 +128,7 @@ void Engine::UpdateSystems() {
     // LATER(particle systems): ParticleSystemManager::Update.
     // LATER(sprite groups): SpriteGroupManager::Update.
     LightManager::Instance()->Apply();
+    // Material frames, then the texture cache's ageing and trimming.
     ShaderManager::Instance()->Update();
     // LATER(sound): SoundSystem::Update when installed, then SoundManager::SetActive(true)
     // when installed, which resumes sound the paused frames suspended.
@@ -135,9 +136,10 @@ void Engine::UpdateSystems() {
 
 void Engine::Render() {
     // LATER(GUI): GUIManager::UpdateVisuals.
-    // The model manager begins and ends the scene itself, so every frame is cleared.
-    ModelManager::Instance()->BuildRenderLists();
-    ModelManager::Instance()->Render();
+    // The model manager begins and ends the scene itself.
+    ModelManager* models = ModelManager::Instance();
+    models->BuildRenderLists();
+    models->Render();
 }
 
 void Engine::EndFrame() {

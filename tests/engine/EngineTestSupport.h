@@ -11,8 +11,8 @@
 #include "engine/graphics/CameraManager.h"
 #include "engine/graphics/LightManager.h"
 #include "engine/graphics/ModelManager.h"
-#include "engine/graphics/ShaderManager.h"
 #include "engine/graphics/RenderSystem.h"
+#include "engine/graphics/ShaderManager.h"
 #include "engine/graphics/TextureInfoBox.h"
 
 #include "platform/system/ManualClock.h"
