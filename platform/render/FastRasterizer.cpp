@@ -133,6 +133,30 @@ int64_t Address(int64_t index, int64_t size, bool wrap) {
     return wrap ? (index & (size - 1)) : std::clamp<int64_t>(index, 0, size - 1);
 }
 
+// Columns first .. first + count - 1 of one texture row, addressed, in pieces: runs of columns
+// that lie side by side in the row are copied, columns clamped to a side are filled.
+void GatherRow(const uint32_t* row, int64_t first, int count, int64_t width, bool wrap, uint32_t* out) {
+    for (int k = 0; k < count;) {
+        const int64_t column = first + k, left = count - k;
+        int64_t piece;
+        if (wrap) {
+            const int64_t texel = column & (width - 1);
+            piece = std::min(left, width - texel);
+            std::copy_n(row + texel, piece, out + k);
+        } else if (column < 0) {
+            piece = std::min(left, -column);
+            std::fill_n(out + k, piece, row[0]);
+        } else if (column >= width) {
+            piece = left;
+            std::fill_n(out + k, piece, row[width - 1]);
+        } else {
+            piece = std::min(left, width - column);
+            std::copy_n(row + column, piece, out + k);
+        }
+        k += static_cast<int>(piece);
+    }
+}
+
 }  // namespace
 
 FastRasterizer::FastRasterizer(SimdLevel simd) : simd_(simd) {}
@@ -158,19 +182,21 @@ bool FastRasterizer::Prepare(const DrawState& state) {
     return true;
 }
 
-bool FastRasterizer::Draw(const TriangleSetup& setup, const DrawState& state, const RenderTarget& target) {
+bool FastRasterizer::Draw(const TriangleSetup& setup, const DrawState& state, bool depthTest,
+                          const RenderTarget& target) {
     const TriangleSetup* shapes[1] = {&setup};
-    return DrawShapes(shapes, 1, state, target);
+    return DrawShapes(shapes, 1, state, depthTest, target);
 }
 
 bool FastRasterizer::DrawPair(const TriangleSetup& first, const TriangleSetup& second, const DrawState& state,
-                              const RenderTarget& target) {
-    if (!SamePlanes(first, second, state)) return false;
+                              bool depthTest, const RenderTarget& target) {
+    if (!SamePlanes(first, second, state, depthTest)) return false;
     const TriangleSetup* shapes[2] = {&first, &second};
-    return DrawShapes(shapes, 2, state, target);
+    return DrawShapes(shapes, 2, state, depthTest, target);
 }
 
-bool FastRasterizer::SamePlanes(const TriangleSetup& a, const TriangleSetup& b, const DrawState& state) {
+bool FastRasterizer::SamePlanes(const TriangleSetup& a, const TriangleSetup& b, const DrawState& state,
+                                bool depthTest) {
     if (!a.affine || !b.affine || a.constantColor != b.constantColor) return false;
     const int dx = b.minX - a.minX, dy = b.minY - a.minY;
     auto same = [dx, dy](const FixedPlane& p, const FixedPlane& q) {
@@ -181,7 +207,7 @@ bool FastRasterizer::SamePlanes(const TriangleSetup& a, const TriangleSetup& b, 
                             same(a.color[2], b.color[2]) && same(a.color[3], b.color[3]))) {
         return false;
     }
-    if (state.depthTest && !same(a.depth, b.depth)) return false;
+    if (depthTest && !same(a.depth, b.depth)) return false;
     if (state.stageCount > 0 && state.stages[0].texture) {
         return a.filter[0] == b.filter[0] && same(a.u[0], b.u[0]) && same(a.v[0], b.v[0]);
     }
@@ -189,7 +215,7 @@ bool FastRasterizer::SamePlanes(const TriangleSetup& a, const TriangleSetup& b, 
 }
 
 bool FastRasterizer::DrawShapes(const TriangleSetup* const* shapes, int count, const DrawState& state,
-                                const RenderTarget& target) {
+                                bool depthTest, const RenderTarget& target) {
     const TriangleSetup& setup = *shapes[0];  // the planes, shared by every shape
     if (!setup.affine) return false;
     int minX = setup.minX, minY = setup.minY, maxX = setup.maxX, maxY = setup.maxY;
@@ -212,7 +238,7 @@ bool FastRasterizer::DrawShapes(const TriangleSetup* const* shapes, int count, c
     if (gouraud && !(fits(setup.color[0]) && fits(setup.color[1]) && fits(setup.color[2]) && fits(setup.color[3]))) {
         return false;
     }
-    if (state.depthTest && !fits(setup.depth)) return false;
+    if (depthTest && !fits(setup.depth)) return false;
     if (stage && !(fits(setup.u[0]) && fits(setup.v[0]))) return false;
 
     const SpanColor color = gouraud ? SpanColor::Gouraud
@@ -230,7 +256,7 @@ bool FastRasterizer::DrawShapes(const TriangleSetup* const* shapes, int count, c
     row.oneToOne = stage && setup.u[0].stepX == (int64_t{1} << kTexelFractionBits) && setup.v[0].stepX == 0;
 
     SpanJob& job = row.job;
-    job.depthWrite = state.depthWrite;
+    job.depthWrite = depthTest && state.depthWrite;
     job.color = setup.packedColor;
     if (stage) {
         const DeviceTexture& texture = *stage->texture;
@@ -272,7 +298,7 @@ bool FastRasterizer::DrawShapes(const TriangleSetup* const* shapes, int count, c
         }
         for (int r = 0; r < runs; ++r) {
             DrawRun(row, setup, target, py, static_cast<int>(firsts[r]), static_cast<int>(lasts[r] - firsts[r] + 1),
-                    state.depthTest);
+                    depthTest);
         }
     }
     return true;
@@ -329,11 +355,8 @@ void FastRasterizer::DrawRun(Row& row, const TriangleSetup& setup, const RenderT
         if (edgeRows_.size() < 2 * needed) edgeRows_.resize(2 * needed);
         uint32_t* upper = edgeRows_.data();
         uint32_t* lower = upper + needed;
-        for (int k = 0; k <= job.count; ++k) {
-            const int64_t column = Address(x + k, width, row.stage->wrapU);
-            upper[k] = above[column];
-            lower[k] = below[column];
-        }
+        GatherRow(above, x, job.count + 1, width, row.stage->wrapU, upper);
+        GatherRow(below, x, job.count + 1, width, row.stage->wrapU, lower);
         direct.texels = upper;
         direct.texelsBelow = lower;
     }

@@ -19,10 +19,11 @@ public:
     // Per draw: whether the state allows the fast loops at all.
     bool Prepare(const DrawState& state);
     // Per triangle: draws it and returns true, or returns false for the reference path.
-    bool Draw(const TriangleSetup& setup, const DrawState& state, const RenderTarget& target);
+    // `depthTest` false skips the state's depth test (the device knows every pixel passes).
+    bool Draw(const TriangleSetup& setup, const DrawState& state, bool depthTest, const RenderTarget& target);
     // Two triangles of one quad: when their attribute planes are the same to the last bit, draws
     // them as one shape (one run per row) and returns true; otherwise draws nothing.
-    bool DrawPair(const TriangleSetup& first, const TriangleSetup& second, const DrawState& state,
+    bool DrawPair(const TriangleSetup& first, const TriangleSetup& second, const DrawState& state, bool depthTest,
                   const RenderTarget& target);
 
 private:
@@ -34,8 +35,9 @@ private:
         bool linear = false, oneToOne = false;
     };
 
-    static bool SamePlanes(const TriangleSetup& a, const TriangleSetup& b, const DrawState& state);
-    bool DrawShapes(const TriangleSetup* const* shapes, int count, const DrawState& state, const RenderTarget& target);
+    static bool SamePlanes(const TriangleSetup& a, const TriangleSetup& b, const DrawState& state, bool depthTest);
+    bool DrawShapes(const TriangleSetup* const* shapes, int count, const DrawState& state, bool depthTest,
+                    const RenderTarget& target);
     void DrawRun(Row& row, const TriangleSetup& setup, const RenderTarget& target, int py, int px, int count,
                         bool depthTest);
 

@@ -17,12 +17,6 @@ struct Ops {
     static V Set16(int16_t x) { return _mm256_set1_epi16(x); }
     static V Load(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
     static void Store(void* p, V v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
-    // The first `count` pixels only.
-    static void Store(uint32_t* p, V v, int count) {
-        if (count == kLanes) return Store(p, v);
-        V mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(p), mask, v);
-    }
     static V Add32(V a, V b) { return _mm256_add_epi32(a, b); }
     static V Sub32(V a, V b) { return _mm256_sub_epi32(a, b); }
     template <int n> static V Sra32(V a) { return _mm256_srai_epi32(a, n); }
@@ -42,12 +36,9 @@ struct Ops {
     static V LoadDepth(const uint16_t* p) {
         return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
     }
-    static void StoreDepth(uint16_t* p, V v, int count) {
+    static void StoreDepth(uint16_t* p, V v) {
         V packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(v, v), _MM_SHUFFLE(3, 1, 2, 0));
-        if (count == kLanes) return _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(packed));
-        alignas(16) uint16_t values[8];
-        _mm_store_si128(reinterpret_cast<__m128i*>(values), _mm256_castsi256_si128(packed));
-        for (int k = 0; k < count; ++k) p[k] = values[k];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(packed));
     }
     static V Unpack8Lo(V a) { return _mm256_unpacklo_epi8(a, _mm256_setzero_si256()); }
     static V Unpack8Hi(V a) { return _mm256_unpackhi_epi8(a, _mm256_setzero_si256()); }
@@ -60,6 +51,7 @@ struct Ops {
     static V Sub16(V a, V b) { return _mm256_sub_epi16(a, b); }
     template <int n> static V Srl16(V a) { return _mm256_srli_epi16(a, n); }
     static V AddSatU8(V a, V b) { return _mm256_adds_epu8(a, b); }
+    static V Iota() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }
     static V AlphaBroadcast16(V a) {
         return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(a, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
     }

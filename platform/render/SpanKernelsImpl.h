@@ -91,7 +91,7 @@ void Kernel(const SpanJob& job) {
     for (int i = 0; i < job.count; i += N) {
         // Loads may run past the span: the device pads its buffers and texture levels so that
         // they stay inside the allocation; stores of a partial block write only its pixels.
-        const int length = job.count - i < N ? job.count - i : N;
+        const int length = job.count - i;
         uint32_t* target = job.target + i;
         uint16_t* depth = job.depth ? job.depth + i : nullptr;
 
@@ -213,15 +213,18 @@ void Kernel(const SpanJob& job) {
         }
         result = S::Or(result, opaque);
 
+        // A partial block keeps the pixels past the run as they were and is then stored whole:
+        // cheaper than a masked store, and the buffers are padded for it.
+        V keep = S::Set1(-1);
+        if (length < N) keep = S::CmpGt32(S::Set1(length), S::Iota());
         if (depth) {
             const V pixelDepth = W::Clamp(S::template Sra32<12>(S::Add32(z, S::Set1(2048))), 0, 65535);
             const V stored = S::LoadDepth(depth);
-            const V pass = S::Xor(S::CmpGt32(pixelDepth, stored), S::Set1(-1));
-            result = S::Or(S::And(pass, result), S::AndNot(pass, destination));
-            if (job.depthWrite) S::StoreDepth(depth, S::Or(S::And(pass, pixelDepth), S::AndNot(pass, stored)), length);
+            keep = S::AndNot(S::CmpGt32(pixelDepth, stored), keep);
+            if (job.depthWrite) S::StoreDepth(depth, S::Or(S::And(keep, pixelDepth), S::AndNot(keep, stored)));
             z = S::Add32(z, zAdvance);
         }
-        if (!unchanged) S::Store(target, result, length);
+        if (!unchanged) S::Store(target, S::Or(S::And(keep, result), S::AndNot(keep, destination)));
     }
 }
 
