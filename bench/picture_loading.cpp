@@ -1,6 +1,7 @@
 // Loading a 2048 x 1024 PNG and JPEG by texture name into a software-device texture
-// (file system, decoding, texture preparation and upload), beside libpng's and libjpeg's
-// own decoding of the same files from memory.
+// through the texture manager (file system, decoding, texture preparation, device texture
+// and upload, release), beside libpng's and libjpeg's own decoding of the same files from
+// memory.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -18,11 +19,12 @@
 #include "engine/core/MessageManager.h"
 #include "engine/core/NativePath.h"
 #include "engine/core/StringUtils.h"
+#include "engine/core/Window.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/PictureSource.h"
-#include "engine/graphics/TextureImage.h"
-#include "engine/graphics/TexturePixels.h"
-#include "platform/render/DeviceTexture.h"
+#include "engine/graphics/RenderSystem_D3D8.h"
+#include "engine/graphics/Texture2D.h"
+#include "engine/graphics/TextureManager.h"
 
 namespace {
 
@@ -45,6 +47,14 @@ void MakePicture(CorvaneEngine::Image& image) {
     }
 }
 
+// A window without a system window, which the render system sizes its device from.
+class BenchWindow : public CorvaneEngine::Window {
+public:
+    BenchWindow() : Window(u"Bench", 800, 600, true, 0, 0, false) {}
+    void SetCursor(uint32_t) override {}
+    std::pair<uint32_t, uint32_t> GetDesktopSize() const override { return {1920, 1080}; }
+};
+
 struct Pictures {
     std::filesystem::path folder;
     std::vector<uint8_t> png;
@@ -63,6 +73,8 @@ struct Pictures {
         picture.EncodeJPEG(jpeg);
         picture.Save(u"bench\\png_picture.png");
         picture.Save(u"bench\\jpeg_picture.jpg");
+        CorvaneEngine::Window::Instance(new BenchWindow);
+        CorvaneEngine::RenderSystem::Instance(new CorvaneEngine::RenderSystem_D3D8(false, false));
     }
     ~Pictures() {
         std::error_code ignored;
@@ -75,23 +87,14 @@ Pictures& Files() {
     return pictures;
 }
 
-// What the device texture does when it is made: the texture image loads and prepares
-// its pictures, level 0 is written into the locked device level, the pictures go.
+// A texture loaded by name, made on the device and deleted again.
 void LoadIntoDeviceTexture(benchmark::State& state, const char* name) {
     Files();
+    CorvaneEngine::TextureManager textures;
     for (auto _ : state) {
-        CorvaneEngine::TextureImage image(name, false, false);
-        image.LoadFromFile();
-        Platform::DeviceTexture texture(image.GetWidth(), image.GetHeight(), 1,
-                                        image.GetBits() == 32 ? Platform::TextureFormat::A8R8G8B8
-                                                              : Platform::TextureFormat::X8R8G8B8);
-        Platform::LockedRect locked;
-        texture.LockRect(0, locked);
-        CorvaneEngine::TexturePixels::WriteLevel(*image.GetColourImage(), image.GetAlphaImage(),
-                                                 static_cast<uint8_t*>(locked.bits));
-        texture.UnlockRect(0);
-        image.ReleaseImages();
-        benchmark::DoNotOptimize(texture.Texels(0));
+        CorvaneEngine::Texture2D* texture = textures.LoadTexture(name, false, false, false, -1);
+        benchmark::DoNotOptimize(texture->GetMemorySize());
+        textures.ReleaseTexture(texture);
     }
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }

@@ -6,7 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     EnsureFuzzLog();
-    auto& environment = CorvaneEngine::CurrentTextureEnvironment();
+    auto& environment = CorvaneEngine::StandInTextureEnvironment();
     for (bool device : {true, false}) {
         environment.hasRenderSystem = device;
         environment.textureFormats = 0x1fu << 7;

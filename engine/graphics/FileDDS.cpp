@@ -120,7 +120,7 @@ void FileDDS::ReadHeader() {
     file_->Skip(kHeaderSize - 88);
     if ((pixelFormatFlags_ & kFourCCPresent) == 0) throw FileError(u"DDS format not supported (only DXTn)!");
     const uint32_t variant = Variant();
-    const TextureEnvironment& environment = CurrentTextureEnvironment();
+    const TextureEnvironment environment = CurrentTextureEnvironment();
     if (environment.hasRenderSystem && variant != 0) {
         const uint32_t code = 6 + variant;
         if (!environment.SupportsFormat(code)) throw FileError(u"Video card not supported DXTn!");

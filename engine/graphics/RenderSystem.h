@@ -8,14 +8,17 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace CorvaneEngine {
 
 class Camera;
+class Image;
 class IndexBuffer;
 class Light;
 class StageTexture;
+class Texture2D;
 class VertexBuffer;
 
 // The engine's only way to the graphics device. It keeps the device's life-cycle flags and
@@ -61,6 +64,14 @@ public:
     virtual std::unique_ptr<IndexBuffer> CreateIndexBuffer(bool dynamic, uint32_t indexCount) = 0;
     virtual std::unique_ptr<IndexBuffer> CreateIndexBufferFrom(bool dynamic, const IndexBuffer& source) = 0;
     virtual std::unique_ptr<IndexBuffer> CloneIndexBuffer(const IndexBuffer& source) = 0;
+    // Textures, for the texture manager: one that is not deferred gets its device texture
+    // at once. The texture takes the pictures (alpha may be null).
+    virtual std::unique_ptr<Texture2D> CreateTextureFromImage(const std::string& name, std::unique_ptr<Image> image,
+                                                              std::unique_ptr<Image> alpha, bool useMipMaps,
+                                                              bool deferred, int32_t lifetime, bool showMipMaps) = 0;
+    virtual std::unique_ptr<Texture2D> CreateTextureFromFile(const std::string& name, bool useMipMaps,
+                                                             bool skipSizeQuery, bool deferred, int32_t lifetime,
+                                                             bool showMipMaps) = 0;
     virtual std::unique_ptr<Light> CreateLight(uint32_t lightIndex) = 0;
 
     // Sizes the per-stage states to the stage count, marks the device ready and sends every

@@ -10,6 +10,7 @@
 #include "engine/graphics/LogDirect3DError.h"
 #include "engine/graphics/SoftwareGraphicsInterface.h"
 #include "engine/graphics/StageTexture.h"
+#include "engine/graphics/Texture2D_D3D8.h"
 #include "engine/graphics/VertexBuffer_D3D8.h"
 
 #include "platform/system/Clock.h"
@@ -346,6 +347,26 @@ std::unique_ptr<IndexBuffer> RenderSystem_D3D8::CreateIndexBufferFrom(bool dynam
 
 std::unique_ptr<IndexBuffer> RenderSystem_D3D8::CloneIndexBuffer(const IndexBuffer& source) {
     return std::make_unique<IndexBuffer_D3D8>(source.IsDynamic(), source);
+}
+
+std::unique_ptr<Texture2D> RenderSystem_D3D8::CreateTextureFromImage(const std::string& name,
+                                                                     std::unique_ptr<Image> image,
+                                                                     std::unique_ptr<Image> alpha, bool useMipMaps,
+                                                                     bool deferred, int32_t lifetime,
+                                                                     bool showMipMaps) {
+    auto texture = std::make_unique<Texture2D_D3D8>(*this, name, std::move(image), std::move(alpha), useMipMaps,
+                                                    deferred, lifetime, showMipMaps);
+    if (!deferred) texture->CreateDeviceTexture();
+    return texture;
+}
+
+std::unique_ptr<Texture2D> RenderSystem_D3D8::CreateTextureFromFile(const std::string& name, bool useMipMaps,
+                                                                    bool skipSizeQuery, bool deferred,
+                                                                    int32_t lifetime, bool showMipMaps) {
+    auto texture = std::make_unique<Texture2D_D3D8>(*this, name, useMipMaps, skipSizeQuery, deferred, lifetime,
+                                                    showMipMaps);
+    if (!deferred) texture->CreateDeviceTexture();
+    return texture;
 }
 
 std::unique_ptr<Light> RenderSystem_D3D8::CreateLight(uint32_t lightIndex) {

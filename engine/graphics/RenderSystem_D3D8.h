@@ -47,6 +47,11 @@ public:
     std::unique_ptr<IndexBuffer> CreateIndexBuffer(bool dynamic, uint32_t indexCount) override;
     std::unique_ptr<IndexBuffer> CreateIndexBufferFrom(bool dynamic, const IndexBuffer& source) override;
     std::unique_ptr<IndexBuffer> CloneIndexBuffer(const IndexBuffer& source) override;
+    std::unique_ptr<Texture2D> CreateTextureFromImage(const std::string& name, std::unique_ptr<Image> image,
+                                                      std::unique_ptr<Image> alpha, bool useMipMaps, bool deferred,
+                                                      int32_t lifetime, bool showMipMaps) override;
+    std::unique_ptr<Texture2D> CreateTextureFromFile(const std::string& name, bool useMipMaps, bool skipSizeQuery,
+                                                     bool deferred, int32_t lifetime, bool showMipMaps) override;
     std::unique_ptr<Light> CreateLight(uint32_t lightIndex) override;
 
     void SetDefaultStates() override;

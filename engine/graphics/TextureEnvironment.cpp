@@ -1,10 +1,18 @@
 #include "engine/graphics/TextureEnvironment.h"
 
 #include "engine/core/Config.h"
+#include "engine/graphics/RenderSystem.h"
 
 namespace CorvaneEngine {
 
-TextureEnvironment& CurrentTextureEnvironment() {
+TextureEnvironment CurrentTextureEnvironment() {
+    const RenderSystem* renderSystem = RenderSystem::Instance();
+    if (renderSystem == nullptr) return StandInTextureEnvironment();
+    return TextureEnvironment{true, renderSystem->GetMaxTextureWidth(), renderSystem->GetMaxTextureHeight(),
+                              renderSystem->GetTextureFormats()};
+}
+
+TextureEnvironment& StandInTextureEnvironment() {
     static TextureEnvironment environment;
     return environment;
 }

@@ -6,7 +6,6 @@ namespace CorvaneEngine {
 
 // The render system's texture limits as the texture code reads them: whether a render
 // system exists, its largest texture and its texture-format set (bit 1 << format code).
-// The render system keeps them current; tests set them directly.
 struct TextureEnvironment {
     bool hasRenderSystem = false;
     uint32_t maxTextureWidth = 4096;
@@ -16,7 +15,10 @@ struct TextureEnvironment {
     bool SupportsFormat(uint32_t code) const { return code < 32 && (textureFormats >> code & 1u) != 0; }
 };
 
-TextureEnvironment& CurrentTextureEnvironment();
+// The limits of the render system when one exists. Without one, the stand-in limits: no
+// device, 4096 texels, no format, unless a test or tool set others.
+TextureEnvironment CurrentTextureEnvironment();
+TextureEnvironment& StandInTextureEnvironment();
 
 // The engine variables r_use_mip_mapping (on without a configuration) and r_show_mip_maps
 // (off without one).

@@ -66,7 +66,7 @@ TextureImage::TextureImage(const std::string& name, bool useMipMaps, bool showMi
 TextureImage::TextureImage(std::unique_ptr<Image> colour, std::unique_ptr<Image> alpha, bool useMipMaps,
                            bool showMipMaps)
     : ownsPictures_(false), colour_(std::move(colour)), alpha_(std::move(alpha)) {
-    const TextureEnvironment& environment = CurrentTextureEnvironment();
+    const TextureEnvironment environment = CurrentTextureEnvironment();
     useMipMaps_ = UseMipMapping() && useMipMaps;
     showMipMaps_ = UseMipMapping() && showMipMaps;
     if (!colour_) colour_ = std::make_unique<Image>();
@@ -107,7 +107,7 @@ void TextureImage::QueryInfo() {
     if (!IsPowerOfTwo(header.GetWidth()) || !IsPowerOfTwo(header.GetHeight())) {
         LogWarning(u"Texture Image: '" + ToWideString(colourFile_) + u"' image size should be power of two");
     }
-    const TextureEnvironment& environment = CurrentTextureEnvironment();
+    const TextureEnvironment environment = CurrentTextureEnvironment();
     width_ = std::min(header.GetWidth(), environment.maxTextureWidth);
     height_ = std::min(header.GetHeight(), environment.maxTextureHeight);
     bits_ = header.GetBits() == 32 ? 32 : 24;
@@ -184,7 +184,7 @@ void TextureImage::GrowToPowerOfTwo() {
 }
 
 void TextureImage::FitDeviceLimits() {
-    const TextureEnvironment& environment = CurrentTextureEnvironment();
+    const TextureEnvironment environment = CurrentTextureEnvironment();
     if (colour_->GetWidth() <= environment.maxTextureWidth && colour_->GetHeight() <= environment.maxTextureHeight) {
         return;
     }

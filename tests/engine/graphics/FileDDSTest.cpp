@@ -15,34 +15,6 @@ using namespace PictureTest;
 
 namespace {
 
-constexpr uint32_t kAllFlags = 0x2 | 0x4 | 0x20000;
-
-Bytes DdsHeader(uint32_t width, uint32_t height, const char* fourCC, uint32_t mipCount = 1, uint32_t flags = kAllFlags,
-                uint32_t pixelFlags = 0x4) {
-    Bytes out;
-    out.insert(out.end(), {'D', 'D', 'S', ' '});
-    PutU32(out, 124);
-    PutU32(out, flags);
-    PutU32(out, height);
-    PutU32(out, width);
-    PutU32(out, 0);
-    PutU32(out, 0);
-    PutU32(out, mipCount);
-    out.resize(76, 0);
-    PutU32(out, 32);
-    PutU32(out, pixelFlags);
-    out.insert(out.end(), fourCC, fourCC + 4);
-    out.resize(128, 0);
-    return out;
-}
-
-Bytes DeviceForm(Bytes header, const Bytes& blocks) {
-    std::string packed;
-    snappy::Compress(reinterpret_cast<const char*>(blocks.data()), blocks.size(), &packed);
-    header.insert(header.end(), packed.begin(), packed.end());
-    return header;
-}
-
 std::unique_ptr<FileDDS> Open(const Bytes& bytes) {
     return std::make_unique<FileDDS>(std::make_unique<CorvaneEngine::MemoryPictureSource>(bytes, u"t.dds"));
 }
@@ -69,16 +41,16 @@ class FileDDSTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ClearLog();
-        saved_ = CorvaneEngine::CurrentTextureEnvironment();
+        saved_ = CorvaneEngine::StandInTextureEnvironment();
     }
-    void TearDown() override { CorvaneEngine::CurrentTextureEnvironment() = saved_; }
+    void TearDown() override { CorvaneEngine::StandInTextureEnvironment() = saved_; }
 
     void Device(uint32_t formats) {
-        auto& environment = CorvaneEngine::CurrentTextureEnvironment();
+        auto& environment = CorvaneEngine::StandInTextureEnvironment();
         environment.hasRenderSystem = true;
         environment.textureFormats = formats;
     }
-    void NoDevice() { CorvaneEngine::CurrentTextureEnvironment().hasRenderSystem = false; }
+    void NoDevice() { CorvaneEngine::StandInTextureEnvironment().hasRenderSystem = false; }
 
     TextureEnvironment saved_;
 };

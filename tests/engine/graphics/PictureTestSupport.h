@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <snappy.h>
+
 #include "engine/core/FileManager.h"
 #include "engine/core/MessageManager.h"
 #include "engine/core/StringUtils.h"
@@ -116,6 +118,36 @@ public:
     InstallFolder(const InstallFolder&) = delete;
     InstallFolder& operator=(const InstallFolder&) = delete;
 };
+
+// A DDS header (flags: height, width and mip count valid; pixel format flags: four-character code).
+constexpr uint32_t kAllFlags = 0x2 | 0x4 | 0x20000;
+
+inline Bytes DdsHeader(uint32_t width, uint32_t height, const char* fourCC, uint32_t mipCount = 1,
+                       uint32_t flags = kAllFlags, uint32_t pixelFlags = 0x4) {
+    Bytes out;
+    out.insert(out.end(), {'D', 'D', 'S', ' '});
+    PutU32(out, 124);
+    PutU32(out, flags);
+    PutU32(out, height);
+    PutU32(out, width);
+    PutU32(out, 0);
+    PutU32(out, 0);
+    PutU32(out, mipCount);
+    out.resize(76, 0);
+    PutU32(out, 32);
+    PutU32(out, pixelFlags);
+    out.insert(out.end(), fourCC, fourCC + 4);
+    out.resize(128, 0);
+    return out;
+}
+
+// The device form of a DDS file: the header and the blocks of level 0, snappy-compressed.
+inline Bytes DeviceForm(Bytes header, const Bytes& blocks) {
+    std::string packed;
+    snappy::Compress(reinterpret_cast<const char*>(blocks.data()), blocks.size(), &packed);
+    header.insert(header.end(), packed.begin(), packed.end());
+    return header;
+}
 
 inline void PutShortString(Bytes& out, const std::string& text) {
     out.push_back(static_cast<uint8_t>(text.size() + 1));

@@ -18,8 +18,8 @@ class TextureImageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ClearLog();
-        saved_ = CorvaneEngine::CurrentTextureEnvironment();
-        CorvaneEngine::CurrentTextureEnvironment() = CorvaneEngine::TextureEnvironment{};
+        saved_ = CorvaneEngine::StandInTextureEnvironment();
+        CorvaneEngine::StandInTextureEnvironment() = CorvaneEngine::TextureEnvironment{};
         install_ = std::make_unique<InstallFolder>(dir_.Path());
         CorvaneEngine::TextureInfoBox::Reset();
         CorvaneEngine::Config::Instance(
@@ -29,7 +29,7 @@ protected:
     void TearDown() override {
         CorvaneEngine::Config::Reset();
         install_.reset();
-        CorvaneEngine::CurrentTextureEnvironment() = saved_;
+        CorvaneEngine::StandInTextureEnvironment() = saved_;
         CorvaneEngine::TextureInfoBox::Reset();
     }
 
@@ -162,8 +162,8 @@ TEST_F(TextureImageTest, MissingPicturesBecomeThePlaceholder) {
 }
 
 TEST_F(TextureImageTest, DeviceLimitsShrinkLargePictures) {
-    CorvaneEngine::CurrentTextureEnvironment().maxTextureWidth = 2048;
-    CorvaneEngine::CurrentTextureEnvironment().maxTextureHeight = 2048;
+    CorvaneEngine::StandInTextureEnvironment().maxTextureWidth = 2048;
+    CorvaneEngine::StandInTextureEnvironment().maxTextureHeight = 2048;
     TextureImage texture(Picture(4096, 1024, 24), nullptr, false, false);
     EXPECT_EQ(2048u, texture.GetWidth());
     texture.LoadFromFile();
@@ -237,7 +237,7 @@ TEST_F(TextureImageTest, DownsampleTakesAlphaFromItsOwnPicture) {
 }
 
 TEST_F(TextureImageTest, DdsTexturesKeepTheirBlocks) {
-    auto& environment = CorvaneEngine::CurrentTextureEnvironment();
+    auto& environment = CorvaneEngine::StandInTextureEnvironment();
     environment.hasRenderSystem = true;
     environment.textureFormats = 0x1fu << 7;
     // A device-form DXT1 file whose header announces three levels: level 0 is used.

@@ -1,0 +1,57 @@
+// Writes a textured quad model and its material beside it:
+//   corvane-quad OUTPUT WIDTH HEIGHT TEXTURE [--list] [--blend]
+// OUTPUT is the model file; the material is OUTPUT with the extension "srf". The quad is
+// centred on the origin, facing +z; TEXTURE is stored as given (a name without a folder
+// is found beside the material). --list stores six list indices instead of a strip of
+// four, --blend turns on alpha blending (source alpha, one minus source alpha).
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <string>
+
+#include "authoring/MaterialWriter.h"
+#include "authoring/ModelWriter.h"
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr, "usage: corvane-quad OUTPUT WIDTH HEIGHT TEXTURE [--list] [--blend]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 5) return Usage();
+    bool list = false;
+    bool blend = false;
+    for (int i = 5; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--list") {
+            list = true;
+        } else if (option == "--blend") {
+            blend = true;
+        } else {
+            return Usage();
+        }
+    }
+    const float width = std::strtof(argv[2], nullptr);
+    const float height = std::strtof(argv[3], nullptr);
+    if (!(width > 0.0f) || !(height > 0.0f)) return Usage();
+    try {
+        const std::filesystem::path model = argv[1];
+        Authoring::ModelWriter::WriteTo(
+            model, Authoring::ModelWriter::Quad(-width / 2, -height / 2, width / 2, height / 2, 0.0f, list));
+        CorvaneEngine::ShaderDescriptor material;
+        material.alphaBlend = blend;
+        material.sourceBlend = blend ? 4 : 0;
+        material.destinationBlend = blend ? 5 : 0;
+        material.AddTextureStage(argv[4], false, true);
+        Authoring::MaterialWriter::WriteTo(std::filesystem::path(model).replace_extension(".srf"), material);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "corvane-quad: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
