@@ -11,6 +11,8 @@ namespace Platform {
 namespace {
 
 constexpr int64_t kSafeRange = int64_t{1} << 30;
+constexpr int kPrefetchWidth = 256;  // pixels
+constexpr int kPrefetchRows = 8;
 
 bool IsPowerOfTwo(uint32_t value) {
     return value != 0 && (value & (value - 1)) == 0;
@@ -159,9 +161,13 @@ void GatherRow(const uint32_t* row, int64_t first, int count, int64_t width, boo
 
 }  // namespace
 
-FastRasterizer::FastRasterizer(SimdLevel simd) : simd_(simd) {}
+FastRasterizer::FastRasterizer(SimdLevel simd)
+    : simd_(simd),
+      rowFilter_(simd == SimdLevel::Avx2 ? RowFilterAvx2() : RowFilterSse2()),
+      lanes_(simd == SimdLevel::Avx2 ? 8 : 4) {}
 
 bool FastRasterizer::Prepare(const DrawState& state) {
+    borderedFor_ = nullptr;  // textures may have changed since the last draw
     if (state.alphaTest || (state.depthTest && state.depthFunction != CompareFunction::LessEqual)) return false;
     if (!BlendMode(state, blend_)) return false;
     for (int s = 1; s < state.stageCount; ++s) {
@@ -250,10 +256,13 @@ bool FastRasterizer::DrawShapes(const TriangleSetup* const* shapes, int count, c
     row.general = pick(sampler, color, blend_);
     row.copy = stage ? pick(SpanSampler::Copy, color, blend_) : nullptr;
     row.shifted = stage ? pick(SpanSampler::Shifted, color, blend_) : nullptr;
+    row.rows = stage ? pick(SpanSampler::Rows, color, blend_) : nullptr;
     row.linear = linear;
     row.stage = stage;
     // One texel a pixel along the rows, texel rows fixed along them: runs can be straight copies.
     row.oneToOne = stage && setup.u[0].stepX == (int64_t{1} << kTexelFractionBits) && setup.v[0].stepX == 0;
+    row.filteredRows = linear && !row.oneToOne && count == 2 && setup.u[0].stepY == 0 && setup.v[0].stepX == 0;
+    if (row.filteredRows) PrepareFilteredRows(setup, *stage, minX, maxX);
 
     SpanJob& job = row.job;
     job.depthWrite = depthTest && state.depthWrite;
@@ -274,7 +283,21 @@ bool FastRasterizer::DrawShapes(const TriangleSetup* const* shapes, int count, c
         {shapes[0]->edges[0], shapes[0]->edges[1], shapes[0]->edges[2]},
         {shapes[count - 1]->edges[0], shapes[count - 1]->edges[1], shapes[count - 1]->edges[2]},
     };
+    // Small shapes land anywhere on the target, each row on lines no prefetcher foresees: the
+    // rows a little ahead are asked for early, so that their misses overlap.
+    const int boxWidth = maxX - minX + 1;
+    const bool prefetch = boxWidth <= kPrefetchWidth;
+    auto prefetchRow = [&](int py) {
+        if (py > maxY) return;
+        const uint32_t* first = target.color + static_cast<size_t>(py) * target.width + minX;
+        for (int x = 0; x < boxWidth; x += 16) __builtin_prefetch(first + x, 1);
+        __builtin_prefetch(first + boxWidth - 1, 1);
+    };
+    if (prefetch) {
+        for (int py = minY; py < minY + kPrefetchRows; ++py) prefetchRow(py);
+    }
     for (int py = minY; py <= maxY; ++py) {
+        if (prefetch) prefetchRow(py + kPrefetchRows);
         // Each shape's pixels on this row, in target columns; touching runs are drawn as one.
         int64_t firsts[2], lasts[2];
         int runs = 0;
@@ -321,6 +344,7 @@ void FastRasterizer::DrawRun(Row& row, const TriangleSetup& setup, const RenderT
     job.u = static_cast<int32_t>(u);
     job.v = static_cast<int32_t>(v);
     job.texels = texture.Texels(0);
+    if (row.filteredRows) return DrawFilteredRun(row, v, px);
     if (!row.oneToOne) return row.general(job);
 
     const bool linear = row.linear;
@@ -350,6 +374,10 @@ void FastRasterizer::DrawRun(Row& row, const TriangleSetup& setup, const RenderT
     if (x >= 0 && x + job.count + 1 <= width) {
         direct.texels = above + x;
         direct.texelsBelow = below + x;
+    } else if (const uint32_t* bordered = BorderedTexels(*row.stage);
+               bordered && x >= -1 && x + job.count <= width && y >= -1 && y + 1 <= height) {
+        direct.texels = bordered + (y + 1) * (width + 2) + (x + 1);
+        direct.texelsBelow = direct.texels + (width + 2);
     } else {
         const size_t needed = static_cast<size_t>(job.count) + 1 + kSpanReadPadding;
         if (edgeRows_.size() < 2 * needed) edgeRows_.resize(2 * needed);
@@ -361,6 +389,79 @@ void FastRasterizer::DrawRun(Row& row, const TriangleSetup& setup, const RenderT
         direct.texelsBelow = lower;
     }
     row.shifted(direct);
+}
+
+void FastRasterizer::PrepareFilteredRows(const TriangleSetup& setup, const StageSetup& stage, int minX, int maxX) {
+    const int64_t width = stage.texture->Width();
+    filteredOrigin_ = minX;
+    filteredCount_ = maxX - minX + 1;
+    const size_t size = static_cast<size_t>(filteredCount_) + kSpanReadPadding;
+    columns0_.assign(size, 0);
+    columns1_.assign(size, 0);
+    weights_.assign(size, 0);
+    for (int k = 0; k < filteredCount_; ++k) {
+        const int64_t steps = PixelMath::BilinearTexelSteps(setup.u[0].At(minX + k - setup.minX, 0));
+        columns0_[k] = static_cast<int32_t>(Address(steps >> 8, width, stage.wrapU));
+        columns1_[k] = static_cast<int32_t>(Address((steps >> 8) + 1, width, stage.wrapU));
+        weights_[k] = static_cast<int32_t>(steps & 255);
+    }
+    windows_.assign(static_cast<size_t>(filteredCount_ + lanes_ - 1) / lanes_, -1);
+    for (size_t b = 0; b < windows_.size(); ++b) {
+        const size_t first = b * lanes_, end = std::min<size_t>(first + lanes_, filteredCount_);
+        const auto [low0, high0] = std::minmax_element(columns0_.begin() + first, columns0_.begin() + end);
+        const auto [low1, high1] = std::minmax_element(columns1_.begin() + first, columns1_.begin() + end);
+        const int32_t low = std::min(*low0, *low1), high = std::max(*high0, *high1);
+        if (high - low < 2 * lanes_) windows_[b] = low;
+    }
+    for (int i = 0; i < 2; ++i) {
+        filteredRows_[i].resize(size);
+        filteredTags_[i] = -1;
+    }
+}
+
+const uint32_t* FastRasterizer::FilteredRow(const DeviceTexture& texture, int64_t row, int64_t keep) {
+    for (int i = 0; i < 2; ++i) {
+        if (filteredTags_[i] == row) return filteredRows_[i].data();
+    }
+    const int slot = filteredTags_[0] == keep ? 1 : 0;
+    rowFilter_(texture.Texels(0) + row * texture.Width(), columns0_.data(), columns1_.data(), weights_.data(),
+               windows_.data(), filteredRows_[slot].data(), filteredCount_);
+    filteredTags_[slot] = row;
+    return filteredRows_[slot].data();
+}
+
+void FastRasterizer::DrawFilteredRun(Row& row, int64_t v, int px) {
+    const DeviceTexture& texture = *row.stage->texture;
+    const int64_t steps = PixelMath::BilinearTexelSteps(v), height = texture.Height();
+    const int64_t above = Address(steps >> 8, height, row.stage->wrapV);
+    const int64_t below = Address((steps >> 8) + 1, height, row.stage->wrapV);
+    SpanJob& job = row.job;
+    const uint32_t* texels = job.texels;
+    job.texels = FilteredRow(texture, above, below) + (px - filteredOrigin_);
+    job.fv = static_cast<int32_t>(steps & 255);
+    if (job.fv == 0) {
+        row.copy(job);  // on a texel row: the blend down gives the upper row exactly
+    } else {
+        job.texelsBelow = FilteredRow(texture, below, above) + (px - filteredOrigin_);
+        row.rows(job);
+    }
+    job.texels = texels;
+}
+
+const uint32_t* FastRasterizer::BorderedTexels(const StageSetup& stage) {
+    const DeviceTexture& texture = *stage.texture;
+    const int64_t width = texture.Width(), height = texture.Height();
+    if (width * height > kMaxBorderedTexels) return nullptr;
+    if (borderedFor_ != &stage) {
+        const size_t stride = static_cast<size_t>(width) + 2;
+        bordered_.resize(stride * static_cast<size_t>(height + 2) + kSpanReadPadding);
+        for (int64_t y = -1; y <= height; ++y) {
+            const uint32_t* row = texture.Texels(0) + Address(y, height, stage.wrapV) * width;
+            GatherRow(row, -1, static_cast<int>(width + 2), width, stage.wrapU, bordered_.data() + (y + 1) * stride);
+        }
+        borderedFor_ = &stage;
+    }
+    return bordered_.data();
 }
 
 }  // namespace Platform

@@ -33,6 +33,12 @@ struct Ops {
     static V Gather(const uint32_t* base, V index) {
         return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), index, 4);
     }
+    // window[index] for indices 0..15: two loads and two permutes instead of a gather.
+    static V GatherWindow(const uint32_t* window, V index) {
+        const V low = _mm256_permutevar8x32_epi32(Load(window), index);
+        const V high = _mm256_permutevar8x32_epi32(Load(window + 8), index);
+        return _mm256_blendv_epi8(low, high, _mm256_cmpgt_epi32(index, _mm256_set1_epi32(7)));
+    }
     static V LoadDepth(const uint16_t* p) {
         return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
     }
@@ -63,6 +69,10 @@ struct Ops {
 
 SpanFunction SpanKernelAvx2(SpanSampler sampler, SpanColor color, SpanBlend blend) {
     return LookUpKernel(sampler, color, blend);
+}
+
+RowFilterFunction RowFilterAvx2() {
+    return &FilterRow<Ops>;
 }
 
 }  // namespace Platform

@@ -76,6 +76,7 @@ void Kernel(const SpanJob& job) {
         zAdvance = S::Set1(static_cast<int32_t>(static_cast<uint32_t>(job.zStep) * N));
     }
     const V opaque = S::Set1(static_cast<int32_t>(0xFF000000u));
+    const V rowsWeight = S::Set16(static_cast<int16_t>(job.fv));
     // Texel rows that stay the same along the span (v does not change with x): worked out once.
     const bool fixedRows = kSampler == SpanSampler::Bilinear && job.vStep == 0;
     V fixedRow0{}, fixedRow1{}, fixedFvLow{}, fixedFvHigh{};
@@ -131,6 +132,10 @@ void Kernel(const SpanJob& job) {
                 V bottomLow = W::Lerp(S::Unpack8Lo(t01), S::Unpack8Lo(t11), fu);
                 V bottomHigh = W::Lerp(S::Unpack8Hi(t01), S::Unpack8Hi(t11), fu);
                 source = S::Pack16(W::Lerp(topLow, bottomLow, fv), W::Lerp(topHigh, bottomHigh, fv));
+            } else if constexpr (kSampler == SpanSampler::Rows) {
+                const V above = S::Load(job.texels + i), below = S::Load(job.texelsBelow + i);
+                source = S::Pack16(W::Lerp(S::Unpack8Lo(above), S::Unpack8Lo(below), rowsWeight),
+                                   W::Lerp(S::Unpack8Hi(above), S::Unpack8Hi(below), rowsWeight));
             } else if constexpr (kSampler == SpanSampler::Point) {
                 V x = W::Address(S::template Sra32<16>(S::Add32(u, S::Set1(128))), job.textureWidth, job.wrapU);
                 V y = W::Address(S::template Sra32<16>(S::Add32(v, S::Set1(128))), job.textureHeight, job.wrapV);
@@ -228,6 +233,29 @@ void Kernel(const SpanJob& job) {
     }
 }
 
+template <class S>
+void FilterRow(const uint32_t* row, const int32_t* columns0, const int32_t* columns1, const int32_t* weights,
+               const int32_t* windows, uint32_t* out, int count) {
+    using W = Vectors<S>;
+    using V = typename S::V;
+    for (int i = 0; i < count; i += S::kLanes) {
+        const int32_t window = windows[i / S::kLanes];
+        V left, right;
+        if (window >= 0) {
+            const V origin = S::Set1(window);
+            left = S::GatherWindow(row + window, S::Sub32(S::Load(columns0 + i), origin));
+            right = S::GatherWindow(row + window, S::Sub32(S::Load(columns1 + i), origin));
+        } else {
+            left = S::Gather(row, S::Load(columns0 + i));
+            right = S::Gather(row, S::Load(columns1 + i));
+        }
+        V low, high;
+        W::SpreadWeights(S::Load(weights + i), low, high);
+        S::Store(out + i, S::Pack16(W::Lerp(S::Unpack8Lo(left), S::Unpack8Lo(right), low),
+                                    W::Lerp(S::Unpack8Hi(left), S::Unpack8Hi(right), high)));
+    }
+}
+
 #define CORVANE_SPAN_BLENDS(sampler, color)                                                                          \
     {                                                                                                                \
         &Kernel<Ops, sampler, color, SpanBlend::Opaque>, &Kernel<Ops, sampler, color, SpanBlend::Alpha>,             \
@@ -240,12 +268,13 @@ void Kernel(const SpanJob& job) {
             CORVANE_SPAN_BLENDS(sampler, SpanColor::Gouraud)                                                   \
     }
 
-const SpanFunction kSpanKernels[5][3][6] = {
+const SpanFunction kSpanKernels[6][3][6] = {
     CORVANE_SPAN_COLORS(SpanSampler::None),
     CORVANE_SPAN_COLORS(SpanSampler::Copy),
     CORVANE_SPAN_COLORS(SpanSampler::Shifted),
     CORVANE_SPAN_COLORS(SpanSampler::Point),
     CORVANE_SPAN_COLORS(SpanSampler::Bilinear),
+    CORVANE_SPAN_COLORS(SpanSampler::Rows),
 };
 
 #undef CORVANE_SPAN_COLORS

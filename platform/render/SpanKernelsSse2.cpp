@@ -46,6 +46,7 @@ struct Ops {
         return _mm_setr_epi32(static_cast<int32_t>(base[i[0]]), static_cast<int32_t>(base[i[1]]),
                               static_cast<int32_t>(base[i[2]]), static_cast<int32_t>(base[i[3]]));
     }
+    static V GatherWindow(const uint32_t* window, V index) { return Gather(window, index); }
     static V LoadDepth(const uint16_t* p) {
         return _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
     }
@@ -78,6 +79,10 @@ struct Ops {
 
 SpanFunction SpanKernelSse2(SpanSampler sampler, SpanColor color, SpanBlend blend) {
     return LookUpKernel(sampler, color, blend);
+}
+
+RowFilterFunction RowFilterSse2() {
+    return &FilterRow<Ops>;
 }
 
 }  // namespace Platform
