@@ -388,7 +388,16 @@ void FastRasterizer::DrawRun(Row& row, const TriangleSetup& setup, const RenderT
         direct.texels = upper;
         direct.texelsBelow = lower;
     }
-    row.shifted(direct);
+    // A zero weight leaves one of the two blends exact: the other is the Rows loop's blend down.
+    if (direct.fu == 0) {
+        row.rows(direct);
+    } else if (direct.fv == 0) {
+        direct.texelsBelow = direct.texels + 1;
+        direct.fv = direct.fu;
+        row.rows(direct);
+    } else {
+        row.shifted(direct);
+    }
 }
 
 void FastRasterizer::PrepareFilteredRows(const TriangleSetup& setup, const StageSetup& stage, int minX, int maxX) {

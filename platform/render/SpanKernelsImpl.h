@@ -50,7 +50,9 @@ struct Vectors {
 };
 
 template <class S, SpanSampler kSampler, SpanColor kColor, SpanBlend kBlend>
-void Kernel(const SpanJob& job) {
+void Kernel(const SpanJob& request) {
+    // A copy the stores to the target cannot alias: its fields stay in registers across the loop.
+    const SpanJob job = request;
     using V = typename S::V;
     using W = Vectors<S>;
     constexpr int N = S::kLanes;
@@ -77,6 +79,11 @@ void Kernel(const SpanJob& job) {
     }
     const V opaque = S::Set1(static_cast<int32_t>(0xFF000000u));
     const V rowsWeight = S::Set16(static_cast<int16_t>(job.fv));
+    V pairsU{}, pairsV{};
+    if constexpr (S::kHasWeightPairs && kSampler == SpanSampler::Shifted) {
+        pairsU = S::WeightPairs(job.fu);
+        pairsV = S::WeightPairs(job.fv);
+    }
     // Texel rows that stay the same along the span (v does not change with x): worked out once.
     const bool fixedRows = kSampler == SpanSampler::Bilinear && job.vStep == 0;
     V fixedRow0{}, fixedRow1{}, fixedFvLow{}, fixedFvHigh{};
@@ -126,12 +133,16 @@ void Kernel(const SpanJob& job) {
                 const uint32_t* below = job.texelsBelow + i;
                 const V t00 = S::Load(above), t10 = S::Load(above + 1);
                 const V t01 = S::Load(below), t11 = S::Load(below + 1);
+                if constexpr (S::kHasWeightPairs) {
+                    source = S::BilinearByPairs(t00, t10, t01, t11, pairsU, pairsV);
+                } else {
                 const V fu = S::Set16(static_cast<int16_t>(job.fu)), fv = S::Set16(static_cast<int16_t>(job.fv));
                 V topLow = W::Lerp(S::Unpack8Lo(t00), S::Unpack8Lo(t10), fu);
                 V topHigh = W::Lerp(S::Unpack8Hi(t00), S::Unpack8Hi(t10), fu);
                 V bottomLow = W::Lerp(S::Unpack8Lo(t01), S::Unpack8Lo(t11), fu);
                 V bottomHigh = W::Lerp(S::Unpack8Hi(t01), S::Unpack8Hi(t11), fu);
                 source = S::Pack16(W::Lerp(topLow, bottomLow, fv), W::Lerp(topHigh, bottomHigh, fv));
+                }
             } else if constexpr (kSampler == SpanSampler::Rows) {
                 const V above = S::Load(job.texels + i), below = S::Load(job.texelsBelow + i);
                 source = S::Pack16(W::Lerp(S::Unpack8Lo(above), S::Unpack8Lo(below), rowsWeight),

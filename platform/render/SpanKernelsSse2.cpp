@@ -11,6 +11,9 @@ namespace {
 struct Ops {
     using V = __m128i;
     static constexpr int kLanes = 4;
+    static constexpr bool kHasWeightPairs = false;
+    static V WeightPairs(int32_t) { return _mm_setzero_si128(); }
+    static V BilinearByPairs(V, V, V, V, V, V) { return _mm_setzero_si128(); }
 
     static V Set1(int32_t x) { return _mm_set1_epi32(x); }
     static V Set16(int16_t x) { return _mm_set1_epi16(x); }
