@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "engine/core/FilePaths.h"
 #include "engine/core/StringUtils.h"
@@ -39,14 +40,22 @@ ResourceFileParser::ResourceFileParser(std::string_view resourcesFile, Sink sink
     : resourcesFile_(resourcesFile), sink_(std::move(sink)) {}
 
 void ResourceFileParser::ParseNode(XMLNode<char>& element, const std::string& prefix) {
-    const char* name = element.GetAttribute("name");
-    if (name != nullptr && *name != '\0') {
-        ParseResource(element, prefix + name);
-        return;
+    // Depth first in document order, from an explicit list: nesting depth is bounded only
+    // by memory.
+    std::vector<std::pair<XMLNode<char>*, std::string>> pending;
+    pending.emplace_back(&element, prefix);
+    while (!pending.empty()) {
+        auto [node, nodePrefix] = std::move(pending.back());
+        pending.pop_back();
+        const char* name = node->GetAttribute("name");
+        if (name != nullptr && *name != '\0') {
+            ParseResource(*node, nodePrefix + name);
+            continue;
+        }
+        const std::string& tag = node->GetName();
+        if (!tag.empty() && tag != "resources") nodePrefix += tag + "/";
+        for (std::size_t i = node->GetChildCount(); i > 0; --i) pending.emplace_back(node->GetChild(i - 1), nodePrefix);
     }
-    const std::string& tag = element.GetName();
-    const std::string childPrefix = tag.empty() || tag == "resources" ? prefix : prefix + tag + "/";
-    for (std::size_t i = 0; i < element.GetChildCount(); ++i) ParseNode(*element.GetChild(i), childPrefix);
 }
 
 void ResourceFileParser::ParseResource(XMLNode<char>& element, std::string name) {
