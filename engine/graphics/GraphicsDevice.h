@@ -43,6 +43,15 @@ public:
                                                  Platform::TextureFormat format,
                                                  std::shared_ptr<Platform::DeviceTexture>& texture) = 0;
 
+    // The back buffer as 0xAARRGGBB texels, rows top-down and `width` apart; no pixels when
+    // the device keeps none that can be read.
+    struct BackBuffer {
+        uint32_t width = 0;
+        uint32_t height = 0;
+        const uint32_t* pixels = nullptr;
+    };
+    virtual BackBuffer ReadBackBuffer() const { return {}; }
+
     // Enum-typed state values, as the device's own overloads take them.
     template <class E>
     Platform::RenderResult SetRenderState(Platform::RenderState state, E value)

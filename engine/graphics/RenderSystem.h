@@ -73,6 +73,10 @@ public:
                                                              bool skipSizeQuery, bool deferred, int32_t lifetime,
                                                              bool showMipMaps) = 0;
     virtual std::unique_ptr<Light> CreateLight(uint32_t lightIndex) = 0;
+    // The picture on screen: the back buffer at the mode's size (in full screen on a desktop
+    // of another shape, its middle part in the game's shape), rows bottom first, red, green,
+    // blue and an opaque alpha when the mode has 32 bits.
+    virtual void ReadScreen(Image& image) = 0;
 
     // Sizes the per-stage states to the stage count, marks the device ready and sends every
     // state (after device creation and after every reset).

@@ -5,6 +5,7 @@
 #include "engine/core/Window.h"
 #include "engine/core/Window_WinOS.h"
 #include "engine/graphics/Camera_D3D8.h"
+#include "engine/graphics/Image.h"
 #include "engine/graphics/IndexBuffer_D3D8.h"
 #include "engine/graphics/Light_D3D8.h"
 #include "engine/graphics/LogDirect3DError.h"
@@ -15,6 +16,7 @@
 
 #include "platform/system/Clock.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -371,6 +373,52 @@ std::unique_ptr<Texture2D> RenderSystem_D3D8::CreateTextureFromFile(const std::s
 
 std::unique_ptr<Light> RenderSystem_D3D8::CreateLight(uint32_t lightIndex) {
     return std::make_unique<Light_D3D8>(lightIndex, device_.get());
+}
+
+RenderSystem_D3D8::ScreenArea RenderSystem_D3D8::GameArea(uint32_t width, uint32_t height) const {
+    ScreenArea area{0, 0, width, height};
+    const Window* window = Window::Instance();
+    if (!IsFullScreenDevice() || window == nullptr || window->GetGameWidth() == 0 || window->GetGameHeight() == 0) {
+        return area;
+    }
+    const uint64_t gameWidth = window->GetGameWidth();
+    const uint64_t gameHeight = window->GetGameHeight();
+    if (width * gameHeight > height * gameWidth) {
+        area.width = static_cast<uint32_t>(height * gameWidth / gameHeight);
+        area.x = (width - area.width) / 2;
+    } else if (width * gameHeight < height * gameWidth) {
+        area.height = static_cast<uint32_t>(width * gameHeight / gameWidth);
+        area.y = (height - area.height) / 2;
+    }
+    return area;
+}
+
+void RenderSystem_D3D8::ReadScreen(Image& image) {
+    const ModeInfo* mode = CurrentMode();
+    const uint32_t bits = mode != nullptr && mode->bitsPerPixel == 32 ? 32 : 24;
+    const GraphicsDevice::BackBuffer screen =
+        device_ != nullptr ? device_->ReadBackBuffer() : GraphicsDevice::BackBuffer{};
+    if (screen.pixels == nullptr) {
+        // Nothing to read: a black picture of the mode's size.
+        if (image.Create(mode != nullptr ? mode->width : 0, mode != nullptr ? mode->height : 0, bits)) {
+            std::fill_n(image.GetPixels(), image.GetByteSize(), uint8_t{0});
+        }
+        return;
+    }
+    const ScreenArea area = GameArea(screen.width, screen.height);
+    if (!image.Create(area.width, area.height, bits)) return;
+    const uint32_t bytesPerPixel = bits / 8;
+    for (uint32_t row = 0; row < area.height; ++row) {
+        const uint32_t* source = screen.pixels + static_cast<size_t>(area.y + area.height - 1 - row) * screen.width + area.x;
+        uint8_t* target = image.Row(row);
+        for (uint32_t column = 0; column < area.width; ++column, target += bytesPerPixel) {
+            const uint32_t texel = source[column];
+            target[0] = static_cast<uint8_t>(texel >> 16);
+            target[1] = static_cast<uint8_t>(texel >> 8);
+            target[2] = static_cast<uint8_t>(texel);
+            if (bytesPerPixel == 4) target[3] = 255;
+        }
+    }
 }
 
 void RenderSystem_D3D8::SetDefaultStates() {

@@ -53,6 +53,7 @@ public:
     std::unique_ptr<Texture2D> CreateTextureFromFile(const std::string& name, bool useMipMaps, bool skipSizeQuery,
                                                      bool deferred, int32_t lifetime, bool showMipMaps) override;
     std::unique_ptr<Light> CreateLight(uint32_t lightIndex) override;
+    void ReadScreen(Image& image) override;
 
     void SetDefaultStates() override;
     void SetMaterial(const Color& ambient, const Color& diffuse, const Color& specular, const Color& emissive,
@@ -95,6 +96,12 @@ protected:
     void UpdateStencil() override;
 
 private:
+    struct ScreenArea {
+        uint32_t x, y, width, height;
+    };
+    // The part of a back buffer of this size that shows the game: all of it, or in full
+    // screen on a desktop of another shape the middle part in the game's shape.
+    ScreenArea GameArea(uint32_t width, uint32_t height) const;
     bool CreateDevice();
     void ProbeTextureFormats();
     void SetRenderState(std::string_view method, Platform::RenderState state, uint32_t value);

@@ -72,4 +72,8 @@ RenderResult SoftwareGraphicsDevice::CreateTexture(uint32_t width, uint32_t heig
     return device_->CreateTexture(width, height, levels, format, texture);
 }
 
+GraphicsDevice::BackBuffer SoftwareGraphicsDevice::ReadBackBuffer() const {
+    return {device_->BackBufferWidth(), device_->BackBufferHeight(), device_->BackBufferPixels()};
+}
+
 }  // namespace CorvaneEngine

@@ -35,6 +35,7 @@ public:
     Platform::RenderResult CreateTexture(uint32_t width, uint32_t height, uint32_t levels,
                                          Platform::TextureFormat format,
                                          std::shared_ptr<Platform::DeviceTexture>& texture) override;
+    BackBuffer ReadBackBuffer() const override;
 
     // The device itself: its back buffer, statistics and test hooks.
     Platform::RenderDevice& Device() { return *device_; }

@@ -1,6 +1,7 @@
 #include "engine/core/FatalError.h"
 #include "engine/core/Matrix4.h"
 #include "engine/core/NativePath.h"
+#include "engine/graphics/Image.h"
 #include "engine/graphics/IndexBuffer.h"
 #include "engine/graphics/StageTexture.h"
 #include "engine/graphics/VertexBuffer.h"
@@ -356,6 +357,13 @@ TEST(VideoMode, TheWindowShrinksUnlessItIsWellInsideTheDesktop) {
         EXPECT_EQ(parameters.backBufferHeight, c.height);
         EXPECT_EQ(parameters.autoDepthStencilFormat, Platform::DepthFormat::D16);
         EXPECT_EQ(parameters.presentInterval, Platform::PresentInterval::Default);
+        // A device without a readable back buffer gives a black screen picture of the mode's size.
+        CorvaneEngine::Image screen;
+        renderSystem.ReadScreen(screen);
+        EXPECT_EQ(screen.GetWidth(), c.width);
+        EXPECT_EQ(screen.GetHeight(), c.height);
+        EXPECT_EQ(screen.GetBits(), 32u);
+        EXPECT_EQ(screen.GetPixels()[screen.GetByteSize() - 1], 0);
     }
 }
 

@@ -127,6 +127,29 @@ TEST_F(TextureManagerTest, TrimmingWithNothingDroppableChangesNothing) {
     EXPECT_EQ(textures_->GetUsedMemory(), 2 * kSmallBytes);
 }
 
+TEST_F(TextureManagerTest, AMissingPictureBecomesTheCheckerboard) {
+    Texture2D* missing = textures_->LoadTexture("pictures\\nowhere", false, false, false, -1);
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->GetName(), "pictures\\nowhere");
+    EXPECT_EQ(missing->GetWidth(), 64u);
+    EXPECT_EQ(missing->GetHeight(), 64u);
+    EXPECT_EQ(missing->GetMemorySize(), 64u * 64u * 4u);
+    const Platform::DeviceTexture* texture = DeviceTextureOf(missing);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->Format(), Platform::TextureFormat::X8R8G8B8);
+    // Eight-texel cells, yellow where the bottom-left one is.
+    const uint32_t yellow = 0xFFFFFF00;
+    const uint32_t black = 0xFF000000;
+    EXPECT_EQ(texture->Texels(0)[0], yellow);
+    EXPECT_EQ(texture->Texels(0)[7 * 64 + 7], yellow);
+    EXPECT_EQ(texture->Texels(0)[8], black);
+    EXPECT_EQ(texture->Texels(0)[8 * 64], black);
+    EXPECT_EQ(texture->Texels(0)[63 * 64 + 63], yellow);
+    // The same name again is the same placeholder, not a second one.
+    EXPECT_EQ(textures_->LoadTexture("pictures\\nowhere", false, false, false, -1), missing);
+    EXPECT_EQ(missing->GetUseCount(), 2u);
+}
+
 TEST_F(TextureManagerTest, SettingTheCacheSizeIsLogged) {
     EXPECT_EQ(textures_->GetCacheSize(), 268435456u);
     textures_->SetCacheSize(1048576);
