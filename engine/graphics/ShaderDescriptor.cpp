@@ -5,21 +5,14 @@
 
 #include "engine/core/FileBinary.h"
 #include "engine/core/FileError.h"
-#include "engine/core/FileManager.h"
 #include "engine/core/StringUtils.h"
+#include "engine/graphics/GraphicsFiles.h"
 #include "engine/graphics/GraphicsLog.h"
+#include "engine/graphics/Model.h"
 
 namespace CorvaneEngine {
 
 namespace {
-
-constexpr uint32_t kLoadThreshold = 1024 * 1024;
-
-std::unique_ptr<FileBinary> OpenForReading(std::string_view path) {
-    FileManager* manager = FileManager::Instance();
-    return manager != nullptr ? manager->OpenRead(path, kLoadThreshold)
-                              : std::make_unique<FileBinary>(path, kLoadThreshold);
-}
 
 template <typename T>
 T ReadValue(FileBinary& file) {
@@ -48,7 +41,7 @@ ShaderDescriptor::ShaderDescriptor() = default;
 
 ShaderDescriptor::ShaderDescriptor(std::string_view path) {
     try {
-        std::unique_ptr<FileBinary> file = OpenForReading(path);
+        std::unique_ptr<FileBinary> file = OpenGraphicsFile(path);
         ReadFile(*file, path);
     } catch (const FileError& error) {
         stages.clear();
@@ -139,5 +132,7 @@ std::string ShaderDescriptor::GetFrameFileName(uint32_t stage, uint32_t frame) c
     if (name.size() >= digits.size()) name.replace(name.size() - digits.size(), digits.size(), digits);
     return name;
 }
+
+void ShaderDescriptor::Apply(Model& model) const { model.SetMaterial(*this); }
 
 }  // namespace CorvaneEngine

@@ -10,6 +10,7 @@
 namespace CorvaneEngine {
 
 class FileBinary;
+class Model;
 
 // A material as a plain value: texture filtering, alpha blending with its blend factors
 // and the texture stages. Read from a ".srf" file or built in code with the stage
@@ -41,6 +42,10 @@ public:
     // become the frame number (a name shorter than the number stays as it is); every frame
     // of any other stage uses the stored name.
     std::string GetFrameFileName(uint32_t stage, uint32_t frame) const;
+
+    // The model's material becomes a shader made for this description (textures loaded at
+    // once, no lifetime limit, frames advanced by the shader manager).
+    void Apply(Model& model) const;
 
     bool filtered = true;
     bool alphaBlend = false;

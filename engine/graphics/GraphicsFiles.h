@@ -1,0 +1,16 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+namespace CorvaneEngine {
+
+class FileBinary;
+
+// Opens a graphics data file for reading through the file manager (a loose file wins over
+// pack entries), or straight from disk when there is no file manager.
+std::unique_ptr<FileBinary> OpenGraphicsFile(std::string_view path);
+// Whether the file can be opened that way.
+bool GraphicsFileExists(std::string_view path);
+
+}  // namespace CorvaneEngine
