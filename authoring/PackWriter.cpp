@@ -72,10 +72,12 @@ void PackWriter::AddFile(std::string_view path, std::string bytes) {
     ++fileCount_;
 }
 
-void PackWriter::AddFolder(const std::filesystem::path& folder) {
+void PackWriter::AddFolder(const std::filesystem::path& folder, const std::filesystem::path& leaveOut) {
     if (!std::filesystem::is_directory(folder)) throw PackWriterError("'" + folder.string() + "' is not a folder");
+    std::error_code ignored;
     for (const auto& item : std::filesystem::recursive_directory_iterator(folder)) {
         if (!item.is_regular_file()) continue;
+        if (!leaveOut.empty() && std::filesystem::equivalent(item.path(), leaveOut, ignored)) continue;
         AddFile(item.path().lexically_relative(folder).generic_string(), ReadWholeFile(item.path()));
     }
 }

@@ -31,8 +31,9 @@ public:
 
     // A file at a path relative to the pack root, pieces separated by '\' or '/'.
     void AddFile(std::string_view path, std::string bytes);
-    // Every regular file under the folder, at its path relative to the folder.
-    void AddFolder(const std::filesystem::path& folder);
+    // Every regular file under the folder, at its path relative to the folder, except the
+    // file `leaveOut` (the pack itself, when it is written into the folder it packs).
+    void AddFolder(const std::filesystem::path& folder, const std::filesystem::path& leaveOut = {});
 
     // The pack's bytes for a host file in which the pack starts at hostOffset.
     std::string Build(uint32_t hostOffset = 0) const;

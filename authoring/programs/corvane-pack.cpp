@@ -1,5 +1,6 @@
 // Builds a CVPAK pack from a folder tree:
-//   corvane-pack FOLDER OUTPUT.pak        writes the pack as a file of its own
+//   corvane-pack FOLDER OUTPUT.pak        writes the pack as a file of its own (OUTPUT may lie in
+//                                         FOLDER: an older pack there is not packed)
 //   corvane-pack --append HOST FOLDER     appends the pack to HOST with the size and "APC" trailer
 #include <cstdio>
 #include <exception>
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
             writer.AddFolder(argv[3]);
             writer.AppendTo(argv[2]);
         } else {
-            writer.AddFolder(argv[1]);
+            writer.AddFolder(argv[1], argv[2]);
             writer.WriteTo(argv[2]);
         }
         std::printf("%zu files packed\n", writer.FileCount());

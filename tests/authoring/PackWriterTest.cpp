@@ -85,6 +85,12 @@ TEST(PackWriter, AddsAFolderTreeAtItsRelativePaths) {
     expected.AddFile("top.txt", "t");
     EXPECT_EQ(writer.Build(), expected.Build());
     EXPECT_THROW(writer.AddFolder(dir.Path() / "missing"), PackWriterError);
+
+    // A pack written into the folder it packs leaves its older self out.
+    dir.Write("tree/pack0.pak", "old pack");
+    PackWriter again;
+    again.AddFolder(dir.Path() / "tree", dir.Path() / "tree" / "pack0.pak");
+    EXPECT_EQ(again.Build(), expected.Build());
 }
 
 }  // namespace

@@ -1,0 +1,258 @@
+// Every file the sample game ships is read with the engine's own readers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/core/FileManager.h"
+#include "engine/core/MessageManager.h"
+#include "engine/core/FileBinary.h"
+#include "engine/graphics/Image.h"
+#include "engine/graphics/ModelFileData.h"
+#include "engine/graphics/ModelFileReader.h"
+#include "engine/graphics/ParticleSystemFile.h"
+#include "engine/graphics/ShaderDescriptor.h"
+#include "engine/graphics/TextureInfoBox.h"
+#include "framework/LevelManagerBase.h"
+#include "platform/audio/MemoryByteSource.h"
+#include "platform/audio/PcmDecoder.h"
+#include "tests/framework/TestProfiles.h"
+#include "tests/support/TempDir.h"
+#include "tools/TexturePackFile.h"
+#include "tools/XMLParser.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using GameTools::XMLNode;
+using TestSupport::EnginePath;
+
+const fs::path kInstall = fs::path(CORVANE_BINARY_DIR) / "install";
+
+class SampleLevelManager : public GameFramework::LevelManagerBase {
+public:
+    std::unique_ptr<GameFramework::StageRecord> CreateStage() override {
+        return std::make_unique<GameFramework::StageRecord>();
+    }
+    std::unique_ptr<GameFramework::LevelRecord> CreatePlace() override {
+        return std::make_unique<GameFramework::LevelRecord>();
+    }
+};
+
+// The engine path ("data\audio\audio.xml") of a file under the install folder.
+std::string DataPath(const fs::path& file) {
+    std::string path = file.lexically_relative(kInstall).generic_string();
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
+
+// Every file under the data folder but the pack, with the extension given (any when empty).
+std::vector<fs::path> DataFiles(const std::string& extension = "") {
+    std::vector<fs::path> files;
+    for (const auto& item : fs::recursive_directory_iterator(kInstall / "data")) {
+        if (!item.is_regular_file() || item.path().filename() == "pack0.pak") continue;
+        if (extension.empty() || item.path().extension() == extension) files.push_back(item.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Calls visit(element, slash path) for every element of an audio.xml tree that has a file.
+void VisitSounds(XMLNode<char>* node, const std::string& path,
+                 const std::function<void(XMLNode<char>*, const std::string&)>& visit) {
+    for (size_t i = 0; i < node->GetChildCount(); ++i) {
+        XMLNode<char>* child = node->GetChild(i);
+        const std::string name = path.empty() ? child->GetName() : path + "/" + child->GetName();
+        if (child->HasAttribute("file_name")) visit(child, name);
+        else VisitSounds(child, name, visit);
+    }
+}
+
+class SampleDataTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(fs::exists(kInstall / "data" / "pack0.pak")) << "the sample data is not built";
+        Mount(false);
+    }
+    void TearDown() override {
+        for (const auto& message : CorvaneEngine::MessageManager::Instance()->GetMessages()) {
+            EXPECT_LT(message.kind, CorvaneEngine::MessageManager::kError) << TestSupport::Utf8(message.text);
+        }
+        CorvaneEngine::FileManager::Reset();
+    }
+
+    void Mount(bool packs) {
+        CorvaneEngine::FileManager::Instance(
+            new CorvaneEngine::FileManager(EnginePath(kInstall), EnginePath(user_.Path()), packs));
+    }
+
+    static std::unique_ptr<XMLNode<char>> Parse(const std::string& path) {
+        return GameTools::XMLParser().ParseFile(path);
+    }
+
+    TestSupport::TempDir user_;
+    TestSupport::ScopedTestLog log_{user_.Path()};
+};
+
+TEST_F(SampleDataTest, EveryXmlFileParses) {
+    const auto files = DataFiles(".xml");
+    EXPECT_GE(files.size(), 6u);
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(DataPath(file));
+        EXPECT_NE(Parse(DataPath(file)), nullptr);
+    }
+}
+
+TEST_F(SampleDataTest, TheDistributorNamesTheSample) {
+    auto root = Parse("data\\distributor.xml");
+    ASSERT_EQ(root->GetName(), "distributor");
+    EXPECT_STREQ(root->GetAttribute("name"), "sample");
+}
+
+TEST_F(SampleDataTest, EveryPictureIsListedInTheTextureTableWithItsSize) {
+    CorvaneEngine::TextureInfoBox table;
+    const auto pictures = DataFiles(".png");
+    ASSERT_EQ(table.GetRecords().size(), pictures.size());
+    for (const fs::path& file : pictures) {
+        const std::string path = DataPath(file);
+        SCOPED_TRACE(path);
+        const std::string name = path.substr(0, path.size() - 4);
+        std::string colour, alpha;
+        const auto* record = table.FindTexture(name, &colour, &alpha);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(colour, path);
+        EXPECT_EQ(alpha, "");
+        CorvaneEngine::Image picture;
+        ASSERT_TRUE(picture.Load(path));
+        EXPECT_EQ(record->width, picture.GetWidth());
+        EXPECT_EQ(record->height, picture.GetHeight());
+        EXPECT_EQ(record->bits, picture.GetBits());
+        EXPECT_EQ(record->format, picture.GetBits() == 32 ? 3u : 1u);
+    }
+    const auto* background = table.FindTexture("data\\scenes\\moor_gate\\background", nullptr, nullptr);
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->width, 1366u);
+    EXPECT_EQ(background->height, 768u);
+}
+
+TEST_F(SampleDataTest, EverySoundOfTheSoundListDecodesAndEveryPlaylistTrackIsASound) {
+    auto audio = Parse("data\\audio\\audio.xml");
+    std::set<std::string> names;
+    VisitSounds(audio.get(), "", [&](XMLNode<char>* element, const std::string& name) {
+        SCOPED_TRACE(name);
+        names.insert(name);
+        std::string native = element->GetAttribute("file_name");
+        std::replace(native.begin(), native.end(), '\\', '/');
+        const std::string file = TestSupport::ReadFileBytes(kInstall / "data" / "audio" / native);
+        ASSERT_FALSE(file.empty());
+        Platform::MemoryByteSource source(
+            std::span(reinterpret_cast<const uint8_t*>(file.data()), file.size()));
+        auto decoder = Platform::OpenPcmDecoder(source);
+        ASSERT_TRUE(decoder.Ok());
+        EXPECT_GT(decoder.value->TotalFrames(), 0u);
+        std::vector<int16_t> frames(4096 * decoder.value->Channels());
+        EXPECT_GT(decoder.value->Read(frames.data(), 4096), 0u);
+    });
+    EXPECT_EQ(names, (std::set<std::string>{"music/moor_theme", "sounds/click", "sounds/pickup", "sounds/wrong",
+                                            "environment/wind"}));
+
+    auto playlists = Parse("data\\audio\\playlists.xml");
+    ASSERT_GE(playlists->GetChildCount(), 1u);
+    for (size_t p = 0; p < playlists->GetChildCount(); ++p) {
+        XMLNode<char>* playlist = playlists->GetChild(p);
+        for (size_t i = 0; i < playlist->GetChildCount(); ++i) {
+            XMLNode<char>* item = playlist->GetChild(i);
+            if (item->GetName() == "track") EXPECT_TRUE(names.count(item->GetAttribute("music"))) << item->GetAttribute("music");
+        }
+    }
+}
+
+TEST_F(SampleDataTest, LevelsHoldTwoStagesWhoseResourceFilesParseAndNameListedTextures) {
+    SampleLevelManager levels;
+    levels.Load();
+    ASSERT_EQ(levels.GetStageCount(), 2u);
+    CorvaneEngine::TextureInfoBox table;
+    for (size_t s = 0; s < 2; ++s) {
+        ASSERT_GE(levels.GetLevelCount(s), 1u);
+        XMLNode<char>* first = levels.GetLevel(s, 0)->element;
+        EXPECT_STREQ(levels.GetStage(s)->element->GetAttribute("start_place"), first->GetAttribute("place"));
+        XMLNode<char>* resources = first->FindChild("resources");
+        ASSERT_NE(resources, nullptr);
+        for (size_t r = 0; r < resources->GetChildCount(); ++r) {
+            const std::string file = resources->GetChild(r)->GetAttribute("file_name");
+            SCOPED_TRACE(file);
+            auto tree = Parse(file);
+            const std::string folder = file.substr(0, file.rfind('\\') + 1);
+            std::function<void(XMLNode<char>*)> check = [&](XMLNode<char>* node) {
+                if (node->GetName() == "shader" && node->HasAttribute("texture_name")) {
+                    const std::string texture = folder + node->GetAttribute("texture_name");
+                    EXPECT_NE(table.FindTexture(texture, nullptr, nullptr), nullptr) << texture;
+                }
+                for (size_t i = 0; i < node->GetChildCount(); ++i) check(node->GetChild(i));
+            };
+            check(tree.get());
+        }
+    }
+}
+
+TEST_F(SampleDataTest, MaterialsModelsParticleSystemsAndTexturePacksRead) {
+    CorvaneEngine::TextureInfoBox table;
+    const auto materials = DataFiles(".srf");
+    EXPECT_EQ(materials.size(), 3u);
+    for (const fs::path& file : materials) {
+        SCOPED_TRACE(DataPath(file));
+        const CorvaneEngine::ShaderDescriptor material(DataPath(file));
+        ASSERT_EQ(material.stages.size(), 1u);
+        EXPECT_TRUE(material.alphaBlend || file.stem() == "backdrop");
+        EXPECT_NE(table.FindTexture(material.GetFrameFileName(0, 0), nullptr, nullptr), nullptr)
+            << material.GetFrameFileName(0, 0);
+    }
+    for (const fs::path& file : DataFiles(".mdl")) {
+        SCOPED_TRACE(DataPath(file));
+        CorvaneEngine::FileBinary binary(DataPath(file), 0);
+        CorvaneEngine::ModelFileData model;
+        CorvaneEngine::ModelFileReader(binary, DataPath(file)).Read(model, 0);
+        EXPECT_EQ(model.vertexCount, 4u);
+    }
+    for (const fs::path& file : DataFiles(".psf")) {
+        SCOPED_TRACE(DataPath(file));
+        CorvaneEngine::ParticleSystemParameters parameters;
+        CorvaneEngine::ParticleSystemFile::Read(DataPath(file), parameters);
+        EXPECT_GT(parameters.maximumParticles, 0u);
+        EXPECT_GT(parameters.emission[0], 0.0f);
+    }
+    const auto packs = DataFiles(".gtp");
+    ASSERT_EQ(packs.size(), 1u);
+    GameTools::TexturePackFile::Layers layers;
+    GameTools::TexturePackFile::Read(DataPath(packs[0]), layers);
+    ASSERT_EQ(layers.count("turn"), 1u);
+    EXPECT_EQ(layers["turn"].frames.size(), 4u);
+    EXPECT_FLOAT_EQ(layers["turn"].frames[1].u1, 0.25f);
+}
+
+TEST_F(SampleDataTest, ThePackHoldsEveryDataFileByteForByte) {
+    CorvaneEngine::FileManager::Reset();
+    Mount(true);
+    auto* files = CorvaneEngine::FileManager::Instance();
+    ASSERT_EQ(files->GetPackCount(), 1u);
+    EXPECT_EQ(files->GetPackPrefix(0), "data\\");
+    const auto loose = DataFiles();
+    EXPECT_EQ(files->GetPack(0).FileCount(), loose.size());
+    for (const fs::path& file : loose) {
+        const std::string path = DataPath(file);
+        SCOPED_TRACE(path);
+        auto entry = files->OpenFromPacks(path);
+        ASSERT_NE(entry, nullptr);
+        const std::string bytes = TestSupport::ReadFileBytes(file);
+        ASSERT_EQ(entry->Size(), bytes.size());
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), reinterpret_cast<const char*>(entry->GetMemory())));
+    }
+}
+
+}  // namespace
