@@ -1,9 +1,11 @@
 // Writes a textured quad model and its material beside it:
-//   corvane-quad OUTPUT WIDTH HEIGHT TEXTURE [--list] [--blend]
+//   corvane-quad OUTPUT WIDTH HEIGHT TEXTURE [--list] [--blend] [--uv U V]
 // OUTPUT is the model file; the material is OUTPUT with the extension "srf". The quad is
 // centred on the origin, facing +z; TEXTURE is stored as given (a name without a folder
 // is found beside the material). --list stores six list indices instead of a strip of
-// four, --blend turns on alpha blending (source alpha, one minus source alpha).
+// four, --blend turns on alpha blending (source alpha, one minus source alpha), --uv makes
+// the texture coordinates run to (U, V) instead of (1, 1): a picture whose sides are not
+// powers of two fills only that part of its texture (the bottom-left corner).
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -16,7 +18,7 @@
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: corvane-quad OUTPUT WIDTH HEIGHT TEXTURE [--list] [--blend]\n");
+    std::fprintf(stderr, "usage: corvane-quad OUTPUT WIDTH HEIGHT TEXTURE [--list] [--blend] [--uv U V]\n");
     return 2;
 }
 
@@ -26,12 +28,18 @@ int main(int argc, char** argv) {
     if (argc < 5) return Usage();
     bool list = false;
     bool blend = false;
+    float maxU = 1.0f;
+    float maxV = 1.0f;
     for (int i = 5; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--list") {
             list = true;
         } else if (option == "--blend") {
             blend = true;
+        } else if (option == "--uv" && i + 2 < argc) {
+            maxU = std::strtof(argv[++i], nullptr);
+            maxV = std::strtof(argv[++i], nullptr);
+            if (!(maxU > 0.0f) || !(maxV > 0.0f)) return Usage();
         } else {
             return Usage();
         }
@@ -41,8 +49,15 @@ int main(int argc, char** argv) {
     if (!(width > 0.0f) || !(height > 0.0f)) return Usage();
     try {
         const std::filesystem::path model = argv[1];
-        Authoring::ModelWriter::WriteTo(
-            model, Authoring::ModelWriter::Quad(-width / 2, -height / 2, width / 2, height / 2, 0.0f, list));
+        CorvaneEngine::ModelFileData quad =
+            Authoring::ModelWriter::Quad(-width / 2, -height / 2, width / 2, height / 2, 0.0f, list);
+        // Each static vertex record starts with its u and v.
+        constexpr size_t kRecordFloats = 8;
+        for (size_t i = 0; i + kRecordFloats <= quad.vertices.size(); i += kRecordFloats) {
+            quad.vertices[i] *= maxU;
+            quad.vertices[i + 1] *= maxV;
+        }
+        Authoring::ModelWriter::WriteTo(model, quad);
         CorvaneEngine::ShaderDescriptor material;
         material.alphaBlend = blend;
         material.sourceBlend = blend ? 4 : 0;

@@ -1,0 +1,156 @@
+// The sample's first place drawn by the engine from the built install folder: the
+// backdrop and the object quads loaded by the model manager, drawn on the software
+// device through an orthographic camera of the game's size, read back with ReadScreen.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/FileManager.h"
+#include "engine/core/Matrix4.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/CameraManager.h"
+#include "engine/graphics/Image.h"
+#include "engine/graphics/Model.h"
+#include "engine/graphics/ModelManager.h"
+#include "engine/graphics/ShaderManager.h"
+#include "engine/graphics/SoftwareGraphicsInterface.h"
+#include "engine/graphics/TextureInfoBox.h"
+#include "tests/engine/graphics/GraphicsTestEnvironment.h"
+#include "tests/framework/TestProfiles.h"
+#include "tests/support/GoldenImage.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using CorvaneEngine::Model;
+
+constexpr uint32_t kWidth = 1366;
+constexpr uint32_t kHeight = 768;
+const fs::path kInstall = fs::path(CORVANE_BINARY_DIR) / "install";
+const fs::path kGolden = fs::path(CORVANE_SOURCE_DIR) / "tests/sample/data/moor_gate_683x384.png";
+
+// Where the object quads stand (centres, in pixels from the bottom left).
+struct Placed {
+    const char* model;
+    float x, y;
+};
+constexpr Placed kObjects[] = {{"data\\scenes\\moor_gate\\objects\\key.mdl", 330, 110},
+                               {"data\\scenes\\moor_gate\\objects\\lantern.mdl", 960, 150},
+                               {"data\\scenes\\moor_gate\\objects\\quill.mdl", 1180, 90}};
+
+class SampleFrameTest : public ::testing::Test {
+protected:
+    SampleFrameTest() : environment_({kWidth, kHeight, 1920, 1080, false}) {}
+
+    void TearDown() override {
+        for (const auto& message : CorvaneEngine::MessageManager::Instance()->GetMessages()) {
+            EXPECT_LT(message.kind, CorvaneEngine::MessageManager::kError) << TestSupport::Utf8(message.text);
+        }
+        CorvaneEngine::ModelManager::Reset();
+        CorvaneEngine::ShaderManager::Reset();
+        CorvaneEngine::CameraManager::Reset();
+        CorvaneEngine::TextureInfoBox::Reset();
+        CorvaneEngine::FileManager::Reset();
+    }
+
+    // The engine's graphics over an install folder, its packs mounted.
+    void Start(const fs::path& install) {
+        CorvaneEngine::FileManager::Instance(new CorvaneEngine::FileManager(
+            TestSupport::EnginePath(install), TestSupport::EnginePath(user_.Path()), true));
+        CorvaneEngine::TextureInfoBox::Instance(new CorvaneEngine::TextureInfoBox());
+        renderSystem_ = &environment_.StartWith(std::make_unique<CorvaneEngine::SoftwareGraphicsInterface>());
+        cameras_ = CorvaneEngine::CameraManager::Instance(new CorvaneEngine::CameraManager);
+        camera_ = cameras_->CreateCamera(CorvaneEngine::Camera::kOrthographic);
+        camera_->viewWidth = kWidth;
+        camera_->viewHeight = kHeight;
+        camera_->nearDistance = 500;
+        camera_->farDistance = -500;
+        shaders_ = CorvaneEngine::ShaderManager::Instance(new CorvaneEngine::ShaderManager);
+        models_ = CorvaneEngine::ModelManager::Instance(new CorvaneEngine::ModelManager);
+    }
+
+    // A registered copy of a model file, its centre at (x, y), nearer by `order`.
+    void Place(const std::string& path, float x, float y, float order) {
+        std::unique_ptr<Model> loaded(models_->LoadModel(path, Model::kVisible, false));
+        Model* model = models_->CreateModelCopy(*loaded, camera_, Model::kSecondList);
+        model->worldMatrix = CorvaneEngine::MakeTranslationMatrix({x, y, 0});
+        model->bounds.placement = model->worldMatrix;
+        model->bounds.Update(true);
+        model->depthOffset = -order;
+    }
+
+    void PlaceScene() {
+        Place("data\\scenes\\moor_gate\\backdrop.mdl", kWidth / 2.0f, kHeight / 2.0f, 0.0f);
+        for (const Placed& object : kObjects) Place(object.model, object.x, object.y, 0.01f);
+    }
+
+    // Two frames (the model manager's first draws nothing); the second as the screen shows it.
+    TestSupport::Picture DrawFrames() {
+        for (int frame = 0; frame < 2; ++frame) {
+            renderSystem_->CheckDeviceState();
+            cameras_->UpdateScreenSize();
+            shaders_->Update();
+            models_->BuildRenderLists();
+            models_->Render();
+            renderSystem_->SwapBuffers();
+        }
+        CorvaneEngine::Image screen;
+        renderSystem_->ReadScreen(screen);
+        return HalfSize(screen);
+    }
+
+    // The screen at half its size, each pixel the mean of four: small enough to keep as a
+    // reviewed picture, and still showing every object.
+    static TestSupport::Picture HalfSize(const CorvaneEngine::Image& screen) {
+        TestSupport::Picture picture;
+        picture.width = screen.GetWidth() / 2;
+        picture.height = screen.GetHeight() / 2;
+        const uint32_t bytes = screen.GetBits() / 8;
+        for (uint32_t y = 0; y < picture.height; ++y) {
+            // Image rows run bottom first; the picture's top-down.
+            const uint32_t row = screen.GetHeight() - 2 - 2 * y;
+            for (uint32_t x = 0; x < picture.width; ++x) {
+                uint32_t sum[3] = {0, 0, 0};
+                for (uint32_t dy = 0; dy < 2; ++dy) {
+                    for (uint32_t dx = 0; dx < 2; ++dx) {
+                        const uint8_t* pixel = screen.Row(row + dy) + (2 * x + dx) * bytes;
+                        for (int c = 0; c < 3; ++c) sum[c] += pixel[c];
+                    }
+                }
+                picture.pixels.push_back(0xFF000000u | ((sum[0] + 2) / 4) << 16 | ((sum[1] + 2) / 4) << 8 |
+                                         ((sum[2] + 2) / 4));
+            }
+        }
+        return picture;
+    }
+
+    GraphicsTest::GraphicsTestEnvironment environment_;
+    TestSupport::TempDir user_;
+    CorvaneEngine::RenderSystem_D3D8* renderSystem_ = nullptr;
+    CorvaneEngine::CameraManager* cameras_ = nullptr;
+    CorvaneEngine::Camera* camera_ = nullptr;
+    CorvaneEngine::ShaderManager* shaders_ = nullptr;
+    CorvaneEngine::ModelManager* models_ = nullptr;
+};
+
+TEST_F(SampleFrameTest, TheFirstPlaceMatchesTheGoldenPicture) {
+    Start(kInstall);
+    PlaceScene();
+    const std::string problem = TestSupport::CompareWithGolden(kGolden, DrawFrames(), 2);
+    EXPECT_TRUE(problem.empty()) << problem;
+}
+
+TEST_F(SampleFrameTest, ThePackAloneGivesTheSamePicture) {
+    TestSupport::TempDir install;
+    fs::create_directories(install.Path() / "data");
+    fs::copy_file(kInstall / "data" / "pack0.pak", install.Path() / "data" / "pack0.pak");
+    Start(install.Path());
+    PlaceScene();
+    const std::string problem = TestSupport::CompareWithGolden(kGolden, DrawFrames(), 2);
+    EXPECT_TRUE(problem.empty()) << problem;
+}
+
+}  // namespace
