@@ -1,7 +1,29 @@
 // The program's entry point.
-#include <cstdio>
+#include "game/shell/GameLoader.h"
 
-int main() {
-    std::puts("Quillmoor: the engine is being assembled; nothing to show yet.");
-    return 0;
+#include "platform/system/CrashReport.h"
+
+#include <memory>
+#include <string>
+
+namespace {
+
+// The arguments as one line; the loader keeps it and reads no options from it.
+std::string CommandLine(int argc, char** argv) {
+    std::string line;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) line += ' ';
+        line += argv[i];
+    }
+    return line;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    auto loader = std::make_unique<TheGame::GameLoader>(CommandLine(argc, argv));
+    const bool finished = loader->Run();
+    loader.reset();
+    // 1 after a normal end, also after a fatal error that was reported.
+    return finished ? 1 : Platform::kCrashExitCode;
 }

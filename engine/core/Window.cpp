@@ -25,6 +25,7 @@ void Window::PumpMessages() {
     toggleRequest_ = false;
     FlipFullScreenSetting();
     if (Config* config = Config::Instance()) {
+        config->Save();
         config->SetCommandState("v_window_change_mode", 0);
     }
 }
@@ -93,7 +94,9 @@ void Window::SwitchToFullScreen() {
         return;
     }
     *fullScreen = true;
-    Config::Instance()->SetCommandState("v_window_change_mode", 0);
+    Config* config = Config::Instance();
+    config->Save();
+    config->SetCommandState("v_window_change_mode", 0);
 }
 
 void Window::FireCommand(const char* line) {

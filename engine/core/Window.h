@@ -53,7 +53,7 @@ public:
     bool IsFullScreenToggleRequested() const { return toggleRequest_; }
 
 protected:
-    // v_fullscreen := on, fire "v_window_change_mode".
+    // v_fullscreen := on, save the .ini file, fire "v_window_change_mode".
     static void SwitchToFullScreen();
     static void FlipFullScreenSetting();
     static bool FullScreenSetting();

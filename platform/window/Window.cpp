@@ -136,8 +136,11 @@ void Window::PumpMessages(const Handler& handle) {
         restoreRequested_ = false;
         handle(Message(WindowMessage::Kind::RestoreRequest));
     }
+    // Not SDL_PollEvent: after a wait, SDL leaves a marker in the queue at which a poll
+    // stops, and events queued behind it would wait for the pump after this one.
+    SDL_PumpEvents();
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         DispatchEvent(event, handle);
     }
     DeliverPosted(handle);

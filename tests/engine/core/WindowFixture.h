@@ -2,6 +2,7 @@
 
 #include "engine/core/Config.h"
 #include "engine/core/Controls_DI8.h"
+#include "engine/core/FileManager.h"
 #include "engine/core/MessageManager.h"
 #include "engine/core/Window_WinOS.h"
 
@@ -25,6 +26,10 @@ protected:
     EngineWindowTest() {
         CorvaneEngine::MessageManager::Instance(
             new CorvaneEngine::MessageManager(u"Test", u"", false, false, u""));
+        CorvaneEngine::FileManager::Instance(
+            new CorvaneEngine::FileManager(EnginePath(folder.Native()), EnginePath(folder.Native()), false));
+        // The configuration saves through the file manager; its start-up line is not the window's.
+        CorvaneEngine::MessageManager::Instance()->ClearMessageList();
         config = new CorvaneEngine::Config(EnginePath(folder.Native()), u"Test", false, "640x480x32", false, false);
         CorvaneEngine::Config::Instance(config);
         window = new CorvaneEngine::Window_WinOS(u"Test window", 640, 480, false, 0, 0, 0, 0, 0, true);
@@ -39,6 +44,7 @@ protected:
         CorvaneEngine::Controls::Reset();
         CorvaneEngine::Window::Reset();
         CorvaneEngine::Config::Reset();
+        CorvaneEngine::FileManager::Reset();
         CorvaneEngine::MessageManager::Reset();
     }
 
@@ -56,6 +62,8 @@ protected:
     bool Fired(const char* command) const { return config->GetCommandState(command) == 0; }
     bool FullScreenSetting() const { return *config->GetEngineVariables()->fullScreen; }
     void SetFullScreenSetting(bool on) { *config->GetEngineVariables()->fullScreen = on; }
+    // The .ini file as saved, or "" before any save.
+    std::string SavedConfiguration() const { return TestSupport::ReadFileBytes(folder.Path() / "Test.ini"); }
 
     // A native absolute path as the engine writes it: '/' becomes '\'.
     static std::u16string EnginePath(std::string native) {

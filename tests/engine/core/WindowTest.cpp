@@ -37,7 +37,7 @@ TEST_F(WindowTest, ClosingTheWindowOrQuittingFiresExit) {
     EXPECT_TRUE(Fired("exit"));
 }
 
-TEST_F(WindowTest, AltEnterFlipsFullScreenAndFiresTheModeChange) {
+TEST_F(WindowTest, AltEnterFlipsFullScreenSavesAndFiresTheModeChange) {
     ASSERT_FALSE(FullScreenSetting());
     inject->Key(SDL_SCANCODE_LALT, true);
     inject->Key(SDL_SCANCODE_RETURN, true);
@@ -52,6 +52,7 @@ TEST_F(WindowTest, AltEnterFlipsFullScreenAndFiresTheModeChange) {
 
     Frame([&] {
         EXPECT_TRUE(FullScreenSetting());
+        EXPECT_NE(SavedConfiguration().find("v_fullscreen 1\r\n"), std::string::npos);
         EXPECT_TRUE(Fired("v_window_change_mode"));
         EXPECT_FALSE(controls->IsAnyKeyDown());
         EXPECT_FALSE(controls->IsKeyDown("LALT"));
@@ -130,9 +131,11 @@ TEST_F(WindowTest, LosingTheFocusWhileClosingLeavesTheInputAlone) {
 }
 
 TEST_F(WindowTest, MaximisingTurnsOnFullScreen) {
+    EXPECT_EQ(SavedConfiguration(), "");
     inject->Maximise();
     Frame();
     EXPECT_TRUE(FullScreenSetting());
+    EXPECT_NE(SavedConfiguration().find("v_fullscreen 1\r\n"), std::string::npos);
     EXPECT_TRUE(Fired("v_window_change_mode"));
 
     config->SetCommandState("v_window_change_mode", 1);

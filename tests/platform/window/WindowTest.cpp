@@ -1,11 +1,14 @@
 #include "platform/window/EventInjector.h"
 #include "platform/window/PictureResources.h"
 #include "platform/window/Window.h"
+#include "tests/support/ThreadSleep.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -141,6 +144,21 @@ TEST_F(HeadlessWindow, WaitingLeavesTheEventForThePump) {
     inject.Close();
     window.WaitMessage();
     EXPECT_EQ(Kinds(Pump()), std::vector<Kind>{Kind::Close});
+}
+
+// An event that ends a wait, and one queued after it, both reach the next pump.
+TEST_F(HeadlessWindow, EventsThatEndAWaitAllReachTheNextPump) {
+    const pid_t self = TestSupport::CurrentThreadId();
+    std::atomic<bool> waited{false};
+    std::thread sender([&] {
+        TestSupport::WaitUntilThreadSleeps(self, waited);
+        inject.Focus(false);
+    });
+    window.WaitMessage();
+    waited = true;
+    sender.join();
+    inject.Close();
+    EXPECT_EQ(Kinds(Pump()), (std::vector<Kind>{Kind::Deactivated, Kind::Close}));
 }
 
 TEST_F(HeadlessWindow, PlacementFixesTheClientSize) {

@@ -1,0 +1,170 @@
+#include "engine/Engine.h"
+
+#include "engine/core/Config.h"
+#include "engine/core/Controls_DI8.h"
+#include "engine/core/Error.h"
+#include "engine/core/FileManager.h"
+#include "engine/core/MessageManager.h"
+#include "engine/core/Random.h"
+#include "engine/core/StringUtils.h"
+#include "engine/core/TimerManager.h"
+#include "engine/core/Window_WinOS.h"
+#include "engine/graphics/CameraManager.h"
+#include "engine/graphics/LightManager.h"
+#include "engine/graphics/RenderSystem_D3D8.h"
+#include "engine/graphics/TextureInfoBox.h"
+
+namespace CorvaneEngine {
+namespace {
+
+constexpr char16_t kDefaultTitle[] = u"Corvane Engine";
+constexpr int32_t kDefaultVersion = 74;
+
+// Holders delete their objects at process exit in the reverse order of their first use.
+// Using them all here, in the order of creation, keeps the log last and the input and
+// graphics first, whatever the managers' constructors look up of each other.
+void ClaimHoldersInCreationOrder() {
+    MessageManager::Instance();
+    TimerManager::Instance();
+    FileManager::Instance();
+    Config::Instance();
+    TextureInfoBox::Instance();
+    Window::Instance();
+    RenderSystem::Instance();
+    CameraManager::Instance();
+    LightManager::Instance();
+    // LATER(shaders, models, sprite groups, particle systems): their holders, in this order.
+    Controls::Instance();
+    // LATER(sound): SoundSystem, then SoundManager. LATER(GUI): GUIManager.
+}
+
+Config& Configuration() { return *Config::Instance(); }
+
+bool IsFired(std::string_view command) { return Configuration().GetCommandState(command) == 0; }
+
+}  // namespace
+
+Engine::Engine(const EngineSettings& settings) : settings_(settings) {
+    if (settings_.title.empty()) {
+        settings_.title = kDefaultTitle;
+        settings_.version = kDefaultVersion;
+    }
+    ClaimHoldersInCreationOrder();
+    CreateManagers();
+    SetRandomSeed(kEngineRandomSeed);
+}
+
+void Engine::CreateManagers() {
+    const EngineSettings& s = settings_;
+    // From here on every step can log.
+    MessageManager::Instance(
+        new MessageManager(s.title, s.logName, s.logEnabled, s.reopenLogPerMessage, s.logFolder));
+    TimerManager::Instance(new TimerManager());
+    FileManager::Instance(new FileManager(s.baseFolder, s.userFolder, s.mountPacks != 0));
+    Config::Instance(new Config(s.configurationFolder, s.configurationName, s.fixVideoMode, s.videoMode,
+                                s.fixFullScreen, s.fullScreenDefault));
+    // The stored values of the engine's variables are in place from here on.
+    Configuration().Load();
+
+    uint32_t gameWidth = 0;
+    uint32_t gameHeight = 0;
+    Config::ParseVideoMode(s.videoMode, gameWidth, gameHeight);
+
+    try {
+        TextureInfoBox::Instance(new TextureInfoBox());
+    } catch (const Error&) {
+        // The engine runs on without the table.
+    }
+
+    Window::Instance(new Window_WinOS(GetTitle(), gameWidth, gameHeight,
+                                      *Configuration().GetEngineVariables()->fullScreen, s.windowX, s.windowY,
+                                      s.hostWindow, s.windowIconResource, s.restoreMessage, s.centreWindow));
+
+    // It makes the device for the window, or ends the program.
+    RenderSystem::Instance(new RenderSystem_D3D8(s.renderFlag1, s.renderFlag2));
+    CameraManager::Instance(new CameraManager());
+    LightManager::Instance(new LightManager());
+    // LATER(shaders): ShaderManager.
+    // LATER(models): ModelManager (empty list, statistics zero, skip-one-frame flag set).
+    // LATER(sprite groups): SpriteGroupManager.
+    // LATER(particle systems): ParticleSystemManager.
+
+    Controls::Instance(new Controls_DI8());
+
+    // LATER(sound): SoundSystem_BASS, then SoundManager; an Error from either is caught and
+    // the engine runs on without sound, the holders that were not filled left empty.
+    // LATER(GUI): GUIManager, last of all.
+}
+
+Engine::~Engine() {
+    if (Window* window = Window::Instance()) {
+        window->SetClosing();
+    }
+    if (settings_.saveConfigurationAtEnd) {
+        if (Config* config = Config::Instance()) {
+            config->Save();
+        }
+    }
+}
+
+void Engine::BeginFrame() {
+    Configuration().Update();
+    TimerManager::Instance()->Update();
+    Window::Instance()->PumpMessages();
+    Controls::Instance()->Update();
+    // LATER(GUI): GUIManager::Update.
+    // A console, when one is installed, updates here (this program makes none).
+    MessageManager::Instance()->ClearMessageList();
+}
+
+void Engine::UpdateSystems() {
+    RenderSystem::Instance()->CheckDeviceState();
+    CameraManager::Instance()->UpdateScreenSize();
+    // LATER(particle systems): ParticleSystemManager::Update.
+    // LATER(sprite groups): SpriteGroupManager::Update.
+    LightManager::Instance()->Apply();
+    // LATER(shaders): ShaderManager::Update.
+    // LATER(sound): SoundSystem::Update when installed, then SoundManager::SetActive(true)
+    // when installed, which resumes sound the paused frames suspended.
+}
+
+void Engine::Render() {
+    // LATER(GUI): GUIManager::UpdateVisuals.
+    // LATER(models): ModelManager::BuildRenderLists, then ModelManager::Render, which begins
+    // and ends the scene itself. Until then the scene is begun and ended here, so that every
+    // frame is cleared.
+    RenderSystem* renderSystem = RenderSystem::Instance();
+    renderSystem->BeginScene();
+    renderSystem->EndScene();
+}
+
+void Engine::EndFrame() {
+    RenderSystem::Instance()->SwapBuffers();
+    Controls* controls = Controls::Instance();
+    if (controls->IsKeyPressed("PRINTSCRN")) {
+        Configuration().SetCommandState("sc_take_screenshot", 0);
+    }
+    controls->ClearPressed();
+    Configuration().ClearChangedFlags();
+    if (IsFired("exit")) {
+        MessageManager::Instance()->Print(u"\nExiting...\n", MessageManager::kMessage);
+    }
+}
+
+void Engine::RequestExit() {
+    if (Config* config = Config::Instance()) {
+        config->SetCommandState("exit", 0);
+    }
+}
+
+bool Engine::IsExiting() {
+    Config* config = Config::Instance();
+    return config == nullptr || config->GetCommandState("exit") == 0;
+}
+
+std::u16string Engine::GetTitle() const {
+    return settings_.title + u" v" + IntToWString(settings_.version / 100) + u"." +
+           IntToWString(settings_.version % 100, 2);
+}
+
+}  // namespace CorvaneEngine

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "engine/Engine.h"
+#include "engine/EngineSettings.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace GameFramework {
+
+// The base of the game object. It creates the engine object from the settings the game
+// may adjust, registers the debug variables and runs the application's frame: it waits
+// while the system sleeps, pauses while the window has no focus, applies video-mode
+// changes and runs the engine's frame steps with the game's hooks in a fixed order.
+//
+// The game's constructor runs this constructor and then calls Init itself, so that the
+// virtual calls made by Init reach the game's overrides.
+//
+// Places marked LATER(...) are where the game tools that are not part of the program yet
+// (text database, fonts, sprite manager, cursor hit area, sound library, level and
+// profile managers, screen handlers, statistics label) take their turn.
+class GameLogicBase;
+
+class GameBase {
+public:
+    GameBase(std::u16string makerName, std::u16string registryKey, std::u16string title, int32_t version,
+             std::u16string installFolder, std::string distributor, uint32_t restoreMessage);
+    // Deletes the game's tools, then the engine object (the engine managers outlive it).
+    virtual ~GameBase();
+    GameBase(const GameBase&) = delete;
+    GameBase& operator=(const GameBase&) = delete;
+
+    // One pass of the main loop.
+    virtual void Frame();
+    // Completes the per-user folder, creates the engine object and the game's tools.
+    virtual void Init();
+    // Fills the engine's start settings from what the loader passed.
+    virtual void GetEngineSettings(CorvaneEngine::EngineSettings& settings);
+    virtual void RegisterDebugVariables();
+    // Answers the debug commands that fired, re-arming each first.
+    virtual void HandleDebugCommands();
+    // The game's two hooks, right after the engine's BeginFrame.
+    virtual void FrameHookFirst() {}
+    virtual void FrameHookSecond() {}
+    // The screen handlers' update and the statistics.
+    virtual void UpdateHandlers();
+    // The sound library's default group volumes.
+    virtual float GetDefaultMusicVolume() { return 1.0f; }
+    virtual float GetDefaultEnvironmentVolume() { return 1.0f; }
+    virtual float GetDefaultSoundVolume() { return 1.0f; }
+    virtual float GetDefaultVoiceVolume() { return 1.0f; }
+    // Asks the render system to reset its device.
+    virtual void ResetRenderDevice();
+
+    const std::u16string& GetMakerName() const { return makerName_; }
+    const std::u16string& GetTitle() const { return title_; }
+    int32_t GetVersion() const { return version_; }
+    const std::string& GetDistributor() const { return distributor_; }
+    const std::u16string& GetRegistryKey() const { return registryKey_; }
+    uint32_t GetRestoreMessage() const { return restoreMessage_; }
+    const std::u16string& GetInstallFolder() const { return installFolder_; }
+    // Application data \ maker \ title, and \ distributor from Init on.
+    const std::u16string& GetUserFolder() const { return userFolder_; }
+    CorvaneEngine::Engine* GetEngine() const { return engine_.get(); }
+    // The game logic of the level being played, or null. The game's game-logic screen is
+    // given this field's address and sets and clears it; a lost focus pauses it.
+    GameLogicBase** GetCurrentGameLogicSlot() { return &currentGameLogic_; }
+    GameLogicBase* GetCurrentGameLogic() const { return currentGameLogic_; }
+
+private:
+    // The normal frame: video mode, the engine's steps with the game's between them, and
+    // the window-mode request's two-frame delay.
+    void RunFrame();
+    // True when the pause on lost focus applies in this frame.
+    bool ShouldPause() const;
+    // A frame while paused: true when it ended without running the normal frame.
+    bool PausedFrame();
+    void CountWindowModeFrames();
+
+    std::u16string makerName_;
+    std::u16string title_;
+    int32_t version_;
+    std::string distributor_;
+    std::u16string registryKey_;
+    uint32_t restoreMessage_;
+    std::u16string installFolder_;
+    std::u16string userFolder_;
+    std::unique_ptr<CorvaneEngine::Engine> engine_;
+
+    // Storage of the debug variables, owned by the configuration.
+    bool* pauseOnNoFocus_ = nullptr;
+    bool* showStatistics_ = nullptr;
+    bool* showLayers_ = nullptr;
+    bool* printFrameScriptsMemory_ = nullptr;
+
+    GameLogicBase* currentGameLogic_ = nullptr;  // not owned
+
+    uint32_t windowModeFrames_ = 0;
+    uint32_t suspendedFrames_ = 0;
+    bool paused_ = false;
+};
+
+}  // namespace GameFramework

@@ -1,0 +1,207 @@
+#include "framework/GameLoaderBase.h"
+
+#include "engine/Engine.h"
+#include "engine/core/EngineFile.h"
+#include "engine/core/Error.h"
+#include "engine/core/FileBinary.h"
+#include "engine/core/FileManager.h"
+#include "engine/core/FileTextual.h"
+#include "engine/core/Folders.h"
+#include "engine/core/NativePath.h"
+#include "engine/core/Registry.h"
+#include "engine/core/StringUtils.h"
+#include "framework/GameBase.h"
+#include "tools/XMLParser.h"
+
+#include "platform/system/CrashGuard.h"
+#include "platform/system/SingleInstance.h"
+#include "platform/system/Utf8.h"
+
+#include <clocale>
+#include <algorithm>
+#include <exception>
+#include <limits>
+
+namespace GameFramework {
+namespace {
+
+constexpr char16_t kFatalErrorCaption[] = u"Fatal Error";
+constexpr char16_t kUnhandledException[] = u"Unhandled exception!";
+constexpr int32_t kDefaultVersion = 1;
+
+// Machine first, then user; false when neither holds the value.
+bool ReadRegistryValue(const std::u16string& key, std::u16string_view valueName, std::u16string& text) {
+    using CorvaneEngine::Registry;
+    return Registry::ReadString(Registry::kLocalMachine, text, valueName, key) ||
+           Registry::ReadString(Registry::kCurrentUser, text, valueName, key);
+}
+
+bool IsBlank(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+
+// The C library's reading of a long from wide text: leading blanks, an optional sign and
+// decimal digits; 0 when there is no number; the 32-bit limits when it is too large.
+int32_t ReadLeadingInteger(std::u16string_view text) {
+    size_t i = 0;
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) negative = text[i++] == u'-';
+    int64_t value = 0;
+    constexpr int64_t kLimit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+        value = std::min(value * 10 + (text[i] - u'0'), kLimit);
+    }
+    if (negative) return static_cast<int32_t>(-value);
+    return static_cast<int32_t>(std::min<int64_t>(value, std::numeric_limits<int32_t>::max()));
+}
+
+// Lower-cased, then only the letters a to z in their order; "default" when none is left.
+std::string NormaliseDistributor(std::string name) {
+    CorvaneEngine::ToLower(name);
+    std::string letters;
+    for (char c : name) {
+        if (c >= 'a' && c <= 'z') letters += c;
+    }
+    return letters.empty() ? "default" : letters;
+}
+
+// The system's window messages have no registry of numbers here; the number is made from
+// the name in the range such registries hand out, so the same name gives the same number.
+uint32_t RestoreMessageNumber(std::u16string_view name) {
+    uint32_t hash = 2166136261u;
+    for (char16_t c : name) {
+        hash = (hash ^ c) * 16777619u;
+    }
+    return 0xC000u + hash % 0x4000u;
+}
+
+std::u16string TitleForNames(std::u16string_view title) { return CorvaneEngine::ToLowerCopy(CorvaneEngine::TrimCopy(title)); }
+
+void ShowFatalError(std::u16string_view text) { CorvaneEngine::ShowErrorBox(kFatalErrorCaption, text); }
+
+}  // namespace
+
+GameLoaderBase::GameLoaderBase(std::u16string makerName, std::u16string title, std::string commandLine)
+    : commandLine_(std::move(commandLine)) {
+    // Numbers are always written with a decimal point; the engine's own text conversions
+    // use fixed tables and no locale, so every category is the neutral one.
+    std::setlocale(LC_ALL, "C");
+    std::setlocale(LC_NUMERIC, "C");
+    makerName_ = std::move(makerName);
+    title_ = std::move(title);
+    version_ = kDefaultVersion;
+    registryKey_ = u"SOFTWARE\\" + makerName_ + u"\\" + title_;
+    ReadVersion();
+    FindInstallFolder();
+    ReadDistributor();
+}
+
+GameLoaderBase::~GameLoaderBase() = default;
+
+void GameLoaderBase::ReadVersion() {
+    std::u16string text = CorvaneEngine::IntToWString(kDefaultVersion);
+    ReadRegistryValue(registryKey_, u"Version", text);
+    version_ = ReadLeadingInteger(text);
+}
+
+void GameLoaderBase::FindInstallFolder() {
+    const std::u16string executableFolder = CorvaneEngine::GetExecutableFolder();
+    installFolder_ = executableFolder;
+    if (CorvaneEngine::FileManager::IsFileOnDisk(executableFolder + u"\\data\\pack0.pak")) return;
+    std::u16string registered;
+    if (ReadRegistryValue(registryKey_, u"InstallPath", registered)) {
+        // The registry holds a path of this system; the engine writes it with backslashes.
+        installFolder_ = CorvaneEngine::FromNativePath(Platform::ToUtf8(registered));
+    }
+}
+
+void GameLoaderBase::ReadDistributor() {
+    const std::u16string path = installFolder_ + u"\\data\\distributor.xml";
+    std::string name;
+    if (CorvaneEngine::FileManager::IsFileOnDisk(path)) {
+        try {
+            // Straight from disk: no file manager exists yet, and none is made.
+            auto binary = std::make_unique<CorvaneEngine::FileBinary>(std::make_unique<CorvaneEngine::EngineFile>(path, 0));
+            CorvaneEngine::FileTextual file(std::move(binary), CorvaneEngine::FileTextual::kRead,
+                                            CorvaneEngine::FileTextual::kAnsi);
+            auto root = GameTools::XMLParser().Parse(file);
+            // The document's "distributor" element: the root itself or a child of it.
+            GameTools::XMLNode<char>* distributor =
+                root == nullptr || root->GetName() == "distributor" ? root.get() : root->FindChild("distributor");
+            if (distributor != nullptr) distributor->ReadStringAttribute("name", name);
+        } catch (...) {
+            // An unreadable or malformed file leaves the default.
+        }
+    }
+    distributor_ = NormaliseDistributor(std::move(name));
+}
+
+std::u16string GameLoaderBase::GetUserFolder() const {
+    return CorvaneEngine::GetAppDataFolder() + u"\\" + makerName_ + u"\\" + title_ + u"\\" +
+           CorvaneEngine::ToWideString(distributor_);
+}
+
+std::u16string GameLoaderBase::LockName(std::u16string_view title) { return TitleForNames(title) + u"Mutex"; }
+
+std::u16string GameLoaderBase::RestoreName(std::u16string_view title) { return TitleForNames(title) + u"Restore"; }
+
+bool GameLoaderBase::Run() {
+    // No dump is written on this system: the report alone describes a crash.
+    Platform::CrashReportSettings report;
+    report.reportPath = CorvaneEngine::ToNativePath(GetUserFolder() + u"\\error_report.txt");
+    report.headerLines.push_back("Game Version: " + std::to_string(version_) + "\tDistributor: " + distributor_);
+    Platform::CrashGuard guard(std::move(report));
+    if (guard.Run([this] { Start(); }) == Platform::CrashGuard::Outcome::Finished) return true;
+    ShutdownAfterCrash();
+    return false;
+}
+
+void GameLoaderBase::ShutdownAfterCrash() {
+    Platform::CrashGuard quiet(Platform::CrashReportSettings{});
+    quiet.Run([this] { Shutdown(); });
+}
+
+bool GameLoaderBase::Start() {
+    const std::u16string restoreName = RestoreName(title_);
+    restoreMessage_ = RestoreMessageNumber(restoreName);
+    instance_ = std::make_unique<Platform::SingleInstance>(Platform::ToUtf8(LockName(title_)),
+                                                           Platform::ToUtf8(restoreName));
+    if (!instance_->Acquire()) {
+        // The running copy has been asked to restore its window.
+        instance_.reset();
+        return false;
+    }
+    try {
+        CreateGame();
+        MainLoop();
+        Shutdown();
+        return true;
+    } catch (const CorvaneEngine::Error& error) {
+        ShowFatalError(error.GetMessage());
+    } catch (const std::exception& error) {
+        ShowFatalError(CorvaneEngine::ToWideString(error.what()));
+    } catch (...) {
+        ShowFatalError(kUnhandledException);
+    }
+    Shutdown();
+    return false;
+}
+
+bool GameLoaderBase::MainLoop() {
+    for (;;) {
+        game_->Frame();
+        if (CorvaneEngine::Engine::IsExiting()) return false;
+    }
+}
+
+void GameLoaderBase::Shutdown() {
+    if (game_ != nullptr) {
+        delete game_;
+        game_ = nullptr;
+    }
+    if (instance_) {
+        instance_->Release();
+        instance_.reset();
+    }
+}
+
+}  // namespace GameFramework

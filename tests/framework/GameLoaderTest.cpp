@@ -1,0 +1,237 @@
+#include "framework/GameLoaderBase.h"
+
+#include "engine/core/Folders.h"
+#include "tests/framework/FrameworkTestSupport.h"
+
+#include "platform/system/CrashReport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using testing::HasSubstr;
+using TestSupport::EngineEnvironment;
+using TestSupport::TestGame;
+using TestSupport::TestLoader;
+
+class GameLoaderTest : public testing::Test {
+protected:
+    // Registry lines of the test maker and this test's title.
+    void Registry(bool machine, const std::string& value, const std::string& text) const {
+        world.WriteRegistry(machine, "Test Maker", Platform::ToUtf8(title), value, text);
+    }
+
+    void InstallHere() const { Registry(false, "InstallPath", world.InstallFolder().string()); }
+
+    void WriteDistributorFile(const std::string& xml) const {
+        std::filesystem::create_directories(world.InstallFolder() / "data");
+        std::ofstream(world.InstallFolder() / "data" / "distributor.xml", std::ios::binary) << xml;
+    }
+
+    std::filesystem::path UserFolder() const {
+        return world.DataHome() / "Test Maker" / Platform::ToUtf8(title) / "default";
+    }
+
+    std::string LogText() const { return TestSupport::ReadFileBytes(UserFolder() / (Platform::ToUtf8(title) + ".html")); }
+
+    EngineEnvironment world;
+    std::u16string title = TestSupport::UniqueTitle(u"Loader Test");
+};
+
+TEST_F(GameLoaderTest, DistributorKeepsTheLowerCaseLettersOfItsName) {
+    struct Case {
+        std::optional<std::string> file;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {R"(<distributor name="Games Shop!"/>)", "gamesshop"},
+        {R"(<settings><distributor name="Games Shop!"/></settings>)", "gamesshop"},
+        {"<distributor name=\"\xC3\x84" "BC\"/>", "bc"},  // the letter A with diaeresis goes
+        {R"(<distributor name="123"/>)", "default"},
+        {R"(<distributor name=""/>)", "default"},
+        {R"(<distributor/>)", "default"},
+        {R"(<other name="shop"/>)", "default"},
+        {R"(<distributor name="shop")", "default"},  // malformed
+        {std::nullopt, "default"},
+    };
+    InstallHere();
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(world.InstallFolder() / "data");
+        if (c.file) WriteDistributorFile(*c.file);
+        TestLoader loader(title);
+        EXPECT_EQ(loader.GetDistributor(), c.expected) << c.file.value_or("no file");
+        EXPECT_EQ(loader.GetInstallFolder(), TestSupport::EnginePath(world.InstallFolder()));
+    }
+    // A folder of that name is no file.
+    std::filesystem::remove_all(world.InstallFolder() / "data");
+    std::filesystem::create_directories(world.InstallFolder() / "data" / "distributor.xml");
+    EXPECT_EQ(TestLoader(title).GetDistributor(), "default");
+}
+
+TEST_F(GameLoaderTest, VersionIsTheRegistryNumberMachineFirst) {
+    struct Case {
+        std::optional<std::string> machine;
+        std::optional<std::string> user;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, 1},
+        {"205", std::nullopt, 205},
+        {std::nullopt, "205", 205},
+        {"7", "9", 7},
+        {"letters", std::nullopt, 0},
+        {"  -3x", std::nullopt, -3},
+        {"99999999999", std::nullopt, 2147483647},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(world.MachineConfig());
+        std::filesystem::remove_all(world.ConfigHome());
+        if (c.machine) Registry(true, "Version", *c.machine);
+        if (c.user) Registry(false, "Version", *c.user);
+        TestLoader loader(title);
+        EXPECT_EQ(loader.GetVersion(), c.expected) << c.machine.value_or("-") << " / " << c.user.value_or("-");
+    }
+}
+
+TEST_F(GameLoaderTest, InstallFolderComesFromTheRegistryElseTheExecutablesFolder) {
+    EXPECT_EQ(TestLoader(title).GetInstallFolder(), CorvaneEngine::GetExecutableFolder());
+
+    Registry(false, "InstallPath", "/user/choice");
+    EXPECT_EQ(TestLoader(title).GetInstallFolder(), u"\\user\\choice");
+    Registry(true, "InstallPath", "/machine/choice");
+    EXPECT_EQ(TestLoader(title).GetInstallFolder(), u"\\machine\\choice");
+    EXPECT_EQ(TestLoader(title).GetRegistryKey(), u"SOFTWARE\\Test Maker\\" + title);
+}
+
+TEST_F(GameLoaderTest, InstanceNamesLowerCaseOnlyTheTrimmedTitle) {
+    EXPECT_EQ(GameFramework::GameLoaderBase::LockName(u"  QUILL Moor\t"), u"quill moorMutex");
+    EXPECT_EQ(GameFramework::GameLoaderBase::RestoreName(u"  QUILL Moor\t"), u"quill moorRestore");
+}
+
+// A normal run in a child process: frames until the window is closed, the notice at the
+// end of that frame, the .ini file saved at shutdown, the lock let go; exit code 1.
+TEST_F(GameLoaderTest, ClosingTheWindowEndsTheRunWithExitCodeOne) {
+    InstallHere();
+    EXPECT_EXIT(
+        {
+            TestLoader loader(title, {.onFrame = [](TestGame& game) {
+                                          if (game.fullFrames == 3) TestSupport::InjectorForEngineWindow().Close();
+                                          if (game.fullFrames > 4) std::_Exit(4);  // the loop did not end
+                                      }});
+            const bool finished = loader.Run();
+            const bool clean = loader.GetGame() == nullptr && TestSupport::InstanceLockIsFree(title);
+            std::exit(finished && clean ? 1 : 3);
+        },
+        testing::ExitedWithCode(1), "");
+    const std::string log = LogText();
+    EXPECT_TRUE(TestSupport::AppearInOrder(log, {"Initialization of File Manager...", "Window creation:",
+                                                 "Initialization of Direct3D subsystem...",
+                                                 "Initialization of DirectInput devices...", "Exiting...",
+                                                 "DirectInput devices destroying:", "Direct3D Subsystem destroying:",
+                                                 "Window destroying:", "Log end: "}));
+    EXPECT_THAT(TestSupport::ReadFileBytes(UserFolder() / (Platform::ToUtf8(title) + ".ini")),
+                HasSubstr("d_pause_on_no_focus 1\r\n"));
+}
+
+TEST_F(GameLoaderTest, EngineErrorWhileTheGameIsMadeIsShownAndTheRunEnds) {
+    InstallHere();
+    EXPECT_EXIT(
+        {
+            TestLoader loader(title, {.onFrame = {}, .fullScreen = false, .failAfterInit = true});
+            const bool finished = loader.Run();
+            // Shutdown found no game and let go of the lock.
+            const bool clean = loader.createGameCalls == 1 && loader.GetGame() == nullptr &&
+                               !loader.IsGameCreated() && TestSupport::InstanceLockIsFree(title);
+            std::exit(finished && clean ? 1 : 3);
+        },
+        testing::ExitedWithCode(1), "Fatal Error: Test failure while the game is made");
+    EXPECT_THAT(LogText(), HasSubstr("PROGRAM ABORTING: Test failure while the game is made"));
+    EXPECT_THAT(TestSupport::ReadFileBytes(world.Root() / "FatalErrorLog.txt"),
+                HasSubstr("Test failure while the game is made"));
+}
+
+__attribute__((noinline, no_sanitize("address", "undefined"))) void WriteThroughNull() {
+    volatile int* volatile pointer = nullptr;
+    *pointer = 1;
+}
+
+std::string DecodeUtf16(const std::string& bytes) {
+    std::u16string wide;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        wide += static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8));
+    }
+    return Platform::ToUtf8(wide);
+}
+
+TEST_F(GameLoaderTest, CrashInAFrameWritesTheReportShutsDownAndEndsWithTheCrashCode) {
+    InstallHere();
+    EXPECT_EXIT(
+        {
+            TestLoader loader(title, {.onFrame = [](TestGame& game) {
+                                          if (game.fullFrames == 2) WriteThroughNull();
+                                      }});
+            const bool finished = loader.Run();
+            const bool clean = loader.GetGame() == nullptr && TestSupport::InstanceLockIsFree(title);
+            // Frames left by the crash keep what they held: end without the exit handlers.
+            _exit(!finished && clean ? Platform::kCrashExitCode : 3);
+        },
+        testing::ExitedWithCode(Platform::kCrashExitCode), "");
+    const std::string report = DecodeUtf16(TestSupport::ReadFileBytes(UserFolder() / "error_report.txt"));
+    EXPECT_THAT(report, testing::StartsWith("\nLinux:  "));
+    EXPECT_THAT(report, HasSubstr("\r\nGame Version: 1\tDistributor: default\r\n"));
+    EXPECT_THAT(report, HasSubstr("SIGSEGV"));
+    // The shutdown after the crash deleted the game and with it the engine, which saved.
+    EXPECT_THAT(TestSupport::ReadFileBytes(UserFolder() / (Platform::ToUtf8(title) + ".ini")),
+                HasSubstr("d_pause_on_no_focus"));
+}
+
+// The first copy runs here; in its second frame a second copy starts in a child process.
+// The second copy asks the first to restore its window and ends with exit code 1 without
+// making a game; the first copy's window comes back from the task bar.
+TEST_F(GameLoaderTest, SecondCopyRestoresTheFirstAndEndsWithoutAGame) {
+    InstallHere();
+    int secondCopyStatus = -1;
+    bool minimisedBeforeSecondCopy = false;
+    bool lockFileWhileRunning = false;
+    int restoredAtFrame = 0;
+    const std::u16string firstTitle = title;
+    TestLoader first(title, {.onFrame = [&](TestGame& game) {
+                                  CorvaneEngine::Window& window = *CorvaneEngine::Window::Instance();
+                                  if (game.fullFrames == 1) {
+                                      CorvaneEngine::Config::Instance()->SetValue("d_pause_on_no_focus", "0");
+                                      window.Minimise();
+                                  } else if (game.fullFrames == 2) {
+                                      minimisedBeforeSecondCopy = window.IsMinimised();
+                                      lockFileWhileRunning = std::filesystem::exists(
+                                          world.RuntimeFolder() / (Platform::ToUtf8(GameFramework::GameLoaderBase::LockName(firstTitle)) + ".lock"));
+                                      const pid_t child = fork();
+                                      if (child == 0) {
+                                          TestLoader second(firstTitle);
+                                          const bool finished = second.Run();
+                                          _exit(!finished ? 70 : second.createGameCalls != 0 || second.IsGameCreated() ? 3 : 1);
+                                      }
+                                      int status = 0;
+                                      waitpid(child, &status, 0);
+                                      secondCopyStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+                                  } else if (restoredAtFrame == 0 && !window.IsMinimised()) {
+                                      restoredAtFrame = game.fullFrames;
+                                  }
+                                  if (restoredAtFrame != 0 || game.fullFrames > 10) CorvaneEngine::Engine::RequestExit();
+                              }});
+    EXPECT_TRUE(first.Run());
+    EXPECT_TRUE(minimisedBeforeSecondCopy);
+    EXPECT_TRUE(lockFileWhileRunning);
+    EXPECT_EQ(secondCopyStatus, 1);
+    // The next frame's message pump hears the request and brings the window back.
+    EXPECT_EQ(restoredAtFrame, 3);
+    EXPECT_EQ(first.createGameCalls, 1);
+}
+
+}  // namespace

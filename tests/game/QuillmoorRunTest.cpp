@@ -1,0 +1,92 @@
+// The program itself, started as the README's run command starts it, on SDL's dummy
+// drivers and in a private set of user folders.
+#include "tests/engine/EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+// The environment of this process with some variables replaced.
+std::vector<std::string> Environment(const std::map<std::string, std::string>& replaced) {
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        if (replaced.count(text.substr(0, text.find('='))) == 0) entries.push_back(text);
+    }
+    for (const auto& [name, value] : replaced) entries.push_back(name + "=" + value);
+    return entries;
+}
+
+// Whether the process has a handler for the signal (SDL takes SIGTERM as a request to quit
+// once its video system is up).
+bool CatchesSignal(pid_t pid, int signal) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    }
+    return false;
+}
+
+TEST(Quillmoor, OpensItsWindowRunsFramesAndEndsWithExitCodeOneWhenClosed) {
+    TestSupport::TempDir home;
+    std::filesystem::create_directories(home.Path() / "run");
+    const std::vector<std::string> environment = Environment({
+        {"XDG_DATA_HOME", (home.Path() / "data").string()},
+        {"XDG_CONFIG_HOME", (home.Path() / "config").string()},
+        {"XDG_CONFIG_DIRS", (home.Path() / "etc").string()},
+        {"XDG_RUNTIME_DIR", (home.Path() / "run").string()},
+        {"SDL_VIDEODRIVER", "dummy"},
+        {"SDL_AUDIODRIVER", "dummy"},
+    });
+    std::vector<char*> envp;
+    for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
+    const std::string program = CORVANE_BINARY_DIR "/install/quillmoor";
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    // The window is up once SDL handles SIGTERM; closing it then is the player's close.
+    bool running = false;
+    for (int i = 0; i < 6000 && !running; ++i) {
+        running = CatchesSignal(pid, SIGTERM);
+        if (!running) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(running);
+    kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+
+    // One folder per distributor; the install folder's data names the one in use.
+    const std::filesystem::path titleFolder = home.Path() / "data" / "Brantwell Games" / "Quillmoor 5 CE";
+    std::vector<std::filesystem::path> distributorFolders;
+    for (const auto& entry : std::filesystem::directory_iterator(titleFolder)) distributorFolders.push_back(entry.path());
+    ASSERT_EQ(distributorFolders.size(), 1u);
+    const std::filesystem::path userFolder = distributorFolders.front();
+    const std::string log = TestSupport::ReadFileBytes(userFolder / "Quillmoor 5 CE.html");
+    EXPECT_TRUE(TestSupport::AppearInOrder(
+        log, {"Quillmoor 5 CE Log: ", "Initialization of File Manager...", "Window creation:",
+              "Initialization of Direct3D subsystem...", "Initialization of DirectInput devices...", "Exiting...",
+              "DirectInput devices destroying:", "Direct3D Subsystem destroying:", "Window destroying:", "Quillmoor 5 CE Log end: "}))
+        << log;
+    EXPECT_NE(TestSupport::ReadFileBytes(userFolder / "Quillmoor 5 CE.ini").find("v_fullscreen 1\r\n"), std::string::npos);
+}
+
+}  // namespace
