@@ -11,6 +11,10 @@
 #include "engine/core/Window_WinOS.h"
 #include "engine/graphics/CameraManager.h"
 #include "engine/graphics/LightManager.h"
+#include "engine/graphics/ModelManager.h"
+#include "engine/graphics/ParticleSystemManager.h"
+#include "engine/graphics/ShaderManager.h"
+#include "engine/graphics/SpriteGroupManager.h"
 #include "engine/graphics/RenderSystem_D3D8.h"
 #include "engine/graphics/TextureInfoBox.h"
 
@@ -33,7 +37,10 @@ void ClaimHoldersInCreationOrder() {
     RenderSystem::Instance();
     CameraManager::Instance();
     LightManager::Instance();
-    // LATER(shaders, models, sprite groups, particle systems): their holders, in this order.
+    ShaderManager::Instance();
+    ModelManager::Instance();
+    SpriteGroupManager::Instance();
+    ParticleSystemManager::Instance();
     Controls::Instance();
     // LATER(sound): SoundSystem, then SoundManager. LATER(GUI): GUIManager.
 }
@@ -86,8 +93,8 @@ void Engine::CreateManagers() {
     LightManager::Instance(new LightManager());
     // LATER(shaders): ShaderManager.
     // LATER(models): ModelManager (empty list, statistics zero, skip-one-frame flag set).
-    // LATER(sprite groups): SpriteGroupManager.
-    // LATER(particle systems): ParticleSystemManager.
+    SpriteGroupManager::Instance(new SpriteGroupManager());
+    ParticleSystemManager::Instance(new ParticleSystemManager());
 
     Controls::Instance(new Controls_DI8());
 
@@ -120,8 +127,8 @@ void Engine::BeginFrame() {
 void Engine::UpdateSystems() {
     RenderSystem::Instance()->CheckDeviceState();
     CameraManager::Instance()->UpdateScreenSize();
-    // LATER(particle systems): ParticleSystemManager::Update.
-    // LATER(sprite groups): SpriteGroupManager::Update.
+    ParticleSystemManager::Instance()->Update();
+    SpriteGroupManager::Instance()->Update();
     LightManager::Instance()->Apply();
     // LATER(shaders): ShaderManager::Update.
     // LATER(sound): SoundSystem::Update when installed, then SoundManager::SetActive(true)
