@@ -13,9 +13,9 @@
 #include "engine/graphics/LightManager.h"
 #include "engine/graphics/ModelManager.h"
 #include "engine/graphics/ParticleSystemManager.h"
+#include "engine/graphics/RenderSystem_D3D8.h"
 #include "engine/graphics/ShaderManager.h"
 #include "engine/graphics/SpriteGroupManager.h"
-#include "engine/graphics/RenderSystem_D3D8.h"
 #include "engine/graphics/TextureInfoBox.h"
 
 namespace CorvaneEngine {
@@ -91,8 +91,9 @@ void Engine::CreateManagers() {
     RenderSystem::Instance(new RenderSystem_D3D8(s.renderFlag1, s.renderFlag2));
     CameraManager::Instance(new CameraManager());
     LightManager::Instance(new LightManager());
-    // LATER(shaders): ShaderManager.
-    // LATER(models): ModelManager (empty list, statistics zero, skip-one-frame flag set).
+    // The shader manager owns the texture manager.
+    ShaderManager::Instance(new ShaderManager());
+    ModelManager::Instance(new ModelManager());
     SpriteGroupManager::Instance(new SpriteGroupManager());
     ParticleSystemManager::Instance(new ParticleSystemManager());
 
@@ -130,19 +131,18 @@ void Engine::UpdateSystems() {
     ParticleSystemManager::Instance()->Update();
     SpriteGroupManager::Instance()->Update();
     LightManager::Instance()->Apply();
-    // LATER(shaders): ShaderManager::Update.
+    // Material frames, then the texture cache's ageing and trimming.
+    ShaderManager::Instance()->Update();
     // LATER(sound): SoundSystem::Update when installed, then SoundManager::SetActive(true)
     // when installed, which resumes sound the paused frames suspended.
 }
 
 void Engine::Render() {
     // LATER(GUI): GUIManager::UpdateVisuals.
-    // LATER(models): ModelManager::BuildRenderLists, then ModelManager::Render, which begins
-    // and ends the scene itself. Until then the scene is begun and ended here, so that every
-    // frame is cleared.
-    RenderSystem* renderSystem = RenderSystem::Instance();
-    renderSystem->BeginScene();
-    renderSystem->EndScene();
+    // The model manager begins and ends the scene itself.
+    ModelManager* models = ModelManager::Instance();
+    models->BuildRenderLists();
+    models->Render();
 }
 
 void Engine::EndFrame() {
