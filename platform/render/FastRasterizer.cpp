@@ -11,6 +11,8 @@ namespace Platform {
 namespace {
 
 constexpr int64_t kSafeRange = int64_t{1} << 30;
+constexpr int kPrefetchWidth = 256;  // pixels
+constexpr int kPrefetchRows = 8;
 
 bool IsPowerOfTwo(uint32_t value) {
     return value != 0 && (value & (value - 1)) == 0;
@@ -133,11 +135,39 @@ int64_t Address(int64_t index, int64_t size, bool wrap) {
     return wrap ? (index & (size - 1)) : std::clamp<int64_t>(index, 0, size - 1);
 }
 
+// Columns first .. first + count - 1 of one texture row, addressed, in pieces: runs of columns
+// that lie side by side in the row are copied, columns clamped to a side are filled.
+void GatherRow(const uint32_t* row, int64_t first, int count, int64_t width, bool wrap, uint32_t* out) {
+    for (int k = 0; k < count;) {
+        const int64_t column = first + k, left = count - k;
+        int64_t piece;
+        if (wrap) {
+            const int64_t texel = column & (width - 1);
+            piece = std::min(left, width - texel);
+            std::copy_n(row + texel, piece, out + k);
+        } else if (column < 0) {
+            piece = std::min(left, -column);
+            std::fill_n(out + k, piece, row[0]);
+        } else if (column >= width) {
+            piece = left;
+            std::fill_n(out + k, piece, row[width - 1]);
+        } else {
+            piece = std::min(left, width - column);
+            std::copy_n(row + column, piece, out + k);
+        }
+        k += static_cast<int>(piece);
+    }
+}
+
 }  // namespace
 
-FastRasterizer::FastRasterizer(SimdLevel simd) : simd_(simd) {}
+FastRasterizer::FastRasterizer(SimdLevel simd)
+    : simd_(simd),
+      rowFilter_(simd == SimdLevel::Avx2 ? RowFilterAvx2() : RowFilterSse2()),
+      lanes_(simd == SimdLevel::Avx2 ? 8 : 4) {}
 
 bool FastRasterizer::Prepare(const DrawState& state) {
+    borderedFor_ = nullptr;  // textures may have changed since the last draw
     if (state.alphaTest || (state.depthTest && state.depthFunction != CompareFunction::LessEqual)) return false;
     if (!BlendMode(state, blend_)) return false;
     for (int s = 1; s < state.stageCount; ++s) {
@@ -158,19 +188,21 @@ bool FastRasterizer::Prepare(const DrawState& state) {
     return true;
 }
 
-bool FastRasterizer::Draw(const TriangleSetup& setup, const DrawState& state, const RenderTarget& target) {
+bool FastRasterizer::Draw(const TriangleSetup& setup, const DrawState& state, bool depthTest,
+                          const RenderTarget& target) {
     const TriangleSetup* shapes[1] = {&setup};
-    return DrawShapes(shapes, 1, state, target);
+    return DrawShapes(shapes, 1, state, depthTest, target);
 }
 
 bool FastRasterizer::DrawPair(const TriangleSetup& first, const TriangleSetup& second, const DrawState& state,
-                              const RenderTarget& target) {
-    if (!SamePlanes(first, second, state)) return false;
+                              bool depthTest, const RenderTarget& target) {
+    if (!SamePlanes(first, second, state, depthTest)) return false;
     const TriangleSetup* shapes[2] = {&first, &second};
-    return DrawShapes(shapes, 2, state, target);
+    return DrawShapes(shapes, 2, state, depthTest, target);
 }
 
-bool FastRasterizer::SamePlanes(const TriangleSetup& a, const TriangleSetup& b, const DrawState& state) {
+bool FastRasterizer::SamePlanes(const TriangleSetup& a, const TriangleSetup& b, const DrawState& state,
+                                bool depthTest) {
     if (!a.affine || !b.affine || a.constantColor != b.constantColor) return false;
     const int dx = b.minX - a.minX, dy = b.minY - a.minY;
     auto same = [dx, dy](const FixedPlane& p, const FixedPlane& q) {
@@ -181,7 +213,7 @@ bool FastRasterizer::SamePlanes(const TriangleSetup& a, const TriangleSetup& b, 
                             same(a.color[2], b.color[2]) && same(a.color[3], b.color[3]))) {
         return false;
     }
-    if (state.depthTest && !same(a.depth, b.depth)) return false;
+    if (depthTest && !same(a.depth, b.depth)) return false;
     if (state.stageCount > 0 && state.stages[0].texture) {
         return a.filter[0] == b.filter[0] && same(a.u[0], b.u[0]) && same(a.v[0], b.v[0]);
     }
@@ -189,7 +221,7 @@ bool FastRasterizer::SamePlanes(const TriangleSetup& a, const TriangleSetup& b, 
 }
 
 bool FastRasterizer::DrawShapes(const TriangleSetup* const* shapes, int count, const DrawState& state,
-                                const RenderTarget& target) {
+                                bool depthTest, const RenderTarget& target) {
     const TriangleSetup& setup = *shapes[0];  // the planes, shared by every shape
     if (!setup.affine) return false;
     int minX = setup.minX, minY = setup.minY, maxX = setup.maxX, maxY = setup.maxY;
@@ -212,7 +244,7 @@ bool FastRasterizer::DrawShapes(const TriangleSetup* const* shapes, int count, c
     if (gouraud && !(fits(setup.color[0]) && fits(setup.color[1]) && fits(setup.color[2]) && fits(setup.color[3]))) {
         return false;
     }
-    if (state.depthTest && !fits(setup.depth)) return false;
+    if (depthTest && !fits(setup.depth)) return false;
     if (stage && !(fits(setup.u[0]) && fits(setup.v[0]))) return false;
 
     const SpanColor color = gouraud ? SpanColor::Gouraud
@@ -224,13 +256,16 @@ bool FastRasterizer::DrawShapes(const TriangleSetup* const* shapes, int count, c
     row.general = pick(sampler, color, blend_);
     row.copy = stage ? pick(SpanSampler::Copy, color, blend_) : nullptr;
     row.shifted = stage ? pick(SpanSampler::Shifted, color, blend_) : nullptr;
+    row.rows = stage ? pick(SpanSampler::Rows, color, blend_) : nullptr;
     row.linear = linear;
     row.stage = stage;
     // One texel a pixel along the rows, texel rows fixed along them: runs can be straight copies.
     row.oneToOne = stage && setup.u[0].stepX == (int64_t{1} << kTexelFractionBits) && setup.v[0].stepX == 0;
+    row.filteredRows = linear && !row.oneToOne && count == 2 && setup.u[0].stepY == 0 && setup.v[0].stepX == 0;
+    if (row.filteredRows) PrepareFilteredRows(setup, *stage, minX, maxX);
 
     SpanJob& job = row.job;
-    job.depthWrite = state.depthWrite;
+    job.depthWrite = depthTest && state.depthWrite;
     job.color = setup.packedColor;
     if (stage) {
         const DeviceTexture& texture = *stage->texture;
@@ -248,7 +283,21 @@ bool FastRasterizer::DrawShapes(const TriangleSetup* const* shapes, int count, c
         {shapes[0]->edges[0], shapes[0]->edges[1], shapes[0]->edges[2]},
         {shapes[count - 1]->edges[0], shapes[count - 1]->edges[1], shapes[count - 1]->edges[2]},
     };
+    // Small shapes land anywhere on the target, each row on lines no prefetcher foresees: the
+    // rows a little ahead are asked for early, so that their misses overlap.
+    const int boxWidth = maxX - minX + 1;
+    const bool prefetch = boxWidth <= kPrefetchWidth;
+    auto prefetchRow = [&](int py) {
+        if (py > maxY) return;
+        const uint32_t* first = target.color + static_cast<size_t>(py) * target.width + minX;
+        for (int x = 0; x < boxWidth; x += 16) __builtin_prefetch(first + x, 1);
+        __builtin_prefetch(first + boxWidth - 1, 1);
+    };
+    if (prefetch) {
+        for (int py = minY; py < minY + kPrefetchRows; ++py) prefetchRow(py);
+    }
     for (int py = minY; py <= maxY; ++py) {
+        if (prefetch) prefetchRow(py + kPrefetchRows);
         // Each shape's pixels on this row, in target columns; touching runs are drawn as one.
         int64_t firsts[2], lasts[2];
         int runs = 0;
@@ -272,7 +321,7 @@ bool FastRasterizer::DrawShapes(const TriangleSetup* const* shapes, int count, c
         }
         for (int r = 0; r < runs; ++r) {
             DrawRun(row, setup, target, py, static_cast<int>(firsts[r]), static_cast<int>(lasts[r] - firsts[r] + 1),
-                    state.depthTest);
+                    depthTest);
         }
     }
     return true;
@@ -295,6 +344,7 @@ void FastRasterizer::DrawRun(Row& row, const TriangleSetup& setup, const RenderT
     job.u = static_cast<int32_t>(u);
     job.v = static_cast<int32_t>(v);
     job.texels = texture.Texels(0);
+    if (row.filteredRows) return DrawFilteredRun(row, v, px);
     if (!row.oneToOne) return row.general(job);
 
     const bool linear = row.linear;
@@ -324,20 +374,103 @@ void FastRasterizer::DrawRun(Row& row, const TriangleSetup& setup, const RenderT
     if (x >= 0 && x + job.count + 1 <= width) {
         direct.texels = above + x;
         direct.texelsBelow = below + x;
+    } else if (const uint32_t* bordered = BorderedTexels(*row.stage);
+               bordered && x >= -1 && x + job.count <= width && y >= -1 && y + 1 <= height) {
+        direct.texels = bordered + (y + 1) * (width + 2) + (x + 1);
+        direct.texelsBelow = direct.texels + (width + 2);
     } else {
         const size_t needed = static_cast<size_t>(job.count) + 1 + kSpanReadPadding;
         if (edgeRows_.size() < 2 * needed) edgeRows_.resize(2 * needed);
         uint32_t* upper = edgeRows_.data();
         uint32_t* lower = upper + needed;
-        for (int k = 0; k <= job.count; ++k) {
-            const int64_t column = Address(x + k, width, row.stage->wrapU);
-            upper[k] = above[column];
-            lower[k] = below[column];
-        }
+        GatherRow(above, x, job.count + 1, width, row.stage->wrapU, upper);
+        GatherRow(below, x, job.count + 1, width, row.stage->wrapU, lower);
         direct.texels = upper;
         direct.texelsBelow = lower;
     }
-    row.shifted(direct);
+    // A zero weight leaves one of the two blends exact: the other is the Rows loop's blend down.
+    if (direct.fu == 0) {
+        row.rows(direct);
+    } else if (direct.fv == 0) {
+        direct.texelsBelow = direct.texels + 1;
+        direct.fv = direct.fu;
+        row.rows(direct);
+    } else {
+        row.shifted(direct);
+    }
+}
+
+void FastRasterizer::PrepareFilteredRows(const TriangleSetup& setup, const StageSetup& stage, int minX, int maxX) {
+    const int64_t width = stage.texture->Width();
+    filteredOrigin_ = minX;
+    filteredCount_ = maxX - minX + 1;
+    const size_t size = static_cast<size_t>(filteredCount_) + kSpanReadPadding;
+    columns0_.assign(size, 0);
+    columns1_.assign(size, 0);
+    weights_.assign(size, 0);
+    for (int k = 0; k < filteredCount_; ++k) {
+        const int64_t steps = PixelMath::BilinearTexelSteps(setup.u[0].At(minX + k - setup.minX, 0));
+        columns0_[k] = static_cast<int32_t>(Address(steps >> 8, width, stage.wrapU));
+        columns1_[k] = static_cast<int32_t>(Address((steps >> 8) + 1, width, stage.wrapU));
+        weights_[k] = static_cast<int32_t>(steps & 255);
+    }
+    windows_.assign(static_cast<size_t>(filteredCount_ + lanes_ - 1) / lanes_, -1);
+    for (size_t b = 0; b < windows_.size(); ++b) {
+        const size_t first = b * lanes_, end = std::min<size_t>(first + lanes_, filteredCount_);
+        const auto [low0, high0] = std::minmax_element(columns0_.begin() + first, columns0_.begin() + end);
+        const auto [low1, high1] = std::minmax_element(columns1_.begin() + first, columns1_.begin() + end);
+        const int32_t low = std::min(*low0, *low1), high = std::max(*high0, *high1);
+        if (high - low < 2 * lanes_) windows_[b] = low;
+    }
+    for (int i = 0; i < 2; ++i) {
+        filteredRows_[i].resize(size);
+        filteredTags_[i] = -1;
+    }
+}
+
+const uint32_t* FastRasterizer::FilteredRow(const DeviceTexture& texture, int64_t row, int64_t keep) {
+    for (int i = 0; i < 2; ++i) {
+        if (filteredTags_[i] == row) return filteredRows_[i].data();
+    }
+    const int slot = filteredTags_[0] == keep ? 1 : 0;
+    rowFilter_(texture.Texels(0) + row * texture.Width(), columns0_.data(), columns1_.data(), weights_.data(),
+               windows_.data(), filteredRows_[slot].data(), filteredCount_);
+    filteredTags_[slot] = row;
+    return filteredRows_[slot].data();
+}
+
+void FastRasterizer::DrawFilteredRun(Row& row, int64_t v, int px) {
+    const DeviceTexture& texture = *row.stage->texture;
+    const int64_t steps = PixelMath::BilinearTexelSteps(v), height = texture.Height();
+    const int64_t above = Address(steps >> 8, height, row.stage->wrapV);
+    const int64_t below = Address((steps >> 8) + 1, height, row.stage->wrapV);
+    SpanJob& job = row.job;
+    const uint32_t* texels = job.texels;
+    job.texels = FilteredRow(texture, above, below) + (px - filteredOrigin_);
+    job.fv = static_cast<int32_t>(steps & 255);
+    if (job.fv == 0) {
+        row.copy(job);  // on a texel row: the blend down gives the upper row exactly
+    } else {
+        job.texelsBelow = FilteredRow(texture, below, above) + (px - filteredOrigin_);
+        row.rows(job);
+    }
+    job.texels = texels;
+}
+
+const uint32_t* FastRasterizer::BorderedTexels(const StageSetup& stage) {
+    const DeviceTexture& texture = *stage.texture;
+    const int64_t width = texture.Width(), height = texture.Height();
+    if (width * height > kMaxBorderedTexels) return nullptr;
+    if (borderedFor_ != &stage) {
+        const size_t stride = static_cast<size_t>(width) + 2;
+        bordered_.resize(stride * static_cast<size_t>(height + 2) + kSpanReadPadding);
+        for (int64_t y = -1; y <= height; ++y) {
+            const uint32_t* row = texture.Texels(0) + Address(y, height, stage.wrapV) * width;
+            GatherRow(row, -1, static_cast<int>(width + 2), width, stage.wrapU, bordered_.data() + (y + 1) * stride);
+        }
+        borderedFor_ = &stage;
+    }
+    return bordered_.data();
 }
 
 }  // namespace Platform

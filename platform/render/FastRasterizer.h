@@ -19,27 +19,51 @@ public:
     // Per draw: whether the state allows the fast loops at all.
     bool Prepare(const DrawState& state);
     // Per triangle: draws it and returns true, or returns false for the reference path.
-    bool Draw(const TriangleSetup& setup, const DrawState& state, const RenderTarget& target);
+    // `depthTest` false skips the state's depth test (the device knows every pixel passes).
+    bool Draw(const TriangleSetup& setup, const DrawState& state, bool depthTest, const RenderTarget& target);
     // Two triangles of one quad: when their attribute planes are the same to the last bit, draws
     // them as one shape (one run per row) and returns true; otherwise draws nothing.
-    bool DrawPair(const TriangleSetup& first, const TriangleSetup& second, const DrawState& state,
+    bool DrawPair(const TriangleSetup& first, const TriangleSetup& second, const DrawState& state, bool depthTest,
                   const RenderTarget& target);
 
 private:
     // What stays the same for every run of one draw.
     struct Row {
         SpanJob job;
-        SpanFunction general = nullptr, copy = nullptr, shifted = nullptr;
+        SpanFunction general = nullptr, copy = nullptr, shifted = nullptr, rows = nullptr;
         const StageSetup* stage = nullptr;
         bool linear = false, oneToOne = false;
+        bool filteredRows = false;  // scaled along the axes: rows filtered across once, then blended down
     };
 
-    static bool SamePlanes(const TriangleSetup& a, const TriangleSetup& b, const DrawState& state);
-    bool DrawShapes(const TriangleSetup* const* shapes, int count, const DrawState& state, const RenderTarget& target);
+    static bool SamePlanes(const TriangleSetup& a, const TriangleSetup& b, const DrawState& state, bool depthTest);
+    bool DrawShapes(const TriangleSetup* const* shapes, int count, const DrawState& state, bool depthTest,
+                    const RenderTarget& target);
     void DrawRun(Row& row, const TriangleSetup& setup, const RenderTarget& target, int py, int px, int count,
                         bool depthTest);
 
+    // A copy of a small texture with a one-texel border addressed as `stage` says, so that runs
+    // reaching one texel past a side still read straight rows. Made when a draw first needs it.
+    const uint32_t* BorderedTexels(const StageSetup& stage);
+    static constexpr int64_t kMaxBorderedTexels = 128 * 128;
+
+    // Scaled quads along the axes, bilinear: every pixel column maps to the same two texel
+    // columns on every row, so each texture row is filtered across once (and kept while rows
+    // use it) and each pixel row blends two of them down.
+    void PrepareFilteredRows(const TriangleSetup& setup, const StageSetup& stage, int minX, int maxX);
+    const uint32_t* FilteredRow(const DeviceTexture& texture, int64_t row, int64_t keep);
+    void DrawFilteredRun(Row& row, int64_t v, int px);
+
     SimdLevel simd_;
+    RowFilterFunction rowFilter_;
+    int lanes_;  // pixels of one block of the span loops
+    std::vector<int32_t> columns0_, columns1_, weights_;  // per pixel column of the quad's box
+    std::vector<int32_t> windows_;                        // per block of columns (RowFilterFunction)
+    std::vector<uint32_t> filteredRows_[2];
+    int64_t filteredTags_[2] = {-1, -1};  // texture row each of filteredRows_ holds, -1 none
+    int filteredOrigin_ = 0, filteredCount_ = 0;  // first pixel column and number of columns
+    std::vector<uint32_t> bordered_;
+    const StageSetup* borderedFor_ = nullptr;  // the stage of the current draw `bordered_` holds
     std::vector<uint32_t> edgeRows_;  // texel rows gathered for runs that reach past a side
     SpanBlend blend_ = SpanBlend::Opaque;
 };

@@ -1,6 +1,7 @@
 #include "platform/render/RenderDevice.h"
 
 #include "platform/render/FastRasterizer.h"
+#include "platform/render/PixelMath.h"
 #include "platform/render/ReferenceRasterizer.h"
 #include "platform/render/SpanKernels.h"
 #include "platform/render/TriangleSetupBuilder.h"
@@ -146,6 +147,8 @@ RenderResult RenderDevice::ApplyParameters(const PresentParameters& requested) {
         colorBuffer_.assign(pixels + kSpanReadPadding, 0xFF000000u);
         if (parameters.enableAutoDepthStencil) {
             depthBuffer_.assign(pixels + kSpanReadPadding, 0xFFFF);
+            depthUniform_ = true;
+            uniformDepth_ = 0xFFFF;
         } else {
             depthBuffer_.clear();
             depthBuffer_.shrink_to_fit();
@@ -240,8 +243,10 @@ RenderResult RenderDevice::Clear(uint32_t flags, uint32_t color, float depth, ui
     if (lossState_ != RenderResult::Ok) return RenderResult::Ok;
     if (flags & kClearTarget) std::fill(colorBuffer_.begin(), colorBuffer_.end(), color | 0xFF000000u);
     if (flags & kClearZBuffer) {
+        // Filled only when a draw needs the values one by one (MaterializeDepth).
         float clamped = std::clamp(std::isnan(depth) ? 1.0f : depth, 0.0f, 1.0f);
-        std::fill(depthBuffer_.begin(), depthBuffer_.end(), static_cast<uint16_t>(std::lround(clamped * 65535.0f)));
+        depthUniform_ = true;
+        uniformDepth_ = static_cast<uint16_t>(std::lround(clamped * 65535.0f));
     }
     return RenderResult::Ok;
 }
@@ -420,6 +425,35 @@ void RenderDevice::ResolveDrawState() {
     d.flatShading = rs(RenderState::ShadeMode) == static_cast<uint32_t>(ShadeMode::Flat);
 
     fastPathUsable_ = options_.rasterPath == RasterPath::Fast && fast_->Prepare(d);
+    // Only a less-or-equal test that writes nothing is decided against the cleared value.
+    if (d.depthTest && (d.depthWrite || d.depthFunction != CompareFunction::LessEqual || !fastPathUsable_)) {
+        MaterializeDepth();
+    }
+}
+
+void RenderDevice::MaterializeDepth() {
+    if (!depthUniform_) return;
+    std::fill(depthBuffer_.begin(), depthBuffer_.end(), uniformDepth_);
+    depthUniform_ = false;
+}
+
+bool RenderDevice::ResolveDepthTest(const TriangleSetup& setup, bool& depthTest) {
+    depthTest = drawState_.depthTest;
+    if (!depthTest || !depthUniform_) return true;
+    // The depth plane is linear: its extremes over the triangle's box lie at the box's corners.
+    const int width = setup.maxX - setup.minX, height = setup.maxY - setup.minY;
+    int64_t low = setup.depth.base, high = low;
+    for (int64_t value : {setup.depth.At(width, 0), setup.depth.At(0, height), setup.depth.At(width, height)}) {
+        low = std::min(low, value);
+        high = std::max(high, value);
+    }
+    if (PixelMath::DepthFromFixed(high) <= uniformDepth_) {
+        depthTest = false;  // every pixel passes
+        return true;
+    }
+    if (PixelMath::DepthFromFixed(low) > uniformDepth_) return false;  // every pixel fails
+    MaterializeDepth();
+    return true;
 }
 
 bool RenderDevice::IndicesInRange(const void* indices, IndexFormat format, uint32_t count, uint32_t minIndex,
@@ -509,9 +543,18 @@ bool RenderDevice::DrawTrianglePair(const ClipVertex* const first[3], const Clip
         ScreenVertex a = Project(*corners[0], target_), b = Project(*corners[1], target_), c = Project(*corners[2], target_);
         built[t] = TriangleSetupBuilder::Build(a, b, c, drawState_, target_, setups[t]);
     }
-    if (built[0] && built[1] && fast_->DrawPair(setups[0], setups[1], drawState_, target_)) {
-        statistics_.fastTriangles += 2;
-        return true;
+    if (built[0] && built[1]) {
+        bool depthTests[2], drawn[2];
+        for (int t = 0; t < 2; ++t) drawn[t] = ResolveDepthTest(setups[t], depthTests[t]);
+        if (!drawn[0] && !drawn[1]) {
+            statistics_.fastTriangles += 2;
+            return true;
+        }
+        if (drawn[0] && drawn[1] && depthTests[0] == depthTests[1] &&
+            fast_->DrawPair(setups[0], setups[1], drawState_, depthTests[0], target_)) {
+            statistics_.fastTriangles += 2;
+            return true;
+        }
     }
     for (int t = 0; t < 2; ++t) {
         if (built[t]) RasterizeSetup(setups[t]);
@@ -532,10 +575,14 @@ void RenderDevice::RasterizeTriangle(const ClipVertex* a, const ClipVertex* b, c
 }
 
 void RenderDevice::RasterizeSetup(const TriangleSetup& setup) {
-    if (fastPathUsable_ && fast_->Draw(setup, drawState_, target_)) {
-        ++statistics_.fastTriangles;
-        return;
+    if (fastPathUsable_) {
+        bool depthTest = false;
+        if (!ResolveDepthTest(setup, depthTest) || fast_->Draw(setup, drawState_, depthTest, target_)) {
+            ++statistics_.fastTriangles;
+            return;
+        }
     }
+    if (drawState_.depthTest) MaterializeDepth();
     ReferenceRasterizer::Draw(setup, drawState_, target_);
     ++statistics_.referenceTriangles;
 }

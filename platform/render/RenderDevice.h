@@ -115,6 +115,11 @@ private:
     // either needs clipping (nothing drawn then).
     bool DrawTrianglePair(const ClipVertex* const first[3], const ClipVertex* const second[3]);
     void RasterizeSetup(const TriangleSetup& setup);
+    // Fills the depth buffer with the value of the last clear, if it still waits for it.
+    void MaterializeDepth();
+    // Whether a triangle can have any pixel pass the depth test, and whether its pixels must be
+    // tested one by one (false when the buffer still holds one cleared value that all pass).
+    bool ResolveDepthTest(const TriangleSetup& setup, bool& depthTest);
 
     DeviceOptions options_;
     DeviceCaps caps_;
@@ -125,6 +130,10 @@ private:
 
     std::vector<uint32_t> colorBuffer_;
     std::vector<uint16_t> depthBuffer_;
+    // Every depth value is uniformDepth_, though the buffer may not hold it yet: a clear only
+    // records the value, and draws that test without writing compare against it whole triangles.
+    bool depthUniform_ = false;
+    uint16_t uniformDepth_ = 0xFFFF;
     RenderTarget target_;
     float guardBand_ = 1;
 

@@ -12,7 +12,8 @@ namespace Platform {
 
 // Copy: one texel a pixel on texel centres. Shifted: one texel a pixel between texel centres
 // (bilinear with fixed weights, no addressing needed). Point and Bilinear: any affine mapping.
-enum class SpanSampler : uint32_t { None, Copy, Shifted, Point, Bilinear, Count };
+// Rows: two rows already filtered across (RowFilterFunction), blended down with a fixed weight.
+enum class SpanSampler : uint32_t { None, Copy, Shifted, Point, Bilinear, Rows, Count };
 enum class SpanColor : uint32_t { White, Constant, Gouraud, Count };
 enum class SpanBlend : uint32_t {
     Opaque,         // no blending (or one, zero)
@@ -33,17 +34,23 @@ struct SpanJob {
     uint32_t color = 0xFFFFFFFFu;  // SpanColor::Constant
     int32_t channels[4] = {};      // SpanColor::Gouraud: r, g, b, a << 16 at the first pixel
     int32_t channelSteps[4] = {};
-    // SpanSampler::Copy and Shifted: the first texel of the run (Shifted: of the upper row).
+    // SpanSampler::Copy, Shifted and Rows: the first texel of the run (of the upper row).
     // Point and Bilinear: the level's texels.
     const uint32_t* texels = nullptr;
-    const uint32_t* texelsBelow = nullptr;  // SpanSampler::Shifted: first texel of the lower row
-    int32_t fu = 0, fv = 0;                 // SpanSampler::Shifted: bilinear weights, 0..255
+    const uint32_t* texelsBelow = nullptr;  // Shifted and Rows: first texel of the lower row
+    int32_t fu = 0, fv = 0;                 // Shifted: bilinear weights, 0..255; Rows: fv
     int32_t textureWidth = 0, textureHeight = 0;
     bool wrapU = false, wrapV = false;  // wrap needs power-of-two sides
     int32_t u = 0, v = 0, uStep = 0, vStep = 0;  // texels << 16 at the first pixel, per pixel
 };
 
 using SpanFunction = void (*)(const SpanJob& job);
+// A texture row filtered across for a scaled span: out[k] = lerp(row[columns0[k]], row[columns1[k]],
+// weights[k]) for k < count. The three tables are read in whole blocks: they hold valid columns
+// up to kSpanReadPadding entries past `count`. windows[b], for the block of pixels b x lanes ..,
+// is the first of 2 x lanes texels that hold all the block reads, or -1 where none do.
+using RowFilterFunction = void (*)(const uint32_t* row, const int32_t* columns0, const int32_t* columns1,
+                                   const int32_t* weights, const int32_t* windows, uint32_t* out, int count);
 
 // The span loops read whole blocks, up to this many elements past a run's last pixel or texel:
 // the device allocates its target, depth buffer and texture levels this much longer.
@@ -51,5 +58,7 @@ inline constexpr size_t kSpanReadPadding = 16;
 
 SpanFunction SpanKernelSse2(SpanSampler sampler, SpanColor color, SpanBlend blend);
 SpanFunction SpanKernelAvx2(SpanSampler sampler, SpanColor color, SpanBlend blend);
+RowFilterFunction RowFilterSse2();
+RowFilterFunction RowFilterAvx2();
 
 }  // namespace Platform

@@ -12,17 +12,33 @@ namespace {
 struct Ops {
     using V = __m256i;
     static constexpr int kLanes = 8;
+    // Bilinear with one pair of weights for the whole span, both in 1..255: each blend is one
+    // multiply-add a channel, the bytes biased to signed and paired with the weights (256 - w, w):
+    // (256 - w)(a - 128) + w (b - 128) + 32768 + 128 = a (256 - w) + b w + 128, as Lerp computes.
+    static constexpr bool kHasWeightPairs = true;
+    static V WeightPairs(int32_t weight) { return _mm256_set1_epi16(static_cast<int16_t>((weight << 8) | (256 - weight))); }
+    static V LerpPaired(V pairs, V biasedPairs) {
+        return _mm256_srli_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(pairs, biasedPairs),
+                                                  _mm256_set1_epi16(static_cast<int16_t>(0x8080))), 8);
+    }
+    static V BilinearByPairs(V t00, V t10, V t01, V t11, V pairsU, V pairsV) {
+        const V bias = _mm256_set1_epi8(static_cast<char>(0x80));
+        t00 = _mm256_xor_si256(t00, bias), t10 = _mm256_xor_si256(t10, bias);
+        t01 = _mm256_xor_si256(t01, bias), t11 = _mm256_xor_si256(t11, bias);
+        const V topLow = LerpPaired(pairsU, _mm256_unpacklo_epi8(t00, t10));
+        const V topHigh = LerpPaired(pairsU, _mm256_unpackhi_epi8(t00, t10));
+        const V bottomLow = LerpPaired(pairsU, _mm256_unpacklo_epi8(t01, t11));
+        const V bottomHigh = LerpPaired(pairsU, _mm256_unpackhi_epi8(t01, t11));
+        // Each channel's (top, bottom) as a byte pair: top | bottom << 8.
+        const V low = LerpPaired(pairsV, _mm256_xor_si256(_mm256_or_si256(topLow, _mm256_slli_epi16(bottomLow, 8)), bias));
+        const V high = LerpPaired(pairsV, _mm256_xor_si256(_mm256_or_si256(topHigh, _mm256_slli_epi16(bottomHigh, 8)), bias));
+        return _mm256_packus_epi16(low, high);
+    }
 
     static V Set1(int32_t x) { return _mm256_set1_epi32(x); }
     static V Set16(int16_t x) { return _mm256_set1_epi16(x); }
     static V Load(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
     static void Store(void* p, V v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
-    // The first `count` pixels only.
-    static void Store(uint32_t* p, V v, int count) {
-        if (count == kLanes) return Store(p, v);
-        V mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(p), mask, v);
-    }
     static V Add32(V a, V b) { return _mm256_add_epi32(a, b); }
     static V Sub32(V a, V b) { return _mm256_sub_epi32(a, b); }
     template <int n> static V Sra32(V a) { return _mm256_srai_epi32(a, n); }
@@ -39,15 +55,18 @@ struct Ops {
     static V Gather(const uint32_t* base, V index) {
         return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), index, 4);
     }
+    // window[index] for indices 0..15: two loads and two permutes instead of a gather.
+    static V GatherWindow(const uint32_t* window, V index) {
+        const V low = _mm256_permutevar8x32_epi32(Load(window), index);
+        const V high = _mm256_permutevar8x32_epi32(Load(window + 8), index);
+        return _mm256_blendv_epi8(low, high, _mm256_cmpgt_epi32(index, _mm256_set1_epi32(7)));
+    }
     static V LoadDepth(const uint16_t* p) {
         return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
     }
-    static void StoreDepth(uint16_t* p, V v, int count) {
+    static void StoreDepth(uint16_t* p, V v) {
         V packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(v, v), _MM_SHUFFLE(3, 1, 2, 0));
-        if (count == kLanes) return _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(packed));
-        alignas(16) uint16_t values[8];
-        _mm_store_si128(reinterpret_cast<__m128i*>(values), _mm256_castsi256_si128(packed));
-        for (int k = 0; k < count; ++k) p[k] = values[k];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(packed));
     }
     static V Unpack8Lo(V a) { return _mm256_unpacklo_epi8(a, _mm256_setzero_si256()); }
     static V Unpack8Hi(V a) { return _mm256_unpackhi_epi8(a, _mm256_setzero_si256()); }
@@ -60,6 +79,7 @@ struct Ops {
     static V Sub16(V a, V b) { return _mm256_sub_epi16(a, b); }
     template <int n> static V Srl16(V a) { return _mm256_srli_epi16(a, n); }
     static V AddSatU8(V a, V b) { return _mm256_adds_epu8(a, b); }
+    static V Iota() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }
     static V AlphaBroadcast16(V a) {
         return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(a, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
     }
@@ -71,6 +91,10 @@ struct Ops {
 
 SpanFunction SpanKernelAvx2(SpanSampler sampler, SpanColor color, SpanBlend blend) {
     return LookUpKernel(sampler, color, blend);
+}
+
+RowFilterFunction RowFilterAvx2() {
+    return &FilterRow<Ops>;
 }
 
 }  // namespace Platform

@@ -50,7 +50,9 @@ struct Vectors {
 };
 
 template <class S, SpanSampler kSampler, SpanColor kColor, SpanBlend kBlend>
-void Kernel(const SpanJob& job) {
+void Kernel(const SpanJob& request) {
+    // A copy the stores to the target cannot alias: its fields stay in registers across the loop.
+    const SpanJob job = request;
     using V = typename S::V;
     using W = Vectors<S>;
     constexpr int N = S::kLanes;
@@ -76,6 +78,12 @@ void Kernel(const SpanJob& job) {
         zAdvance = S::Set1(static_cast<int32_t>(static_cast<uint32_t>(job.zStep) * N));
     }
     const V opaque = S::Set1(static_cast<int32_t>(0xFF000000u));
+    const V rowsWeight = S::Set16(static_cast<int16_t>(job.fv));
+    V pairsU{}, pairsV{};
+    if constexpr (S::kHasWeightPairs && kSampler == SpanSampler::Shifted) {
+        pairsU = S::WeightPairs(job.fu);
+        pairsV = S::WeightPairs(job.fv);
+    }
     // Texel rows that stay the same along the span (v does not change with x): worked out once.
     const bool fixedRows = kSampler == SpanSampler::Bilinear && job.vStep == 0;
     V fixedRow0{}, fixedRow1{}, fixedFvLow{}, fixedFvHigh{};
@@ -91,7 +99,7 @@ void Kernel(const SpanJob& job) {
     for (int i = 0; i < job.count; i += N) {
         // Loads may run past the span: the device pads its buffers and texture levels so that
         // they stay inside the allocation; stores of a partial block write only its pixels.
-        const int length = job.count - i < N ? job.count - i : N;
+        const int length = job.count - i;
         uint32_t* target = job.target + i;
         uint16_t* depth = job.depth ? job.depth + i : nullptr;
 
@@ -125,12 +133,20 @@ void Kernel(const SpanJob& job) {
                 const uint32_t* below = job.texelsBelow + i;
                 const V t00 = S::Load(above), t10 = S::Load(above + 1);
                 const V t01 = S::Load(below), t11 = S::Load(below + 1);
+                if constexpr (S::kHasWeightPairs) {
+                    source = S::BilinearByPairs(t00, t10, t01, t11, pairsU, pairsV);
+                } else {
                 const V fu = S::Set16(static_cast<int16_t>(job.fu)), fv = S::Set16(static_cast<int16_t>(job.fv));
                 V topLow = W::Lerp(S::Unpack8Lo(t00), S::Unpack8Lo(t10), fu);
                 V topHigh = W::Lerp(S::Unpack8Hi(t00), S::Unpack8Hi(t10), fu);
                 V bottomLow = W::Lerp(S::Unpack8Lo(t01), S::Unpack8Lo(t11), fu);
                 V bottomHigh = W::Lerp(S::Unpack8Hi(t01), S::Unpack8Hi(t11), fu);
                 source = S::Pack16(W::Lerp(topLow, bottomLow, fv), W::Lerp(topHigh, bottomHigh, fv));
+                }
+            } else if constexpr (kSampler == SpanSampler::Rows) {
+                const V above = S::Load(job.texels + i), below = S::Load(job.texelsBelow + i);
+                source = S::Pack16(W::Lerp(S::Unpack8Lo(above), S::Unpack8Lo(below), rowsWeight),
+                                   W::Lerp(S::Unpack8Hi(above), S::Unpack8Hi(below), rowsWeight));
             } else if constexpr (kSampler == SpanSampler::Point) {
                 V x = W::Address(S::template Sra32<16>(S::Add32(u, S::Set1(128))), job.textureWidth, job.wrapU);
                 V y = W::Address(S::template Sra32<16>(S::Add32(v, S::Set1(128))), job.textureHeight, job.wrapV);
@@ -213,15 +229,41 @@ void Kernel(const SpanJob& job) {
         }
         result = S::Or(result, opaque);
 
+        // A partial block keeps the pixels past the run as they were and is then stored whole:
+        // cheaper than a masked store, and the buffers are padded for it.
+        V keep = S::Set1(-1);
+        if (length < N) keep = S::CmpGt32(S::Set1(length), S::Iota());
         if (depth) {
             const V pixelDepth = W::Clamp(S::template Sra32<12>(S::Add32(z, S::Set1(2048))), 0, 65535);
             const V stored = S::LoadDepth(depth);
-            const V pass = S::Xor(S::CmpGt32(pixelDepth, stored), S::Set1(-1));
-            result = S::Or(S::And(pass, result), S::AndNot(pass, destination));
-            if (job.depthWrite) S::StoreDepth(depth, S::Or(S::And(pass, pixelDepth), S::AndNot(pass, stored)), length);
+            keep = S::AndNot(S::CmpGt32(pixelDepth, stored), keep);
+            if (job.depthWrite) S::StoreDepth(depth, S::Or(S::And(keep, pixelDepth), S::AndNot(keep, stored)));
             z = S::Add32(z, zAdvance);
         }
-        if (!unchanged) S::Store(target, result, length);
+        if (!unchanged) S::Store(target, S::Or(S::And(keep, result), S::AndNot(keep, destination)));
+    }
+}
+
+template <class S>
+void FilterRow(const uint32_t* row, const int32_t* columns0, const int32_t* columns1, const int32_t* weights,
+               const int32_t* windows, uint32_t* out, int count) {
+    using W = Vectors<S>;
+    using V = typename S::V;
+    for (int i = 0; i < count; i += S::kLanes) {
+        const int32_t window = windows[i / S::kLanes];
+        V left, right;
+        if (window >= 0) {
+            const V origin = S::Set1(window);
+            left = S::GatherWindow(row + window, S::Sub32(S::Load(columns0 + i), origin));
+            right = S::GatherWindow(row + window, S::Sub32(S::Load(columns1 + i), origin));
+        } else {
+            left = S::Gather(row, S::Load(columns0 + i));
+            right = S::Gather(row, S::Load(columns1 + i));
+        }
+        V low, high;
+        W::SpreadWeights(S::Load(weights + i), low, high);
+        S::Store(out + i, S::Pack16(W::Lerp(S::Unpack8Lo(left), S::Unpack8Lo(right), low),
+                                    W::Lerp(S::Unpack8Hi(left), S::Unpack8Hi(right), high)));
     }
 }
 
@@ -237,12 +279,13 @@ void Kernel(const SpanJob& job) {
             CORVANE_SPAN_BLENDS(sampler, SpanColor::Gouraud)                                                   \
     }
 
-const SpanFunction kSpanKernels[5][3][6] = {
+const SpanFunction kSpanKernels[6][3][6] = {
     CORVANE_SPAN_COLORS(SpanSampler::None),
     CORVANE_SPAN_COLORS(SpanSampler::Copy),
     CORVANE_SPAN_COLORS(SpanSampler::Shifted),
     CORVANE_SPAN_COLORS(SpanSampler::Point),
     CORVANE_SPAN_COLORS(SpanSampler::Bilinear),
+    CORVANE_SPAN_COLORS(SpanSampler::Rows),
 };
 
 #undef CORVANE_SPAN_COLORS

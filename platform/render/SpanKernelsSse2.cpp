@@ -11,18 +11,14 @@ namespace {
 struct Ops {
     using V = __m128i;
     static constexpr int kLanes = 4;
+    static constexpr bool kHasWeightPairs = false;
+    static V WeightPairs(int32_t) { return _mm_setzero_si128(); }
+    static V BilinearByPairs(V, V, V, V, V, V) { return _mm_setzero_si128(); }
 
     static V Set1(int32_t x) { return _mm_set1_epi32(x); }
     static V Set16(int16_t x) { return _mm_set1_epi16(x); }
     static V Load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
     static void Store(void* p, V v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
-    // The first `count` pixels only.
-    static void Store(uint32_t* p, V v, int count) {
-        if (count == kLanes) return Store(p, v);
-        alignas(16) uint32_t values[kLanes];
-        _mm_store_si128(reinterpret_cast<__m128i*>(values), v);
-        for (int k = 0; k < count; ++k) p[k] = values[k];
-    }
     static V Add32(V a, V b) { return _mm_add_epi32(a, b); }
     static V Sub32(V a, V b) { return _mm_sub_epi32(a, b); }
     template <int n> static V Sra32(V a) { return _mm_srai_epi32(a, n); }
@@ -53,17 +49,15 @@ struct Ops {
         return _mm_setr_epi32(static_cast<int32_t>(base[i[0]]), static_cast<int32_t>(base[i[1]]),
                               static_cast<int32_t>(base[i[2]]), static_cast<int32_t>(base[i[3]]));
     }
+    static V GatherWindow(const uint32_t* window, V index) { return Gather(window, index); }
     static V LoadDepth(const uint16_t* p) {
         return _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
     }
-    static void StoreDepth(uint16_t* p, V v, int count) {
+    static void StoreDepth(uint16_t* p, V v) {
         // Values 0..65535: bias into the signed range, pack with signed saturation, unbias.
         V biased = _mm_sub_epi32(v, _mm_set1_epi32(32768));
         V packed = _mm_xor_si128(_mm_packs_epi32(biased, biased), _mm_set1_epi16(static_cast<int16_t>(0x8000)));
-        if (count == kLanes) return _mm_storel_epi64(reinterpret_cast<__m128i*>(p), packed);
-        alignas(16) uint16_t values[8];
-        _mm_store_si128(reinterpret_cast<__m128i*>(values), packed);
-        for (int k = 0; k < count; ++k) p[k] = values[k];
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), packed);
     }
     static V Unpack8Lo(V a) { return _mm_unpacklo_epi8(a, _mm_setzero_si128()); }
     static V Unpack8Hi(V a) { return _mm_unpackhi_epi8(a, _mm_setzero_si128()); }
@@ -76,6 +70,7 @@ struct Ops {
     static V Sub16(V a, V b) { return _mm_sub_epi16(a, b); }
     template <int n> static V Srl16(V a) { return _mm_srli_epi16(a, n); }
     static V AddSatU8(V a, V b) { return _mm_adds_epu8(a, b); }
+    static V Iota() { return _mm_setr_epi32(0, 1, 2, 3); }
     static V AlphaBroadcast16(V a) {
         return _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
     }
@@ -87,6 +82,10 @@ struct Ops {
 
 SpanFunction SpanKernelSse2(SpanSampler sampler, SpanColor color, SpanBlend blend) {
     return LookUpKernel(sampler, color, blend);
+}
+
+RowFilterFunction RowFilterSse2() {
+    return &FilterRow<Ops>;
 }
 
 }  // namespace Platform

@@ -31,7 +31,9 @@ const BlendCase kBlends[] = {
 };
 
 enum class Colors { White, Constant, Gouraud };
-enum class Depth { Off, Test, TestAndWrite };
+// HalfCleared: the depth buffer cleared to 0.5 and tested without writing, so whole triangles
+// pass, fail or straddle the cleared value.
+enum class Depth { Off, Test, TestAndWrite, HalfCleared };
 
 struct Case {
     BlendCase blend;
@@ -59,7 +61,7 @@ public:
         std::mt19937 random(99);
         RenderTest::ApplyGameStates(device);
         device.SetRenderState(RenderState::CullMode, CullMode::CounterClockwise);
-        device.Clear(kClearTarget | kClearZBuffer, 0, 1.0f, 0);
+        device.Clear(kClearTarget | kClearZBuffer, 0, case_.depth == Depth::HalfCleared ? 0.5f : 1.0f, 0);
         device.BeginScene();
         // A noisy opaque background to blend onto.
         std::vector<uint32_t> noise(64 * 32);
@@ -145,7 +147,7 @@ std::vector<Case> AllCases() {
         for (TextureFilter filter : {TextureFilter::Point, TextureFilter::Linear}) {
             for (bool wrap : {false, true}) {
                 for (Colors colors : {Colors::White, Colors::Constant, Colors::Gouraud}) {
-                    for (Depth depth : {Depth::Off, Depth::Test, Depth::TestAndWrite}) {
+                    for (Depth depth : {Depth::Off, Depth::Test, Depth::TestAndWrite, Depth::HalfCleared}) {
                         cases.push_back({blend, filter, wrap, colors, depth, true});
                     }
                 }
