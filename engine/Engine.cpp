@@ -15,8 +15,10 @@
 #include "engine/graphics/CameraManager.h"
 #include "engine/graphics/LightManager.h"
 #include "engine/graphics/ModelManager.h"
+#include "engine/graphics/ParticleSystemManager.h"
 #include "engine/graphics/RenderSystem_D3D8.h"
 #include "engine/graphics/ShaderManager.h"
+#include "engine/graphics/SpriteGroupManager.h"
 #include "engine/graphics/TextureInfoBox.h"
 
 namespace CorvaneEngine {
@@ -40,7 +42,8 @@ void ClaimHoldersInCreationOrder() {
     LightManager::Instance();
     ShaderManager::Instance();
     ModelManager::Instance();
-    // LATER(sprite groups, particle systems): their holders, in this order.
+    SpriteGroupManager::Instance();
+    ParticleSystemManager::Instance();
     Controls::Instance();
     SoundSystem::Instance();
     SoundManager::Instance();
@@ -96,8 +99,8 @@ void Engine::CreateManagers() {
     // The shader manager owns the texture manager.
     ShaderManager::Instance(new ShaderManager());
     ModelManager::Instance(new ModelManager());
-    // LATER(sprite groups): SpriteGroupManager.
-    // LATER(particle systems): ParticleSystemManager.
+    SpriteGroupManager::Instance(new SpriteGroupManager());
+    ParticleSystemManager::Instance(new ParticleSystemManager());
 
     Controls::Instance(new Controls_DI8());
 
@@ -130,8 +133,8 @@ void Engine::BeginFrame() {
 void Engine::UpdateSystems() {
     RenderSystem::Instance()->CheckDeviceState();
     CameraManager::Instance()->UpdateScreenSize();
-    // LATER(particle systems): ParticleSystemManager::Update.
-    // LATER(sprite groups): SpriteGroupManager::Update.
+    ParticleSystemManager::Instance()->Update();
+    SpriteGroupManager::Instance()->Update();
     LightManager::Instance()->Apply();
     // Material frames, then the texture cache's ageing and trimming.
     ShaderManager::Instance()->Update();
