@@ -46,6 +46,11 @@ public:
     virtual void FrameHookSecond() {}
     // The screen handlers' update and the statistics.
     virtual void UpdateHandlers();
+    // The sound library's default group volumes.
+    virtual float GetDefaultMusicVolume() { return 1.0f; }
+    virtual float GetDefaultEnvironmentVolume() { return 1.0f; }
+    virtual float GetDefaultSoundVolume() { return 1.0f; }
+    virtual float GetDefaultVoiceVolume() { return 1.0f; }
     // Asks the render system to reset its device.
     virtual void ResetRenderDevice();
 

@@ -18,6 +18,12 @@ public:
 
     // The base's settings, then the game's video mode and window icon.
     void GetEngineSettings(CorvaneEngine::EngineSettings& settings) override;
+
+    static constexpr float kDefaultVolume = 0.7f;
+    float GetDefaultMusicVolume() override { return kDefaultVolume; }
+    float GetDefaultEnvironmentVolume() override { return kDefaultVolume; }
+    float GetDefaultSoundVolume() override { return kDefaultVolume; }
+    float GetDefaultVoiceVolume() override { return kDefaultVolume; }
 };
 
 }  // namespace TheGame

@@ -1,6 +1,6 @@
-// The sample's first place drawn by the engine from the built install folder: the
-// backdrop and the object quads loaded by the model manager, drawn on the software
-// device through an orthographic camera of the game's size, read back with ReadScreen.
+// The sample's first place drawn by the engine from the built install folder: the game's
+// scene of the backdrop and the object quads, drawn by the model manager on the software
+// device and read back with ReadScreen.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,15 +8,13 @@
 #include <string>
 
 #include "engine/core/FileManager.h"
-#include "engine/core/Matrix4.h"
-#include "engine/graphics/Camera.h"
 #include "engine/graphics/CameraManager.h"
 #include "engine/graphics/Image.h"
-#include "engine/graphics/Model.h"
 #include "engine/graphics/ModelManager.h"
 #include "engine/graphics/ShaderManager.h"
 #include "engine/graphics/SoftwareGraphicsInterface.h"
 #include "engine/graphics/TextureInfoBox.h"
+#include "game/shell/SampleScene.h"
 #include "tests/engine/graphics/GraphicsTestEnvironment.h"
 #include "tests/framework/TestProfiles.h"
 #include "tests/support/GoldenImage.h"
@@ -25,27 +23,18 @@
 namespace {
 
 namespace fs = std::filesystem;
-using CorvaneEngine::Model;
 
 constexpr uint32_t kWidth = 1366;
 constexpr uint32_t kHeight = 768;
 const fs::path kInstall = fs::path(CORVANE_BINARY_DIR) / "install";
 const fs::path kGolden = fs::path(CORVANE_SOURCE_DIR) / "tests/sample/data/moor_gate_683x384.png";
 
-// Where the object quads stand (centres, in pixels from the bottom left).
-struct Placed {
-    const char* model;
-    float x, y;
-};
-constexpr Placed kObjects[] = {{"data\\scenes\\moor_gate\\objects\\key.mdl", 330, 110},
-                               {"data\\scenes\\moor_gate\\objects\\lantern.mdl", 960, 150},
-                               {"data\\scenes\\moor_gate\\objects\\quill.mdl", 1180, 90}};
-
 class SampleFrameTest : public ::testing::Test {
 protected:
     SampleFrameTest() : environment_({kWidth, kHeight, 1920, 1080, false}) {}
 
     void TearDown() override {
+        scene_.reset();
         for (const auto& message : CorvaneEngine::MessageManager::Instance()->GetMessages()) {
             EXPECT_LT(message.kind, CorvaneEngine::MessageManager::kError) << TestSupport::Utf8(message.text);
         }
@@ -63,29 +52,11 @@ protected:
         CorvaneEngine::TextureInfoBox::Instance(new CorvaneEngine::TextureInfoBox());
         renderSystem_ = &environment_.StartWith(std::make_unique<CorvaneEngine::SoftwareGraphicsInterface>());
         cameras_ = CorvaneEngine::CameraManager::Instance(new CorvaneEngine::CameraManager);
-        camera_ = cameras_->CreateCamera(CorvaneEngine::Camera::kOrthographic);
-        camera_->viewWidth = kWidth;
-        camera_->viewHeight = kHeight;
-        camera_->nearDistance = 500;
-        camera_->farDistance = -500;
         shaders_ = CorvaneEngine::ShaderManager::Instance(new CorvaneEngine::ShaderManager);
         models_ = CorvaneEngine::ModelManager::Instance(new CorvaneEngine::ModelManager);
     }
 
-    // A registered copy of a model file, its centre at (x, y), nearer by `order`.
-    void Place(const std::string& path, float x, float y, float order) {
-        std::unique_ptr<Model> loaded(models_->LoadModel(path, Model::kVisible, false));
-        Model* model = models_->CreateModelCopy(*loaded, camera_, Model::kSecondList);
-        model->worldMatrix = CorvaneEngine::MakeTranslationMatrix({x, y, 0});
-        model->bounds.placement = model->worldMatrix;
-        model->bounds.Update(true);
-        model->depthOffset = -order;
-    }
-
-    void PlaceScene() {
-        Place("data\\scenes\\moor_gate\\backdrop.mdl", kWidth / 2.0f, kHeight / 2.0f, 0.0f);
-        for (const Placed& object : kObjects) Place(object.model, object.x, object.y, 0.01f);
-    }
+    void PlaceScene() { scene_ = std::make_unique<TheGame::SampleScene>(kWidth, kHeight, nullptr); }
 
     // Two frames (the model manager's first draws nothing); the second as the screen shows it.
     TestSupport::Picture DrawFrames() {
@@ -131,9 +102,9 @@ protected:
     TestSupport::TempDir user_;
     CorvaneEngine::RenderSystem_D3D8* renderSystem_ = nullptr;
     CorvaneEngine::CameraManager* cameras_ = nullptr;
-    CorvaneEngine::Camera* camera_ = nullptr;
     CorvaneEngine::ShaderManager* shaders_ = nullptr;
     CorvaneEngine::ModelManager* models_ = nullptr;
+    std::unique_ptr<TheGame::SampleScene> scene_;
 };
 
 TEST_F(SampleFrameTest, TheFirstPlaceMatchesTheGoldenPicture) {

@@ -31,6 +31,10 @@ TEST(TheGame, LoaderNamesTheGameAndCreatesIt) {
     EXPECT_EQ(settings.windowIconResource, 101u);
     EXPECT_TRUE(settings.fullScreenDefault);
     EXPECT_TRUE(settings.saveConfigurationAtEnd);
+    EXPECT_FLOAT_EQ(game->GetDefaultMusicVolume(), 0.7f);
+    EXPECT_FLOAT_EQ(game->GetDefaultEnvironmentVolume(), 0.7f);
+    EXPECT_FLOAT_EQ(game->GetDefaultSoundVolume(), 0.7f);
+    EXPECT_FLOAT_EQ(game->GetDefaultVoiceVolume(), 0.7f);
     const CorvaneEngine::Window& window = *CorvaneEngine::Window::Instance();
     EXPECT_EQ(window.GetGameWidth(), 1366u);
     EXPECT_EQ(window.GetGameHeight(), 768u);
