@@ -11,7 +11,9 @@
 #include "engine/core/Window_WinOS.h"
 #include "engine/graphics/CameraManager.h"
 #include "engine/graphics/LightManager.h"
+#include "engine/graphics/ModelManager.h"
 #include "engine/graphics/RenderSystem_D3D8.h"
+#include "engine/graphics/ShaderManager.h"
 #include "engine/graphics/TextureInfoBox.h"
 
 namespace CorvaneEngine {
@@ -33,7 +35,9 @@ void ClaimHoldersInCreationOrder() {
     RenderSystem::Instance();
     CameraManager::Instance();
     LightManager::Instance();
-    // LATER(shaders, models, sprite groups, particle systems): their holders, in this order.
+    ShaderManager::Instance();
+    ModelManager::Instance();
+    // LATER(sprite groups, particle systems): their holders, in this order.
     Controls::Instance();
     // LATER(sound): SoundSystem, then SoundManager. LATER(GUI): GUIManager.
 }
@@ -84,8 +88,9 @@ void Engine::CreateManagers() {
     RenderSystem::Instance(new RenderSystem_D3D8(s.renderFlag1, s.renderFlag2));
     CameraManager::Instance(new CameraManager());
     LightManager::Instance(new LightManager());
-    // LATER(shaders): ShaderManager.
-    // LATER(models): ModelManager (empty list, statistics zero, skip-one-frame flag set).
+    // The shader manager owns the texture manager.
+    ShaderManager::Instance(new ShaderManager());
+    ModelManager::Instance(new ModelManager());
     // LATER(sprite groups): SpriteGroupManager.
     // LATER(particle systems): ParticleSystemManager.
 
@@ -123,19 +128,18 @@ void Engine::UpdateSystems() {
     // LATER(particle systems): ParticleSystemManager::Update.
     // LATER(sprite groups): SpriteGroupManager::Update.
     LightManager::Instance()->Apply();
-    // LATER(shaders): ShaderManager::Update.
+    // Material frames, then the texture cache's ageing and trimming.
+    ShaderManager::Instance()->Update();
     // LATER(sound): SoundSystem::Update when installed, then SoundManager::SetActive(true)
     // when installed, which resumes sound the paused frames suspended.
 }
 
 void Engine::Render() {
     // LATER(GUI): GUIManager::UpdateVisuals.
-    // LATER(models): ModelManager::BuildRenderLists, then ModelManager::Render, which begins
-    // and ends the scene itself. Until then the scene is begun and ended here, so that every
-    // frame is cleared.
-    RenderSystem* renderSystem = RenderSystem::Instance();
-    renderSystem->BeginScene();
-    renderSystem->EndScene();
+    // The model manager begins and ends the scene itself.
+    ModelManager* models = ModelManager::Instance();
+    models->BuildRenderLists();
+    models->Render();
 }
 
 void Engine::EndFrame() {

@@ -1,31 +1,12 @@
 #include "engine/graphics/Camera.h"
 
 #include "engine/core/Window.h"
+#include "engine/graphics/QuaternionMath.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace CorvaneEngine {
-
-namespace {
-
-// The rotation of a quaternion of any length (column-vector layout).
-Matrix4 RotationOf(const Quaternion& q) {
-    float s = 2.0f / (q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-    Matrix4 r;
-    r.m[0] = 1 - s * (q.y * q.y + q.z * q.z);
-    r.m[1] = s * (q.x * q.y - q.w * q.z);
-    r.m[2] = s * (q.x * q.z + q.w * q.y);
-    r.m[4] = s * (q.x * q.y + q.w * q.z);
-    r.m[5] = 1 - s * (q.x * q.x + q.z * q.z);
-    r.m[6] = s * (q.y * q.z - q.w * q.x);
-    r.m[8] = s * (q.x * q.z - q.w * q.y);
-    r.m[9] = s * (q.y * q.z + q.w * q.x);
-    r.m[10] = 1 - s * (q.x * q.x + q.y * q.y);
-    return r;
-}
-
-}  // namespace
 
 Camera::Camera(uint32_t kind) : projectionKind(kind), frustum_(std::make_unique<Frustum>()) {}
 
@@ -115,7 +96,7 @@ void Camera::BuildProjectionMatrix() {
 }
 
 void Camera::BuildViewMatrix() {
-    Matrix4 view = MultiplyMatrix4(TransposeMatrix4(RotationOf(orientation)),
+    Matrix4 view = MultiplyMatrix4(TransposeMatrix4(QuaternionToMatrix(orientation)),
                                    MakeTranslationMatrix(Vector3{-position.x, -position.y, -position.z}));
     if (animated) view = MultiplyMatrix4(view, animationMatrix);
     UpdateView(view);

@@ -1,6 +1,9 @@
 #include "engine/Engine.h"
 
 #include "engine/core/Random.h"
+#include "engine/graphics/AnimationControl.h"
+#include "engine/graphics/Model.h"
+#include "engine/graphics/Shader.h"
 #include "tests/engine/EngineTestSupport.h"
 
 #include <gmock/gmock.h>
@@ -48,6 +51,9 @@ TEST(Engine, CreatesItsManagersInOrderIntoTheirHolders) {
     EXPECT_TRUE(CorvaneEngine::RenderSystem::Instance()->IsDeviceReady());
     ASSERT_NE(CorvaneEngine::CameraManager::Instance(), nullptr);
     ASSERT_NE(CorvaneEngine::LightManager::Instance(), nullptr);
+    ASSERT_NE(CorvaneEngine::ShaderManager::Instance(), nullptr);
+    ASSERT_NE(CorvaneEngine::ShaderManager::Instance()->GetFallbackShader(), nullptr);
+    ASSERT_NE(CorvaneEngine::ModelManager::Instance(), nullptr);
     ASSERT_NE(CorvaneEngine::Controls::Instance(), nullptr);
     EXPECT_EQ(CorvaneEngine::GetRandomSeed(), CorvaneEngine::kEngineRandomSeed);
 
@@ -69,6 +75,31 @@ TEST(Engine, CreatesItsManagersInOrderIntoTheirHolders) {
     EXPECT_TRUE(AppearInOrder(LogText(world), {"Engine Test Log: ", "Initialization of File Manager...",
                                                "Window creation:", "Initialization of Direct3D subsystem...",
                                                "Initialization of DirectInput devices...", "Engine Test Log end: "}));
+}
+
+// Registered models are updated, sorted and drawn by the frame's render step, from the
+// second frame on; the material frames advance in the update step.
+TEST(Engine, TheFrameDrawsTheRegisteredModels) {
+    EngineEnvironment world;
+    auto engine = std::make_unique<Engine>(world.Settings());
+    CorvaneEngine::ModelManager& models = *CorvaneEngine::ModelManager::Instance();
+    std::unique_ptr<CorvaneEngine::Model> box(models.NewBoxModel({-1, -1, -1}, {1, 1, 1}, 0));
+    CorvaneEngine::Model* drawn = models.CreateModelCopy(*box, nullptr, 0);
+    drawn->worldMatrix = CorvaneEngine::MakeTranslationMatrix({0, 0, -10});
+    drawn->bounds.placement = drawn->worldMatrix;
+    drawn->bounds.Update(true);
+    CorvaneEngine::ShaderDescriptor frames;
+    frames.AddFrameSequenceStage("flame00", 4, 1000.0f, false, true);
+    drawn->SetMaterial(frames);
+
+    RunFrame(*engine);
+    EXPECT_EQ(models.GetStatistics().drawnModels, 1u);
+    EXPECT_EQ(models.GetStatistics().drawnPrimitives, 12u);
+    EXPECT_EQ(models.GetFirstRenderList(), std::vector<CorvaneEngine::Model*>{drawn});
+    RunFrame(*engine);
+    EXPECT_EQ(models.GetStatistics().drawnModels, 1u);
+    EXPECT_NE(drawn->GetMaterial()->GetStageStates()[0].animation->time, 0.0f);
+    engine.reset();
 }
 
 TEST(Engine, TitleGivesTheVersionInHundreds) {

@@ -10,7 +10,9 @@
 #include "engine/core/Window_WinOS.h"
 #include "engine/graphics/CameraManager.h"
 #include "engine/graphics/LightManager.h"
+#include "engine/graphics/ModelManager.h"
 #include "engine/graphics/RenderSystem.h"
+#include "engine/graphics/ShaderManager.h"
 #include "engine/graphics/TextureInfoBox.h"
 
 #include "platform/system/ManualClock.h"
@@ -28,6 +30,8 @@ namespace TestSupport {
 // Empties every engine holder, in the order the process end would: the log last.
 inline void ResetEngineManagers() {
     CorvaneEngine::Controls::Reset();
+    CorvaneEngine::ModelManager::Reset();
+    CorvaneEngine::ShaderManager::Reset();
     CorvaneEngine::LightManager::Reset();
     CorvaneEngine::CameraManager::Reset();
     CorvaneEngine::RenderSystem::Reset();

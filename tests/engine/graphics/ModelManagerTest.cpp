@@ -16,15 +16,6 @@ using CorvaneEngine::ModelManager;
 
 class ModelManagerTest : public ModelTestBase {
 protected:
-    void SetUp() override {
-        ModelTestBase::SetUp();
-        models_ = ModelManager::Instance(new ModelManager);
-    }
-    void TearDown() override {
-        ModelManager::Reset();
-        ModelTestBase::TearDown();
-    }
-
     // A visible quad 10 units in front of the camera whose sort key is viewDepth + offset.
     Model* Quad(float viewDepth, float offset = 0.0f, uint32_t flags = 0) {
         Model* model = models_->CreateModel(Model::kVisible | Model::kFixedViewDepth | flags, 4, 4, nullptr, nullptr,
@@ -37,8 +28,6 @@ protected:
     std::vector<Model*> Second() const { return models_->GetSecondRenderList(); }
     std::vector<Model*> First() const { return models_->GetFirstRenderList(); }
     size_t Draws() const { return device_->Count("DrawIndexedPrimitiveUP"); }
-
-    ModelManager* models_ = nullptr;
 };
 
 TEST_F(ModelManagerTest, TheSecondListDrawsFarthestFirstAndTheFirstListNearestFirst) {

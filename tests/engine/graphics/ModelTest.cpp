@@ -28,15 +28,6 @@ using CorvaneEngine::Vector3;
 
 class ModelTest : public ModelTestBase {
 protected:
-    void SetUp() override {
-        ModelTestBase::SetUp();
-        models_ = ModelManager::Instance(new ModelManager);
-    }
-    void TearDown() override {
-        ModelManager::Reset();
-        ModelTestBase::TearDown();
-    }
-
     // Writes the model file under models\ and loads it (the caller owns the model).
     std::unique_ptr<Model> Load(const std::string& name, const ModelFileData& data, uint32_t extraFlags = 0) {
         ModelWriter::WriteTo(folder_.Path() / "models" / name, data);
@@ -50,8 +41,6 @@ protected:
     static const PlainVertex& VertexOf(const Model& model, uint32_t i) {
         return model.GetUnclippedVertexBuffer()->PlainVertices()[i];
     }
-
-    ModelManager* models_ = nullptr;
 };
 
 TEST_F(ModelTest, StaticStripsAndListsCountTheirTriangles) {

@@ -1,12 +1,13 @@
 #pragma once
 
 // The engine pieces a model reads (render system on a recording device, cameras, lights,
-// shaders, an install folder for model files) for the model tests.
+// shaders, the model manager, an install folder for model files) for the model tests.
 
 #include "engine/graphics/CameraManager.h"
 #include "engine/graphics/IndexBuffer.h"
 #include "engine/graphics/LightManager.h"
 #include "engine/graphics/Model.h"
+#include "engine/graphics/ModelManager.h"
 #include "engine/graphics/ShaderManager.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "tests/engine/graphics/TextureTestSupport.h"
@@ -23,6 +24,7 @@ protected:
         Start(std::move(graphics));
     }
     void TearDown() override {
+        CorvaneEngine::ModelManager::Reset();
         CorvaneEngine::ShaderManager::Reset();
         CorvaneEngine::LightManager::Reset();
         CorvaneEngine::CameraManager::Reset();
@@ -35,6 +37,7 @@ protected:
         cameras_->UpdateScreenSize();
         CorvaneEngine::LightManager::Instance(new CorvaneEngine::LightManager);
         shaders_ = CorvaneEngine::ShaderManager::Instance(new CorvaneEngine::ShaderManager);
+        models_ = CorvaneEngine::ModelManager::Instance(new CorvaneEngine::ModelManager);
         device_->ForgetCalls();
     }
 
@@ -62,6 +65,7 @@ protected:
     RecordingGraphicsDevice* device_ = nullptr;
     CorvaneEngine::CameraManager* cameras_ = nullptr;
     CorvaneEngine::ShaderManager* shaders_ = nullptr;
+    CorvaneEngine::ModelManager* models_ = nullptr;
 };
 
 }  // namespace GraphicsTest

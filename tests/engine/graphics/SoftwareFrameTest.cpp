@@ -6,6 +6,7 @@
 #include "engine/graphics/SoftwareGraphicsInterface.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "tests/engine/graphics/GraphicsTestEnvironment.h"
+#include "tests/engine/graphics/SoftwareFrameSupport.h"
 #include "tests/support/GoldenImage.h"
 
 #include <gtest/gtest.h>
@@ -36,12 +37,7 @@ protected:
         options.rasterPath = Platform::RasterPath::Reference;
         renderSystem_ = &environment_.StartWith(std::make_unique<CorvaneEngine::SoftwareGraphicsInterface>(options));
         cameras_ = CorvaneEngine::CameraManager::Instance(new CorvaneEngine::CameraManager);
-        camera_ = cameras_->CreateCamera(Camera::kOrthographic);
-        camera_->viewWidth = kWidth;
-        camera_->viewHeight = kHeight;
-        camera_->nearDistance = 500;
-        camera_->farDistance = -500;
-        cameras_->UpdateScreenSize();
+        camera_ = MakeGuiCamera(*cameras_, kWidth, kHeight);
 
         MakeUnitQuad(*renderSystem_, quadVertices_, quadIndices_);
     }
@@ -76,13 +72,7 @@ protected:
     TestSupport::Picture EndFrame() {
         renderSystem_->EndScene();
         renderSystem_->SwapBuffers();
-        auto* device = dynamic_cast<CorvaneEngine::SoftwareGraphicsDevice*>(renderSystem_->GetDevice());
-        TestSupport::Picture picture;
-        picture.width = device->Device().BackBufferWidth();
-        picture.height = device->Device().BackBufferHeight();
-        const uint32_t* pixels = device->Device().BackBufferPixels();
-        picture.pixels.assign(pixels, pixels + picture.width * picture.height);
-        return picture;
+        return BackBufferPicture(*renderSystem_);
     }
 
     // The pixel showing the world point (x, y).
