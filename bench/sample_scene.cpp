@@ -1,108 +1,68 @@
-// The sample game's first place on the engine, from the built install folder:
-//   StartUpToFirstPresentedFrame: log, configuration, file manager with the pack, texture
-//     table, window (SDL's dummy driver), render system on the software device, cameras,
-//     lights, shaders and models, the scene's models with their textures, and frames until
-//     the first one is presented (the model manager draws nothing in its first frame);
-//     then everything is taken down again (not timed).
-//   SceneFrame: one frame of the scene (device check, cameras, shaders, render lists,
-//     drawing and present) once it runs.
-// Build the bench preset (which builds the sample data) and run from anywhere.
+// The game on the sample's data, from the bench build's install folder, on SDL's dummy
+// drivers with a private per-user folder:
+//   StartUpToFirstPresentedFrame: the game's loader makes the game (engine object with
+//     every manager, window, render system on the software device, sound and playlist
+//     lists, the first place's models and textures) and runs frames until one shows the
+//     place (the model manager draws nothing in its first frame); the shutdown is not timed.
+//   SceneFrame: one frame of the game showing the place. Presentation waits for the
+//     vertical blank, so the real time is the display's period; the CPU time is the work.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 
-#include "engine/core/Config.h"
-#include "engine/core/FileManager.h"
-#include "engine/core/MessageManager.h"
-#include "engine/core/NativePath.h"
-#include "engine/core/Window.h"
-#include "engine/core/Window_WinOS.h"
-#include "engine/graphics/CameraManager.h"
-#include "engine/graphics/LightManager.h"
-#include "engine/graphics/ModelManager.h"
-#include "engine/graphics/RenderSystem.h"
-#include "engine/graphics/RenderSystem_D3D8.h"
-#include "engine/graphics/ShaderManager.h"
-#include "engine/graphics/TextureInfoBox.h"
-#include "game/shell/SampleScene.h"
+#include "framework/GameBase.h"
+#include "game/shell/GameLoader.h"
 
 namespace {
 
-constexpr uint32_t kWidth = 1366;
-constexpr uint32_t kHeight = 768;
+namespace fs = std::filesystem;
 
-std::u16string EnginePath(const std::filesystem::path& path) { return CorvaneEngine::FromNativePath(path.string()); }
-
-// The engine's managers for the scene, made in the engine's order and taken down in reverse.
-class SceneEngine {
-public:
-    SceneEngine() {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        const std::filesystem::path install = std::filesystem::path(CORVANE_BINARY_DIR) / "install";
-        const std::filesystem::path user = std::filesystem::temp_directory_path() / "corvane_bench_sample_scene";
-        CorvaneEngine::MessageManager::Instance(new CorvaneEngine::MessageManager(u"bench", u"", false, false, u""));
-        CorvaneEngine::FileManager::Instance(
-            new CorvaneEngine::FileManager(EnginePath(install), EnginePath(user), true));
-        CorvaneEngine::Config::Instance(new CorvaneEngine::Config(u"", u"bench", false, "1366x768x32", false, false));
-        CorvaneEngine::TextureInfoBox::Instance(new CorvaneEngine::TextureInfoBox());
-        CorvaneEngine::Window::Instance(
-            new CorvaneEngine::Window_WinOS(u"bench", kWidth, kHeight, false, 0, 0, 0, 0, 0, true));
-        CorvaneEngine::RenderSystem::Instance(new CorvaneEngine::RenderSystem_D3D8(false, false));
-        CorvaneEngine::CameraManager::Instance(new CorvaneEngine::CameraManager());
-        CorvaneEngine::LightManager::Instance(new CorvaneEngine::LightManager());
-        CorvaneEngine::ShaderManager::Instance(new CorvaneEngine::ShaderManager());
-        CorvaneEngine::ModelManager::Instance(new CorvaneEngine::ModelManager());
-        scene_ = std::make_unique<TheGame::SampleScene>(kWidth, kHeight, nullptr);
-    }
-    ~SceneEngine() {
-        scene_.reset();
-        CorvaneEngine::ModelManager::Reset();
-        CorvaneEngine::ShaderManager::Reset();
-        CorvaneEngine::LightManager::Reset();
-        CorvaneEngine::CameraManager::Reset();
-        CorvaneEngine::RenderSystem::Reset();
-        CorvaneEngine::Window::Reset();
-        CorvaneEngine::TextureInfoBox::Reset();
-        CorvaneEngine::Config::Reset();
-        CorvaneEngine::FileManager::Reset();
-        CorvaneEngine::MessageManager::Reset();
-    }
-
-    void Frame() {
-        CorvaneEngine::RenderSystem& renderSystem = *CorvaneEngine::RenderSystem::Instance();
-        CorvaneEngine::Window::Instance()->PumpMessages();
-        renderSystem.CheckDeviceState();
-        CorvaneEngine::CameraManager::Instance()->UpdateScreenSize();
-        CorvaneEngine::ShaderManager::Instance()->Update();
-        CorvaneEngine::ModelManager::Instance()->BuildRenderLists();
-        CorvaneEngine::ModelManager::Instance()->Render();
-        renderSystem.SwapBuffers();
-    }
-
-private:
-    std::unique_ptr<TheGame::SampleScene> scene_;
-};
+// Private user folders, and the registry's install path pointing at the built install folder.
+void PrepareWorld() {
+    static bool prepared = false;
+    if (prepared) return;
+    prepared = true;
+    const fs::path root = fs::temp_directory_path() / "corvane_bench_sample_scene";
+    fs::remove_all(root);
+    fs::create_directories(root / "config" / "Brantwell Games");
+    fs::create_directories(root / "run");
+    std::ofstream(root / "config" / "Brantwell Games" / "Quillmoor 5 CE.registry")
+        << "SOFTWARE\\Brantwell Games\\Quillmoor 5 CE\\InstallPath=" << CORVANE_BINARY_DIR << "/install\n";
+    setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    setenv("XDG_CONFIG_DIRS", (root / "etc").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
 
 void StartUpToFirstPresentedFrame(benchmark::State& state) {
+    PrepareWorld();
     for (auto _ : state) {
-        auto engine = std::make_unique<SceneEngine>();
-        engine->Frame();
-        engine->Frame();
+        auto loader = std::make_unique<TheGame::GameLoader>("");
+        GameFramework::GameBase* game = loader->CreateGame();
+        game->Frame();
+        game->Frame();
         state.PauseTiming();
-        engine.reset();
+        loader->Shutdown();
+        loader.reset();
         state.ResumeTiming();
     }
 }
 BENCHMARK(StartUpToFirstPresentedFrame)->Unit(benchmark::kMillisecond);
 
 void SceneFrame(benchmark::State& state) {
-    SceneEngine engine;
-    engine.Frame();
-    engine.Frame();
-    for (auto _ : state) engine.Frame();
+    PrepareWorld();
+    TheGame::GameLoader loader("");
+    GameFramework::GameBase* game = loader.CreateGame();
+    game->Frame();
+    game->Frame();
+    for (auto _ : state) game->Frame();
+    loader.Shutdown();
 }
 BENCHMARK(SceneFrame)->Unit(benchmark::kMillisecond);
 

@@ -2,10 +2,20 @@
 
 #include "framework/GameBase.h"
 
+#include <memory>
+
+namespace GameTools {
+class MusicBox;
+class SoundLibrary;
+}  // namespace GameTools
+
 namespace TheGame {
 
+class SampleScene;
+
 // The game object. Its screen handlers, resources and tools join as they are built;
-// for now it runs the engine's frame in the game's video mode.
+// until its screens exist it shows the sample's first place with its music, and Escape
+// (like closing the window) ends the game.
 class Game : public GameFramework::GameBase {
 public:
     static constexpr char kVideoMode[] = "1366x768x32";
@@ -18,12 +28,19 @@ public:
 
     // The base's settings, then the game's video mode and window icon.
     void GetEngineSettings(CorvaneEngine::EngineSettings& settings) override;
+    // The base's turn, then the sample scene's; Escape asks for the exit.
+    void UpdateHandlers() override;
 
     static constexpr float kDefaultVolume = 0.7f;
     float GetDefaultMusicVolume() override { return kDefaultVolume; }
     float GetDefaultEnvironmentVolume() override { return kDefaultVolume; }
     float GetDefaultSoundVolume() override { return kDefaultVolume; }
     float GetDefaultVoiceVolume() override { return kDefaultVolume; }
+
+private:
+    std::unique_ptr<GameTools::SoundLibrary> sounds_;
+    std::unique_ptr<GameTools::MusicBox> music_;
+    std::unique_ptr<SampleScene> scene_;
 };
 
 }  // namespace TheGame

@@ -89,4 +89,54 @@ TEST(Quillmoor, OpensItsWindowRunsFramesAndEndsWithExitCodeOneWhenClosed) {
     EXPECT_NE(TestSupport::ReadFileBytes(userFolder / "Quillmoor 5 CE.ini").find("v_fullscreen 1\r\n"), std::string::npos);
 }
 
+TEST(Quillmoor, RunsItsFirstFrameAndEndsWhenTheIniFileHoldsExit) {
+    TestSupport::TempDir home;
+    std::filesystem::create_directories(home.Path() / "run");
+    // The install folder's distributor file names "sample".
+    const std::filesystem::path userFolder = home.Path() / "data" / "Brantwell Games" / "Quillmoor 5 CE" / "sample";
+    std::filesystem::create_directories(userFolder);
+    std::ofstream(userFolder / "Quillmoor 5 CE.ini") << "exit\r\n";
+    const std::vector<std::string> environment = Environment({
+        {"XDG_DATA_HOME", (home.Path() / "data").string()},
+        {"XDG_CONFIG_HOME", (home.Path() / "config").string()},
+        {"XDG_CONFIG_DIRS", (home.Path() / "etc").string()},
+        {"XDG_RUNTIME_DIR", (home.Path() / "run").string()},
+        {"SDL_VIDEODRIVER", "dummy"},
+        {"SDL_AUDIODRIVER", "dummy"},
+    });
+    std::vector<char*> envp;
+    for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
+    const std::string program = CORVANE_BINARY_DIR "/install/quillmoor";
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 12000 && ended == 0; ++i) {
+        ended = waitpid(pid, &status, WNOHANG);
+        if (ended == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (ended == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        FAIL() << "the program did not end by itself";
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+
+    const std::string log = TestSupport::ReadFileBytes(userFolder / "Quillmoor 5 CE.html");
+    EXPECT_TRUE(TestSupport::AppearInOrder(
+        log, {"Quillmoor 5 CE Log: ", "Initialization of File Manager...", "...Pack file ", "pack0.pak found...",
+              "......It contains ", "Window creation:", "...Registering the window class...",
+              "Initialization of Direct3D subsystem...", "...Creating device...", "Capabilities:",
+              "Initialization of DirectInput devices...", "...Keyboard:", "...Mouse:", "Exiting...",
+              "DirectInput devices destroying:", "Direct3D Subsystem destroying:", "Window destroying:",
+              "Quillmoor 5 CE Log end: "}))
+        << log;
+    // Errors are the log's red lines.
+    EXPECT_EQ(log.find("<FONT color=\"#FF0000\">"), std::string::npos) << log;
+}
+
 }  // namespace

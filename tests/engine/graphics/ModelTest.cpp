@@ -79,6 +79,14 @@ TEST_F(ModelTest, TheMaterialBesideTheModelFileIsUsedWhenThereIsOne) {
     auto plain = Load("plain.mdl", ModelWriter::Quad(0, 0, 1, 1, 0, false));
     EXPECT_TRUE(plain->GetMaterial()->stages.empty());
     EXPECT_FALSE(plain->GetMaterial()->alphaBlend);
+    // Applying a description gives the model a listed shader of its own, sharing the textures
+    // of the shader filed for the same stages.
+    const CorvaneEngine::ShaderDescriptor& cardMaterial = *card->GetMaterial();
+    cardMaterial.Apply(*plain);
+    ASSERT_EQ(plain->GetMaterial()->stages.size(), 1u);
+    EXPECT_NE(plain->GetMaterial(), card->GetMaterial());
+    EXPECT_EQ(plain->GetMaterial()->GetStageStates()[0].textures, card->GetMaterial()->GetStageStates()[0].textures);
+    EXPECT_EQ(shaders_->GetUpdateList().size(), 2u);
 }
 
 TEST_F(ModelTest, AModelFileThatCannotBeReadGivesTheBox) {

@@ -5,11 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 namespace {
 
 TEST(TheGame, LoaderNamesTheGameAndCreatesIt) {
     TestSupport::EngineEnvironment world;
     world.WriteRegistry(false, "Brantwell Games", "Quillmoor 5 CE", "InstallPath", world.InstallFolder().string());
+    // The sound and playlist lists the game reads at start (empty ones: the place's playlist is missing).
+    std::filesystem::create_directories(world.InstallFolder() / "data" / "audio");
+    std::ofstream(world.InstallFolder() / "data" / "audio" / "audio.xml") << "<audio/>";
+    std::ofstream(world.InstallFolder() / "data" / "audio" / "playlists.xml") << "<playlists/>";
     TheGame::GameLoader loader("");
     EXPECT_EQ(loader.GetMakerName(), u"Brantwell Games");
     EXPECT_EQ(loader.GetTitle(), u"Quillmoor 5 CE");

@@ -1,0 +1,89 @@
+// The real loader and game in this process, on the built install folder: headless (SDL's
+// dummy drivers), a private per-user folder, the manual clock, a fixed number of frames,
+// then the screen read back and compared with the reviewed picture of the first place;
+// nothing in the log is an error.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/core/MessageManager.h"
+#include "engine/graphics/Image.h"
+#include "engine/graphics/RenderSystem.h"
+#include "framework/GameBase.h"
+#include "game/shell/GameLoader.h"
+#include "platform/system/Utf8.h"
+#include "tests/engine/EngineTestSupport.h"
+#include "tests/support/GoldenImage.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kInstall = fs::path(CORVANE_BINARY_DIR) / "install";
+// The game's 1366 x 768 window does not fit the dummy driver's 1024 x 768 desktop, so the
+// window, and the scene in it, is made smaller: 924 x 518 pixels, kept here at half size.
+const fs::path kGolden = fs::path(CORVANE_SOURCE_DIR) / "tests/game/data/first_place_window_462x259.png";
+constexpr int kFrames = 10;
+
+// The screen at half its size, each pixel the mean of four, rows top-down.
+TestSupport::Picture HalfSize(const CorvaneEngine::Image& screen) {
+    TestSupport::Picture picture;
+    picture.width = screen.GetWidth() / 2;
+    picture.height = screen.GetHeight() / 2;
+    const uint32_t bytes = screen.GetBits() / 8;
+    for (uint32_t y = 0; y < picture.height; ++y) {
+        const uint32_t row = screen.GetHeight() - 2 - 2 * y;
+        for (uint32_t x = 0; x < picture.width; ++x) {
+            uint32_t sum[3] = {0, 0, 0};
+            for (uint32_t dy = 0; dy < 2; ++dy) {
+                for (uint32_t dx = 0; dx < 2; ++dx) {
+                    const uint8_t* pixel = screen.Row(row + dy) + (2 * x + dx) * bytes;
+                    for (int c = 0; c < 3; ++c) sum[c] += pixel[c];
+                }
+            }
+            picture.pixels.push_back(0xFF000000u | ((sum[0] + 2) / 4) << 16 | ((sum[1] + 2) / 4) << 8 | ((sum[2] + 2) / 4));
+        }
+    }
+    return picture;
+}
+
+// Runs the game on an install folder for the frames and gives the last one as shown. The
+// game runs in a window, so that its screen is the game's 1366 x 768 pixels whatever the
+// dummy driver's desktop; the per-user folder is named after the distributor.
+TestSupport::Picture RunGame(TestSupport::EngineEnvironment& world, const fs::path& install,
+                             const std::string& distributor) {
+    world.WriteRegistry(false, "Brantwell Games", "Quillmoor 5 CE", "InstallPath", install.string());
+    const fs::path user = world.DataHome() / "Brantwell Games" / "Quillmoor 5 CE" / distributor;
+    fs::create_directories(user);
+    std::ofstream(user / "Quillmoor 5 CE.ini") << "v_fullscreen 0\r\n";
+    TheGame::GameLoader loader("");
+    GameFramework::GameBase* game = loader.CreateGame();
+    for (int frame = 0; frame < kFrames; ++frame) game->Frame();
+    CorvaneEngine::Image screen;
+    CorvaneEngine::RenderSystem::Instance()->ReadScreen(screen);
+    for (const auto& message : CorvaneEngine::MessageManager::Instance()->GetMessages()) {
+        EXPECT_LT(message.kind, CorvaneEngine::MessageManager::kError) << Platform::ToUtf8(message.text);
+    }
+    loader.Shutdown();
+    return HalfSize(screen);
+}
+
+TEST(SampleRun, TheGameShowsTheFirstPlace) {
+    TestSupport::EngineEnvironment world;
+    const std::string problem = TestSupport::CompareWithGolden(kGolden, RunGame(world, kInstall, "sample"), 2);
+    EXPECT_TRUE(problem.empty()) << problem;
+}
+
+TEST(SampleRun, TheGameShowsTheSamePlaceFromThePackAlone) {
+    TestSupport::EngineEnvironment world;
+    fs::create_directories(world.InstallFolder() / "data");
+    fs::copy_file(kInstall / "data" / "pack0.pak", world.InstallFolder() / "data" / "pack0.pak");
+    // The distributor file is read from disk before the pack is mounted: "default" here.
+    const std::string problem = TestSupport::CompareWithGolden(kGolden, RunGame(world, world.InstallFolder(), "default"), 2);
+    EXPECT_TRUE(problem.empty()) << problem;
+}
+
+}  // namespace
