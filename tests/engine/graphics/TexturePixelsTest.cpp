@@ -25,6 +25,9 @@ TEST(TexturePixelsTest, LevelsAreWrittenBlueGreenRedAlpha) {
         {"grey with a 32-bit alpha picture", 8, {77}, 0, 32, {1, 2, 3, 99}, {77, 77, 77, 99}},
         {"24-bit with an 8-bit alpha picture", 24, {10, 20, 30}, 0, 8, {55}, {30, 20, 10, 55}},
         {"32-bit with an alpha picture", 32, {10, 20, 30, 40}, 0, 8, {66}, {30, 20, 10, 66}},
+        {"24-bit with a 24-bit alpha picture", 24, {10, 20, 30}, 0, 24, {44, 1, 2}, {30, 20, 10, 44}},
+        {"grey, opaque", 8, {77}, 0, 0, {}, {77, 77, 77, 255}},
+        {"16-bit rows are left unwritten", 16, {1, 2}, 0, 0, {}, {0xEE, 0xEE, 0xEE, 0xEE}},
     };
     for (const Case& c : cases) {
         Image colour;
