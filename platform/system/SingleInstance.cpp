@@ -31,12 +31,21 @@ std::string LockFilePath(const std::string& lockName) {
     return "/tmp/" + SafeName(lockName) + "-" + std::to_string(getuid()) + ".lock";
 }
 
-// An abstract socket address: no file, gone with the process. Named per user, as the
-// lock is.
-socklen_t RestoreAddress(const std::string& restoreName, sockaddr_un& address) {
+// FNV-1a: the same value in every build, so any copy of the program finds the address.
+uint32_t StableHash(const std::string& text) {
+    uint32_t hash = 2166136261u;
+    for (unsigned char c : text) hash = (hash ^ c) * 16777619u;
+    return hash;
+}
+
+// An abstract socket address: no file, gone with the process. Abstract names are shared by
+// the whole machine, so the name carries the lock file's path: copies that share a lock
+// (one user's session) share the address, copies with separate runtime folders don't.
+socklen_t RestoreAddress(const std::string& restoreName, const std::string& lockName, sockaddr_un& address) {
     std::memset(&address, 0, sizeof address);
     address.sun_family = AF_UNIX;
-    std::string name = SafeName(restoreName) + "-" + std::to_string(getuid());
+    std::string name = SafeName(restoreName) + "-" + std::to_string(getuid()) + "-" +
+                       std::to_string(StableHash(LockFilePath(lockName)));
     size_t length = std::min(name.size(), sizeof address.sun_path - 1);
     std::memcpy(address.sun_path + 1, name.data(), length);
     return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
@@ -61,7 +70,7 @@ bool SingleInstance::Acquire() {
     socketFd_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (socketFd_ >= 0) {
         sockaddr_un address{};
-        socklen_t length = RestoreAddress(restoreName_, address);
+        socklen_t length = RestoreAddress(restoreName_, lockName_, address);
         if (::bind(socketFd_, reinterpret_cast<sockaddr*>(&address), length) != 0) {
             bool inUse = errno == EADDRINUSE;
             ::close(socketFd_);
@@ -95,7 +104,7 @@ void SingleInstance::SendRestoreRequest() const {
     int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return;
     sockaddr_un address{};
-    socklen_t length = RestoreAddress(restoreName_, address);
+    socklen_t length = RestoreAddress(restoreName_, lockName_, address);
     ::sendto(fd, restoreName_.data(), restoreName_.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&address),
              length);
     ::close(fd);

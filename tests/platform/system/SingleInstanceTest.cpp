@@ -62,4 +62,17 @@ TEST(SingleInstance, OtherTitlesAndLeftOverLockFilesDoNotStandInTheWay) {
     EXPECT_EQ(other->TakeRestoreRequests(), 0);
 }
 
+TEST(SingleInstance, CopiesWithSeparateRuntimeFoldersRunSideBySide) {
+    Instances instances;
+    auto first = instances.Make();
+    ASSERT_TRUE(first->Acquire());
+
+    // Another session (or a test with a private runtime folder) has a lock of its own.
+    TestSupport::TempDir otherDir;
+    TestSupport::ScopedEnv otherRuntime{"XDG_RUNTIME_DIR", otherDir.Native()};
+    auto second = instances.Make();
+    EXPECT_TRUE(second->Acquire());
+    EXPECT_EQ(first->TakeRestoreRequests(), 0);
+}
+
 }  // namespace
