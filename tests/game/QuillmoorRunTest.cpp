@@ -42,8 +42,8 @@ bool CatchesSignal(pid_t pid, int signal) {
     return false;
 }
 
-TEST(Quillmoor, OpensItsWindowRunsFramesAndEndsWithExitCodeOneWhenClosed) {
-    TestSupport::TempDir home;
+// Starts the program headless, with every per-user folder inside `home`.
+pid_t StartProgram(const TestSupport::TempDir& home) {
     std::filesystem::create_directories(home.Path() / "run");
     const std::vector<std::string> environment = Environment({
         {"XDG_DATA_HOME", (home.Path() / "data").string()},
@@ -58,9 +58,15 @@ TEST(Quillmoor, OpensItsWindowRunsFramesAndEndsWithExitCodeOneWhenClosed) {
     envp.push_back(nullptr);
     const std::string program = CORVANE_BINARY_DIR "/install/quillmoor";
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-
     pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return 0;
+    return pid;
+}
+
+TEST(Quillmoor, OpensItsWindowRunsFramesAndEndsWithExitCodeOneWhenClosed) {
+    TestSupport::TempDir home;
+    const pid_t pid = StartProgram(home);
+    ASSERT_NE(pid, 0);
     // The window is up once SDL handles SIGTERM; closing it then is the player's close.
     bool running = false;
     for (int i = 0; i < 6000 && !running; ++i) {
@@ -91,27 +97,12 @@ TEST(Quillmoor, OpensItsWindowRunsFramesAndEndsWithExitCodeOneWhenClosed) {
 
 TEST(Quillmoor, RunsItsFirstFrameAndEndsWhenTheIniFileHoldsExit) {
     TestSupport::TempDir home;
-    std::filesystem::create_directories(home.Path() / "run");
     // The install folder's distributor file names "sample".
     const std::filesystem::path userFolder = home.Path() / "data" / "Brantwell Games" / "Quillmoor 5 CE" / "sample";
     std::filesystem::create_directories(userFolder);
     std::ofstream(userFolder / "Quillmoor 5 CE.ini") << "exit\r\n";
-    const std::vector<std::string> environment = Environment({
-        {"XDG_DATA_HOME", (home.Path() / "data").string()},
-        {"XDG_CONFIG_HOME", (home.Path() / "config").string()},
-        {"XDG_CONFIG_DIRS", (home.Path() / "etc").string()},
-        {"XDG_RUNTIME_DIR", (home.Path() / "run").string()},
-        {"SDL_VIDEODRIVER", "dummy"},
-        {"SDL_AUDIODRIVER", "dummy"},
-    });
-    std::vector<char*> envp;
-    for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
-    envp.push_back(nullptr);
-    const std::string program = CORVANE_BINARY_DIR "/install/quillmoor";
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    const pid_t pid = StartProgram(home);
+    ASSERT_NE(pid, 0);
     int status = 0;
     pid_t ended = 0;
     for (int i = 0; i < 12000 && ended == 0; ++i) {

@@ -17,6 +17,7 @@
 #include "platform/system/Utf8.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/HalfSizeScreen.h"
 
 namespace {
 
@@ -27,28 +28,6 @@ const fs::path kInstall = fs::path(CORVANE_BINARY_DIR) / "install";
 // window, and the scene in it, is made smaller: 924 x 518 pixels, kept here at half size.
 const fs::path kGolden = fs::path(CORVANE_SOURCE_DIR) / "tests/game/data/first_place_window_462x259.png";
 constexpr int kFrames = 10;
-
-// The screen at half its size, each pixel the mean of four, rows top-down.
-TestSupport::Picture HalfSize(const CorvaneEngine::Image& screen) {
-    TestSupport::Picture picture;
-    picture.width = screen.GetWidth() / 2;
-    picture.height = screen.GetHeight() / 2;
-    const uint32_t bytes = screen.GetBits() / 8;
-    for (uint32_t y = 0; y < picture.height; ++y) {
-        const uint32_t row = screen.GetHeight() - 2 - 2 * y;
-        for (uint32_t x = 0; x < picture.width; ++x) {
-            uint32_t sum[3] = {0, 0, 0};
-            for (uint32_t dy = 0; dy < 2; ++dy) {
-                for (uint32_t dx = 0; dx < 2; ++dx) {
-                    const uint8_t* pixel = screen.Row(row + dy) + (2 * x + dx) * bytes;
-                    for (int c = 0; c < 3; ++c) sum[c] += pixel[c];
-                }
-            }
-            picture.pixels.push_back(0xFF000000u | ((sum[0] + 2) / 4) << 16 | ((sum[1] + 2) / 4) << 8 | ((sum[2] + 2) / 4));
-        }
-    }
-    return picture;
-}
 
 // Runs the game on an install folder for the frames and gives the last one as shown. The
 // game runs in a window, so that its screen is the game's 1366 x 768 pixels whatever the
@@ -68,7 +47,7 @@ TestSupport::Picture RunGame(TestSupport::EngineEnvironment& world, const fs::pa
         EXPECT_LT(message.kind, CorvaneEngine::MessageManager::kError) << Platform::ToUtf8(message.text);
     }
     loader.Shutdown();
-    return HalfSize(screen);
+    return TestSupport::HalfSizeScreen(screen);
 }
 
 TEST(SampleRun, TheGameShowsTheFirstPlace) {

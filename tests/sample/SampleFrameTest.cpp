@@ -18,6 +18,7 @@
 #include "tests/engine/graphics/GraphicsTestEnvironment.h"
 #include "tests/framework/TestProfiles.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/HalfSizeScreen.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -70,32 +71,7 @@ protected:
         }
         CorvaneEngine::Image screen;
         renderSystem_->ReadScreen(screen);
-        return HalfSize(screen);
-    }
-
-    // The screen at half its size, each pixel the mean of four: small enough to keep as a
-    // reviewed picture, and still showing every object.
-    static TestSupport::Picture HalfSize(const CorvaneEngine::Image& screen) {
-        TestSupport::Picture picture;
-        picture.width = screen.GetWidth() / 2;
-        picture.height = screen.GetHeight() / 2;
-        const uint32_t bytes = screen.GetBits() / 8;
-        for (uint32_t y = 0; y < picture.height; ++y) {
-            // Image rows run bottom first; the picture's top-down.
-            const uint32_t row = screen.GetHeight() - 2 - 2 * y;
-            for (uint32_t x = 0; x < picture.width; ++x) {
-                uint32_t sum[3] = {0, 0, 0};
-                for (uint32_t dy = 0; dy < 2; ++dy) {
-                    for (uint32_t dx = 0; dx < 2; ++dx) {
-                        const uint8_t* pixel = screen.Row(row + dy) + (2 * x + dx) * bytes;
-                        for (int c = 0; c < 3; ++c) sum[c] += pixel[c];
-                    }
-                }
-                picture.pixels.push_back(0xFF000000u | ((sum[0] + 2) / 4) << 16 | ((sum[1] + 2) / 4) << 8 |
-                                         ((sum[2] + 2) / 4));
-            }
-        }
-        return picture;
+        return TestSupport::HalfSizeScreen(screen);
     }
 
     GraphicsTest::GraphicsTestEnvironment environment_;
