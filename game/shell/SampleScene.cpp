@@ -1,5 +1,6 @@
 #include "game/shell/SampleScene.h"
 
+#include <iterator>
 #include <memory>
 
 #include "engine/core/Matrix4.h"
@@ -7,20 +8,38 @@
 #include "engine/graphics/CameraManager.h"
 #include "engine/graphics/Model.h"
 #include "engine/graphics/ModelManager.h"
+#include "engine/graphics/ParticleSystem.h"
+#include "engine/graphics/ParticleSystemManager.h"
+#include "engine/graphics/SpriteGroup.h"
+#include "engine/graphics/SpriteGroupManager.h"
+#include "tools/DataKeeper.h"
 #include "tools/MusicBox.h"
 
 namespace TheGame {
 namespace {
 
 struct PlacedModel {
-    const char* path;
+    const char* name;
     float x, y;  // centre, in pixels from the bottom left of a 1366 x 768 screen
 };
 
-constexpr PlacedModel kObjects[] = {{"data\\scenes\\moor_gate\\objects\\key.mdl", 330, 110},
-                                    {"data\\scenes\\moor_gate\\objects\\lantern.mdl", 960, 150},
-                                    {"data\\scenes\\moor_gate\\objects\\quill.mdl", 1180, 90}};
-constexpr char kBackdrop[] = "data\\scenes\\moor_gate\\backdrop.mdl";
+constexpr const char* kResourceFiles[] = {"data\\scenes\\common\\resources.xml",
+                                          "data\\scenes\\moor_gate\\resources.xml"};
+
+constexpr PlacedModel kObjects[] = {{"moor_gate/objects/key_quad", 330, 110},
+                                    {"moor_gate/objects/lantern_quad", 960, 150},
+                                    {"moor_gate/objects/quill_quad", 1180, 90}};
+constexpr char kBackdrop[] = "moor_gate/backdrop";
+
+// The drifting leaves: centre, half side and turn (radians).
+struct PlacedLeaf {
+    float x, y, size, angle;
+};
+constexpr PlacedLeaf kLeaves[] = {{180, 520, 18, 0.4f}, {520, 640, 14, -0.8f}, {790, 470, 20, 1.9f},
+                                  {1050, 600, 16, 2.6f}, {1250, 420, 12, -2.2f}};
+constexpr char kLeafShader[] = "common/leaf";
+constexpr char kFireflies[] = "common/fireflies";
+constexpr float kFirefliesX = 683, kFirefliesY = 260;
 
 // Depth offsets: the objects are drawn over the backdrop.
 constexpr float kObjectOrder = 0.01f;
@@ -34,18 +53,27 @@ SampleScene::SampleScene(uint32_t gameWidth, uint32_t gameHeight, GameTools::Mus
     camera_->nearDistance = 500.0f;
     camera_->farDistance = -500.0f;
 
+    resources_ = std::make_unique<GameTools::DataKeeper>();
+    for (const char* file : kResourceFiles) resources_->LoadFromFile(file, true);
+
     Place(kBackdrop, gameWidth / 2.0f, gameHeight / 2.0f, 0.0f);
-    for (const PlacedModel& object : kObjects) Place(object.path, object.x, object.y, kObjectOrder);
+    for (const PlacedModel& object : kObjects) Place(object.name, object.x, object.y, kObjectOrder);
+    ScatterLeaves();
+    StartFireflies(kFirefliesX, kFirefliesY);
     if (music_ != nullptr) music_->Play(kPlaylist);
 }
 
 SampleScene::~SampleScene() {
+    if (auto* systems = CorvaneEngine::ParticleSystemManager::Instance(); systems && systems->Remove(fireflies_))
+        delete fireflies_;
+    if (auto* groups = CorvaneEngine::SpriteGroupManager::Instance(); groups && groups->Remove(leaves_)) delete leaves_;
     if (auto* manager = CorvaneEngine::ModelManager::Instance()) {
         for (CorvaneEngine::Model* model : models_) {
             manager->GetModels().Remove(model);
             delete model;
         }
     }
+    resources_.reset();
     if (auto* cameras = CorvaneEngine::CameraManager::Instance()) cameras->DeleteCamera(camera_);
 }
 
@@ -54,15 +82,36 @@ void SampleScene::Update() {
     if (GameTools::MusicBox::Playlist* playlist = music_->GetCurrent()) playlist->Update();
 }
 
-void SampleScene::Place(const char* path, float x, float y, float order) {
+void SampleScene::Place(const char* name, float x, float y, float order) {
     CorvaneEngine::ModelManager* manager = CorvaneEngine::ModelManager::Instance();
-    std::unique_ptr<CorvaneEngine::Model> loaded(manager->LoadModel(path, CorvaneEngine::Model::kVisible, false));
-    CorvaneEngine::Model* model = manager->CreateModelCopy(*loaded, camera_, CorvaneEngine::Model::kSecondList);
+    CorvaneEngine::Model* model = manager->CreateModelCopy(*resources_->GetModel(name), camera_,
+                                                           CorvaneEngine::Model::kVisible | CorvaneEngine::Model::kSecondList);
     model->worldMatrix = CorvaneEngine::MakeTranslationMatrix({x, y, 0.0f});
     model->bounds.placement = model->worldMatrix;
     model->bounds.Update(true);
     model->depthOffset = -order;
     models_.push_back(model);
+}
+
+void SampleScene::ScatterLeaves() {
+    leaves_ = new CorvaneEngine::SpriteGroup(std::size(kLeaves), *resources_->GetShader(kLeafShader), false);
+    CorvaneEngine::SpriteGroupManager::Instance()->Add(leaves_);
+    leaves_->camera = camera_;
+    leaves_->GetModel()->camera = camera_;
+    for (const PlacedLeaf& leaf : kLeaves) {
+        const uint32_t index = leaves_->AddSprite({leaf.x, leaf.y, 0.0f}, leaf.size, 1.0f, 1.0f, 1.0f, 1.0f);
+        leaves_->GetSprite(index).angle = leaf.angle;
+    }
+}
+
+void SampleScene::StartFireflies(float x, float y) {
+    fireflies_ = CorvaneEngine::ParticleSystemManager::Instance()->CreateParticleSystem(
+        *resources_->GetParticleSystem(kFireflies));
+    fireflies_->emitterPosition = {x, y, 0.0f};
+    CorvaneEngine::SpriteGroup& group = *fireflies_->GetSpriteGroup();
+    group.camera = camera_;
+    group.GetModel()->camera = camera_;
+    group.GetModel()->SetFlags(CorvaneEngine::Model::kVisible);
 }
 
 }  // namespace TheGame

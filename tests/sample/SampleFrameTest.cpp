@@ -1,5 +1,6 @@
 // The sample's first place drawn by the engine from the built install folder: the game's
-// scene of the backdrop and the object quads, drawn by the model manager on the software
+// scene of the backdrop, the object quads and the leaves' sprite group (the fireflies stay
+// still without a frame clock, so none is born yet), drawn by the model manager on the software
 // device and read back with ReadScreen.
 #include <gtest/gtest.h>
 
@@ -11,8 +12,10 @@
 #include "engine/graphics/CameraManager.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/ModelManager.h"
+#include "engine/graphics/ParticleSystemManager.h"
 #include "engine/graphics/ShaderManager.h"
 #include "engine/graphics/SoftwareGraphicsInterface.h"
+#include "engine/graphics/SpriteGroupManager.h"
 #include "engine/graphics/TextureInfoBox.h"
 #include "game/shell/SampleScene.h"
 #include "tests/engine/graphics/GraphicsTestEnvironment.h"
@@ -39,6 +42,8 @@ protected:
         for (const auto& message : CorvaneEngine::MessageManager::Instance()->GetMessages()) {
             EXPECT_LT(message.kind, CorvaneEngine::MessageManager::kError) << TestSupport::Utf8(message.text);
         }
+        CorvaneEngine::ParticleSystemManager::Reset();
+        CorvaneEngine::SpriteGroupManager::Reset();
         CorvaneEngine::ModelManager::Reset();
         CorvaneEngine::ShaderManager::Reset();
         CorvaneEngine::CameraManager::Reset();
@@ -55,6 +60,8 @@ protected:
         cameras_ = CorvaneEngine::CameraManager::Instance(new CorvaneEngine::CameraManager);
         shaders_ = CorvaneEngine::ShaderManager::Instance(new CorvaneEngine::ShaderManager);
         models_ = CorvaneEngine::ModelManager::Instance(new CorvaneEngine::ModelManager);
+        sprites_ = CorvaneEngine::SpriteGroupManager::Instance(new CorvaneEngine::SpriteGroupManager);
+        CorvaneEngine::ParticleSystemManager::Instance(new CorvaneEngine::ParticleSystemManager);
     }
 
     void PlaceScene() { scene_ = std::make_unique<TheGame::SampleScene>(kWidth, kHeight, nullptr); }
@@ -65,6 +72,7 @@ protected:
             renderSystem_->CheckDeviceState();
             cameras_->UpdateScreenSize();
             shaders_->Update();
+            sprites_->Update();
             models_->BuildRenderLists();
             models_->Render();
             renderSystem_->SwapBuffers();
@@ -80,6 +88,7 @@ protected:
     CorvaneEngine::CameraManager* cameras_ = nullptr;
     CorvaneEngine::ShaderManager* shaders_ = nullptr;
     CorvaneEngine::ModelManager* models_ = nullptr;
+    CorvaneEngine::SpriteGroupManager* sprites_ = nullptr;
     std::unique_ptr<TheGame::SampleScene> scene_;
 };
 
