@@ -10,6 +10,7 @@
 #include "engine/graphics/ModelManager.h"
 #include "engine/graphics/ParticleSystem.h"
 #include "engine/graphics/ParticleSystemManager.h"
+#include "engine/graphics/Shader.h"
 #include "engine/graphics/SpriteGroup.h"
 #include "engine/graphics/SpriteGroupManager.h"
 #include "tools/DataKeeper.h"
@@ -41,8 +42,9 @@ constexpr char kLeafShader[] = "common/leaf";
 constexpr char kFireflies[] = "common/fireflies";
 constexpr float kFirefliesX = 683, kFirefliesY = 260;
 
-// Depth offsets: the objects are drawn over the backdrop.
+// Depth offsets: the objects are drawn over the backdrop, the leaves and fireflies over both.
 constexpr float kObjectOrder = 0.01f;
+constexpr float kSpriteOrder = 0.02f;
 
 }  // namespace
 
@@ -94,10 +96,11 @@ void SampleScene::Place(const char* name, float x, float y, float order) {
 }
 
 void SampleScene::ScatterLeaves() {
-    leaves_ = new CorvaneEngine::SpriteGroup(std::size(kLeaves), *resources_->GetShader(kLeafShader), false);
+    leaves_ = new CorvaneEngine::SpriteGroup(static_cast<uint32_t>(std::size(kLeaves)), *resources_->GetShader(kLeafShader), false);
     CorvaneEngine::SpriteGroupManager::Instance()->Add(leaves_);
     leaves_->camera = camera_;
     leaves_->GetModel()->camera = camera_;
+    leaves_->GetModel()->depthOffset = -kSpriteOrder;
     for (const PlacedLeaf& leaf : kLeaves) {
         const uint32_t index = leaves_->AddSprite({leaf.x, leaf.y, 0.0f}, leaf.size, 1.0f, 1.0f, 1.0f, 1.0f);
         leaves_->GetSprite(index).angle = leaf.angle;
@@ -111,6 +114,7 @@ void SampleScene::StartFireflies(float x, float y) {
     CorvaneEngine::SpriteGroup& group = *fireflies_->GetSpriteGroup();
     group.camera = camera_;
     group.GetModel()->camera = camera_;
+    group.GetModel()->depthOffset = -kSpriteOrder;
     group.GetModel()->SetFlags(CorvaneEngine::Model::kVisible);
 }
 

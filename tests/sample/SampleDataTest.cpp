@@ -188,10 +188,10 @@ TEST_F(SampleDataTest, LevelsHoldTwoStagesWhoseResourceFilesParseAndNameListedTe
             const std::string file = resources->GetChild(r)->GetAttribute("file_name");
             SCOPED_TRACE(file);
             auto tree = Parse(file);
-            const std::string folder = file.substr(0, file.rfind('\\') + 1);
             std::function<void(XMLNode<char>*)> check = [&](XMLNode<char>* node) {
                 if (node->GetName() == "shader" && node->HasAttribute("texture_name")) {
-                    const std::string texture = folder + node->GetAttribute("texture_name");
+                    // Texture names are found from the data root, as the shader manager finds them.
+                    const std::string texture = node->GetAttribute("texture_name");
                     EXPECT_NE(table.FindTexture(texture, nullptr, nullptr), nullptr) << texture;
                 }
                 for (size_t i = 0; i < node->GetChildCount(); ++i) check(node->GetChild(i));

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/FileManager.h"
+#include "engine/core/TimerManager.h"
 #include "engine/graphics/CameraManager.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/ModelManager.h"
@@ -49,6 +50,7 @@ protected:
         CorvaneEngine::CameraManager::Reset();
         CorvaneEngine::TextureInfoBox::Reset();
         CorvaneEngine::FileManager::Reset();
+        CorvaneEngine::TimerManager::Reset();
     }
 
     // The engine's graphics over an install folder, its packs mounted.
@@ -56,6 +58,7 @@ protected:
         CorvaneEngine::FileManager::Instance(new CorvaneEngine::FileManager(
             TestSupport::EnginePath(install), TestSupport::EnginePath(user_.Path()), true));
         CorvaneEngine::TextureInfoBox::Instance(new CorvaneEngine::TextureInfoBox());
+        CorvaneEngine::TimerManager::Instance(new CorvaneEngine::TimerManager());
         renderSystem_ = &environment_.StartWith(std::make_unique<CorvaneEngine::SoftwareGraphicsInterface>());
         cameras_ = CorvaneEngine::CameraManager::Instance(new CorvaneEngine::CameraManager);
         shaders_ = CorvaneEngine::ShaderManager::Instance(new CorvaneEngine::ShaderManager);
