@@ -86,8 +86,8 @@ void SampleScene::Update() {
 
 void SampleScene::Place(const char* name, float x, float y, float order) {
     CorvaneEngine::ModelManager* manager = CorvaneEngine::ModelManager::Instance();
-    CorvaneEngine::Model* model = manager->CreateModelCopy(*resources_->GetModel(name), camera_,
-                                                           CorvaneEngine::Model::kVisible | CorvaneEngine::Model::kSecondList);
+    const uint32_t flags = CorvaneEngine::Model::kVisible | CorvaneEngine::Model::kSecondList;
+    CorvaneEngine::Model* model = manager->CreateModelCopy(*resources_->GetModel(name), camera_, flags);
     model->worldMatrix = CorvaneEngine::MakeTranslationMatrix({x, y, 0.0f});
     model->bounds.placement = model->worldMatrix;
     model->bounds.Update(true);
@@ -96,7 +96,8 @@ void SampleScene::Place(const char* name, float x, float y, float order) {
 }
 
 void SampleScene::ScatterLeaves() {
-    leaves_ = new CorvaneEngine::SpriteGroup(static_cast<uint32_t>(std::size(kLeaves)), *resources_->GetShader(kLeafShader), false);
+    const auto capacity = static_cast<uint32_t>(std::size(kLeaves));
+    leaves_ = new CorvaneEngine::SpriteGroup(capacity, *resources_->GetShader(kLeafShader), false);
     CorvaneEngine::SpriteGroupManager::Instance()->Add(leaves_);
     leaves_->camera = camera_;
     leaves_->GetModel()->camera = camera_;

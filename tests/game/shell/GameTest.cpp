@@ -17,6 +17,12 @@ TEST(TheGame, LoaderNamesTheGameAndCreatesIt) {
     std::filesystem::create_directories(world.InstallFolder() / "data" / "audio");
     std::ofstream(world.InstallFolder() / "data" / "audio" / "audio.xml") << "<audio/>";
     std::ofstream(world.InstallFolder() / "data" / "audio" / "playlists.xml") << "<playlists/>";
+    // The place's resource lists, empty too: its models and effects are the registry's defaults.
+    for (const char* place : {"common", "moor_gate"}) {
+        const std::filesystem::path folder = world.InstallFolder() / "data" / "scenes" / place;
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "resources.xml") << "<resources/>";
+    }
     TheGame::GameLoader loader("");
     EXPECT_EQ(loader.GetMakerName(), u"Brantwell Games");
     EXPECT_EQ(loader.GetTitle(), u"Quillmoor 5 CE");
