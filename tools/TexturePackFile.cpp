@@ -1,5 +1,6 @@
 #include "tools/TexturePackFile.h"
 
+#include "engine/core/BinaryFields.h"
 #include "engine/core/FileBinary.h"
 #include "engine/core/FileError.h"
 #include "engine/core/FileFormat.h"
@@ -44,16 +45,8 @@ private:
     bool HasMasks() const { return version_ >= TexturePackFile::kFirstVersionWithMasks; }
     bool HasRotation() const { return version_ >= TexturePackFile::kCurrentVersion; }
 
-    uint32_t U32() {
-        uint32_t value = 0;
-        file_.Read(&value, 4, 1);
-        return value;
-    }
-    float F32() {
-        float value = 0.0f;
-        file_.Read(&value, 4, 1);
-        return value;
-    }
+    uint32_t U32() { return ReadU32(file_); }
+    float F32() { return ReadF32(file_); }
 
     void RequireRoom(uint64_t count, uint64_t recordSize) {
         const uint64_t left = file_.GetSize() - file_.GetPosition();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/core/BinaryFields.h"
 #include "engine/core/FileBinary.h"
 #include "engine/core/FileError.h"
 #include "engine/core/FileManager.h"
@@ -19,16 +20,8 @@ class FieldReader {
 public:
     explicit FieldReader(FileBinary& file) : file_(file) {}
 
-    uint32_t U32() {
-        uint32_t value = 0;
-        file_.Read(&value, 4, 1);
-        return value;
-    }
-    float F32() {
-        float value = 0.0f;
-        file_.Read(&value, 4, 1);
-        return value;
-    }
+    uint32_t U32() { return ReadU32(file_); }
+    float F32() { return ReadF32(file_); }
     bool Flag() {
         uint8_t value = 0;
         file_.Read(&value, 1, 1);
