@@ -5,8 +5,8 @@
 //   (c) 2,000 additive 32 x 32 particles
 //   (d) a hidden-object frame: opaque background, four full-screen alpha layers, 120 object
 //       sprites, 60 glyph quads and 2,000 particles
-// The device runs with its AVX2 loops (argument 1) and its SSE2 loops (argument 0). Pixman is
-// given premultiplied pictures and does no colour modulation or depth test.
+// The device runs with its AVX-512 loops (argument 2), its AVX2 loops (1) and its SSE2 loops
+// (0). Pixman is given premultiplied pictures and does no colour modulation or depth test.
 
 #include "platform/render/RenderAdapter.h"
 #include "platform/render/RenderDevice.h"
@@ -238,7 +238,16 @@ private:
 };
 
 SimdLevel SimdOf(const benchmark::State& state) {
-    return state.range(0) ? SimdLevel::Avx2 : SimdLevel::Sse2;
+    return static_cast<SimdLevel>(state.range(0));
+}
+
+const char* SimdName(SimdLevel level) {
+    switch (level) {
+    case SimdLevel::Sse2: return "sse2";
+    case SimdLevel::Avx2: return "avx2";
+    case SimdLevel::Avx512: return "avx512";
+    }
+    return "?";
 }
 
 void Report(benchmark::State& state, RenderDevice* device, double pixelsPerIteration) {
@@ -247,7 +256,7 @@ void Report(benchmark::State& state, RenderDevice* device, double pixelsPerItera
         state.counters["fast_share"] = static_cast<double>(device->DrawStatistics().fastTriangles) /
                                        static_cast<double>(device->DrawStatistics().fastTriangles +
                                                            device->DrawStatistics().referenceTriangles + 1);
-        state.SetLabel(device->ActiveSimd() == SimdLevel::Avx2 ? "avx2" : "sse2");
+        state.SetLabel(SimdName(device->ActiveSimd()));
     }
 }
 
@@ -299,10 +308,10 @@ void BM_Device_D_HiddenObjectFrame(benchmark::State& state) {
     Report(state, &scene.Device(), kWidth * kHeight * 5.0 + kSprites * 96 * 96 + kGlyphs * 16 * 24 + kParticles * 1024.0);
 }
 
-BENCHMARK(BM_Device_A_Layer1to1)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Device_B_LayerScaledBilinear)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Device_C_Particles)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Device_D_HiddenObjectFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Device_A_Layer1to1)->Arg(2)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Device_B_LayerScaledBilinear)->Arg(2)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Device_C_Particles)->Arg(2)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Device_D_HiddenObjectFrame)->Arg(2)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------- pixman doing the same work
 

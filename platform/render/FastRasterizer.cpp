@@ -13,6 +13,7 @@ namespace {
 constexpr int64_t kSafeRange = int64_t{1} << 30;
 constexpr int kPrefetchWidth = 256;  // pixels
 constexpr int kPrefetchRows = 8;
+constexpr int kMaxLanes = 16;  // pixels of one block of the widest span loops
 
 bool IsPowerOfTwo(uint32_t value) {
     return value != 0 && (value & (value - 1)) == 0;
@@ -70,11 +71,11 @@ bool BlendMode(const DrawState& state, SpanBlend& mode) {
 // Whether a plane stays inside the 32-bit range over the triangle's box (with a block's run-on).
 bool FitsIn32Bits(const FixedPlane& plane, int width, int height) {
     for (int dy : {0, height}) {
-        for (int dx : {0, width + 8}) {
+        for (int dx : {0, width + kMaxLanes}) {
             if (std::llabs(plane.At(dx, dy)) >= kSafeRange) return false;
         }
     }
-    return std::llabs(plane.stepX) * 8 < kSafeRange && std::llabs(plane.stepY) < kSafeRange;
+    return std::llabs(plane.stepX) * kMaxLanes < kSafeRange && std::llabs(plane.stepY) < kSafeRange;
 }
 
 int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
@@ -161,10 +162,19 @@ void GatherRow(const uint32_t* row, int64_t first, int count, int64_t width, boo
 
 }  // namespace
 
-FastRasterizer::FastRasterizer(SimdLevel simd)
-    : simd_(simd),
-      rowFilter_(simd == SimdLevel::Avx2 ? RowFilterAvx2() : RowFilterSse2()),
-      lanes_(simd == SimdLevel::Avx2 ? 8 : 4) {}
+FastRasterizer::FastRasterizer(SimdLevel simd) : simd_(simd) {
+    switch (simd) {
+    case SimdLevel::Avx512:
+        pick_ = &SpanKernelAvx512, rowFilter_ = RowFilterAvx512(), lanes_ = 16;
+        break;
+    case SimdLevel::Avx2:
+        pick_ = &SpanKernelAvx2, rowFilter_ = RowFilterAvx2(), lanes_ = 8;
+        break;
+    case SimdLevel::Sse2:
+        pick_ = &SpanKernelSse2, rowFilter_ = RowFilterSse2(), lanes_ = 4;
+        break;
+    }
+}
 
 bool FastRasterizer::Prepare(const DrawState& state) {
     borderedFor_ = nullptr;  // textures may have changed since the last draw
@@ -251,7 +261,7 @@ bool FastRasterizer::DrawShapes(const TriangleSetup* const* shapes, int count, c
                                     : (setup.packedColor == 0xFFFFFFFFu ? SpanColor::White : SpanColor::Constant);
     const bool linear = stage && setup.filter[0] == TextureFilter::Linear;
     const SpanSampler sampler = !stage ? SpanSampler::None : (linear ? SpanSampler::Bilinear : SpanSampler::Point);
-    auto pick = simd_ == SimdLevel::Avx2 ? &SpanKernelAvx2 : &SpanKernelSse2;
+    const auto pick = pick_;
     Row row;
     row.general = pick(sampler, color, blend_);
     row.copy = stage ? pick(SpanSampler::Copy, color, blend_) : nullptr;
@@ -278,6 +288,19 @@ bool FastRasterizer::DrawShapes(const TriangleSetup* const* shapes, int count, c
     }
     for (int k = 0; k < 4; ++k) job.channelSteps[k] = static_cast<int32_t>(setup.color[k].stepX);
     job.zStep = static_cast<int32_t>(setup.depth.stepX);
+    job.zRowStep = static_cast<int32_t>(setup.depth.stepY);
+    job.targetPitch = target.width;
+    // Texel rows one apart from pixel row to pixel row, so whole rows keep their texel addressing.
+    row.wholeRows = !gouraud && (!stage || (row.oneToOne && !row.filteredRows && setup.u[0].stepY == 0 &&
+                                            setup.v[0].stepY == (int64_t{1} << kTexelFractionBits)));
+
+    Rectangle rectangle;
+    if (count == 2 && RectangleOf(*shapes[0], *shapes[1], rectangle)) {
+        rectangle.left = std::max(rectangle.left, minX), rectangle.right = std::min(rectangle.right, maxX);
+        rectangle.top = std::max(rectangle.top, minY), rectangle.bottom = std::min(rectangle.bottom, maxY);
+        DrawRectangle(row, setup, target, rectangle, depthTest);
+        return true;
+    }
 
     EdgeBound bounds[2][3] = {
         {shapes[0]->edges[0], shapes[0]->edges[1], shapes[0]->edges[2]},
@@ -327,25 +350,97 @@ bool FastRasterizer::DrawShapes(const TriangleSetup* const* shapes, int count, c
     return true;
 }
 
+bool FastRasterizer::RectangleOf(const TriangleSetup& a, const TriangleSetup& b, Rectangle& rectangle) {
+    // Each triangle has one horizontal edge, one vertical edge and a diagonal, and the diagonals
+    // are one line, crossed in opposite directions: the triangles then split an axis-aligned
+    // rectangle between them, and the fill rule gives each pixel on the diagonal to exactly one.
+    struct Sides {
+        const EdgeFunction *horizontal = nullptr, *vertical = nullptr, *diagonal = nullptr;
+    };
+    auto sidesOf = [](const TriangleSetup& triangle, Sides& sides) {
+        for (const EdgeFunction& edge : triangle.edges) {
+            const EdgeFunction** slot =
+                edge.stepX == 0 ? &sides.horizontal : (edge.stepY == 0 ? &sides.vertical : &sides.diagonal);
+            if (*slot) return false;
+            *slot = &edge;
+        }
+        return true;
+    };
+    Sides sa, sb;
+    if (!sidesOf(a, sa) || !sidesOf(b, sb)) return false;
+    const EdgeFunction &da = *sa.diagonal, &db = *sb.diagonal;
+    const int dx = a.minX - b.minX, dy = a.minY - b.minY;  // a's origin in b's frame
+    if (da.stepX != -db.stepX || da.stepY != -db.stepY || da.base + db.At(dx, dy) != -1) return false;
+    if ((sa.horizontal->stepY > 0) == (sb.horizontal->stepY > 0) || (sa.vertical->stepX > 0) == (sb.vertical->stepX > 0)) {
+        return false;
+    }
+    // Inside an edge: base + step (p - origin) >= 0, solved for p along the edge's axis.
+    auto lowest = [](int64_t base, int64_t step, int origin) { return origin - FloorDiv(base, step); };  // step > 0
+    auto highest = [](int64_t base, int64_t step, int origin) { return origin + FloorDiv(base, -step); };  // step < 0
+    int64_t left = 0, right = 0, top = 0, bottom = 0;
+    for (const auto& [sides, triangle] : {std::pair{&sa, &a}, std::pair{&sb, &b}}) {
+        const EdgeFunction &h = *sides->horizontal, &v = *sides->vertical;
+        if (h.stepY > 0) {
+            top = lowest(h.base, h.stepY, triangle->minY);
+        } else {
+            bottom = highest(h.base, h.stepY, triangle->minY);
+        }
+        if (v.stepX > 0) {
+            left = lowest(v.base, v.stepX, triangle->minX);
+        } else {
+            right = highest(v.base, v.stepX, triangle->minX);
+        }
+    }
+    auto toInt = [](int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, -kSafeRange, kSafeRange)); };
+    rectangle = {toInt(left), toInt(top), toInt(right), toInt(bottom)};
+    return true;
+}
+
+void FastRasterizer::DrawRectangle(Row& row, const TriangleSetup& setup, const RenderTarget& target,
+                                   const Rectangle& rectangle, bool depthTest) {
+    if (rectangle.left > rectangle.right || rectangle.top > rectangle.bottom) return;
+    const int count = rectangle.right - rectangle.left + 1, rows = rectangle.bottom - rectangle.top + 1;
+    if (row.wholeRows && DrawRuns(row, setup, target, rectangle.top, rectangle.left, count, rows, depthTest)) return;
+    for (int py = rectangle.top; py <= rectangle.bottom; ++py) {
+        DrawRun(row, setup, target, py, rectangle.left, count, depthTest);
+    }
+}
+
 void FastRasterizer::DrawRun(Row& row, const TriangleSetup& setup, const RenderTarget& target, int py, int px,
                              int count, bool depthTest) {
+    DrawRuns(row, setup, target, py, px, count, 1, depthTest);
+}
+
+bool FastRasterizer::DrawRuns(Row& row, const TriangleSetup& setup, const RenderTarget& target, int py, int px,
+                              int count, int rows, bool depthTest) {
     SpanJob& job = row.job;
     const int dx = px - setup.minX, dy = py - setup.minY;
     const size_t offset = static_cast<size_t>(py) * target.width + px;
     job.target = target.color + offset;
     job.depth = depthTest ? target.depth + offset : nullptr;
     job.count = count;
+    job.rows = rows;
+    job.texelPitch = 0;
     job.z = static_cast<int32_t>(setup.depth.At(dx, dy));
     for (int k = 0; k < 4; ++k) job.channels[k] = static_cast<int32_t>(setup.color[k].At(dx, dy));
-    if (!row.stage) return row.general(job);
+    if (!row.stage) {
+        row.general(job);
+        return true;
+    }
 
     const DeviceTexture& texture = *row.stage->texture;
     const int64_t u = setup.u[0].At(dx, dy), v = setup.v[0].At(dx, dy);
     job.u = static_cast<int32_t>(u);
     job.v = static_cast<int32_t>(v);
     job.texels = texture.Texels(0);
-    if (row.filteredRows) return DrawFilteredRun(row, v, px);
-    if (!row.oneToOne) return row.general(job);
+    if (row.filteredRows) {
+        DrawFilteredRun(row, v, px);
+        return true;
+    }
+    if (!row.oneToOne) {
+        row.general(job);
+        return true;
+    }
 
     const bool linear = row.linear;
     const int64_t su = linear ? PixelMath::BilinearTexelSteps(u) : PixelMath::PointTexelSteps(u);
@@ -354,15 +449,17 @@ void FastRasterizer::DrawRun(Row& row, const TriangleSetup& setup, const RenderT
     const int64_t width = job.textureWidth, height = job.textureHeight;
     if (!linear || ((su & 255) == 0 && (sv & 255) == 0)) {
         // On texel centres: a straight copy where the run stays inside the texture.
-        if (x >= 0 && x + job.count <= width && y >= 0 && y < height) {
+        if (x >= 0 && x + job.count <= width && y >= 0 && y + rows <= height) {
             const uint32_t* texels = job.texels;
             job.texels = texture.Texels(0) + y * width + x;
+            job.texelPitch = width;
             row.copy(job);
             job.texels = texels;
-        } else {
-            row.general(job);
+            return true;
         }
-        return;
+        if (rows > 1) return false;
+        row.general(job);
+        return true;
     }
     // Between texel centres: fixed weights. Where the run reaches past the texture's sides the
     // two texel rows are first gathered with addressing, so one loop still does the whole run.
@@ -371,13 +468,17 @@ void FastRasterizer::DrawRun(Row& row, const TriangleSetup& setup, const RenderT
     direct.fv = static_cast<int32_t>(sv & 255);
     const uint32_t* above = texture.Texels(0) + Address(y, height, row.stage->wrapV) * width;
     const uint32_t* below = texture.Texels(0) + Address(y + 1, height, row.stage->wrapV) * width;
-    if (x >= 0 && x + job.count + 1 <= width) {
+    if (x >= 0 && x + job.count + 1 <= width && (rows == 1 || (y >= 0 && y + rows < height))) {
         direct.texels = above + x;
         direct.texelsBelow = below + x;
+        direct.texelPitch = width;
     } else if (const uint32_t* bordered = BorderedTexels(*row.stage);
-               bordered && x >= -1 && x + job.count <= width && y >= -1 && y + 1 <= height) {
+               bordered && x >= -1 && x + job.count <= width && y >= -1 && y + rows <= height) {
         direct.texels = bordered + (y + 1) * (width + 2) + (x + 1);
         direct.texelsBelow = direct.texels + (width + 2);
+        direct.texelPitch = width + 2;
+    } else if (rows > 1) {
+        return false;
     } else {
         const size_t needed = static_cast<size_t>(job.count) + 1 + kSpanReadPadding;
         if (edgeRows_.size() < 2 * needed) edgeRows_.resize(2 * needed);
@@ -398,6 +499,7 @@ void FastRasterizer::DrawRun(Row& row, const TriangleSetup& setup, const RenderT
     } else {
         row.shifted(direct);
     }
+    return true;
 }
 
 void FastRasterizer::PrepareFilteredRows(const TriangleSetup& setup, const StageSetup& stage, int minX, int maxX) {

@@ -34,13 +34,27 @@ private:
         const StageSetup* stage = nullptr;
         bool linear = false, oneToOne = false;
         bool filteredRows = false;  // scaled along the axes: rows filtered across once, then blended down
+        bool wholeRows = false;     // a rectangle's rows can go to the span loops in one call
     };
+
+    // The pixels of two triangles that make an axis-aligned rectangle: rows top..bottom, each
+    // from column left to right (inclusive; empty when left > right or top > bottom).
+    struct Rectangle {
+        int left = 0, top = 0, right = -1, bottom = -1;
+    };
+    static bool RectangleOf(const TriangleSetup& a, const TriangleSetup& b, Rectangle& rectangle);
+    void DrawRectangle(Row& row, const TriangleSetup& setup, const RenderTarget& target, const Rectangle& rectangle,
+                       bool depthTest);
 
     static bool SamePlanes(const TriangleSetup& a, const TriangleSetup& b, const DrawState& state, bool depthTest);
     bool DrawShapes(const TriangleSetup* const* shapes, int count, const DrawState& state, bool depthTest,
                     const RenderTarget& target);
     void DrawRun(Row& row, const TriangleSetup& setup, const RenderTarget& target, int py, int px, int count,
-                        bool depthTest);
+                 bool depthTest);
+    // `rows` runs of `count` pixels one below the other, in one call to the span loops. Returns
+    // false, drawing nothing, where the rows need different texel addressing.
+    bool DrawRuns(Row& row, const TriangleSetup& setup, const RenderTarget& target, int py, int px, int count,
+                  int rows, bool depthTest);
 
     // A copy of a small texture with a one-texel border addressed as `stage` says, so that runs
     // reaching one texel past a side still read straight rows. Made when a draw first needs it.
@@ -55,8 +69,9 @@ private:
     void DrawFilteredRun(Row& row, int64_t v, int px);
 
     SimdLevel simd_;
-    RowFilterFunction rowFilter_;
-    int lanes_;  // pixels of one block of the span loops
+    SpanFunction (*pick_)(SpanSampler, SpanColor, SpanBlend) = nullptr;
+    RowFilterFunction rowFilter_ = nullptr;
+    int lanes_ = 4;  // pixels of one block of the span loops
     std::vector<int32_t> columns0_, columns1_, weights_;  // per pixel column of the quad's box
     std::vector<int32_t> windows_;                        // per block of columns (RowFilterFunction)
     std::vector<uint32_t> filteredRows_[2];

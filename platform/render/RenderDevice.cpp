@@ -82,7 +82,10 @@ ColorValue UnpackColor(uint32_t packed) {
 }
 
 SimdLevel MachineSimd(SimdLevel wanted) {
-    if (wanted == SimdLevel::Avx2 && __builtin_cpu_supports("avx2")) return SimdLevel::Avx2;
+    const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                        __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
+    if (wanted >= SimdLevel::Avx512 && avx512) return SimdLevel::Avx512;
+    if (wanted >= SimdLevel::Avx2 && __builtin_cpu_supports("avx2")) return SimdLevel::Avx2;
     return SimdLevel::Sse2;
 }
 

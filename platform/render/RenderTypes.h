@@ -62,14 +62,14 @@ struct DeviceCaps {
 // Which rasterizer draws: the plain reference path only, or the fast paths where they apply.
 enum class RasterPath : uint32_t { Reference, Fast };
 // The widest instruction set the fast paths may use; the machine may offer less.
-enum class SimdLevel : uint32_t { Sse2, Avx2 };
+enum class SimdLevel : uint32_t { Sse2, Avx2, Avx512 };
 
 // Settings of the device itself (not of any call the engine makes).
 struct DeviceOptions {
     uint32_t maxTextureSize = 4096;
     uint32_t maxAnisotropy = 16;
     RasterPath rasterPath = RasterPath::Fast;
-    SimdLevel simd = SimdLevel::Avx2;
+    SimdLevel simd = SimdLevel::Avx512;
 };
 
 enum class TransformKind : uint32_t {

@@ -42,6 +42,12 @@ struct SpanJob {
     int32_t textureWidth = 0, textureHeight = 0;
     bool wrapU = false, wrapV = false;  // wrap needs power-of-two sides
     int32_t u = 0, v = 0, uStep = 0, vStep = 0;  // texels << 16 at the first pixel, per pixel
+    // Runs of several rows, one below the other, all `count` pixels long: only for samplers None,
+    // Copy, Shifted and Rows with colours White and Constant (nothing else varies along a column).
+    int rows = 1;
+    ptrdiff_t targetPitch = 0;  // pixels from one row to the next (target and depth)
+    ptrdiff_t texelPitch = 0;   // texels from one row to the next (texels and texelsBelow)
+    int32_t zRowStep = 0;       // depth plane from one row to the next
 };
 
 using SpanFunction = void (*)(const SpanJob& job);
@@ -54,11 +60,13 @@ using RowFilterFunction = void (*)(const uint32_t* row, const int32_t* columns0,
 
 // The span loops read whole blocks, up to this many elements past a run's last pixel or texel:
 // the device allocates its target, depth buffer and texture levels this much longer.
-inline constexpr size_t kSpanReadPadding = 16;
+inline constexpr size_t kSpanReadPadding = 32;
 
 SpanFunction SpanKernelSse2(SpanSampler sampler, SpanColor color, SpanBlend blend);
 SpanFunction SpanKernelAvx2(SpanSampler sampler, SpanColor color, SpanBlend blend);
 RowFilterFunction RowFilterSse2();
 RowFilterFunction RowFilterAvx2();
+SpanFunction SpanKernelAvx512(SpanSampler sampler, SpanColor color, SpanBlend blend);
+RowFilterFunction RowFilterAvx512();
 
 }  // namespace Platform

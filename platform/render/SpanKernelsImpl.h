@@ -50,9 +50,7 @@ struct Vectors {
 };
 
 template <class S, SpanSampler kSampler, SpanColor kColor, SpanBlend kBlend>
-void Kernel(const SpanJob& request) {
-    // A copy the stores to the target cannot alias: its fields stay in registers across the loop.
-    const SpanJob job = request;
+inline __attribute__((always_inline)) void KernelRow(const SpanJob& job) {
     using V = typename S::V;
     using W = Vectors<S>;
     constexpr int N = S::kLanes;
@@ -241,6 +239,32 @@ void Kernel(const SpanJob& request) {
             z = S::Add32(z, zAdvance);
         }
         if (!unchanged) S::Store(target, S::Or(S::And(keep, result), S::AndNot(keep, destination)));
+    }
+}
+
+// Rows of a rectangle: the same run on each, the target, depth and texel pointers moved down
+// by their pitches and the depth plane by its row step.
+template <class S, SpanSampler kSampler, SpanColor kColor, SpanBlend kBlend>
+void Kernel(const SpanJob& request) {
+    // A copy the stores to the target cannot alias: its fields stay in registers across the loop.
+    SpanJob job = request;
+    constexpr int kAhead = 8;             // rows
+    constexpr int kPrefetchWidth = 256;  // pixels
+    const bool prefetch = job.rows > 1 && job.count <= kPrefetchWidth;
+    for (int r = 0; r < request.rows; ++r) {
+        if (prefetch && r + kAhead < request.rows) {
+            // Rows of small shapes lie on lines no prefetcher foresees: ask for them early.
+            const uint32_t* ahead = job.target + kAhead * job.targetPitch;
+            for (int x = 0; x < job.count; x += 16) __builtin_prefetch(ahead + x, 1);
+            __builtin_prefetch(ahead + job.count - 1, 1);
+            if (job.depth) __builtin_prefetch(job.depth + kAhead * job.targetPitch, 1);
+        }
+        KernelRow<S, kSampler, kColor, kBlend>(job);
+        job.target += job.targetPitch;
+        if (job.depth) job.depth += job.targetPitch;
+        if (job.texels) job.texels += job.texelPitch;
+        if (job.texelsBelow) job.texelsBelow += job.texelPitch;
+        job.z = static_cast<int32_t>(static_cast<uint32_t>(job.z) + static_cast<uint32_t>(job.zRowStep));
     }
 }
 

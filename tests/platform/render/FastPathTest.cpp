@@ -160,12 +160,21 @@ std::vector<Case> AllCases() {
     return cases;
 }
 
+std::string SimdName(SimdLevel level) {
+    switch (level) {
+    case SimdLevel::Sse2: return "Sse2";
+    case SimdLevel::Avx2: return "Avx2";
+    case SimdLevel::Avx512: return "Avx512";
+    }
+    return "?";
+}
+
 class FastPaths : public ::testing::TestWithParam<SimdLevel> {};
 
 TEST_P(FastPaths, MatchTheReferencePixelForPixel) {
     auto reference = RenderTest::MakeDevice(64, 32, RasterPath::Reference);
     auto fast = RenderTest::MakeDevice(64, 32, RasterPath::Fast, GetParam());
-    if (GetParam() == SimdLevel::Avx2 && fast->ActiveSimd() != SimdLevel::Avx2) GTEST_SKIP() << "no AVX2 here";
+    if (fast->ActiveSimd() != GetParam()) GTEST_SKIP() << "this machine lacks " << SimdName(GetParam());
     for (const Case& c : AllCases()) {
         Scene(c).Draw(*reference);
         uint64_t before = fast->DrawStatistics().fastTriangles;
@@ -183,7 +192,73 @@ TEST_P(FastPaths, MatchTheReferencePixelForPixel) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Simd, FastPaths, ::testing::Values(SimdLevel::Sse2, SimdLevel::Avx2),
-                         [](const auto& info) { return info.param == SimdLevel::Sse2 ? "Sse2" : "Avx2"; });
+// Axis-aligned quads as two triangles, which the fast path draws as whole rectangles: the same
+// pixels as the reference whatever the diagonal, winding, sub-pixel position, depth slope,
+// texture addressing near the sides, or part of the quad off the target.
+void DrawRectangles(RenderDevice& device) {
+    std::mt19937 random(7);
+    auto texture = [&](uint32_t width, uint32_t height) {
+        std::vector<uint32_t> texels(width * height);
+        for (uint32_t& t : texels) t = random();
+        return RenderTest::MakeTexture(device, width, height, texels);
+    };
+    const auto small = texture(16, 8), large = texture(256, 128);
+    RenderTest::ApplyGameStates(device);
+    device.Clear(kClearTarget | kClearZBuffer, 0xFF203040u, 1.0f, 0);
+    device.BeginScene();
+    device.SetRenderState(RenderState::ZEnable, 1u);
+    device.SetRenderState(RenderState::ZWriteEnable, 1u);
+    device.SetRenderState(RenderState::AlphaBlendEnable, 1u);
+    device.SetRenderState(RenderState::SourceBlend, BlendFactor::SourceAlpha);
+    const float kFractions[] = {0, 0.5f, 0.25f, 1.0f / 16, 15.0f / 16};
+    const float kSizes[][2] = {{1, 1}, {7.5f, 5}, {16, 8}, {20, 12}, {33, 3}};
+    const uint16_t kIndices[4][6] = {{0, 1, 2, 2, 1, 3}, {0, 1, 3, 0, 3, 2}, {0, 2, 1, 2, 3, 1}, {0, 3, 1, 0, 2, 3}};
+    int n = 0;
+    for (const auto& picture : {std::shared_ptr<DeviceTexture>(), small, large}) {
+        device.SetTexture(0, picture);
+        const float textureWidth = picture ? static_cast<float>(picture->Width()) : 1;
+        const float textureHeight = picture ? static_cast<float>(picture->Height()) : 1;
+        for (float fraction : kFractions) {
+            for (const auto& size : kSizes) {
+                for (const auto& indices : kIndices) {
+                    const float x = static_cast<float>(n * 13 % 80) - 10 + fraction;
+                    const float y = static_cast<float>(n * 7 % 60) - 8 + fraction;
+                    const float top = 0.2f + 0.01f * static_cast<float>(n % 50), bottom = 0.9f - top / 2;
+                    const uint32_t color = n % 3 == 0 ? 0xFFFFFFFFu : (0x60000000u | (random() & 0xFFFFFF));
+                    device.SetRenderState(RenderState::DestinationBlend,
+                                          n % 2 ? BlendFactor::One : BlendFactor::InverseSourceAlpha);
+                    device.SetTransform(TextureTransformOf(0),
+                                        RenderTest::TextureTransform(size[0] / textureWidth, size[1] / textureHeight,
+                                                                     0.5f / textureWidth, 0.5f / textureHeight));
+                    const Vertex corners[4] = {{x, y, top, 0, 0, 1, color, 0, 0},
+                                               {x + size[0], y, top, 0, 0, 1, color, 1, 0},
+                                               {x, y + size[1], bottom, 0, 0, 1, color, 0, 1},
+                                               {x + size[0], y + size[1], bottom, 0, 0, 1, color, 1, 1}};
+                    device.DrawIndexedPrimitiveUP(PrimitiveType::TriangleList, 0, 4, 2, indices, IndexFormat::Index16,
+                                                  corners, sizeof(Vertex));
+                    ++n;
+                }
+            }
+        }
+    }
+    device.EndScene();
+}
+
+TEST_P(FastPaths, RectanglesMatchTheReference) {
+    auto reference = RenderTest::MakeDevice(64, 48, RasterPath::Reference);
+    auto fast = RenderTest::MakeDevice(64, 48, RasterPath::Fast, GetParam());
+    if (fast->ActiveSimd() != GetParam()) GTEST_SKIP() << "this machine lacks " << SimdName(GetParam());
+    DrawRectangles(*reference);
+    DrawRectangles(*fast);
+    EXPECT_EQ(fast->DrawStatistics().referenceTriangles, 0u);
+    for (uint32_t y = 0; y < 48; ++y) {
+        for (uint32_t x = 0; x < 64; ++x) {
+            ASSERT_EQ(RenderTest::PixelAt(*fast, x, y), RenderTest::PixelAt(*reference, x, y)) << "at " << x << "," << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Simd, FastPaths, ::testing::Values(SimdLevel::Sse2, SimdLevel::Avx2, SimdLevel::Avx512),
+                         [](const auto& info) { return SimdName(info.param); });
 
 }  // namespace

@@ -23,7 +23,7 @@ static_assert(sizeof(Vertex) == 36);
 
 inline std::unique_ptr<Platform::RenderDevice> MakeDevice(uint32_t width, uint32_t height,
                                                           Platform::RasterPath path = Platform::RasterPath::Reference,
-                                                          Platform::SimdLevel simd = Platform::SimdLevel::Avx2) {
+                                                          Platform::SimdLevel simd = Platform::SimdLevel::Avx512) {
     Platform::DeviceOptions options;
     options.rasterPath = path;
     options.simd = simd;

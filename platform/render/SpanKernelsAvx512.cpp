@@ -1,0 +1,92 @@
+// The span loops for AVX-512 (F, BW, DQ, VL): sixteen pixels at a time. Compiled with those
+// extensions; only called when the processor reports all four.
+
+#include "platform/render/SpanKernels.h"
+
+#include <immintrin.h>
+
+namespace Platform {
+
+namespace {
+
+struct Ops {
+    using V = __m512i;
+    static constexpr int kLanes = 16;
+    // Bilinear with one pair of weights for the whole span: see the AVX2 loops.
+    static constexpr bool kHasWeightPairs = true;
+    static V WeightPairs(int32_t weight) { return _mm512_set1_epi16(static_cast<int16_t>((weight << 8) | (256 - weight))); }
+    static V LerpPaired(V pairs, V biasedPairs) {
+        return _mm512_srli_epi16(_mm512_add_epi16(_mm512_maddubs_epi16(pairs, biasedPairs),
+                                                  _mm512_set1_epi16(static_cast<int16_t>(0x8080))), 8);
+    }
+    static V BilinearByPairs(V t00, V t10, V t01, V t11, V pairsU, V pairsV) {
+        const V bias = _mm512_set1_epi8(static_cast<char>(0x80));
+        t00 = _mm512_xor_si512(t00, bias), t10 = _mm512_xor_si512(t10, bias);
+        t01 = _mm512_xor_si512(t01, bias), t11 = _mm512_xor_si512(t11, bias);
+        const V topLow = LerpPaired(pairsU, _mm512_unpacklo_epi8(t00, t10));
+        const V topHigh = LerpPaired(pairsU, _mm512_unpackhi_epi8(t00, t10));
+        const V bottomLow = LerpPaired(pairsU, _mm512_unpacklo_epi8(t01, t11));
+        const V bottomHigh = LerpPaired(pairsU, _mm512_unpackhi_epi8(t01, t11));
+        const V low = LerpPaired(pairsV, _mm512_xor_si512(_mm512_or_si512(topLow, _mm512_slli_epi16(bottomLow, 8)), bias));
+        const V high = LerpPaired(pairsV, _mm512_xor_si512(_mm512_or_si512(topHigh, _mm512_slli_epi16(bottomHigh, 8)), bias));
+        return _mm512_packus_epi16(low, high);
+    }
+
+    static V Set1(int32_t x) { return _mm512_set1_epi32(x); }
+    static V Set16(int16_t x) { return _mm512_set1_epi16(x); }
+    static V Load(const void* p) { return _mm512_loadu_si512(p); }
+    static void Store(void* p, V v) { _mm512_storeu_si512(p, v); }
+    static V Add32(V a, V b) { return _mm512_add_epi32(a, b); }
+    static V Sub32(V a, V b) { return _mm512_sub_epi32(a, b); }
+    template <int n> static V Sra32(V a) { return _mm512_srai_epi32(a, n); }
+    template <int n> static V Sll32(V a) { return _mm512_slli_epi32(a, n); }
+    static V And(V a, V b) { return _mm512_and_si512(a, b); }
+    static V Or(V a, V b) { return _mm512_or_si512(a, b); }
+    static V Xor(V a, V b) { return _mm512_xor_si512(a, b); }
+    static V AndNot(V a, V b) { return _mm512_andnot_si512(a, b); }  // ~a & b
+    static bool AllEqual(V a, V b) { return _mm512_cmpeq_epi32_mask(a, b) == 0xFFFF; }
+    static V CmpGt32(V a, V b) { return _mm512_movm_epi32(_mm512_cmpgt_epi32_mask(a, b)); }
+    static V Min32(V a, V b) { return _mm512_min_epi32(a, b); }
+    static V Max32(V a, V b) { return _mm512_max_epi32(a, b); }
+    static V MulLo32(V a, V b) { return _mm512_mullo_epi32(a, b); }
+    static V Gather(const uint32_t* base, V index) { return _mm512_i32gather_epi32(index, base, 4); }
+    // window[index] for indices 0..31: one two-table permute instead of a gather.
+    static V GatherWindow(const uint32_t* window, V index) {
+        return _mm512_permutex2var_epi32(Load(window), index, Load(window + 16));
+    }
+    static V LoadDepth(const uint16_t* p) {
+        return _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+    }
+    static void StoreDepth(uint16_t* p, V v) {  // v holds 0..65535
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm512_cvtepi32_epi16(v));
+    }
+    static V Unpack8Lo(V a) { return _mm512_unpacklo_epi8(a, _mm512_setzero_si512()); }
+    static V Unpack8Hi(V a) { return _mm512_unpackhi_epi8(a, _mm512_setzero_si512()); }
+    static V Unpack32Lo(V a, V b) { return _mm512_unpacklo_epi32(a, b); }
+    static V Unpack32Hi(V a, V b) { return _mm512_unpackhi_epi32(a, b); }
+    static V Pack16(V low, V high) { return _mm512_packus_epi16(low, high); }
+    static V MulLo16(V a, V b) { return _mm512_mullo_epi16(a, b); }
+    static V MulHiU16(V a, V b) { return _mm512_mulhi_epu16(a, b); }
+    static V Add16(V a, V b) { return _mm512_add_epi16(a, b); }
+    static V Sub16(V a, V b) { return _mm512_sub_epi16(a, b); }
+    template <int n> static V Srl16(V a) { return _mm512_srli_epi16(a, n); }
+    static V AddSatU8(V a, V b) { return _mm512_adds_epu8(a, b); }
+    static V Iota() { return _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15); }
+    static V AlphaBroadcast16(V a) {
+        return _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(a, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    }
+};
+
+#include "platform/render/SpanKernelsImpl.h"
+
+}  // namespace
+
+SpanFunction SpanKernelAvx512(SpanSampler sampler, SpanColor color, SpanBlend blend) {
+    return LookUpKernel(sampler, color, blend);
+}
+
+RowFilterFunction RowFilterAvx512() {
+    return &FilterRow<Ops>;
+}
+
+}  // namespace Platform
