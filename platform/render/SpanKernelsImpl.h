@@ -49,8 +49,13 @@ struct Vectors {
     }
 };
 
+// `ahead`: when not 0, the target and texel rows that many rows below are asked for as the
+// loop goes, a cache line a block.
 template <class S, SpanSampler kSampler, SpanColor kColor, SpanBlend kBlend>
-inline __attribute__((always_inline)) void KernelRow(const SpanJob& job) {
+inline __attribute__((always_inline)) void KernelRow(const SpanJob& job, int ahead) {
+    constexpr bool kTexelRows =
+        kSampler == SpanSampler::Copy || kSampler == SpanSampler::Shifted || kSampler == SpanSampler::Rows;
+    const ptrdiff_t targetAhead = ahead * job.targetPitch, texelsAhead = ahead * job.texelPitch;
     using V = typename S::V;
     using W = Vectors<S>;
     constexpr int N = S::kLanes;
@@ -100,6 +105,10 @@ inline __attribute__((always_inline)) void KernelRow(const SpanJob& job) {
         const int length = job.count - i;
         uint32_t* target = job.target + i;
         uint16_t* depth = job.depth ? job.depth + i : nullptr;
+        if (ahead) {
+            __builtin_prefetch(target + targetAhead, 1);
+            if constexpr (kTexelRows) __builtin_prefetch(job.texels + i + texelsAhead);
+        }
 
         // Diffuse colour of each pixel, when it varies.
         V diffuse{};
@@ -190,6 +199,13 @@ inline __attribute__((always_inline)) void KernelRow(const SpanJob& job) {
             }
         }
 
+        const bool whole = length >= N && !depth;  // every lane of the block is drawn
+        if constexpr (kBlend == SpanBlend::Opaque) {
+            if (whole) {  // nothing of the destination is kept
+                S::Store(target, S::Or(source, opaque));
+                continue;
+            }
+        }
         const V destination = S::Load(target);
         V result;
         const V sourceAlpha = S::And(source, opaque);
@@ -226,6 +242,10 @@ inline __attribute__((always_inline)) void KernelRow(const SpanJob& job) {
             result = S::Pack16(low, high);
         }
         result = S::Or(result, opaque);
+        if (whole) {
+            if (!unchanged) S::Store(target, result);
+            continue;
+        }
 
         // A partial block keeps the pixels past the run as they were and is then stored whole:
         // cheaper than a masked store, and the buffers are padded for it.
@@ -248,18 +268,13 @@ template <class S, SpanSampler kSampler, SpanColor kColor, SpanBlend kBlend>
 void Kernel(const SpanJob& request) {
     // A copy the stores to the target cannot alias: its fields stay in registers across the loop.
     SpanJob job = request;
-    constexpr int kAhead = 8;             // rows
-    constexpr int kPrefetchWidth = 256;  // pixels
-    const bool prefetch = job.rows > 1 && job.count <= kPrefetchWidth;
+    // Each row starts a new stream the hardware prefetcher takes a while to notice: short rows
+    // are asked for well ahead, long ones a little.
+    const int ahead = job.count <= 256 ? 8 : 2;
     for (int r = 0; r < request.rows; ++r) {
-        if (prefetch && r + kAhead < request.rows) {
-            // Rows of small shapes lie on lines no prefetcher foresees: ask for them early.
-            const uint32_t* ahead = job.target + kAhead * job.targetPitch;
-            for (int x = 0; x < job.count; x += 16) __builtin_prefetch(ahead + x, 1);
-            __builtin_prefetch(ahead + job.count - 1, 1);
-            if (job.depth) __builtin_prefetch(job.depth + kAhead * job.targetPitch, 1);
-        }
-        KernelRow<S, kSampler, kColor, kBlend>(job);
+        const bool prefetch = r + ahead < request.rows;
+        if (prefetch && job.depth) __builtin_prefetch(job.depth + ahead * job.targetPitch, 1);
+        KernelRow<S, kSampler, kColor, kBlend>(job, prefetch ? ahead : 0);
         job.target += job.targetPitch;
         if (job.depth) job.depth += job.targetPitch;
         if (job.texels) job.texels += job.texelPitch;

@@ -17,10 +17,18 @@ int64_t FloorDiv(int64_t a, int64_t b) {
     return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
 
+// Nearest integer, halves away from zero (as llround), without a library call: the difference
+// between a double and its truncation is exact, and doubles of 2^52 and more are whole.
+int64_t RoundToInteger(double value) {  // |value| < 2^63
+    const auto whole = static_cast<int64_t>(value);
+    const double rest = value - static_cast<double>(whole);
+    return rest >= 0.5 ? whole + 1 : (rest <= -0.5 ? whole - 1 : whole);
+}
+
 int64_t ToFixed(double value, double scale) {
     double scaled = value * scale;
     if (!(std::fabs(scaled) < 4.0e18)) return scaled > 0 ? int64_t{4000000000000000000} : (scaled < 0 ? -int64_t{4000000000000000000} : 0);
-    return std::llround(scaled);
+    return RoundToInteger(scaled);
 }
 
 struct Snapped {
@@ -55,7 +63,7 @@ bool TriangleSetupBuilder::Build(const ScreenVertex& a, const ScreenVertex& b, c
     Snapped p[3];
     for (int i = 0; i < 3; ++i) {
         if (!std::isfinite(v[i]->x) || !std::isfinite(v[i]->y) || !std::isfinite(v[i]->z)) return false;
-        p[i] = {std::llround(v[i]->x * kSubpixel), std::llround(v[i]->y * kSubpixel)};
+        p[i] = {ToFixed(v[i]->x, kSubpixel), ToFixed(v[i]->y, kSubpixel)};
     }
     int64_t area = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
     if (area == 0) return false;
@@ -152,7 +160,9 @@ bool TriangleSetupBuilder::Build(const ScreenVertex& a, const ScreenVertex& b, c
             dvdy = (setup.vW[s].stepY - vc * setup.invW.stepY) / q;
         }
         double rho = std::max(std::hypot(dudx, dvdx), std::hypot(dudy, dvdy));
-        setup.lod[s] = rho > 0 ? static_cast<float>(std::log2(rho)) : -64.0f;
+        // The level of detail only matters where a mip filter chooses between several levels.
+        const bool mipmapped = stage.mipFilter != TextureFilter::None && stage.texture->LevelCount() > 1;
+        setup.lod[s] = mipmapped && rho > 0 ? static_cast<float>(std::log2(rho)) : -64.0f;
         setup.filter[s] = Effective(rho <= 1.0 ? stage.magFilter : stage.minFilter);
     }
     return true;
