@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -237,6 +238,11 @@ private:
     std::vector<uint16_t> particleIndices_, glyphIndices_;
 };
 
+// The lowest of the repetitions: on a shared machine the run least disturbed by others.
+double Lowest(const std::vector<double>& values) {
+    return *std::min_element(values.begin(), values.end());
+}
+
 SimdLevel SimdOf(const benchmark::State& state) {
     return static_cast<SimdLevel>(state.range(0));
 }
@@ -308,10 +314,10 @@ void BM_Device_D_HiddenObjectFrame(benchmark::State& state) {
     Report(state, &scene.Device(), kWidth * kHeight * 5.0 + kSprites * 96 * 96 + kGlyphs * 16 * 24 + kParticles * 1024.0);
 }
 
-BENCHMARK(BM_Device_A_Layer1to1)->Arg(2)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Device_B_LayerScaledBilinear)->Arg(2)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Device_C_Particles)->Arg(2)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Device_D_HiddenObjectFrame)->Arg(2)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Device_A_Layer1to1)->Arg(2)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Lowest);
+BENCHMARK(BM_Device_B_LayerScaledBilinear)->Arg(2)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Lowest);
+BENCHMARK(BM_Device_C_Particles)->Arg(2)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Lowest);
+BENCHMARK(BM_Device_D_HiddenObjectFrame)->Arg(2)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Lowest);
 
 // ---------------------------------------------------------------- pixman doing the same work
 
@@ -436,10 +442,10 @@ void BM_Pixman_D_HiddenObjectFrame(benchmark::State& state) {
     Report(state, nullptr, kWidth * kHeight * 5.0 + kSprites * 96 * 96 + kGlyphs * 16 * 24 + kParticles * 1024.0);
 }
 
-BENCHMARK(BM_Pixman_A_Layer1to1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Pixman_B_LayerScaledBilinear)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Pixman_C_Particles)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Pixman_D_HiddenObjectFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pixman_A_Layer1to1)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Lowest);
+BENCHMARK(BM_Pixman_B_LayerScaledBilinear)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Lowest);
+BENCHMARK(BM_Pixman_C_Particles)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Lowest);
+BENCHMARK(BM_Pixman_D_HiddenObjectFrame)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Lowest);
 
 // ---------------------------------------------------------------- the limit
 
@@ -472,7 +478,7 @@ void BM_MemoryCopy_64MiB(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
-BENCHMARK(BM_MemoryCopy_FullScreen)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MemoryCopy_64MiB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemoryCopy_FullScreen)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Lowest);
+BENCHMARK(BM_MemoryCopy_64MiB)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Lowest);
 
 }  // namespace

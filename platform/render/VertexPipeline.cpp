@@ -108,10 +108,10 @@ void VertexPipeline::Process(const DrawState& state, const uint8_t* vertices, ui
 }
 
 bool VertexPipeline::InsideClipVolume(const ClipVertex& v, float guard) {
-    for (int p = 0; p < kPlaneCount; ++p) {
-        if (!(PlaneDistance(v, p, guard) >= 0)) return false;
-    }
-    return true;
+    // Written out plane by plane so that each distance is computed inline (a NaN fails them all).
+    static_assert(kPlaneCount == 7);
+    auto inside = [&](int plane) { return PlaneDistance(v, plane, guard) >= 0; };
+    return inside(0) && inside(1) && inside(2) && inside(3) && inside(4) && inside(5) && inside(6);
 }
 
 int VertexPipeline::ClipTriangle(const ClipVertex* a, const ClipVertex* b, const ClipVertex* c, float guard,
