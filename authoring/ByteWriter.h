@@ -25,6 +25,19 @@ public:
     // Writes the byte count of everything appended (itself included) at the position.
     void PatchLength(size_t position);
 
+    // The frame of the engine's binary files: their length (filled in by TakeFile), magic
+    // and version come first.
+    void BeginFile(std::string_view magic, uint32_t version) {
+        U32(0);
+        Bytes(magic);
+        U32(version);
+    }
+    // The file's bytes, its length filled in.
+    std::string TakeFile() {
+        PatchLength(0);
+        return Take();
+    }
+
     size_t Size() const { return bytes_.size(); }
     const std::string& Result() const { return bytes_; }
     std::string Take() { return std::move(bytes_); }

@@ -7,9 +7,7 @@ namespace Authoring {
 
 std::string MaterialWriter::Build(const CorvaneEngine::ShaderDescriptor& material, uint32_t version) {
     ByteWriter out;
-    out.U32(0);
-    out.Bytes("CVSRF");
-    out.U32(version);
+    out.BeginFile("CVSRF", version);
     out.U8(material.filtered ? 1 : 0);
     out.U8(material.alphaBlend ? 1 : 0);
     out.U32(material.sourceBlend);
@@ -25,8 +23,7 @@ std::string MaterialWriter::Build(const CorvaneEngine::ShaderDescriptor& materia
         out.U32(stage.wrap);
         out.ShortString(stage.fileName);
     }
-    out.PatchLength(0);
-    return out.Take();
+    return out.TakeFile();
 }
 
 void MaterialWriter::WriteTo(const std::filesystem::path& file, const CorvaneEngine::ShaderDescriptor& material) {

@@ -82,9 +82,7 @@ void AddQuadVertices(std::vector<float>& out, float x0, float y0, float x1, floa
 
 std::string ModelWriter::Build(const ModelFileData& model) {
     ByteWriter out;
-    out.U32(0);
-    out.Bytes("CVMLF");
-    out.U32(model.version);
+    out.BeginFile("CVMLF", model.version);
     out.U32(model.flags);
     if (model.flags & (ModelFileData::kMorph | ModelFileData::kSkinned)) {
         out.U32(model.frameCount);
@@ -105,8 +103,7 @@ std::string ModelWriter::Build(const ModelFileData& model) {
         PutVector(out, box.minimum);
         PutVector(out, box.maximum);
     }
-    out.PatchLength(0);
-    return out.Take();
+    return out.TakeFile();
 }
 
 void ModelWriter::WriteTo(const std::filesystem::path& file, const ModelFileData& model) {

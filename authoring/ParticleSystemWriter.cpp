@@ -19,9 +19,7 @@ void PutVector(ByteWriter& out, const CorvaneEngine::Vector3& v) {
 
 std::string ParticleSystemWriter::Build(const ParticleSystemParameters& p, uint32_t version) {
     ByteWriter out;
-    out.U32(0);  // length, patched below
-    out.Bytes("CVPSF");
-    out.U32(version);
+    out.BeginFile("CVPSF", version);
     out.U32(p.maximumParticles);
     out.F32(p.lifetime);
     out.U8(p.gravityOn ? 1 : 0);
@@ -51,8 +49,7 @@ std::string ParticleSystemWriter::Build(const ParticleSystemParameters& p, uint3
     out.U32(p.emissionMode);
     PutVector(out, p.emissionBox.localMin);
     PutVector(out, p.emissionBox.localMax);
-    out.PatchLength(0);
-    return out.Take();
+    return out.TakeFile();
 }
 
 void ParticleSystemWriter::WriteTo(const std::filesystem::path& file, const ParticleSystemParameters& parameters,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "authoring/Canvas.h"
+#include "authoring/DescriptionValues.h"
 #include "authoring/ValueNoise.h"
 #include "authoring/WriteFile.h"
 #include "engine/graphics/Image.h"
@@ -38,27 +39,12 @@ public:
         if (!mode.empty() && mode != "erase" && mode != "over") Fail("mode must be \"over\" or \"erase\"");
     }
 
-    [[noreturn]] void Fail(const std::string& what) const {
-        throw std::runtime_error("<" + std::string(node_.name()) + ">: " + what);
-    }
+    [[noreturn]] void Fail(const std::string& what) const { DescriptionValues::Fail(node_, what); }
 
     bool Has(const char* name) const { return !node_.attribute(name).empty(); }
 
-    float Number(const char* name, float fallback) const {
-        const pugi::xml_attribute attribute = node_.attribute(name);
-        if (attribute.empty()) return fallback;
-        char* end = nullptr;
-        const float value = std::strtof(attribute.value(), &end);
-        if (end == attribute.value() || *end != '\0' || !std::isfinite(value)) {
-            Fail(std::string("attribute ") + name + " is not a number");
-        }
-        return value;
-    }
-
-    float Required(const char* name) const {
-        if (!Has(name)) Fail(std::string("attribute ") + name + " is missing");
-        return Number(name, 0.0f);
-    }
+    float Number(const char* name, float fallback) const { return DescriptionValues::Number(node_, name, fallback); }
+    float Required(const char* name) const { return DescriptionValues::Required(node_, name); }
 
     uint32_t Seed() const { return static_cast<uint32_t>(Number("seed", 1.0f)); }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "authoring/DescriptionValues.h"
 #include "authoring/ValueNoise.h"
 #include "authoring/VorbisWriter.h"
 #include "authoring/WavWriter.h"
@@ -20,25 +21,7 @@ namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
-[[noreturn]] void Fail(const pugi::xml_node& node, const std::string& what) {
-    throw std::runtime_error("<" + std::string(node.name()) + ">: " + what);
-}
-
-float Number(const pugi::xml_node& node, const char* name, float fallback) {
-    const pugi::xml_attribute attribute = node.attribute(name);
-    if (attribute.empty()) return fallback;
-    char* end = nullptr;
-    const float value = std::strtof(attribute.value(), &end);
-    if (end == attribute.value() || *end != '\0' || !std::isfinite(value)) {
-        Fail(node, std::string("attribute ") + name + " is not a number");
-    }
-    return value;
-}
-
-float Required(const pugi::xml_node& node, const char* name) {
-    if (node.attribute(name).empty()) Fail(node, std::string("attribute ") + name + " is missing");
-    return Number(node, name, 0.0f);
-}
+using Values = DescriptionValues;
 
 // One sine cycle in a table, read with linear interpolation: cheap enough for chords of
 // many partials over a whole track.
@@ -201,7 +184,7 @@ void RenderNote(Mix& mix, const Note& note) {
 // "C4" -> 261.63 Hz; letters A to G, then '#' or 'b', then the octave.
 double NoteFrequency(const pugi::xml_node& node, const std::string& name) {
     static constexpr int kSemitones[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
-    if (name.size() < 2 || name[0] < 'A' || name[0] > 'G') Fail(node, "bad note \"" + name + "\"");
+    if (name.size() < 2 || name[0] < 'A' || name[0] > 'G') Values::Fail(node, "bad note \"" + name + "\"");
     int semitone = kSemitones[name[0] - 'A'];
     size_t at = 1;
     if (name[at] == '#') {
@@ -212,7 +195,7 @@ double NoteFrequency(const pugi::xml_node& node, const std::string& name) {
         ++at;
     }
     if (at >= name.size() || name.find_first_not_of("0123456789", at) != std::string::npos || name.size() - at > 1) {
-        Fail(node, "bad note \"" + name + "\"");
+        Values::Fail(node, "bad note \"" + name + "\"");
     }
     const int midi = 12 * (std::stoi(name.substr(at)) + 1) + semitone;
     return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
@@ -225,12 +208,12 @@ void ReadVoice(const pugi::xml_node& node, std::vector<Note>& notes) {
     const std::string instrument = node.attribute("instrument").as_string("sine");
     if (std::find_if(std::begin(kInstruments), std::end(kInstruments),
                      [&](const char* known) { return instrument == known; }) == std::end(kInstruments)) {
-        Fail(node, "unknown instrument \"" + instrument + "\"");
+        Values::Fail(node, "unknown instrument \"" + instrument + "\"");
     }
-    const double beat = 60.0 / std::max(1.0f, Number(node, "tempo", 90.0f));
-    double time = Number(node, "start", 0.0f);
-    const float volume = Number(node, "volume", 0.5f);
-    const float pan = Number(node, "pan", 0.0f);
+    const double beat = 60.0 / std::max(1.0f, Values::Number(node, "tempo", 90.0f));
+    double time = Values::Number(node, "start", 0.0f);
+    const float volume = Values::Number(node, "volume", 0.5f);
+    const float pan = Values::Number(node, "pan", 0.0f);
     const std::string text = node.child_value();
     size_t position = 0;
     while ((position = text.find_first_not_of(" \t\r\n", position)) != std::string::npos) {
@@ -243,7 +226,7 @@ void ReadVoice(const pugi::xml_node& node, std::vector<Note>& notes) {
         if (slash != std::string::npos) {
             char* after = nullptr;
             beats = std::strtod(token.c_str() + slash + 1, &after);
-            if (*after != '\0' || !(beats > 0.0) || beats > 64.0) Fail(node, "bad length in \"" + token + "\"");
+            if (*after != '\0' || !(beats > 0.0) || beats > 64.0) Values::Fail(node, "bad length in \"" + token + "\"");
         }
         const std::string chord = token.substr(0, slash);
         if (chord != "-") {
@@ -261,17 +244,19 @@ void ReadVoice(const pugi::xml_node& node, std::vector<Note>& notes) {
 
 // A tone whose pitch glides exponentially from `frequency` to `to`.
 void RenderTone(Mix& mix, const pugi::xml_node& node) {
-    const double start = Number(node, "start", 0.0f);
-    const double length = Required(node, "length");
-    const double from = Required(node, "frequency");
-    const double to = Number(node, "to", static_cast<float>(from));
-    if (!(from > 0.0) || !(to > 0.0) || !(length > 0.0)) Fail(node, "frequencies and length must be above 0");
+    const double start = Values::Number(node, "start", 0.0f);
+    const double length = Values::Required(node, "length");
+    const double from = Values::Required(node, "frequency");
+    const double to = Values::Number(node, "to", static_cast<float>(from));
+    if (!(from > 0.0) || !(to > 0.0) || !(length > 0.0)) Values::Fail(node, "frequencies and length must be above 0");
     const std::string shape = node.attribute("shape").as_string("sine");
-    if (shape != "sine" && shape != "triangle" && shape != "square") Fail(node, "unknown shape \"" + shape + "\"");
-    const double attack = std::max(0.0005f, Number(node, "attack", 0.005f));
-    const double release = std::max(0.0005f, Number(node, "release", static_cast<float>(length / 2)));
-    const float volume = Number(node, "volume", 0.5f);
-    const float pan = Number(node, "pan", 0.0f);
+    if (shape != "sine" && shape != "triangle" && shape != "square") {
+        Values::Fail(node, "unknown shape \"" + shape + "\"");
+    }
+    const double attack = std::max(0.0005f, Values::Number(node, "attack", 0.005f));
+    const double release = std::max(0.0005f, Values::Number(node, "release", static_cast<float>(length / 2)));
+    const float volume = Values::Number(node, "volume", 0.5f);
+    const float pan = Values::Number(node, "pan", 0.0f);
     const size_t first = mix.FrameAt(start);
     const size_t count = static_cast<size_t>(length * mix.Rate());
     double phase = 0.0;
@@ -289,17 +274,17 @@ void RenderTone(Mix& mix, const pugi::xml_node& node) {
 
 // White noise through a high-pass at `low` Hz and a low-pass gliding from `high` to `to_high` Hz.
 void RenderNoise(Mix& mix, const pugi::xml_node& node) {
-    RandomSequence random(static_cast<uint32_t>(Number(node, "seed", 1.0f)));
-    const double start = Number(node, "start", 0.0f);
-    const double length = Required(node, "length");
-    if (!(length > 0.0)) Fail(node, "length must be above 0");
-    const float low = Number(node, "low", 200.0f);
-    const float high = Number(node, "high", 4000.0f);
-    const float highEnd = Number(node, "to_high", high);
-    const double attack = std::max(0.0005f, Number(node, "attack", 0.01f));
-    const double release = std::max(0.0005f, Number(node, "release", static_cast<float>(length / 2)));
-    const float volume = Number(node, "volume", 0.5f);
-    const float pan = Number(node, "pan", 0.0f);
+    RandomSequence random(static_cast<uint32_t>(Values::Number(node, "seed", 1.0f)));
+    const double start = Values::Number(node, "start", 0.0f);
+    const double length = Values::Required(node, "length");
+    if (!(length > 0.0)) Values::Fail(node, "length must be above 0");
+    const float low = Values::Number(node, "low", 200.0f);
+    const float high = Values::Number(node, "high", 4000.0f);
+    const float highEnd = Values::Number(node, "to_high", high);
+    const double attack = std::max(0.0005f, Values::Number(node, "attack", 0.01f));
+    const double release = std::max(0.0005f, Values::Number(node, "release", static_cast<float>(length / 2)));
+    const float volume = Values::Number(node, "volume", 0.5f);
+    const float pan = Values::Number(node, "pan", 0.0f);
     const float rate = static_cast<float>(mix.Rate());
     const float highPass = std::exp(-2.0f * std::numbers::pi_v<float> * low / rate);
     float lowState = 0.0f, highState = 0.0f, previous = 0.0f;
@@ -320,8 +305,8 @@ void RenderNoise(Mix& mix, const pugi::xml_node& node) {
 
 // A small room: four damped comb filters and two all-pass filters per channel.
 void ApplyReverb(PcmBuffer& sound, const pugi::xml_node& node) {
-    const float wet = std::clamp(Number(node, "mix", 0.2f), 0.0f, 1.0f);
-    const float size = std::clamp(Number(node, "size", 0.7f), 0.1f, 1.0f);
+    const float wet = std::clamp(Values::Number(node, "mix", 0.2f), 0.0f, 1.0f);
+    const float size = std::clamp(Values::Number(node, "size", 0.7f), 0.1f, 1.0f);
     static constexpr float kCombMilliseconds[] = {29.7f, 37.1f, 41.1f, 43.7f};
     static constexpr float kAllPassMilliseconds[] = {5.0f, 1.7f};
     const size_t frames = sound.Frames();
@@ -360,10 +345,10 @@ void ApplyReverb(PcmBuffer& sound, const pugi::xml_node& node) {
 PcmBuffer SoundSynth::Synthesise(const pugi::xml_node& sound) {
     if (std::string(sound.name()) != "sound") throw std::runtime_error("the description's root is not <sound>");
     PcmBuffer buffer;
-    buffer.rate = static_cast<uint32_t>(Number(sound, "rate", 44100.0f));
-    buffer.channels = static_cast<uint32_t>(Number(sound, "channels", 2.0f));
+    buffer.rate = static_cast<uint32_t>(Values::Number(sound, "rate", 44100.0f));
+    buffer.channels = static_cast<uint32_t>(Values::Number(sound, "channels", 2.0f));
     if (buffer.rate < 8000 || buffer.rate > 96000 || buffer.channels < 1 || buffer.channels > 2) {
-        Fail(sound, "rate must be 8000 to 96000 and channels 1 or 2");
+        Values::Fail(sound, "rate must be 8000 to 96000 and channels 1 or 2");
     }
     std::vector<Note> notes;
     double end = 0.0;
@@ -373,14 +358,15 @@ PcmBuffer SoundSynth::Synthesise(const pugi::xml_node& sound) {
         if (name == "voice") {
             ReadVoice(child, notes);
         } else if (name == "tone" || name == "noise") {
-            end = std::max(end, static_cast<double>(Number(child, "start", 0.0f) + Required(child, "length")));
+            const float childEnd = Values::Number(child, "start", 0.0f) + Values::Required(child, "length");
+            end = std::max(end, static_cast<double>(childEnd));
         } else if (name != "reverb") {
-            Fail(child, "unknown element");
+            Values::Fail(child, "unknown element");
         }
     }
     for (const Note& note : notes) end = std::max(end, note.start + note.duration + Tail(note.instrument));
-    const double length = Number(sound, "length", static_cast<float>(end));
-    if (!(length > 0.0) || length > 600.0) Fail(sound, "the sound must last 0 to 600 seconds");
+    const double length = Values::Number(sound, "length", static_cast<float>(end));
+    if (!(length > 0.0) || length > 600.0) Values::Fail(sound, "the sound must last 0 to 600 seconds");
     buffer.samples.assign(static_cast<size_t>(length * buffer.rate) * buffer.channels, 0.0f);
 
     Mix mix(buffer);
@@ -395,7 +381,7 @@ PcmBuffer SoundSynth::Synthesise(const pugi::xml_node& sound) {
     // Master volume, kept below full scale, and a short fade so that the end does not click.
     float peak = 0.0f;
     for (float sample : buffer.samples) peak = std::max(peak, std::abs(sample));
-    float gain = Number(sound, "volume", 0.9f);
+    float gain = Values::Number(sound, "volume", 0.9f);
     if (peak * gain > 0.98f) gain = 0.98f / peak;
     const size_t frames = buffer.Frames();
     const size_t fade = std::min(frames, static_cast<size_t>(buffer.rate / 100));
@@ -406,7 +392,7 @@ PcmBuffer SoundSynth::Synthesise(const pugi::xml_node& sound) {
     return buffer;
 }
 
-float SoundSynth::Quality(const pugi::xml_node& sound) { return Number(sound, "quality", 0.3f); }
+float SoundSynth::Quality(const pugi::xml_node& sound) { return Values::Number(sound, "quality", 0.3f); }
 
 void SoundSynth::WriteFile(const std::filesystem::path& description, const std::filesystem::path& output) {
     pugi::xml_document document;

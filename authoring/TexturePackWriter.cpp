@@ -31,9 +31,7 @@ void WriteFrame(ByteWriter& out, const TexturePackFrame& frame, uint32_t version
 
 std::string TexturePackWriter::Build(const std::vector<NamedLayer>& layers, uint32_t version) {
     ByteWriter out;
-    out.U32(0);  // length, patched below
-    out.Bytes("GFTPF");
-    out.U32(version);
+    out.BeginFile("GFTPF", version);
     out.U32(static_cast<uint32_t>(layers.size()));
     for (const NamedLayer& named : layers) {
         out.ShortString(named.name);
@@ -41,8 +39,7 @@ std::string TexturePackWriter::Build(const std::vector<NamedLayer>& layers, uint
         out.U32(static_cast<uint32_t>(named.layer.frames.size()));
         for (const TexturePackFrame& frame : named.layer.frames) WriteFrame(out, frame, version);
     }
-    out.PatchLength(0);
-    return out.Take();
+    return out.TakeFile();
 }
 
 void TexturePackWriter::WriteTo(const std::filesystem::path& file, const std::vector<NamedLayer>& layers,

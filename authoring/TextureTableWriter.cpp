@@ -41,9 +41,7 @@ TextureTableWriter::Entry ReadPngHeader(const std::filesystem::path& file) {
 
 std::string TextureTableWriter::Build(const std::vector<Entry>& entries) {
     ByteWriter out;
-    out.U32(0);
-    out.Bytes("CVSTF");
-    out.U32(kVersion);
+    out.BeginFile("CVSTF", kVersion);
     out.U32(static_cast<uint32_t>(entries.size()));
     for (const Entry& entry : entries) {
         out.ShortString(entry.name);
@@ -55,8 +53,7 @@ std::string TextureTableWriter::Build(const std::vector<Entry>& entries) {
         out.U32(entry.format);
         out.U8(entry.flag);
     }
-    out.PatchLength(0);
-    return out.Take();
+    return out.TakeFile();
 }
 
 void TextureTableWriter::Sort(std::vector<Entry>& entries) {

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 
 namespace GameTools {
@@ -142,6 +143,13 @@ void SoundLibrary::ReadSound(XMLNode<char>& element, const std::string& name) {
     element.ReadBoolAttribute("save_state", saveState);
     uint32_t count = 1;
     if (const char* text = element.GetAttribute("count")) CorvaneEngine::StringToUInt(text, count);
+    if (count > kMaximumCopies) {
+        const std::string most = std::to_string(kMaximumCopies);
+        CorvaneEngine::LogError(CorvaneEngine::ToWideString(std::string(kAudioFile) + ": sound '" + name +
+                                                            "' has a count of " + std::to_string(count) +
+                                                            ", more than " + most + "; " + most + " copies made"));
+        count = kMaximumCopies;
+    }
     AddSound(name, AttributeOr(element, "track", "sounds"), kAudioFolder + std::string(AttributeOr(element, "file_name", "")),
              loop, memory, saveState, count);
 }

@@ -54,6 +54,9 @@ public:
     };
 
     static constexpr const char* kGuiGroupName = "_GUI_SOUNDS";
+    // The most copies a sound of audio.xml gets: a larger "count" (a damaged file) is
+    // logged as an error and cut to this, so one line cannot ask for billions of sounds.
+    static constexpr uint32_t kMaximumCopies = 64;
 
     // Registers "g_music_volume", "g_environment_volume", "g_sound_volume" and
     // "g_voice_volume" with the given defaults, creates the groups "_GUI_SOUNDS", "voices",

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <set>
@@ -168,7 +169,9 @@ TEST_F(SampleDataTest, EverySoundOfTheSoundListDecodesAndEveryPlaylistTrackIsASo
         XMLNode<char>* playlist = playlists->GetChild(p);
         for (size_t i = 0; i < playlist->GetChildCount(); ++i) {
             XMLNode<char>* item = playlist->GetChild(i);
-            if (item->GetName() == "track") EXPECT_TRUE(names.count(item->GetAttribute("music"))) << item->GetAttribute("music");
+            if (item->GetName() == "track") {
+                EXPECT_TRUE(names.count(item->GetAttribute("music"))) << item->GetAttribute("music");
+            }
         }
     }
 }
@@ -234,6 +237,26 @@ TEST_F(SampleDataTest, MaterialsModelsParticleSystemsAndTexturePacksRead) {
     ASSERT_EQ(layers.count("turn"), 1u);
     EXPECT_EQ(layers["turn"].frames.size(), 4u);
     EXPECT_FLOAT_EQ(layers["turn"].frames[1].u1, 0.25f);
+}
+
+// The build lists what the sources generate and removes anything else an older build left.
+TEST_F(SampleDataTest, TheDataFolderHoldsExactlyTheFilesTheSourcesGenerate) {
+    std::ifstream list(fs::path(CORVANE_BINARY_DIR) / "sample" / "sample_data_files.txt");
+    ASSERT_TRUE(list.good());
+    std::set<std::string> listed;
+    for (std::string line; std::getline(list, line);) {
+        if (!line.empty()) listed.insert(line);
+    }
+    std::set<std::string> present = {"pack0.pak"};
+    for (const fs::path& file : DataFiles()) {
+        present.insert(file.lexically_relative(kInstall / "data").generic_string());
+    }
+    EXPECT_EQ(present, listed);
+    // Materials written beside particle systems, texture packs and models are listed too.
+    for (const char* material :
+         {"scenes/common/fireflies.srf", "scenes/common/leaves.srf", "scenes/moor_gate/backdrop.srf"}) {
+        EXPECT_EQ(listed.count(material), 1u) << material;
+    }
 }
 
 TEST_F(SampleDataTest, ThePackHoldsEveryDataFileByteForByte) {

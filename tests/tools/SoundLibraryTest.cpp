@@ -2,6 +2,7 @@
 
 #include "engine/core/FatalError.h"
 #include "engine/core/Sound_BASS.h"
+#include "engine/core/StringUtils.h"
 #include "tests/engine/core/SoundTestWorld.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +122,39 @@ TEST_F(SoundLibraryTest, SoundsAreNamedByTheirPathInAudioXmlAfterTheGuiSounds) {
     library_.reset();
     EXPECT_EQ(world_.Manager().GetSoundCount(), 1u);
     EXPECT_EQ(world_.Manager().GetSound(0), gui);
+}
+
+// A damaged audio.xml cannot ask for billions of copies: a count above the most is cut to
+// it with an error naming the file and the sound, and the sounds after it still load.
+TEST_F(SoundLibraryTest, ACountAboveTheMostCopiesIsCutWithAnErrorAndLoadingGoesOn) {
+    static_assert(SoundLibrary::kMaximumCopies == 64);
+    const struct {
+        const char* count;
+        size_t copies;
+        const char* logged;  // the count the error names, or none
+    } cases[] = {
+        {"0", 0, nullptr},
+        {"64", 64, nullptr},
+        {"65", 64, "65"},
+        {"4294967295", 64, "4294967295"},
+        {"99999999999", 64, "4294967295"},  // past 32 bits
+        {"-1", 64, "4294967295"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        world_.WriteFile("data\\audio\\audio.xml",
+                         std::string(R"(<audio><sounds><many file_name="ui\click.wav" count=")") + c.count +
+                             R"("/></sounds><after file_name="amb.wav"/></audio>)");
+        MakeLibrary().Load();
+        EXPECT_EQ(Entries("sounds/many").size(), c.copies);
+        EXPECT_EQ(Entries("after").size(), 1u);
+        const auto log = world_.Log();
+        const std::u16string error = u"\ndata\\audio\\audio.xml: sound 'sounds/many' has a count of " +
+                                     CorvaneEngine::ToWideString(c.logged != nullptr ? c.logged : "") +
+                                     u", more than 64; 64 copies made!";
+        EXPECT_EQ(std::count(log.begin(), log.end(), error), c.logged != nullptr ? 1 : 0);
+        CorvaneEngine::MessageManager::Instance()->ClearMessageList();
+    }
 }
 
 TEST_F(SoundLibraryTest, GroupVolumesFollowTheirVariablesAndAreWrittenBack) {

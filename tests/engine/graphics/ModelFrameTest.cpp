@@ -27,7 +27,6 @@
 namespace {
 
 using namespace GraphicsTest;
-using CorvaneEngine::Camera;
 using CorvaneEngine::Color;
 using CorvaneEngine::Model;
 using CorvaneEngine::ModelManager;
@@ -41,17 +40,13 @@ constexpr uint32_t kHeight = 120;
 // camera (one unit a pixel, y up, origin at the bottom left), textured quads blended by
 // their vertex alpha and ordered by depth offsets, a morphing quad halfway between two
 // frames and a quad cut to a clip region.
-class ModelFrameTest : public ::testing::Test {
+class ModelFrameTest : public SoftwareFrameFixture {
 protected:
-    ModelFrameTest() : environment_({kWidth, kHeight, 1920, 1080, false}) {}
+    ModelFrameTest() : SoftwareFrameFixture(kWidth, kHeight) {}
 
     void SetUp() override {
-        Platform::DeviceOptions options;
-        options.rasterPath = Platform::RasterPath::Reference;
-        renderSystem_ = &environment_.StartWith(std::make_unique<CorvaneEngine::SoftwareGraphicsInterface>(options));
+        SoftwareFrameFixture::SetUp();
         install_ = std::make_unique<PictureTest::InstallFolder>(folder_.Path());
-        cameras_ = CorvaneEngine::CameraManager::Instance(new CorvaneEngine::CameraManager);
-        camera_ = MakeGuiCamera(*cameras_, kWidth, kHeight);
         shaders_ = ShaderManager::Instance(new ShaderManager);
         models_ = ModelManager::Instance(new ModelManager);
         MakeTexture("pictures\\stripes", 0xFFFFFF, 0x3060C0);
@@ -130,12 +125,8 @@ protected:
         return picture.pixels[(kHeight - 1 - y) * picture.width + x] & 0xFFFFFF;
     }
 
-    GraphicsTestEnvironment environment_;
     TestSupport::TempDir folder_;
     std::unique_ptr<PictureTest::InstallFolder> install_;
-    CorvaneEngine::RenderSystem_D3D8* renderSystem_ = nullptr;
-    CorvaneEngine::CameraManager* cameras_ = nullptr;
-    Camera* camera_ = nullptr;
     ShaderManager* shaders_ = nullptr;
     ModelManager* models_ = nullptr;
 };

@@ -1,14 +1,20 @@
 #pragma once
 
-// Frames drawn on the software device: a GUI-style camera and the back buffer as a picture.
+// Frames drawn on the software device: a GUI-style camera, the back buffer as a picture and
+// a fixture for tests that draw such frames.
 
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/CameraManager.h"
 #include "engine/graphics/RenderSystem_D3D8.h"
 #include "engine/graphics/SoftwareGraphicsDevice.h"
+#include "engine/graphics/SoftwareGraphicsInterface.h"
+#include "tests/engine/graphics/GraphicsTestEnvironment.h"
 #include "tests/support/GoldenImage.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <memory>
 
 namespace GraphicsTest {
 
@@ -34,5 +40,30 @@ inline TestSupport::Picture BackBufferPicture(const CorvaneEngine::RenderSystem_
     picture.pixels.assign(pixels, pixels + picture.width * picture.height);
     return picture;
 }
+
+// A test whose frames of width × height pixels are drawn by the software device's reference
+// rasteriser and seen by a GUI-style camera (MakeGuiCamera).
+class SoftwareFrameFixture : public ::testing::Test {
+protected:
+    SoftwareFrameFixture(uint32_t width, uint32_t height)
+        : environment_({width, height, 1920, 1080, false}), width_(width), height_(height) {}
+
+    void SetUp() override {
+        Platform::DeviceOptions options;
+        options.rasterPath = Platform::RasterPath::Reference;
+        renderSystem_ = &environment_.StartWith(std::make_unique<CorvaneEngine::SoftwareGraphicsInterface>(options));
+        cameras_ = CorvaneEngine::CameraManager::Instance(new CorvaneEngine::CameraManager);
+        camera_ = MakeGuiCamera(*cameras_, width_, height_);
+    }
+
+    GraphicsTestEnvironment environment_;
+    CorvaneEngine::RenderSystem_D3D8* renderSystem_ = nullptr;
+    CorvaneEngine::CameraManager* cameras_ = nullptr;
+    CorvaneEngine::Camera* camera_ = nullptr;
+
+private:
+    uint32_t width_;
+    uint32_t height_;
+};
 
 }  // namespace GraphicsTest

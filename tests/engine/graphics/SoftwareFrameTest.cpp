@@ -16,7 +16,6 @@
 namespace {
 
 using namespace GraphicsTest;
-using CorvaneEngine::Camera;
 using CorvaneEngine::ClipRegion;
 using CorvaneEngine::ColoredVertex;
 using CorvaneEngine::Matrix4;
@@ -28,17 +27,12 @@ constexpr uint32_t kHeight = 120;
 // A frame on the software device: 160 × 120 pixels seen by a GUI-style orthographic camera
 // (one unit a pixel, y up, near 500 and far -500), drawn with the engine's default states
 // and alpha blending.
-class SoftwareFrameTest : public ::testing::Test {
+class SoftwareFrameTest : public SoftwareFrameFixture {
 protected:
-    SoftwareFrameTest() : environment_({kWidth, kHeight, 1920, 1080, false}) {}
+    SoftwareFrameTest() : SoftwareFrameFixture(kWidth, kHeight) {}
 
     void SetUp() override {
-        Platform::DeviceOptions options;
-        options.rasterPath = Platform::RasterPath::Reference;
-        renderSystem_ = &environment_.StartWith(std::make_unique<CorvaneEngine::SoftwareGraphicsInterface>(options));
-        cameras_ = CorvaneEngine::CameraManager::Instance(new CorvaneEngine::CameraManager);
-        camera_ = MakeGuiCamera(*cameras_, kWidth, kHeight);
-
+        SoftwareFrameFixture::SetUp();
         MakeUnitQuad(*renderSystem_, quadVertices_, quadIndices_);
     }
 
@@ -80,10 +74,6 @@ protected:
         return picture.pixels[(kHeight - y) * picture.width + x] & 0xFFFFFF;
     }
 
-    GraphicsTestEnvironment environment_;
-    CorvaneEngine::RenderSystem_D3D8* renderSystem_ = nullptr;
-    CorvaneEngine::CameraManager* cameras_ = nullptr;
-    Camera* camera_ = nullptr;
     std::unique_ptr<CorvaneEngine::VertexBuffer> quadVertices_;
     std::unique_ptr<CorvaneEngine::IndexBuffer> quadIndices_;
 };
