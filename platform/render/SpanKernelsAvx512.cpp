@@ -72,8 +72,10 @@ struct Ops {
     template <int n> static V Srl16(V a) { return _mm512_srli_epi16(a, n); }
     static V AddSatU8(V a, V b) { return _mm512_adds_epu8(a, b); }
     static V Iota() { return _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15); }
+    // Each pixel's alpha word (the fourth of its four) copied to all four, in one byte shuffle.
     static V AlphaBroadcast16(V a) {
-        return _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(a, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        const V alphaWords = _mm512_broadcast_i32x4(_mm_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15));
+        return _mm512_shuffle_epi8(a, alphaWords);
     }
 };
 

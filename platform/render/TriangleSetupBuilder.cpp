@@ -47,8 +47,9 @@ struct Gradient {
     }
 };
 
-FixedPlane ToFixedPlane(const FloatPlane& plane, double scale) {
-    return {ToFixed(plane.base, scale), ToFixed(plane.stepX, scale), ToFixed(plane.stepY, scale)};
+inline FixedPlane ToFixedPlane(const FloatPlane& plane, double scale) {
+    auto step = [scale](double value) { return value == 0 ? 0 : ToFixed(value, scale); };  // most planes are flat
+    return {ToFixed(plane.base, scale), step(plane.stepX), step(plane.stepY)};
 }
 
 TextureFilter Effective(TextureFilter filter) {
