@@ -22,7 +22,7 @@ int64_t FloorDiv(int64_t a, int64_t b) {
 int64_t RoundToInteger(double value) {  // |value| < 2^63
     const auto whole = static_cast<int64_t>(value);
     const double rest = value - static_cast<double>(whole);
-    return rest >= 0.5 ? whole + 1 : (rest <= -0.5 ? whole - 1 : whole);
+    return whole + static_cast<int64_t>(rest >= 0.5) - static_cast<int64_t>(rest <= -0.5);  // no branch to mispredict
 }
 
 int64_t ToFixed(double value, double scale) {
