@@ -47,7 +47,9 @@ struct Ops {
     static V Or(V a, V b) { return _mm256_or_si256(a, b); }
     static V Xor(V a, V b) { return _mm256_xor_si256(a, b); }
     static V AndNot(V a, V b) { return _mm256_andnot_si256(a, b); }  // ~a & b
-    static bool AllEqual(V a, V b) { return _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, b)) == -1; }
+    // Whether no bit, or every bit, of `mask` is set in `a`.
+    static bool NoneSet(V a, V mask) { return _mm256_testz_si256(a, mask); }
+    static bool AllSet(V a, V mask) { return _mm256_testc_si256(a, mask); }
     static V CmpGt32(V a, V b) { return _mm256_cmpgt_epi32(a, b); }
     static V Min32(V a, V b) { return _mm256_min_epi32(a, b); }
     static V Max32(V a, V b) { return _mm256_max_epi32(a, b); }

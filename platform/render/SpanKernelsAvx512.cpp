@@ -44,7 +44,9 @@ struct Ops {
     static V Or(V a, V b) { return _mm512_or_si512(a, b); }
     static V Xor(V a, V b) { return _mm512_xor_si512(a, b); }
     static V AndNot(V a, V b) { return _mm512_andnot_si512(a, b); }  // ~a & b
-    static bool AllEqual(V a, V b) { return _mm512_cmpeq_epi32_mask(a, b) == 0xFFFF; }
+    // Whether no bit, or every bit, of `mask` is set in `a`.
+    static bool NoneSet(V a, V mask) { return _mm512_test_epi32_mask(a, mask) == 0; }
+    static bool AllSet(V a, V mask) { return _mm512_cmpeq_epi32_mask(_mm512_and_si512(a, mask), mask) == 0xFFFF; }
     static V CmpGt32(V a, V b) { return _mm512_movm_epi32(_mm512_cmpgt_epi32_mask(a, b)); }
     static V Min32(V a, V b) { return _mm512_min_epi32(a, b); }
     static V Max32(V a, V b) { return _mm512_max_epi32(a, b); }

@@ -208,15 +208,14 @@ inline __attribute__((always_inline)) void KernelRow(const SpanJob& job, int ahe
         }
         const V destination = S::Load(target);
         V result;
-        const V sourceAlpha = S::And(source, opaque);
         bool unchanged = false;
         if constexpr (kBlend == SpanBlend::Opaque) {
             result = source;
         } else if ((kBlend == SpanBlend::Alpha || kBlend == SpanBlend::AlphaAdd) &&
-                   S::AllEqual(sourceAlpha, S::Set1(0))) {
+                   S::NoneSet(source, opaque)) {
             result = destination;  // fully transparent: the blend gives the destination exactly
             unchanged = true;
-        } else if (kBlend == SpanBlend::Alpha && S::AllEqual(sourceAlpha, opaque)) {
+        } else if (kBlend == SpanBlend::Alpha && S::AllSet(source, opaque)) {
             result = source;  // fully opaque: the blend gives the source exactly
         } else if constexpr (kBlend == SpanBlend::Add) {
             result = S::AddSatU8(source, destination);

@@ -27,7 +27,11 @@ struct Ops {
     static V Or(V a, V b) { return _mm_or_si128(a, b); }
     static V Xor(V a, V b) { return _mm_xor_si128(a, b); }
     static V AndNot(V a, V b) { return _mm_andnot_si128(a, b); }  // ~a & b
-    static bool AllEqual(V a, V b) { return _mm_movemask_epi8(_mm_cmpeq_epi32(a, b)) == 0xFFFF; }
+    // Whether no bit, or every bit, of `mask` is set in `a`.
+    static bool NoneSet(V a, V mask) {
+        return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(a, mask), _mm_setzero_si128())) == 0xFFFF;
+    }
+    static bool AllSet(V a, V mask) { return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(a, mask), mask)) == 0xFFFF; }
     static V CmpGt32(V a, V b) { return _mm_cmpgt_epi32(a, b); }
     static V Min32(V a, V b) {
         V greater = _mm_cmpgt_epi32(a, b);
