@@ -21,7 +21,7 @@ struct Ops {
         return _mm256_srli_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(pairs, biasedPairs),
                                                   _mm256_set1_epi16(static_cast<int16_t>(0x8080))), 8);
     }
-    static V BilinearByPairs(V t00, V t10, V t01, V t11, V pairsU, V pairsV) {
+    static void BilinearByPairs(V t00, V t10, V t01, V t11, V pairsU, V pairsV, V& low, V& high) {
         const V bias = _mm256_set1_epi8(static_cast<char>(0x80));
         t00 = _mm256_xor_si256(t00, bias), t10 = _mm256_xor_si256(t10, bias);
         t01 = _mm256_xor_si256(t01, bias), t11 = _mm256_xor_si256(t11, bias);
@@ -30,9 +30,8 @@ struct Ops {
         const V bottomLow = LerpPaired(pairsU, _mm256_unpacklo_epi8(t01, t11));
         const V bottomHigh = LerpPaired(pairsU, _mm256_unpackhi_epi8(t01, t11));
         // Each channel's (top, bottom) as a byte pair: top | bottom << 8.
-        const V low = LerpPaired(pairsV, _mm256_xor_si256(_mm256_or_si256(topLow, _mm256_slli_epi16(bottomLow, 8)), bias));
-        const V high = LerpPaired(pairsV, _mm256_xor_si256(_mm256_or_si256(topHigh, _mm256_slli_epi16(bottomHigh, 8)), bias));
-        return _mm256_packus_epi16(low, high);
+        low = LerpPaired(pairsV, _mm256_xor_si256(_mm256_or_si256(topLow, _mm256_slli_epi16(bottomLow, 8)), bias));
+        high = LerpPaired(pairsV, _mm256_xor_si256(_mm256_or_si256(topHigh, _mm256_slli_epi16(bottomHigh, 8)), bias));
     }
 
     static V Set1(int32_t x) { return _mm256_set1_epi32(x); }

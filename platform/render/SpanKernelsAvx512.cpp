@@ -19,7 +19,7 @@ struct Ops {
         return _mm512_srli_epi16(_mm512_add_epi16(_mm512_maddubs_epi16(pairs, biasedPairs),
                                                   _mm512_set1_epi16(static_cast<int16_t>(0x8080))), 8);
     }
-    static V BilinearByPairs(V t00, V t10, V t01, V t11, V pairsU, V pairsV) {
+    static void BilinearByPairs(V t00, V t10, V t01, V t11, V pairsU, V pairsV, V& low, V& high) {
         const V bias = _mm512_set1_epi8(static_cast<char>(0x80));
         t00 = _mm512_xor_si512(t00, bias), t10 = _mm512_xor_si512(t10, bias);
         t01 = _mm512_xor_si512(t01, bias), t11 = _mm512_xor_si512(t11, bias);
@@ -27,9 +27,8 @@ struct Ops {
         const V topHigh = LerpPaired(pairsU, _mm512_unpackhi_epi8(t00, t10));
         const V bottomLow = LerpPaired(pairsU, _mm512_unpacklo_epi8(t01, t11));
         const V bottomHigh = LerpPaired(pairsU, _mm512_unpackhi_epi8(t01, t11));
-        const V low = LerpPaired(pairsV, _mm512_xor_si512(_mm512_or_si512(topLow, _mm512_slli_epi16(bottomLow, 8)), bias));
-        const V high = LerpPaired(pairsV, _mm512_xor_si512(_mm512_or_si512(topHigh, _mm512_slli_epi16(bottomHigh, 8)), bias));
-        return _mm512_packus_epi16(low, high);
+        low = LerpPaired(pairsV, _mm512_xor_si512(_mm512_or_si512(topLow, _mm512_slli_epi16(bottomLow, 8)), bias));
+        high = LerpPaired(pairsV, _mm512_xor_si512(_mm512_or_si512(topHigh, _mm512_slli_epi16(bottomHigh, 8)), bias));
     }
 
     static V Set1(int32_t x) { return _mm512_set1_epi32(x); }

@@ -122,8 +122,14 @@ inline __attribute__((always_inline)) void KernelRow(const SpanJob& job, int ahe
                             S::Or(S::template Sll32<8>(c[1]), c[2]));
         }
 
-        // Texel of each pixel.
-        V source;
+        // Texel of each pixel, times the diffuse colour: packed (`source`), or as 16-bit channels
+        // (`low`, `high`, in Unpack8Lo and Unpack8Hi order) where filtering or the modulation
+        // leaves it so. Every channel is 0..255 there, so packing and unpacking lose nothing.
+        constexpr bool kFiltered =
+            kSampler == SpanSampler::Shifted || kSampler == SpanSampler::Rows || kSampler == SpanSampler::Bilinear;
+        constexpr bool kModulated = kSampler != SpanSampler::None && kColor != SpanColor::White;
+        constexpr bool kHalves = kFiltered || kModulated;
+        V source{}, low{}, high{};
         if constexpr (kSampler == SpanSampler::None) {
             if constexpr (kColor == SpanColor::White) {
                 source = S::Set1(-1);
@@ -141,19 +147,20 @@ inline __attribute__((always_inline)) void KernelRow(const SpanJob& job, int ahe
                 const V t00 = S::Load(above), t10 = S::Load(above + 1);
                 const V t01 = S::Load(below), t11 = S::Load(below + 1);
                 if constexpr (S::kHasWeightPairs) {
-                    source = S::BilinearByPairs(t00, t10, t01, t11, pairsU, pairsV);
+                    S::BilinearByPairs(t00, t10, t01, t11, pairsU, pairsV, low, high);
                 } else {
-                const V fu = S::Set16(static_cast<int16_t>(job.fu)), fv = S::Set16(static_cast<int16_t>(job.fv));
-                V topLow = W::Lerp(S::Unpack8Lo(t00), S::Unpack8Lo(t10), fu);
-                V topHigh = W::Lerp(S::Unpack8Hi(t00), S::Unpack8Hi(t10), fu);
-                V bottomLow = W::Lerp(S::Unpack8Lo(t01), S::Unpack8Lo(t11), fu);
-                V bottomHigh = W::Lerp(S::Unpack8Hi(t01), S::Unpack8Hi(t11), fu);
-                source = S::Pack16(W::Lerp(topLow, bottomLow, fv), W::Lerp(topHigh, bottomHigh, fv));
+                    const V fu = S::Set16(static_cast<int16_t>(job.fu)), fv = S::Set16(static_cast<int16_t>(job.fv));
+                    V topLow = W::Lerp(S::Unpack8Lo(t00), S::Unpack8Lo(t10), fu);
+                    V topHigh = W::Lerp(S::Unpack8Hi(t00), S::Unpack8Hi(t10), fu);
+                    V bottomLow = W::Lerp(S::Unpack8Lo(t01), S::Unpack8Lo(t11), fu);
+                    V bottomHigh = W::Lerp(S::Unpack8Hi(t01), S::Unpack8Hi(t11), fu);
+                    low = W::Lerp(topLow, bottomLow, fv);
+                    high = W::Lerp(topHigh, bottomHigh, fv);
                 }
             } else if constexpr (kSampler == SpanSampler::Rows) {
                 const V above = S::Load(job.texels + i), below = S::Load(job.texelsBelow + i);
-                source = S::Pack16(W::Lerp(S::Unpack8Lo(above), S::Unpack8Lo(below), rowsWeight),
-                                   W::Lerp(S::Unpack8Hi(above), S::Unpack8Hi(below), rowsWeight));
+                low = W::Lerp(S::Unpack8Lo(above), S::Unpack8Lo(below), rowsWeight);
+                high = W::Lerp(S::Unpack8Hi(above), S::Unpack8Hi(below), rowsWeight);
             } else if constexpr (kSampler == SpanSampler::Point) {
                 V x = W::Address(S::template Sra32<16>(S::Add32(u, S::Set1(128))), job.textureWidth, job.wrapU);
                 V y = W::Address(S::template Sra32<16>(S::Add32(v, S::Set1(128))), job.textureHeight, job.wrapV);
@@ -185,19 +192,28 @@ inline __attribute__((always_inline)) void KernelRow(const SpanJob& job, int ahe
                 V topHigh = W::Lerp(S::Unpack8Hi(t00), S::Unpack8Hi(t10), fuHigh);
                 V bottomLow = W::Lerp(S::Unpack8Lo(t01), S::Unpack8Lo(t11), fuLow);
                 V bottomHigh = W::Lerp(S::Unpack8Hi(t01), S::Unpack8Hi(t11), fuHigh);
-                source = S::Pack16(W::Lerp(topLow, bottomLow, fvLow), W::Lerp(topHigh, bottomHigh, fvHigh));
+                low = W::Lerp(topLow, bottomLow, fvLow);
+                high = W::Lerp(topHigh, bottomHigh, fvHigh);
             }
             if constexpr (kSampler == SpanSampler::Point || kSampler == SpanSampler::Bilinear) {
                 u = S::Add32(u, uAdvance);
                 v = S::Add32(v, vAdvance);
             }
-            if constexpr (kColor == SpanColor::Constant) {
-                source = S::Pack16(W::Mul8(S::Unpack8Lo(source), constant16), W::Mul8(S::Unpack8Hi(source), constant16));
-            } else if constexpr (kColor == SpanColor::Gouraud) {
-                source = S::Pack16(W::Mul8(S::Unpack8Lo(source), S::Unpack8Lo(diffuse)),
-                                   W::Mul8(S::Unpack8Hi(source), S::Unpack8Hi(diffuse)));
+            if constexpr (kModulated) {
+                if constexpr (!kFiltered) {
+                    low = S::Unpack8Lo(source);
+                    high = S::Unpack8Hi(source);
+                }
+                if constexpr (kColor == SpanColor::Constant) {
+                    low = W::Mul8(low, constant16);
+                    high = W::Mul8(high, constant16);
+                } else {
+                    low = W::Mul8(low, S::Unpack8Lo(diffuse));
+                    high = W::Mul8(high, S::Unpack8Hi(diffuse));
+                }
             }
         }
+        if constexpr (kHalves) source = S::Pack16(low, high);
 
         const bool whole = length >= N && !depth;  // every lane of the block is drawn
         if constexpr (kBlend == SpanBlend::Opaque) {
@@ -220,7 +236,8 @@ inline __attribute__((always_inline)) void KernelRow(const SpanJob& job, int ahe
         } else if constexpr (kBlend == SpanBlend::Add) {
             result = S::AddSatU8(source, destination);
         } else {
-            const V sLow = S::Unpack8Lo(source), sHigh = S::Unpack8Hi(source);
+            V sLow = low, sHigh = high;
+            if constexpr (!kHalves) sLow = S::Unpack8Lo(source), sHigh = S::Unpack8Hi(source);
             const V dLow = S::Unpack8Lo(destination), dHigh = S::Unpack8Hi(destination);
             const V aLow = S::AlphaBroadcast16(sLow), aHigh = S::AlphaBroadcast16(sHigh);
             const V ff = S::Set16(255);

@@ -13,7 +13,7 @@ struct Ops {
     static constexpr int kLanes = 4;
     static constexpr bool kHasWeightPairs = false;
     static V WeightPairs(int32_t) { return _mm_setzero_si128(); }
-    static V BilinearByPairs(V, V, V, V, V, V) { return _mm_setzero_si128(); }
+    static void BilinearByPairs(V, V, V, V, V, V, V&, V&) {}
 
     static V Set1(int32_t x) { return _mm_set1_epi32(x); }
     static V Set16(int16_t x) { return _mm_set1_epi16(x); }
