@@ -40,7 +40,8 @@ struct Gradient {
     double x0, y0, x10, y10, x20, y20, area;
 
     FloatPlane Plane(double a0, double a1, double a2, int originX, int originY) const {
-        if (a0 == a1 && a1 == a2) return {a0, 0, 0};  // what the general formula gives, without dividing
+        // Flat: what the general formula gives (for finite values), without dividing.
+        if (a0 == a1 && a1 == a2 && std::isfinite(a0)) return {a0, 0, 0};
         double dadx = ((a1 - a0) * y20 - (a2 - a0) * y10) / area;
         double dady = ((a2 - a0) * x10 - (a1 - a0) * x20) / area;
         return {a0 + dadx * (originX - x0) + dady * (originY - y0), dadx, dady};
