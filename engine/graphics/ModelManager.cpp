@@ -95,9 +95,10 @@ void ModelManager::AddToStatistics(const Model& model) {
 }
 
 void ModelManager::SortRenderLists() {
-    // Both orders are strict and total, so equal depths always draw the same way.
-    std::stable_sort(secondList_.begin(), secondList_.end(), BackToFront);
-    std::stable_sort(firstList_.begin(), firstList_.end(), FrontToBack);
+    // Both orders are strict and total (creation numbers are unique), so equal depths
+    // always draw the same way and an unstable sort, which needs no buffer, is enough.
+    std::sort(secondList_.begin(), secondList_.end(), BackToFront);
+    std::sort(firstList_.begin(), firstList_.end(), FrontToBack);
 }
 
 void ModelManager::Render() {
