@@ -6,6 +6,7 @@
 #include "engine/core/Error.h"
 #include "engine/core/FileBinary.h"
 #include "engine/core/FileError.h"
+#include "engine/core/FilePaths.h"
 #include "engine/graphics/AnimationControl.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/CameraManager.h"
@@ -78,14 +79,6 @@ Vector3 Weighted(const Vector3& sum, const Vector3& v, float weight) {
 float Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 Transform BoxBounds(const ModelFileData::Box& box) { return Transform::FromBox(box.minimum, box.maximum); }
-
-// The material file beside a model: its path with the extension "srf".
-std::string MaterialPathFor(std::string_view path) {
-    const size_t separator = path.find_last_of("\\/");
-    const size_t dot = path.find_last_of('.');
-    const bool hasExtension = dot != std::string_view::npos && (separator == std::string_view::npos || dot > separator);
-    return std::string(hasExtension ? path.substr(0, dot) : path) + ".srf";
-}
 
 uint32_t WithDynamicVertices(uint32_t flags) {
     return (flags & Model::kStatic) ? flags : flags | Model::kDynamicVertices;
@@ -290,7 +283,8 @@ void Model::MakeBoxGeometry(const Vector3& minimum, const Vector3& maximum) {
 void Model::LoadMaterialBeside(std::string_view path, bool deferredTextures) {
     ShaderManager* shaders = ShaderManager::Instance();
     if (shaders == nullptr) return;
-    const std::string materialPath = MaterialPathFor(path);
+    std::string materialPath(path);
+    ReplaceExtension(materialPath, "srf");
     if (GraphicsFileExists(materialPath)) {
         material_ = shaders->LoadShader(materialPath, !deferredTextures, ShaderManager::kListed);
     } else {
