@@ -41,31 +41,31 @@ TextureManager::~TextureManager() = default;
 
 Texture2D* TextureManager::LoadTexture(const std::string& name, bool useMipMaps, bool noSizeQuery, bool deferred,
                                        int32_t lifetime) {
-    if (auto found = textures_.find(name); found != textures_.end()) {
-        found->second->AddUse();
-        return found->second.get();
-    }
+    if (Texture2D* shared = FindShared(name)) return shared;
     RenderSystem* renderSystem = RenderSystemFor(u"TextureManager::LoadTexture", name);
     if (renderSystem == nullptr) return nullptr;
-    auto texture = renderSystem->CreateTextureFromFile(name, useMipMaps, noSizeQuery, deferred, lifetime, ShowMipMaps());
-    Texture2D* result = texture.get();
-    textures_.emplace(name, std::move(texture));
-    return result;
+    return Keep(name,
+                renderSystem->CreateTextureFromFile(name, useMipMaps, noSizeQuery, deferred, lifetime, ShowMipMaps()));
 }
 
 Texture2D* TextureManager::CreateTextureFromImage(const std::string& name, std::unique_ptr<Image> picture,
                                                   bool useMipMaps, bool deferred) {
-    if (auto found = textures_.find(name); found != textures_.end()) {
-        found->second->AddUse();
-        return found->second.get();
-    }
+    if (Texture2D* shared = FindShared(name)) return shared;
     RenderSystem* renderSystem = RenderSystemFor(u"TextureManager::CreateTextureFromImage", name);
     if (renderSystem == nullptr) return nullptr;
-    auto texture =
-        renderSystem->CreateTextureFromImage(name, std::move(picture), nullptr, useMipMaps, deferred, -1, ShowMipMaps());
-    Texture2D* result = texture.get();
-    textures_.emplace(name, std::move(texture));
-    return result;
+    return Keep(name, renderSystem->CreateTextureFromImage(name, std::move(picture), nullptr, useMipMaps, deferred,
+                                                           -1, ShowMipMaps()));
+}
+
+Texture2D* TextureManager::FindShared(const std::string& name) {
+    const auto found = textures_.find(name);
+    if (found == textures_.end()) return nullptr;
+    found->second->AddUse();
+    return found->second.get();
+}
+
+Texture2D* TextureManager::Keep(const std::string& name, std::unique_ptr<Texture2D> texture) {
+    return textures_.emplace(name, std::move(texture)).first->second.get();
 }
 
 void TextureManager::ReleaseTexture(Texture2D* texture) {

@@ -53,6 +53,11 @@ public:
     void GetTextureList(std::vector<Texture2D*>& list) const;
 
 private:
+    // The cached texture of that name with one more user, or null.
+    Texture2D* FindShared(const std::string& name);
+    // Files a new texture under its name and returns it.
+    Texture2D* Keep(const std::string& name, std::unique_ptr<Texture2D> texture);
+
     uint32_t cacheSize_ = kDefaultCacheSize;
     std::map<std::string, std::unique_ptr<Texture2D>> textures_;
 };
