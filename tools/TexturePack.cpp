@@ -46,9 +46,7 @@ TexturePack::~TexturePack() {
 }
 
 uint32_t TexturePack::PageCountOf(const CorvaneEngine::Shader& shader) {
-    if (shader.stages.empty()) return 0;
-    const CorvaneEngine::ShaderStage& stage = shader.stages.front();
-    return stage.kind == CorvaneEngine::ShaderStage::kFrameSequence ? stage.frameCount : 1;
+    return shader.stages.empty() ? 0 : shader.stages.front().TextureCount();
 }
 
 void TexturePack::CheckFrames() {

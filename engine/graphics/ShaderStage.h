@@ -21,6 +21,9 @@ struct ShaderStage {
     // For numbered frames the last characters are digit placeholders that the frame
     // number overwrites.
     std::string fileName;
+
+    // The textures the stage shows: one a frame for numbered frames, otherwise one.
+    uint32_t TextureCount() const { return kind == kFrameSequence ? frameCount : 1; }
 };
 
 }  // namespace CorvaneEngine

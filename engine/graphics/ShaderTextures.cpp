@@ -13,10 +13,6 @@ constexpr int32_t kPointFilter = 0;
 constexpr int32_t kLinearFilter = 1;
 constexpr int32_t kMipMapFilter = 2;
 
-uint32_t SlotCount(const ShaderStage& stage) {
-    return stage.kind == ShaderStage::kFrameSequence ? stage.frameCount : 1;
-}
-
 }  // namespace
 
 ShaderTextures::ShaderTextures(bool deferred, int32_t lifetime, TextureManager* textureManager,
@@ -28,7 +24,7 @@ ShaderTextures::ShaderTextures(bool deferred, int32_t lifetime, TextureManager* 
       lifetime_(lifetime),
       load_(load),
       mipMap_(descriptor.stages.at(stageIndex).mipMap),
-      frames_(SlotCount(descriptor.stages.at(stageIndex)), nullptr) {
+      frames_(descriptor.stages.at(stageIndex).TextureCount(), nullptr) {
     if (!load_ || deferred_) return;
     for (uint32_t frame = 0; frame < frames_.size(); ++frame) frames_[frame] = LoadFrame(frame, false);
 }
