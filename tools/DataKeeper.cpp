@@ -29,11 +29,10 @@ constexpr uint32_t kShareTexturesUnlisted = ShaderManager::kNotListed;
 constexpr uint32_t kOwnTextures = ShaderManager::kPrivate;
 constexpr int32_t kFinishStep = 101;
 
-// Files the object under the name unless the name is taken; then logs the duplicate and
-// lets the caller dispose of the object. True when the object was filed.
+// Files the (non-null) object under the name unless the name is taken; then logs the
+// duplicate and lets the caller dispose of the object. True when the object was filed.
 template <typename T>
 bool Register(std::map<std::string, T*>& objects, const std::string& name, T* object, std::u16string_view kind) {
-    if (object == nullptr) return false;
     if (objects.emplace(name, object).second) return true;
     CorvaneEngine::LogError(u"(DataKeeper::AddModel): " + std::u16string(kind) + u" '" +
                             CorvaneEngine::ToWideString(name) + u"' is duplicated");
