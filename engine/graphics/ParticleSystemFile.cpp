@@ -23,9 +23,9 @@ public:
     uint32_t U32() { return ReadU32(file_); }
     float F32() { return ReadF32(file_); }
     bool Flag() {
-        uint8_t value = 0;
-        file_.Read(&value, 1, 1);
-        return value != 0;
+        bool value = false;
+        file_.ReadBool(value);
+        return value;
     }
     Vector3 Vector() {
         Vector3 v;
