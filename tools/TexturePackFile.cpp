@@ -67,11 +67,7 @@ private:
         frame.v1 = F32();
         frame.u2 = F32();
         frame.v2 = F32();
-        if (HasRotation()) {
-            uint8_t rotated = 0;
-            file_.Read(&rotated, 1, 1);
-            frame.rotated = rotated != 0;
-        }
+        if (HasRotation()) file_.ReadBool(frame.rotated);
         frame.x = F32();
         frame.y = F32();
         if (!HasMasks()) return;
