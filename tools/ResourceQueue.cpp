@@ -5,9 +5,9 @@
 
 #include "engine/core/Error.h"
 #include "engine/core/FileManager.h"
-#include "engine/core/FilePaths.h"
 #include "engine/core/Timer.h"
 #include "engine/core/TimerManager.h"
+#include "engine/graphics/GraphicsFiles.h"
 
 namespace GameTools {
 
@@ -76,8 +76,7 @@ void ResourceQueue::PreloadRecord(uint32_t queueIndex) {
         if (record->kind == ResourceRecord::kShader) {
             PreloadFramesOf(queueIndex, record->material);
         } else {
-            std::string materialPath = record->path;
-            CorvaneEngine::ReplaceExtension(materialPath, "srf");
+            const std::string materialPath = CorvaneEngine::MaterialPathBeside(record->path);
             if (CorvaneEngine::FileManager::Instance()->FileExists(materialPath)) {
                 try {
                     PreloadFramesOf(queueIndex, ShaderDescriptor(materialPath));

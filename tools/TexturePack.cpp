@@ -2,8 +2,8 @@
 
 #include "engine/core/EngineLog.h"
 #include "engine/core/Error.h"
-#include "engine/core/FilePaths.h"
 #include "engine/core/StringUtils.h"
+#include "engine/graphics/GraphicsFiles.h"
 #include "engine/graphics/Shader.h"
 #include "engine/graphics/ShaderManager.h"
 
@@ -29,9 +29,8 @@ TexturePack::TexturePack(const CorvaneEngine::Shader& shader)
 }
 
 TexturePack::TexturePack(std::string_view path, bool temporaryTextures) : name_(path) {
-    std::string materialPath(path);
-    CorvaneEngine::ReplaceExtension(materialPath, "srf");
-    shader_ = ShaderManager::Instance()->LoadShader(materialPath, !temporaryTextures, ShaderManager::kListed);
+    shader_ = ShaderManager::Instance()->LoadShader(CorvaneEngine::MaterialPathBeside(path), !temporaryTextures,
+                                                    ShaderManager::kListed);
     try {
         TexturePackFile::Read(path, layers_);
     } catch (const CorvaneEngine::Error& error) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/FileBinary.h"
 #include "engine/core/FileManager.h"
+#include "engine/core/FilePaths.h"
 #include "engine/core/StringUtils.h"
 
 namespace CorvaneEngine {
@@ -23,6 +24,12 @@ bool GraphicsFileExists(std::string_view path) {
     FileManager* manager = FileManager::Instance();
     if (manager != nullptr) return manager->FileExists(path);
     return FileManager::IsFileOnDisk(ToWideString(path));
+}
+
+std::string MaterialPathBeside(std::string_view path) {
+    std::string materialPath(path);
+    ReplaceExtension(materialPath, "srf");
+    return materialPath;
 }
 
 }  // namespace CorvaneEngine

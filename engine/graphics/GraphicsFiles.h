@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace CorvaneEngine {
@@ -12,5 +13,8 @@ class FileBinary;
 std::unique_ptr<FileBinary> OpenGraphicsFile(std::string_view path);
 // Whether the file can be opened that way.
 bool GraphicsFileExists(std::string_view path);
+// The material (".srf") file beside a model, particle or texture-pack file: its path with
+// the extension replaced by "srf".
+std::string MaterialPathBeside(std::string_view path);
 
 }  // namespace CorvaneEngine

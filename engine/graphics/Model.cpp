@@ -6,7 +6,6 @@
 #include "engine/core/Error.h"
 #include "engine/core/FileBinary.h"
 #include "engine/core/FileError.h"
-#include "engine/core/FilePaths.h"
 #include "engine/graphics/AnimationControl.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/CameraManager.h"
@@ -283,8 +282,7 @@ void Model::MakeBoxGeometry(const Vector3& minimum, const Vector3& maximum) {
 void Model::LoadMaterialBeside(std::string_view path, bool deferredTextures) {
     ShaderManager* shaders = ShaderManager::Instance();
     if (shaders == nullptr) return;
-    std::string materialPath(path);
-    ReplaceExtension(materialPath, "srf");
+    const std::string materialPath = MaterialPathBeside(path);
     if (GraphicsFileExists(materialPath)) {
         material_ = shaders->LoadShader(materialPath, !deferredTextures, ShaderManager::kListed);
     } else {

@@ -3,8 +3,8 @@
 #include "engine/core/EngineLog.h"
 #include "engine/core/FileError.h"
 #include "engine/core/FileManager.h"
-#include "engine/core/FilePaths.h"
 #include "engine/core/TimerManager.h"
+#include "engine/graphics/GraphicsFiles.h"
 #include "engine/graphics/ParticleSystemFile.h"
 #include "engine/graphics/ShaderDescriptor.h"
 #include "engine/graphics/SpriteGroup.h"
@@ -27,8 +27,7 @@ ParticleSystemParameters ReadParameters(std::string_view path) {
 
 // The ".srf" file of the same name; the default material when it is missing or broken.
 ShaderDescriptor MaterialBeside(std::string_view path) {
-    std::string materialPath(path);
-    ReplaceExtension(materialPath, "srf");
+    const std::string materialPath = MaterialPathBeside(path);
     if (!FileManager::Instance()->FileExists(materialPath)) return ShaderDescriptor();
     try {
         return ShaderDescriptor(materialPath);
