@@ -45,10 +45,7 @@ Texture2D_D3D8::Texture2D_D3D8(RenderSystem_D3D8& renderSystem, const std::strin
     : Texture2D(name, std::move(image), std::move(alpha), useMipMaps, deferred, lifetime, showMipMaps),
       renderSystem_(renderSystem) {}
 
-Texture2D_D3D8::~Texture2D_D3D8() {
-    deviceTexture_.reset();
-    memorySize_ = 0;
-}
+Texture2D_D3D8::~Texture2D_D3D8() = default;
 
 void Texture2D_D3D8::CreateDeviceTexture() {
     if (deviceTexture_ != nullptr || !renderSystem_.IsDeviceReady()) return;
