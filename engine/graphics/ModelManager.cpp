@@ -36,10 +36,7 @@ bool BackToFront(const Model* a, const Model* b) { return FrontToBack(b, a); }
 
 ModelManager::ModelManager() = default;
 
-ModelManager::~ModelManager() {
-    firstList_.clear();
-    secondList_.clear();
-}
+ModelManager::~ModelManager() = default;
 
 Model* ModelManager::CreateModelCopy(const Model& source, Camera* camera, uint32_t extraFlags) {
     Model* model = new Model(source, camera, extraFlags);
