@@ -1,6 +1,7 @@
 #include "engine/graphics/ShaderManager.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/Error.h"
 #include "engine/core/StringUtils.h"
@@ -49,8 +50,8 @@ std::string ShaderManager::MakeShaderKey(const ShaderDescriptor& descriptor) {
     return key;
 }
 
-void ShaderManager::File(Shader* shader) {
-    keyMap_.emplace(MakeShaderKey(*shader), shader);
+void ShaderManager::File(Shader* shader, std::string key) {
+    keyMap_.emplace(std::move(key), shader);
     if (!shader->notListed) updateList_.push_back(shader);
 }
 
@@ -64,18 +65,19 @@ Shader* ShaderManager::CreateShader(int32_t lifetime, const ShaderDescriptor& de
         shader->notListed = true;
         return shader;
     }
-    auto existing = keyMap_.find(MakeShaderKey(descriptor));
+    std::string key = MakeShaderKey(descriptor);
+    auto existing = keyMap_.find(key);
     Shader* shader = existing != keyMap_.end()
                          ? new Shader(*existing->second, descriptor)
                          : new Shader(texturesManager_.get(), descriptor, deferred, load, lifetime);
     shader->notListed = mode == kNotListed;
-    File(shader);
+    File(shader, std::move(key));
     return shader;
 }
 
 Shader* ShaderManager::CopyShader(const Shader& source) {
     Shader* shader = new Shader(source);
-    if (!shader->stages.empty()) File(shader);
+    if (!shader->stages.empty()) File(shader, MakeShaderKey(*shader));
     return shader;
 }
 

@@ -57,7 +57,9 @@ public:
     const std::vector<Shader*>& GetUpdateList() const { return updateList_; }
 
 private:
-    void File(Shader* shader);
+    // Files the shader under its key (MakeShaderKey of the shader), and in the update list
+    // unless it is unlisted.
+    void File(Shader* shader, std::string key);
     void MakeFallbackShader();
 
     std::unique_ptr<TextureManager> textureManager_;
