@@ -82,13 +82,13 @@ Shader* ShaderManager::CopyShader(const Shader& source) {
 }
 
 Shader* ShaderManager::LoadShader(std::string_view path, bool loadNow, uint32_t mode) {
-    std::unique_ptr<ShaderDescriptor> descriptor;
+    ShaderDescriptor descriptor;
     try {
-        descriptor = std::make_unique<ShaderDescriptor>(path);
+        descriptor = ShaderDescriptor(path);
     } catch (const Error&) {
-        descriptor = std::make_unique<ShaderDescriptor>();
+        // The reader has logged why; the default material stands in.
     }
-    return CreateShader(kNoLifetime, *descriptor, mode, loadNow, false);
+    return CreateShader(kNoLifetime, descriptor, mode, loadNow, false);
 }
 
 void ShaderManager::DeleteShader(Shader* shader) {
