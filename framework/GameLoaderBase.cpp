@@ -82,7 +82,6 @@ GameLoaderBase::GameLoaderBase(std::u16string makerName, std::u16string title, s
     // Numbers are always written with a decimal point; the engine's own text conversions
     // use fixed tables and no locale, so every category is the neutral one.
     std::setlocale(LC_ALL, "C");
-    std::setlocale(LC_NUMERIC, "C");
     makerName_ = std::move(makerName);
     title_ = std::move(title);
     version_ = kDefaultVersion;
