@@ -192,11 +192,7 @@ bool GameBase::PausedFrame() {
 }
 
 void GameBase::RunFrame() {
-    CorvaneEngine::Config& config = Configuration();
-    if (config.GetCommandState("g_update_video_mode") == 0) {
-        Renderer().RequestModeChange();
-        config.SetCommandState("g_update_video_mode", 1);
-    }
+    if (TakeCommand("g_update_video_mode")) Renderer().RequestModeChange();
     if (Renderer().IsResetPending()) {
         ResetRenderDevice();
         CorvaneEngine::Controls::Instance()->SetInputPause();
