@@ -92,11 +92,18 @@ double Tail(const std::string& instrument) {
     return 0.1;
 }
 
+// The frames a note sounds for: from its start through its instrument's tail.
+struct NoteFrames {
+    size_t first, count;
+};
+NoteFrames FramesOf(const Mix& mix, const Note& note) {
+    return {mix.FrameAt(note.start), static_cast<size_t>((note.duration + Tail(note.instrument)) * mix.Rate())};
+}
+
 void RenderPad(Mix& mix, const Note& note) {
     const double tail = Tail(note.instrument);
     const double attack = std::min(0.35, note.duration / 2.0);
-    const size_t first = mix.FrameAt(note.start);
-    const size_t count = static_cast<size_t>((note.duration + tail) * mix.Rate());
+    const auto [first, count] = FramesOf(mix, note);
     for (size_t i = 0; i < count; ++i) {
         const double t = static_cast<double>(i) / mix.Rate();
         double envelope = std::min(1.0, t / attack);
@@ -117,8 +124,7 @@ void RenderPluck(Mix& mix, const Note& note) {
     const size_t period = std::max<size_t>(2, static_cast<size_t>(std::lround(mix.Rate() / note.frequency)));
     std::vector<float> line(period);
     for (float& sample : line) sample = random.Range(-1.0f, 1.0f);
-    const size_t first = mix.FrameAt(note.start);
-    const size_t count = static_cast<size_t>((note.duration + Tail(note.instrument)) * mix.Rate());
+    const auto [first, count] = FramesOf(mix, note);
     const size_t fade = mix.Rate() / 20;
     for (size_t i = 0; i < count; ++i) {
         const size_t at = i % period;
@@ -132,8 +138,7 @@ void RenderPluck(Mix& mix, const Note& note) {
 void RenderBell(Mix& mix, const Note& note) {
     static constexpr double kRatios[] = {1.0, 2.0, 2.76, 5.4, 8.93};
     static constexpr float kWeights[] = {1.0f, 0.6f, 0.4f, 0.25f, 0.15f};
-    const size_t first = mix.FrameAt(note.start);
-    const size_t count = static_cast<size_t>((note.duration + Tail(note.instrument)) * mix.Rate());
+    const auto [first, count] = FramesOf(mix, note);
     for (size_t i = 0; i < count; ++i) {
         const double t = static_cast<double>(i) / mix.Rate();
         const double attack = std::min(1.0, t / 0.002);
@@ -149,8 +154,7 @@ void RenderBell(Mix& mix, const Note& note) {
 
 void RenderBass(Mix& mix, const Note& note) {
     const double tail = Tail(note.instrument);
-    const size_t first = mix.FrameAt(note.start);
-    const size_t count = static_cast<size_t>((note.duration + tail) * mix.Rate());
+    const auto [first, count] = FramesOf(mix, note);
     for (size_t i = 0; i < count; ++i) {
         const double t = static_cast<double>(i) / mix.Rate();
         double envelope = std::min(1.0, t / 0.01) * (0.6 + 0.4 * std::exp(-t * 2.0));
@@ -163,8 +167,7 @@ void RenderBass(Mix& mix, const Note& note) {
 
 void RenderSine(Mix& mix, const Note& note) {
     const double tail = Tail(note.instrument);
-    const size_t first = mix.FrameAt(note.start);
-    const size_t count = static_cast<size_t>((note.duration + tail) * mix.Rate());
+    const auto [first, count] = FramesOf(mix, note);
     for (size_t i = 0; i < count; ++i) {
         const double t = static_cast<double>(i) / mix.Rate();
         double envelope = std::min(1.0, t / 0.01);

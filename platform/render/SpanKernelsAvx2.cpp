@@ -12,27 +12,13 @@ namespace {
 struct Ops {
     using V = __m256i;
     static constexpr int kLanes = 8;
-    // Bilinear with one pair of weights for the whole span, both in 1..255: each blend is one
-    // multiply-add a channel, the bytes biased to signed and paired with the weights (256 - w, w):
-    // (256 - w)(a - 128) + w (b - 128) + 32768 + 128 = a (256 - w) + b w + 128, as Lerp computes.
+    // Multiply-add of unsigned by signed byte pairs: what the shared weight-pair bilinear needs.
     static constexpr bool kHasWeightPairs = true;
-    static V WeightPairs(int32_t weight) { return _mm256_set1_epi16(static_cast<int16_t>((weight << 8) | (256 - weight))); }
-    static V LerpPaired(V pairs, V biasedPairs) {
-        return _mm256_srli_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(pairs, biasedPairs),
-                                                  _mm256_set1_epi16(static_cast<int16_t>(0x8080))), 8);
-    }
-    static void BilinearByPairs(V t00, V t10, V t01, V t11, V pairsU, V pairsV, V& low, V& high) {
-        const V bias = _mm256_set1_epi8(static_cast<char>(0x80));
-        t00 = _mm256_xor_si256(t00, bias), t10 = _mm256_xor_si256(t10, bias);
-        t01 = _mm256_xor_si256(t01, bias), t11 = _mm256_xor_si256(t11, bias);
-        const V topLow = LerpPaired(pairsU, _mm256_unpacklo_epi8(t00, t10));
-        const V topHigh = LerpPaired(pairsU, _mm256_unpackhi_epi8(t00, t10));
-        const V bottomLow = LerpPaired(pairsU, _mm256_unpacklo_epi8(t01, t11));
-        const V bottomHigh = LerpPaired(pairsU, _mm256_unpackhi_epi8(t01, t11));
-        // Each channel's (top, bottom) as a byte pair: top | bottom << 8.
-        low = LerpPaired(pairsV, _mm256_xor_si256(_mm256_or_si256(topLow, _mm256_slli_epi16(bottomLow, 8)), bias));
-        high = LerpPaired(pairsV, _mm256_xor_si256(_mm256_or_si256(topHigh, _mm256_slli_epi16(bottomHigh, 8)), bias));
-    }
+    static V MulAddBytes(V unsignedBytes, V signedBytes) { return _mm256_maddubs_epi16(unsignedBytes, signedBytes); }
+    static V Set8(char x) { return _mm256_set1_epi8(x); }
+    static V Interleave8Lo(V a, V b) { return _mm256_unpacklo_epi8(a, b); }
+    static V Interleave8Hi(V a, V b) { return _mm256_unpackhi_epi8(a, b); }
+    template <int n> static V Sll16(V a) { return _mm256_slli_epi16(a, n); }
 
     static V Set1(int32_t x) { return _mm256_set1_epi32(x); }
     static V Set16(int16_t x) { return _mm256_set1_epi16(x); }

@@ -12,24 +12,13 @@ namespace {
 struct Ops {
     using V = __m512i;
     static constexpr int kLanes = 16;
-    // Bilinear with one pair of weights for the whole span: see the AVX2 loops.
+    // Multiply-add of unsigned by signed byte pairs: what the shared weight-pair bilinear needs.
     static constexpr bool kHasWeightPairs = true;
-    static V WeightPairs(int32_t weight) { return _mm512_set1_epi16(static_cast<int16_t>((weight << 8) | (256 - weight))); }
-    static V LerpPaired(V pairs, V biasedPairs) {
-        return _mm512_srli_epi16(_mm512_add_epi16(_mm512_maddubs_epi16(pairs, biasedPairs),
-                                                  _mm512_set1_epi16(static_cast<int16_t>(0x8080))), 8);
-    }
-    static void BilinearByPairs(V t00, V t10, V t01, V t11, V pairsU, V pairsV, V& low, V& high) {
-        const V bias = _mm512_set1_epi8(static_cast<char>(0x80));
-        t00 = _mm512_xor_si512(t00, bias), t10 = _mm512_xor_si512(t10, bias);
-        t01 = _mm512_xor_si512(t01, bias), t11 = _mm512_xor_si512(t11, bias);
-        const V topLow = LerpPaired(pairsU, _mm512_unpacklo_epi8(t00, t10));
-        const V topHigh = LerpPaired(pairsU, _mm512_unpackhi_epi8(t00, t10));
-        const V bottomLow = LerpPaired(pairsU, _mm512_unpacklo_epi8(t01, t11));
-        const V bottomHigh = LerpPaired(pairsU, _mm512_unpackhi_epi8(t01, t11));
-        low = LerpPaired(pairsV, _mm512_xor_si512(_mm512_or_si512(topLow, _mm512_slli_epi16(bottomLow, 8)), bias));
-        high = LerpPaired(pairsV, _mm512_xor_si512(_mm512_or_si512(topHigh, _mm512_slli_epi16(bottomHigh, 8)), bias));
-    }
+    static V MulAddBytes(V unsignedBytes, V signedBytes) { return _mm512_maddubs_epi16(unsignedBytes, signedBytes); }
+    static V Set8(char x) { return _mm512_set1_epi8(x); }
+    static V Interleave8Lo(V a, V b) { return _mm512_unpacklo_epi8(a, b); }
+    static V Interleave8Hi(V a, V b) { return _mm512_unpackhi_epi8(a, b); }
+    template <int n> static V Sll16(V a) { return _mm512_slli_epi16(a, n); }
 
     static V Set1(int32_t x) { return _mm512_set1_epi32(x); }
     static V Set16(int16_t x) { return _mm512_set1_epi16(x); }

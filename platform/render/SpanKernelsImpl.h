@@ -42,6 +42,41 @@ struct Vectors {
         return wrap ? S::And(index, S::Set1(size - 1)) : Clamp(index, 0, size - 1);
     }
 
+    // Bilinear with one pair of weights for the whole span, both in 1..255 (instruction sets
+    // with kHasWeightPairs): each blend is one multiply-add a channel, the bytes biased to
+    // signed and paired with the weights (256 - w, w):
+    // (256 - w)(a - 128) + w (b - 128) + 32768 + 128 = a (256 - w) + b w + 128, as Lerp computes.
+    static V WeightPairs(int32_t weight) { return S::Set16(static_cast<int16_t>((weight << 8) | (256 - weight))); }
+
+    static V LerpPaired(V pairs, V biasedPairs) {
+        return S::template Srl16<8>(S::Add16(S::MulAddBytes(pairs, biasedPairs), S::Set16(static_cast<int16_t>(0x8080))));
+    }
+
+    // The result as 16-bit channels, in Unpack8Lo and Unpack8Hi order.
+    static void BilinearByPairs(V t00, V t10, V t01, V t11, V pairsU, V pairsV, V& low, V& high) {
+        const V bias = S::Set8(static_cast<char>(0x80));
+        t00 = S::Xor(t00, bias), t10 = S::Xor(t10, bias);
+        t01 = S::Xor(t01, bias), t11 = S::Xor(t11, bias);
+        const V topLow = LerpPaired(pairsU, S::Interleave8Lo(t00, t10));
+        const V topHigh = LerpPaired(pairsU, S::Interleave8Hi(t00, t10));
+        const V bottomLow = LerpPaired(pairsU, S::Interleave8Lo(t01, t11));
+        const V bottomHigh = LerpPaired(pairsU, S::Interleave8Hi(t01, t11));
+        // Each channel's (top, bottom) as a byte pair: top | bottom << 8.
+        low = LerpPaired(pairsV, S::Xor(S::Or(topLow, S::template Sll16<8>(bottomLow)), bias));
+        high = LerpPaired(pairsV, S::Xor(S::Or(topHigh, S::template Sll16<8>(bottomHigh)), bias));
+    }
+
+    // Bilinear with weights per pixel (spread over the channels by SpreadWeights), texels
+    // unpacked: the two rows across first, then down, as the reference does.
+    static void Bilinear(V t00, V t10, V t01, V t11, V fuLow, V fuHigh, V fvLow, V fvHigh, V& low, V& high) {
+        const V topLow = Lerp(S::Unpack8Lo(t00), S::Unpack8Lo(t10), fuLow);
+        const V topHigh = Lerp(S::Unpack8Hi(t00), S::Unpack8Hi(t10), fuHigh);
+        const V bottomLow = Lerp(S::Unpack8Lo(t01), S::Unpack8Lo(t11), fuLow);
+        const V bottomHigh = Lerp(S::Unpack8Hi(t01), S::Unpack8Hi(t11), fuHigh);
+        low = Lerp(topLow, bottomLow, fvLow);
+        high = Lerp(topHigh, bottomHigh, fvHigh);
+    }
+
     static V Ramp(int32_t start, int32_t step) {
         alignas(32) int32_t values[S::kLanes];
         for (int i = 0; i < S::kLanes; ++i) values[i] = static_cast<int32_t>(static_cast<uint32_t>(start) + static_cast<uint32_t>(step) * static_cast<uint32_t>(i));
@@ -84,8 +119,8 @@ inline __attribute__((always_inline)) void KernelRow(const SpanJob& job, int ahe
     const V rowsWeight = S::Set16(static_cast<int16_t>(job.fv));
     V pairsU{}, pairsV{};
     if constexpr (S::kHasWeightPairs && kSampler == SpanSampler::Shifted) {
-        pairsU = S::WeightPairs(job.fu);
-        pairsV = S::WeightPairs(job.fv);
+        pairsU = W::WeightPairs(job.fu);
+        pairsV = W::WeightPairs(job.fv);
     }
     // Texel rows that stay the same along the span (v does not change with x): worked out once.
     const bool fixedRows = kSampler == SpanSampler::Bilinear && job.vStep == 0;
@@ -147,15 +182,10 @@ inline __attribute__((always_inline)) void KernelRow(const SpanJob& job, int ahe
                 const V t00 = S::Load(above), t10 = S::Load(above + 1);
                 const V t01 = S::Load(below), t11 = S::Load(below + 1);
                 if constexpr (S::kHasWeightPairs) {
-                    S::BilinearByPairs(t00, t10, t01, t11, pairsU, pairsV, low, high);
+                    W::BilinearByPairs(t00, t10, t01, t11, pairsU, pairsV, low, high);
                 } else {
                     const V fu = S::Set16(static_cast<int16_t>(job.fu)), fv = S::Set16(static_cast<int16_t>(job.fv));
-                    V topLow = W::Lerp(S::Unpack8Lo(t00), S::Unpack8Lo(t10), fu);
-                    V topHigh = W::Lerp(S::Unpack8Hi(t00), S::Unpack8Hi(t10), fu);
-                    V bottomLow = W::Lerp(S::Unpack8Lo(t01), S::Unpack8Lo(t11), fu);
-                    V bottomHigh = W::Lerp(S::Unpack8Hi(t01), S::Unpack8Hi(t11), fu);
-                    low = W::Lerp(topLow, bottomLow, fv);
-                    high = W::Lerp(topHigh, bottomHigh, fv);
+                    W::Bilinear(t00, t10, t01, t11, fu, fu, fv, fv, low, high);
                 }
             } else if constexpr (kSampler == SpanSampler::Rows) {
                 const V above = S::Load(job.texels + i), below = S::Load(job.texelsBelow + i);
@@ -188,12 +218,7 @@ inline __attribute__((always_inline)) void KernelRow(const SpanJob& job, int ahe
                 V t11 = S::Gather(job.texels, S::Add32(row1, x1));
                 V fuLow, fuHigh;
                 W::SpreadWeights(S::And(su, S::Set1(255)), fuLow, fuHigh);
-                V topLow = W::Lerp(S::Unpack8Lo(t00), S::Unpack8Lo(t10), fuLow);
-                V topHigh = W::Lerp(S::Unpack8Hi(t00), S::Unpack8Hi(t10), fuHigh);
-                V bottomLow = W::Lerp(S::Unpack8Lo(t01), S::Unpack8Lo(t11), fuLow);
-                V bottomHigh = W::Lerp(S::Unpack8Hi(t01), S::Unpack8Hi(t11), fuHigh);
-                low = W::Lerp(topLow, bottomLow, fvLow);
-                high = W::Lerp(topHigh, bottomHigh, fvHigh);
+                W::Bilinear(t00, t10, t01, t11, fuLow, fuHigh, fvLow, fvHigh, low, high);
             }
             if constexpr (kSampler == SpanSampler::Point || kSampler == SpanSampler::Bilinear) {
                 u = S::Add32(u, uAdvance);

@@ -11,9 +11,7 @@ namespace {
 struct Ops {
     using V = __m128i;
     static constexpr int kLanes = 4;
-    static constexpr bool kHasWeightPairs = false;
-    static V WeightPairs(int32_t) { return _mm_setzero_si128(); }
-    static void BilinearByPairs(V, V, V, V, V, V, V&, V&) {}
+    static constexpr bool kHasWeightPairs = false;  // no byte multiply-add before SSSE3
 
     static V Set1(int32_t x) { return _mm_set1_epi32(x); }
     static V Set16(int16_t x) { return _mm_set1_epi16(x); }

@@ -17,13 +17,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The engine's sound as a test sees it: log, timers on a manual clock, a file manager over
-// a temporary install folder, the configuration registry, and the sound system mixing on
-// demand, so the output of every frame can be read back.
+// an install folder (a temporary one unless given), the configuration registry, and the
+// sound system mixing on demand, so the output of every frame can be read back.
 namespace SoundTest {
 
 constexpr uint32_t kRate = 44100;
@@ -34,8 +36,10 @@ class SoundWorld {
 public:
     // Tests that read the output mix on demand; a test of the real output thread asks for
     // the default device (SDL's dummy driver in tests).
-    explicit SoundWorld(Platform::AudioOutput output = Platform::AudioOutput::OnDemand) {
-        std::filesystem::create_directories(dir_.Path() / "base");
+    explicit SoundWorld(Platform::AudioOutput output = Platform::AudioOutput::OnDemand,
+                        std::filesystem::path installFolder = {})
+        : install_(installFolder.empty() ? dir_.Path() / "base" : std::move(installFolder)) {
+        std::filesystem::create_directories(install_);
         CorvaneEngine::MessageManager::Instance(new CorvaneEngine::MessageManager(u"test", u"", false, false, u""));
         CorvaneEngine::TimerManager::Instance(new CorvaneEngine::TimerManager());
         Mount();
@@ -58,14 +62,16 @@ public:
 
     // A file under the install folder, by its engine path ("data\audio\a.wav").
     void WriteFile(const std::string& enginePath, const std::string& bytes) {
-        dir_.Write("base/" + CorvaneEngine::ToNativePath(enginePath), bytes);
+        const std::filesystem::path file = install_ / CorvaneEngine::ToNativePath(enginePath);
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << bytes;
     }
     void RemoveFile(const std::string& enginePath) {
-        std::filesystem::remove(dir_.Path() / "base" / CorvaneEngine::ToNativePath(enginePath));
+        std::filesystem::remove(install_ / CorvaneEngine::ToNativePath(enginePath));
     }
     // A pack under the install folder; the file manager is made again to mount it.
     void WritePack(const std::string& nativePath, const Authoring::PackWriter& pack) {
-        std::filesystem::path file = dir_.Path() / "base" / nativePath;
+        std::filesystem::path file = install_ / nativePath;
         std::filesystem::create_directories(file.parent_path());
         pack.WriteTo(file);
         Mount();
@@ -118,11 +124,12 @@ public:
 private:
     void Mount() {
         CorvaneEngine::FileManager::Instance(new CorvaneEngine::FileManager(
-            CorvaneEngine::FromNativePath((dir_.Path() / "base").string()),
+            CorvaneEngine::FromNativePath(install_.string()),
             CorvaneEngine::FromNativePath((dir_.Path() / "user").string()), true));
     }
 
     TestSupport::TempDir dir_;
+    std::filesystem::path install_;
     Platform::ManualClock clock_{1000};
     Platform::ScopedClock scopedClock_{clock_};
 };
