@@ -9,6 +9,7 @@
 #include "engine/core/Window.h"
 #include "engine/graphics/RenderSystem.h"
 #include "framework/GameLogicBase.h"
+#include "tools/SoundLibrary.h"
 
 namespace GameFramework {
 namespace {
@@ -45,7 +46,8 @@ GameBase::~GameBase() {
     // LATER(screen handlers): every handler is deleted and the list emptied.
     // LATER(profiles): with a current profile, it is looked up again by name and the
     // profile list is saved; then the profile manager and the level manager are deleted.
-    // LATER(text database, fonts, sound library): deleted in this order.
+    // LATER(text database, fonts): deleted in this order, before the sound library.
+    soundLibrary_.reset();
     engine_.reset();
 }
 
@@ -66,8 +68,10 @@ void GameBase::Init() {
     // LATER(cursor hit area): disabled, area 50 x 50, step 5 x 5; it becomes the global one.
     // LATER(text database): the window title becomes the text of "game_title".
     // LATER(GUI): SetupGUI.
-    // LATER(sound library): created with the game's four default volumes.
-    // LATER(profiles): CreateLevelManager, CreateProfileManager, then LoadGUISounds.
+    soundLibrary_ = std::make_unique<GameTools::SoundLibrary>(GetDefaultMusicVolume(), GetDefaultSoundVolume(),
+                                                              GetDefaultVoiceVolume(), GetDefaultEnvironmentVolume());
+    // LATER(profiles): CreateLevelManager, then CreateProfileManager.
+    LoadGUISounds();
     Configuration().SetValue("d_show_statistics", "0");
     // LATER(GUI): the statistics label, hidden, font "console", layer 10000.
 }
@@ -129,7 +133,7 @@ void GameBase::HandleDebugCommands() {
 }
 
 void GameBase::UpdateHandlers() {
-    // LATER(sound library): its per-frame update.
+    soundLibrary_->Update();
     // LATER(screen handlers): Update of every handler in list order, skipping empty
     // entries and reading the list's size again after each.
     // LATER(GUI): "d_show_statistics" shows or hides the statistics label, and a shown
@@ -188,11 +192,7 @@ bool GameBase::PausedFrame() {
 }
 
 void GameBase::RunFrame() {
-    CorvaneEngine::Config& config = Configuration();
-    if (config.GetCommandState("g_update_video_mode") == 0) {
-        Renderer().RequestModeChange();
-        config.SetCommandState("g_update_video_mode", 1);
-    }
+    if (TakeCommand("g_update_video_mode")) Renderer().RequestModeChange();
     if (Renderer().IsResetPending()) {
         ResetRenderDevice();
         CorvaneEngine::Controls::Instance()->SetInputPause();

@@ -8,6 +8,10 @@
 #include <string>
 #include <string_view>
 
+namespace GameTools {
+class SoundLibrary;
+}
+
 namespace GameFramework {
 
 // The base of the game object. It creates the engine object from the settings the game
@@ -19,8 +23,8 @@ namespace GameFramework {
 // virtual calls made by Init reach the game's overrides.
 //
 // Places marked LATER(...) are where the game tools that are not part of the program yet
-// (text database, fonts, sprite manager, cursor hit area, sound library, level and
-// profile managers, screen handlers, statistics label) take their turn.
+// (text database, fonts, sprite manager, cursor hit area, level and profile managers,
+// screen handlers, statistics label) take their turn.
 class GameLogicBase;
 
 class GameBase {
@@ -39,12 +43,14 @@ public:
     // Fills the engine's start settings from what the loader passed.
     virtual void GetEngineSettings(CorvaneEngine::EngineSettings& settings);
     virtual void RegisterDebugVariables();
+    // The GUI sounds and the sound library's data; the base loads nothing.
+    virtual void LoadGUISounds() {}
     // Answers the debug commands that fired, re-arming each first.
     virtual void HandleDebugCommands();
     // The game's two hooks, right after the engine's BeginFrame.
     virtual void FrameHookFirst() {}
     virtual void FrameHookSecond() {}
-    // The screen handlers' update and the statistics.
+    // The sound library's update, the screen handlers' and the statistics.
     virtual void UpdateHandlers();
     // The sound library's default group volumes.
     virtual float GetDefaultMusicVolume() { return 1.0f; }
@@ -64,6 +70,8 @@ public:
     // Application data \ maker \ title, and \ distributor from Init on.
     const std::u16string& GetUserFolder() const { return userFolder_; }
     CorvaneEngine::Engine* GetEngine() const { return engine_.get(); }
+    // Created by Init with the four default volumes; the game loads it in LoadGUISounds.
+    GameTools::SoundLibrary* GetSoundLibrary() const { return soundLibrary_.get(); }
     // The game logic of the level being played, or null. The game's game-logic screen is
     // given this field's address and sets and clears it; a lost focus pauses it.
     GameLogicBase** GetCurrentGameLogicSlot() { return &currentGameLogic_; }
@@ -88,6 +96,7 @@ private:
     std::u16string installFolder_;
     std::u16string userFolder_;
     std::unique_ptr<CorvaneEngine::Engine> engine_;
+    std::unique_ptr<GameTools::SoundLibrary> soundLibrary_;
 
     // Storage of the debug variables, owned by the configuration.
     bool* pauseOnNoFocus_ = nullptr;

@@ -1,11 +1,8 @@
 #include "framework/GameLoaderBase.h"
 
 #include "engine/Engine.h"
-#include "engine/core/EngineFile.h"
 #include "engine/core/Error.h"
-#include "engine/core/FileBinary.h"
 #include "engine/core/FileManager.h"
-#include "engine/core/FileTextual.h"
 #include "engine/core/Folders.h"
 #include "engine/core/NativePath.h"
 #include "engine/core/Registry.h"
@@ -85,7 +82,6 @@ GameLoaderBase::GameLoaderBase(std::u16string makerName, std::u16string title, s
     // Numbers are always written with a decimal point; the engine's own text conversions
     // use fixed tables and no locale, so every category is the neutral one.
     std::setlocale(LC_ALL, "C");
-    std::setlocale(LC_NUMERIC, "C");
     makerName_ = std::move(makerName);
     title_ = std::move(title);
     version_ = kDefaultVersion;
@@ -120,10 +116,7 @@ void GameLoaderBase::ReadDistributor() {
     if (CorvaneEngine::FileManager::IsFileOnDisk(path)) {
         try {
             // Straight from disk: no file manager exists yet, and none is made.
-            auto binary = std::make_unique<CorvaneEngine::FileBinary>(std::make_unique<CorvaneEngine::EngineFile>(path, 0));
-            CorvaneEngine::FileTextual file(std::move(binary), CorvaneEngine::FileTextual::kRead,
-                                            CorvaneEngine::FileTextual::kAnsi);
-            auto root = GameTools::XMLParser().Parse(file);
+            auto root = GameTools::XMLParser().ParseDiskFile(path);
             // The document's "distributor" element: the root itself or a child of it.
             GameTools::XMLNode<char>* distributor =
                 root == nullptr || root->GetName() == "distributor" ? root.get() : root->FindChild("distributor");

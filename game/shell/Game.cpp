@@ -13,20 +13,17 @@ Game::Game(std::u16string makerName, std::u16string registryKey, std::u16string 
     : GameBase(std::move(makerName), std::move(registryKey), std::move(title), version, std::move(installFolder),
                std::move(distributor), restoreMessage) {
     Init();
-    sounds_ = std::make_unique<GameTools::SoundLibrary>(GetDefaultMusicVolume(), GetDefaultSoundVolume(),
-                                                        GetDefaultVoiceVolume(), GetDefaultEnvironmentVolume());
-    sounds_->Load();
-    music_ = std::make_unique<GameTools::MusicBox>(*sounds_);
+    music_ = std::make_unique<GameTools::MusicBox>(*GetSoundLibrary());
     music_->Load();
     const CorvaneEngine::Window& window = *CorvaneEngine::Window::Instance();
     scene_ = std::make_unique<SampleScene>(window.GetGameWidth(), window.GetGameHeight(), music_.get());
 }
 
-// The scene's models and the sounds go before the engine object the base deletes.
+// The scene's models and the music go before the sound library and the engine object
+// the base deletes.
 Game::~Game() {
     scene_.reset();
     music_.reset();
-    sounds_.reset();
 }
 
 void Game::GetEngineSettings(CorvaneEngine::EngineSettings& settings) {
@@ -35,9 +32,10 @@ void Game::GetEngineSettings(CorvaneEngine::EngineSettings& settings) {
     settings.windowIconResource = kWindowIconResource;
 }
 
+void Game::LoadGUISounds() { GetSoundLibrary()->Load(); }
+
 void Game::UpdateHandlers() {
     GameBase::UpdateHandlers();
-    sounds_->Update();
     scene_->Update();
     if (CorvaneEngine::Controls::Instance()->IsKeyPressed("ESCAPE")) CorvaneEngine::Engine::RequestExit();
 }

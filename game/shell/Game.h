@@ -6,8 +6,7 @@
 
 namespace GameTools {
 class MusicBox;
-class SoundLibrary;
-}  // namespace GameTools
+}
 
 namespace TheGame {
 
@@ -28,6 +27,8 @@ public:
 
     // The base's settings, then the game's video mode and window icon.
     void GetEngineSettings(CorvaneEngine::EngineSettings& settings) override;
+    // Loads the sound library's data.
+    void LoadGUISounds() override;
     // The base's turn, then the sample scene's; Escape asks for the exit.
     void UpdateHandlers() override;
 
@@ -38,7 +39,6 @@ public:
     float GetDefaultVoiceVolume() override { return kDefaultVolume; }
 
 private:
-    std::unique_ptr<GameTools::SoundLibrary> sounds_;
     std::unique_ptr<GameTools::MusicBox> music_;
     std::unique_ptr<SampleScene> scene_;
 };

@@ -13,8 +13,10 @@
 #include "engine/graphics/CameraManager.h"
 #include "engine/graphics/LightManager.h"
 #include "engine/graphics/ModelManager.h"
+#include "engine/graphics/ParticleSystemManager.h"
 #include "engine/graphics/RenderSystem.h"
 #include "engine/graphics/ShaderManager.h"
+#include "engine/graphics/SpriteGroupManager.h"
 #include "engine/graphics/TextureInfoBox.h"
 
 #include "platform/system/ManualClock.h"
@@ -34,6 +36,8 @@ inline void ResetEngineManagers() {
     CorvaneEngine::SoundManager::Reset();
     CorvaneEngine::SoundSystem::Reset();
     CorvaneEngine::Controls::Reset();
+    CorvaneEngine::ParticleSystemManager::Reset();
+    CorvaneEngine::SpriteGroupManager::Reset();
     CorvaneEngine::ModelManager::Reset();
     CorvaneEngine::ShaderManager::Reset();
     CorvaneEngine::LightManager::Reset();
