@@ -10,8 +10,14 @@ Vector3 Vector3::Scale(const Vector3& v, float s) { return Vector3{v.x * s, v.y 
 
 Vector3 Vector3::Add(const Vector3& a, const Vector3& b) { return Vector3{a.x + b.x, a.y + b.y, a.z + b.z}; }
 
+Vector3 Vector3::Subtract(const Vector3& a, const Vector3& b) { return Vector3{a.x - b.x, a.y - b.y, a.z - b.z}; }
+
+float Vector3::Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+float Vector3::Length(const Vector3& v) { return std::sqrt(Dot(v, v)); }
+
 void Vector3::SetLength(Vector3& v, float length) {
-    float ratio = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z) / length;
+    float ratio = Length(v) / length;
     if (!(std::fabs(ratio) >= kTolerance)) return;
     v.x /= ratio;
     v.y /= ratio;

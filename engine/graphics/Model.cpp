@@ -75,8 +75,6 @@ Vector3 Weighted(const Vector3& sum, const Vector3& v, float weight) {
     return Vector3{sum.x + v.x * weight, sum.y + v.y * weight, sum.z + v.z * weight};
 }
 
-float Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
 Transform BoxBounds(const ModelFileData::Box& box) { return Transform::FromBox(box.minimum, box.maximum); }
 
 uint32_t WithDynamicVertices(uint32_t flags) {
@@ -466,9 +464,7 @@ bool Model::IsCulled() const {
 
 void Model::UpdateViewDepth() {
     if (camera == nullptr) return;
-    const Vector3 toCamera{camera->position.x - bounds.centre.x, camera->position.y - bounds.centre.y,
-                           camera->position.z - bounds.centre.z};
-    viewDepth = Dot(toCamera, camera->GetZAxis());
+    viewDepth = Vector3::Dot(Vector3::Subtract(camera->position, bounds.centre), camera->GetZAxis());
 }
 
 bool Model::VerticesNeedRewriting(uint32_t frameA, uint32_t frameB, float blend) {

@@ -39,8 +39,6 @@ struct KeyPosition {
     float Blend(const Parameters::Keys<float>& keys) const { return (1.0f - f) * keys[key] + f * keys[next]; }
 };
 
-float LengthOf(const Vector3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
-
 Vector3 UnitLength(Vector3 v) {
     Vector3::SetLength(v, 1.0f);
     return v;
@@ -160,7 +158,7 @@ void ParticleEmitter::BuildKeys(Particle& particle) {
     for (int j = 0; j < Parameters::kKeyCount; ++j) {
         const Vector3& centre = parameters.direction[j];
         const Vector3& spread = parameters.directionSpread[j];
-        if (j > 0 && LengthOf(centre) < kShortKey && LengthOf(spread) < kShortKey) {
+        if (j > 0 && Vector3::Length(centre) < kShortKey && Vector3::Length(spread) < kShortKey) {
             particle.directionKeys[j] = particle.directionKeys[j - 1];
             continue;
         }

@@ -13,10 +13,6 @@ namespace {
 
 constexpr float kAngleTolerance = 0.0001f;
 
-float Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
-Vector3 Difference(const Vector3& a, const Vector3& b) { return Vector3{a.x - b.x, a.y - b.y, a.z - b.z}; }
-
 // p + s × (a × ra + b × rb) for ra, rb of ±1.
 Vector3 Corner(const Vector3& p, float s, const Vector3& a, float ra, const Vector3& b, float rb) {
     return Vector3{p.x + s * (ra * a.x + rb * b.x), p.y + s * (ra * a.y + rb * b.y), p.z + s * (ra * a.z + rb * b.z)};
@@ -77,7 +73,7 @@ void SpriteSlots::CollectDrawList(bool sort, const Vector3& eye, const Vector3& 
     drawList_.clear();
     for (SpriteRecord& sprite : sprites_) {
         if (sprite.free) continue;
-        if (sort) sprite.depth = Dot(Difference(eye, sprite.position), zAxis);
+        if (sort) sprite.depth = Vector3::Dot(Vector3::Subtract(eye, sprite.position), zAxis);
         drawList_.push_back(&sprite);
     }
     if (sort) {
@@ -98,7 +94,7 @@ Vector3 SpriteSlots::WriteQuads(ColoredVertex* vertices, const CameraAxes& axes,
                               Corner(p, s, axes.right, 1, axes.up, -1), Corner(p, s, axes.right, 1, axes.up, 1)};
         if (std::fabs(sprite->angle) > kAngleTolerance) {
             const Matrix4 rotation = MakeRotationMatrix(axes.z, sprite->angle);
-            for (Vector3& q : corners) q = Vector3::Add(p, rotation.TransformPoint(Difference(q, p)));
+            for (Vector3& q : corners) q = Vector3::Add(p, rotation.TransformPoint(Vector3::Subtract(q, p)));
         }
         const uint32_t colour =
             colourPacker.FloatsToColor(groupColour.r * sprite->colour.r, groupColour.g * sprite->colour.g,
