@@ -1,0 +1,105 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "particles/CEmberReader.h"
+#include "particles/CString.h"
+#include "particles/ITexture.h"
+#include "particles/IVertexBuffer2.h"
+
+namespace EmberParticles {
+
+// The small 3D scene an effect file carries: pictures, materials, geometry objects and
+// the mesh instances that particle layers refer to. References between its records are
+// resolved by id while reading (first match in file order; none when no record has it).
+class CEmberAse {
+public:
+    static constexpr int kMaximumChannels = 128;
+    static constexpr int32_t kGeometryObject = 1;
+
+    struct CImage {
+        CEmberAse* owner = nullptr;
+        int32_t id = 0;
+        Engine::CString name;
+        std::vector<uint8_t> bytes;  // the embedded picture file
+        std::unique_ptr<EmberGraphics::ITexture> texture;
+    };
+
+    struct CMap {
+        CEmberAse* owner = nullptr;
+        uint32_t values[5] = {};  // carried as read
+        CImage* image = nullptr;
+    };
+
+    struct CMaterial {
+        CEmberAse* owner = nullptr;
+        int32_t id = 0;
+        uint32_t values[13] = {};  // carried as read
+        std::unique_ptr<CMap> map1;
+        std::unique_ptr<CMap> map2;
+    };
+
+    struct CChannel {
+        std::vector<float> textureVertices;  // u, v per vertex
+        std::vector<int32_t> textureFaces;   // three texture-vertex indices per face
+    };
+
+    struct CMesh {
+        std::vector<float> vertices;  // x, y, z per vertex
+        std::vector<int32_t> faces;   // three vertex indices per face
+        std::vector<CChannel> channels;
+        std::unique_ptr<EmberGraphics::IVertexBuffer2> vertexBuffer;
+
+        int GetVertexCount() const { return static_cast<int>(vertices.size() / 3); }
+        int GetFaceCount() const { return static_cast<int>(faces.size() / 3); }
+    };
+
+    class CObject {
+    public:
+        virtual ~CObject() = default;
+        virtual int32_t GetType() const = 0;
+
+        CEmberAse* owner = nullptr;
+        int32_t id = 0;
+        Engine::CString name;
+        float transform[12] = {};  // 3 × 4, row after row
+    };
+
+    class CGeomObject : public CObject {
+    public:
+        int32_t GetType() const override { return kGeometryObject; }
+        void Read(CEmberReader& reader);
+
+        CMesh mesh;
+        CMaterial* material = nullptr;
+    };
+
+    struct CMeshInstance {
+        int32_t id = 0;
+        float scale[3] = {1.0f, 1.0f, 1.0f};
+        CObject* object = nullptr;
+    };
+
+    void Read(CEmberReader& reader);
+
+    CImage* FindImage(int32_t id) const;
+    CMaterial* FindMaterial(int32_t id) const;
+    CObject* FindObject(int32_t id) const;
+    CMeshInstance* FindMeshInstance(int32_t id) const;
+
+    std::vector<std::unique_ptr<CImage>> images;
+    std::vector<std::unique_ptr<CMaterial>> materials;
+    std::vector<std::unique_ptr<CObject>> objects;
+    std::vector<std::unique_ptr<CMeshInstance>> meshInstances;
+
+private:
+    void ReadImage(CEmberReader& reader);
+    void ReadMaterial(CEmberReader& reader);
+    std::unique_ptr<CMap> ReadMap(CEmberReader& reader);
+    void ReadObject(CEmberReader& reader);
+    void ReadMeshInstance(CEmberReader& reader);
+};
+
+}  // namespace EmberParticles

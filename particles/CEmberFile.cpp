@@ -1,0 +1,141 @@
+#include "particles/CEmberFile.h"
+
+#include <cstring>
+#include <set>
+
+#include "particles/CEmberException.h"
+#include "particles/CEmberParticleEmitter.h"
+#include "particles/CEmberParticleLibrary.h"
+
+namespace EmberParticles {
+
+namespace {
+
+constexpr int kTrailerFields = 13;
+
+// Every shape that a layer of the record, or of its sub-emitters at any depth, draws.
+void CollectUsedShapes(const CEmberParticleEmitterPrototype& record, std::set<const CEmberParticleShape*>& used) {
+    for (const auto& layer : record.layers) {
+        if (layer->shape != nullptr) used.insert(layer->shape);
+        for (const auto& sub : layer->subEmitters) CollectUsedShapes(*sub, used);
+    }
+}
+
+}  // namespace
+
+CEmberFile::CEmberFile(CEmberParticleLibrary* library) : library_(library) {}
+
+CEmberFile::~CEmberFile() {
+    emitters_.clear();
+    for (const auto& shape : shapes_) shape->CloseSource(library_->GetImageProvider());
+}
+
+void CEmberFile::Load(Engine::CAbstractFile& stream) {
+    Engine::CArchive archive(stream, false);
+    CEmberReader reader(archive);
+    ReadHeader(reader);
+    scene_.Read(reader);
+    reader.Each([&] {
+        auto shape = std::make_unique<CEmberParticleShape>();
+        shape->file = this;
+        CEmberParticleShape& read = *shape;
+        shapes_.push_back(std::move(shape));
+        read.Read(reader, library_->GetImageProvider());
+    });
+    reader.Each([&] {
+        auto record = std::make_unique<CEmberParticleEmitterPrototype>(this, nullptr);
+        CEmberParticleEmitterPrototype& read = *record;
+        emitters_.push_back(std::move(record));
+        read.Read(reader, 0);
+    });
+    if ((library_->GetFlags() & CEmberParticleLibrary::kKeepUnusedShapes) == 0) FreeUnusedShapeFrames();
+    // LATER(particle effect pictures and meshes): the mesh vertex buffer of every mesh
+    // instance whose object is known.
+    for (int i = 0; i < kTrailerFields; ++i) reader.Int();
+}
+
+void CEmberFile::ReadHeader(CEmberReader& reader) {
+    if (reader.Int() != kMagic) throw CEmberException("Invalid .ember file ID");
+    version_ = reader.Int();
+    if (version_ < CEmberReader::kVersionMinimum) {
+        throw CEmberException("File was saved using old Ember editor. Please, update this .ember file.");
+    }
+    if (version_ > CEmberReader::kVersionMaximum) {
+        throw CEmberException(
+            "File was saved using new Ember editor. Please, make sure your are using SDK from the same "
+            "distribution.");
+    }
+    reader.SetVersion(version_);
+}
+
+void CEmberFile::FreeUnusedShapeFrames() {
+    std::set<const CEmberParticleShape*> used;
+    for (const auto& record : emitters_) CollectUsedShapes(*record, used);
+    for (const auto& shape : shapes_) {
+        if (used.count(shape.get()) == 0) shape->FreeFrames();
+    }
+}
+
+CEmberParticleShape* CEmberFile::FindShape(int32_t id) const {
+    for (const auto& shape : shapes_) {
+        if (shape->id == id) return shape.get();
+    }
+    return nullptr;
+}
+
+IEmberParticleEmitter* CEmberFile::FindEmitter(const char* name) {
+    if (name == nullptr) return nullptr;
+    for (const auto& record : emitters_) {
+        if (record->name == name) return record.get();
+    }
+    return nullptr;
+}
+
+IEmberParticleEmitter* CEmberFile::CreateEmitter(const char* name) {
+    auto* record = static_cast<CEmberParticleEmitterPrototype*>(FindEmitter(name));
+    if (record == nullptr) {
+        throw CEmberException(
+            Engine::CString::Format("Unable to find Ember emitter '%s'", name == nullptr ? "" : name).GetString());
+    }
+    return new CEmberParticleEmitter(record, nullptr);
+}
+
+template <typename Visit>
+void CEmberFile::ForEachFrameTexture(Visit visit) {
+    for (const auto& shape : shapes_) {
+        for (CEmberParticleShapeFrame& frame : shape->frames) {
+            if (frame.texture != nullptr) visit(frame.texture);
+        }
+    }
+}
+
+// LATER(particle effect pictures and meshes): textures of the shape frames and the scene
+// pictures.
+void CEmberFile::CreateTextures() {}
+
+void CEmberFile::DestroyTextures() {
+    ForEachFrameTexture([](std::unique_ptr<EmberGraphics::ITexture>& texture) { texture.reset(); });
+}
+
+void CEmberFile::RestoreTextures() {
+    ForEachFrameTexture([](std::unique_ptr<EmberGraphics::ITexture>& texture) { texture->OnDeviceReset(); });
+}
+
+void CEmberFile::GetTextureMemory(int* a, int* b) {
+    int totalA = 0;
+    int totalB = 0;
+    ForEachFrameTexture([&](std::unique_ptr<EmberGraphics::ITexture>& texture) {
+        int frameA = 0;
+        int frameB = 0;
+        texture->GetMemoryUsage(&frameA, &frameB);
+        totalA += frameA;
+        totalB += frameB;
+    });
+    *a = totalA;
+    *b = totalB;
+}
+
+// LATER(particle effects on scene layers): drawing several live emitters per layer.
+void CEmberFile::RenderEmitters(IEmberEmitterList* /*list*/) {}
+
+}  // namespace EmberParticles

@@ -1,0 +1,143 @@
+#include "particles/CEmberParticleEmitter.h"
+
+#include <cstring>
+
+namespace EmberParticles {
+
+namespace {
+
+constexpr float kIdentity34[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+
+void Copy4(float* target, float a, float b, float c, float d) {
+    target[0] = a;
+    target[1] = b;
+    target[2] = c;
+    target[3] = d;
+}
+
+}  // namespace
+
+CEmberParticleEmitter::CEmberParticleEmitter(CEmberParticleEmitterPrototype* record, CEmberParticleEmitter* parent)
+    : record_(record), library_(record->library), file_(record->file), parent_(parent) {
+    std::memcpy(tint_, record->tint, sizeof(tint_));
+    std::memcpy(externalForce_, record->externalForce, sizeof(externalForce_));
+    std::memcpy(transform_, kIdentity34, sizeof(transform_));
+    for (int i = 0; i < 3; ++i) rotation_[i][i] = directionBasis_[i][i] = 1.0f;
+    colliders_.reserve(4);
+    for (const auto& layer : record->layers) layers_.push_back(std::make_unique<CEmberParticleLayer>(layer.get(), this));
+}
+
+CEmberParticleEmitter::~CEmberParticleEmitter() = default;
+
+template <typename Visit>
+void CEmberParticleEmitter::ForEachAttached(Visit visit) {
+    for (const auto& layer : layers_) {
+        for (CEmberParticle* particle = layer->first; particle != nullptr; particle = particle->next) {
+            for (const CEmberParticle::CAttached& attached : particle->attached) visit(*attached.emitter);
+        }
+    }
+}
+
+void CEmberParticleEmitter::Restart() {
+    for (const auto& layer : layers_) layer->Restart();
+}
+
+// LATER(particle effects on scene layers): drawing of the layers' particles.
+int CEmberParticleEmitter::RenderParticles(int /*maxParticles*/, bool /*randomSubset*/) { return 0; }
+
+int CEmberParticleEmitter::Render() {
+    if (colorFactor_[3] == 0.0f) return 0;
+    return RenderParticles(-1, false);
+}
+
+// LATER(particle effects on scene layers): emission, birth and ageing of particles.
+void CEmberParticleEmitter::Prepare(float /*time*/, float /*dt*/, float x, float y, float z, bool emit) {
+    position_[0] = x;
+    position_[1] = y;
+    position_[2] = z;
+    emit_ = emit;
+}
+
+void CEmberParticleEmitter::PrepareInPlace(float time, float dt) {
+    Prepare(time, dt, position_[0], position_[1], position_[2], emit_);
+}
+
+// LATER(particle effects on scene layers): movement of the particles.
+void CEmberParticleEmitter::Move(float /*time*/, float /*dt*/) {}
+
+void CEmberParticleEmitter::SetRotation(const float* matrix) {
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) rotation_[row][column] = matrix[row * 4 + column];
+    }
+    ForEachAttached([matrix](CEmberParticleEmitter& attached) { attached.SetRotation(matrix); });
+}
+
+void CEmberParticleEmitter::SetTransform(const float* matrix) {
+    std::memcpy(transform_, matrix, sizeof(transform_));
+    transformIsIdentity_ = std::memcmp(transform_, kIdentity34, sizeof(transform_)) == 0;
+}
+
+void CEmberParticleEmitter::SetExternalForce(float x, float y, float z) {
+    externalForce_[0] = x;
+    externalForce_[1] = y;
+    externalForce_[2] = z;
+}
+
+void CEmberParticleEmitter::GetExternalForce(float* x, float* y, float* z) {
+    *x = externalForce_[0];
+    *y = externalForce_[1];
+    *z = externalForce_[2];
+}
+
+void CEmberParticleEmitter::SetTintColor(float r, float g, float b, float a) { Copy4(tint_, r, g, b, a); }
+
+void CEmberParticleEmitter::GetTintColor(float* r, float* g, float* b, float* a) {
+    *r = tint_[0];
+    *g = tint_[1];
+    *b = tint_[2];
+    *a = tint_[3];
+}
+
+void CEmberParticleEmitter::SetColorFactor(float r, float g, float b, float a) { Copy4(colorFactor_, r, g, b, a); }
+
+void CEmberParticleEmitter::GetColorFactor(float* r, float* g, float* b, float* a) {
+    *r = colorFactor_[0];
+    *g = colorFactor_[1];
+    *b = colorFactor_[2];
+    *a = colorFactor_[3];
+}
+
+bool CEmberParticleEmitter::HasParticles() {
+    for (const auto& layer : layers_) {
+        if (layer->first != nullptr) return true;
+    }
+    return false;
+}
+
+int CEmberParticleEmitter::GetNumParticles() {
+    int count = 0;
+    for (const auto& layer : layers_) count += layer->particleCount;
+    ForEachAttached([&count](CEmberParticleEmitter& attached) { count += attached.GetNumParticles(); });
+    return count;
+}
+
+void CEmberParticleEmitter::SetOffset(float x, float y, float z) {
+    offset_[0] = x;
+    offset_[1] = y;
+    offset_[2] = z;
+}
+
+void CEmberParticleEmitter::GetOffset(float* x, float* y, float* z) {
+    *x = offset_[0];
+    *y = offset_[1];
+    *z = offset_[2];
+}
+
+void CEmberParticleEmitter::GetOffsetVector(float offset[3]) { std::memcpy(offset, offset_, sizeof(offset_)); }
+
+void CEmberParticleEmitter::SetEmitCallback(EmberEmitCallback callback, void* user) {
+    emitCallback_ = callback;
+    callbackUser_ = user;
+}
+
+}  // namespace EmberParticles
