@@ -1,0 +1,114 @@
+// Arbitrary bytes as a particle effect file, read from a host stream by libraries on a
+// recording device, with and without an image provider; whatever loads gets a live
+// emitter for every named record. Reading must fail cleanly (CEmberException) and never
+// allocate for a count or size the data cannot hold.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "particles/CEmberException.h"
+#include "particles/CEmberParticleLibrary.h"
+#include "particles/IDevice.h"
+
+namespace {
+
+using namespace EmberParticles;
+using namespace EmberParticles::EmberGraphics;
+
+class BytesStream : public IEmberFileIO {
+public:
+    BytesStream(const uint8_t* data, size_t size) : data_(data), size_(static_cast<int>(size)) {}
+    int Read(void* buffer, int count) override {
+        const int n = std::max(0, std::min(count, size_ - position_));
+        if (n > 0) std::memcpy(buffer, data_ + position_, static_cast<size_t>(n));
+        position_ += n;
+        return n;
+    }
+    int Write(const void*, int) override { return 0; }
+    int Seek(int offset, int origin) override {
+        const long long base = origin == 1 ? position_ : origin == 2 ? size_ : 0;
+        if (base + offset < 0 || base + offset > size_) return -1;
+        position_ = static_cast<int>(base + offset);
+        return 0;
+    }
+    int Tell() override { return position_; }
+
+private:
+    const uint8_t* data_;
+    int size_;
+    int position_ = 0;
+};
+
+class Buffer : public IVertexBuffer2 {
+public:
+    int OnDeviceLost() override { return 0; }
+    int OnDeviceReset() override { return 0; }
+    int SetData(const void*, int, int, bool) override { return 0; }
+};
+
+class Device : public IDevice {
+public:
+    void SetState(int, int) override {}
+    void SetBlendFunc(int, int) override {}
+    int CreateVertexBuffer2(IVertexBuffer2** out, int, int, int, int) override {
+        *out = new Buffer;
+        return 0;
+    }
+    int CreateTexture(ITexture**, CBitmap*, int) override { return -1; }
+    int CreateBitmap(CBitmap**, const void*, int, int, int) override { return -1; }
+    void SetTransform(const float*) override {}
+    void SetTexture(int, ITexture*) override {}
+    bool UsesRGBAVertexColor() override { return false; }
+};
+
+class Source : public IEmberFrameSource {
+public:
+    int GetFrameCount(const char*) override { return 2; }
+    ITexture* CreateFrameTexture(const char*, int, int*, int*, float*, float*, float*, float*) override {
+        return nullptr;
+    }
+};
+
+class Provider : public IEmberImageProvider {
+public:
+    IEmberFrameSource* OpenSource(const char*, const char*) override { return &source_; }
+    void CloseSource(IEmberFrameSource*) override {}
+
+private:
+    Source source_;
+};
+
+void LoadWith(uint32_t flags, IEmberImageProvider* provider, const uint8_t* data, size_t size) {
+    Device device;
+    IEmberParticleLibrary* library = NewParticleLibrary(kEmberSdkVersion, flags);
+    library->Init(&device, provider);
+    try {
+        BytesStream stream(data, size);
+        std::unique_ptr<IEmberFile> file(library->LoadEmberFile(&stream));
+        for (int i = 0; i < file->GetNumEmitters(); ++i) {
+            const char* name = file->GetEmitter(i)->GetName();
+            if (name == nullptr) continue;
+            std::unique_ptr<IEmberParticleEmitter> emitter(file->CreateEmitter(name));
+            emitter->Restart();
+            if (emitter->GetNumParticles() != 0) std::abort();
+        }
+        int a = 0, b = 0;
+        file->GetTextureMemory(&a, &b);
+        file->DestroyTextures();
+    } catch (const CEmberException&) {
+    }
+    library->Done();
+    DeleteParticleLibrary(library);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static Provider provider;
+    LoadWith(0, nullptr, data, size);
+    LoadWith(CEmberParticleLibrary::kKeepUnusedShapes | CEmberParticleLibrary::kUntransformedVertices, &provider,
+             data, size);
+    return 0;
+}
