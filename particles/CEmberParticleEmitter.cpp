@@ -2,18 +2,13 @@
 
 #include <cstring>
 
+#include "particles/EmberFloats.h"
+
 namespace EmberParticles {
 
 namespace {
 
 constexpr float kIdentity34[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
-
-void Copy4(float* target, float a, float b, float c, float d) {
-    target[0] = a;
-    target[1] = b;
-    target[2] = c;
-    target[3] = d;
-}
 
 }  // namespace
 
@@ -52,9 +47,7 @@ int CEmberParticleEmitter::Render() {
 
 // LATER(particle effects on scene layers): emission, birth and ageing of particles.
 void CEmberParticleEmitter::Prepare(float /*time*/, float /*dt*/, float x, float y, float z, bool emit) {
-    position_[0] = x;
-    position_[1] = y;
-    position_[2] = z;
+    SetFloats(position_, x, y, z);
     emit_ = emit;
 }
 
@@ -77,34 +70,18 @@ void CEmberParticleEmitter::SetTransform(const float* matrix) {
     transformIsIdentity_ = std::memcmp(transform_, kIdentity34, sizeof(transform_)) == 0;
 }
 
-void CEmberParticleEmitter::SetExternalForce(float x, float y, float z) {
-    externalForce_[0] = x;
-    externalForce_[1] = y;
-    externalForce_[2] = z;
-}
+void CEmberParticleEmitter::SetExternalForce(float x, float y, float z) { SetFloats(externalForce_, x, y, z); }
 
-void CEmberParticleEmitter::GetExternalForce(float* x, float* y, float* z) {
-    *x = externalForce_[0];
-    *y = externalForce_[1];
-    *z = externalForce_[2];
-}
+void CEmberParticleEmitter::GetExternalForce(float* x, float* y, float* z) { GetFloats(externalForce_, x, y, z); }
 
-void CEmberParticleEmitter::SetTintColor(float r, float g, float b, float a) { Copy4(tint_, r, g, b, a); }
+void CEmberParticleEmitter::SetTintColor(float r, float g, float b, float a) { SetFloats(tint_, r, g, b, a); }
 
-void CEmberParticleEmitter::GetTintColor(float* r, float* g, float* b, float* a) {
-    *r = tint_[0];
-    *g = tint_[1];
-    *b = tint_[2];
-    *a = tint_[3];
-}
+void CEmberParticleEmitter::GetTintColor(float* r, float* g, float* b, float* a) { GetFloats(tint_, r, g, b, a); }
 
-void CEmberParticleEmitter::SetColorFactor(float r, float g, float b, float a) { Copy4(colorFactor_, r, g, b, a); }
+void CEmberParticleEmitter::SetColorFactor(float r, float g, float b, float a) { SetFloats(colorFactor_, r, g, b, a); }
 
 void CEmberParticleEmitter::GetColorFactor(float* r, float* g, float* b, float* a) {
-    *r = colorFactor_[0];
-    *g = colorFactor_[1];
-    *b = colorFactor_[2];
-    *a = colorFactor_[3];
+    GetFloats(colorFactor_, r, g, b, a);
 }
 
 bool CEmberParticleEmitter::HasParticles() {
@@ -121,17 +98,9 @@ int CEmberParticleEmitter::GetNumParticles() {
     return count;
 }
 
-void CEmberParticleEmitter::SetOffset(float x, float y, float z) {
-    offset_[0] = x;
-    offset_[1] = y;
-    offset_[2] = z;
-}
+void CEmberParticleEmitter::SetOffset(float x, float y, float z) { SetFloats(offset_, x, y, z); }
 
-void CEmberParticleEmitter::GetOffset(float* x, float* y, float* z) {
-    *x = offset_[0];
-    *y = offset_[1];
-    *z = offset_[2];
-}
+void CEmberParticleEmitter::GetOffset(float* x, float* y, float* z) { GetFloats(offset_, x, y, z); }
 
 void CEmberParticleEmitter::GetOffsetVector(float offset[3]) { std::memcpy(offset, offset_, sizeof(offset_)); }
 

@@ -1,6 +1,7 @@
 #include "particles/CEmberParticleEmitterPrototype.h"
 
 #include "particles/CEmberFile.h"
+#include "particles/EmberFloats.h"
 
 namespace EmberParticles {
 
@@ -68,30 +69,16 @@ bool CEmberParticleEmitterPrototype::IsInfinite() {
     return false;
 }
 
-void CEmberParticleEmitterPrototype::SetExternalForce(float x, float y, float z) {
-    externalForce[0] = x;
-    externalForce[1] = y;
-    externalForce[2] = z;
-}
+void CEmberParticleEmitterPrototype::SetExternalForce(float x, float y, float z) { SetFloats(externalForce, x, y, z); }
 
 void CEmberParticleEmitterPrototype::GetExternalForce(float* x, float* y, float* z) {
-    *x = externalForce[0];
-    *y = externalForce[1];
-    *z = externalForce[2];
+    GetFloats(externalForce, x, y, z);
 }
 
-void CEmberParticleEmitterPrototype::SetTintColor(float r, float g, float b, float a) {
-    tint[0] = r;
-    tint[1] = g;
-    tint[2] = b;
-    tint[3] = a;
-}
+void CEmberParticleEmitterPrototype::SetTintColor(float r, float g, float b, float a) { SetFloats(tint, r, g, b, a); }
 
 void CEmberParticleEmitterPrototype::GetTintColor(float* r, float* g, float* b, float* a) {
-    *r = tint[0];
-    *g = tint[1];
-    *b = tint[2];
-    *a = tint[3];
+    GetFloats(tint, r, g, b, a);
 }
 
 }  // namespace EmberParticles
