@@ -60,6 +60,8 @@ public:
     public:
         virtual ~CObject() = default;
         virtual int32_t GetType() const = 0;
+        // The record after its type field.
+        virtual void Read(CEmberReader& reader) = 0;
 
         CEmberAse* owner = nullptr;
         int32_t id = 0;
@@ -70,7 +72,7 @@ public:
     class CGeomObject : public CObject {
     public:
         int32_t GetType() const override { return kGeometryObject; }
-        void Read(CEmberReader& reader);
+        void Read(CEmberReader& reader) override;
 
         CMesh mesh;
         CMaterial* material = nullptr;

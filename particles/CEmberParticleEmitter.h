@@ -55,6 +55,12 @@ public:
     float GetFrameRate() override { return 50.0f; }
 
     CEmberParticleEmitterPrototype* GetRecord() const { return record_; }
+    CEmberParticleLibrary* GetLibrary() const { return library_; }
+    CEmberFile* GetFile() const { return file_; }
+    // The emitter curve's value at the last Prepare.
+    float GetCurveValue(int curve) const { return curveValues_[curve]; }
+    // False once the particle that carries this sub-emitter has died.
+    bool IsEmitting() const { return emitting_; }
     CEmberParticleEmitter* GetParent() const { return parent_; }
     int GetNumLayers() const { return static_cast<int>(layers_.size()); }
     CEmberParticleLayer* GetLayer(int index) const { return layers_[static_cast<size_t>(index)].get(); }

@@ -1,9 +1,10 @@
-// The kit's shared strings, memory stream and fresh records.
+// The kit's shared strings, memory stream, fresh records and the file's frame textures.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
+#include "authoring/EmberWriter.h"
 #include "particles/CEmberFile.h"
 #include "particles/CEmberParticleEmitterPrototype.h"
 #include "particles/CMemoryFile.h"
@@ -76,6 +77,50 @@ TEST(EmberRecords, FreshRecordsHaveTheirDefaults) {
     EXPECT_EQ(layer.colorCurve.GetRepeat(), 1);
     EXPECT_EQ(layer.shape, nullptr);
     EXPECT_EQ(layer.owner, &record);
+}
+
+}  // namespace
+
+namespace {
+
+class CountingTexture : public EmberTest::ITexture {
+public:
+    explicit CountingTexture(int* alive) : alive_(alive) { ++*alive_; }
+    ~CountingTexture() override { --*alive_; }
+    int OnDeviceLost() override { return 0; }
+    int OnDeviceReset() override { return ++resets, 0; }
+    void GetMemoryUsage(int* a, int* b) override {
+        *a += 100;
+        *b += 1;
+    }
+    int resets = 0;
+
+private:
+    int* alive_;
+};
+
+TEST(EmberFileTextures, FrameTexturesAreSummedRestoredAndDestroyed) {
+    Authoring::EmberDocument document;
+    Authoring::EmberShape shape;
+    shape.frames.resize(2);
+    document.shapes.push_back(shape);
+    LibraryOnDevice host(CEmberParticleLibrary::kKeepUnusedShapes);
+    const auto loaded = host.Load(Authoring::EmberWriter::Write(document));
+    auto& file = static_cast<CEmberFile&>(*loaded);
+    int alive = 0;
+    auto* first = new CountingTexture(&alive);
+    file.GetShape(0)->frames[0].texture.reset(first);
+    file.GetShape(0)->frames[1].texture.reset(new CountingTexture(&alive));
+    int a = -1, b = -1;
+    file.GetTextureMemory(&a, &b);
+    EXPECT_EQ(a, 200);
+    EXPECT_EQ(b, 2);
+    file.RestoreTextures();
+    EXPECT_EQ(first->resets, 1);
+    file.DestroyTextures();
+    EXPECT_EQ(alive, 0);
+    file.GetTextureMemory(&a, &b);
+    EXPECT_EQ(a + b, 0);
 }
 
 }  // namespace

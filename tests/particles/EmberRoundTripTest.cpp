@@ -299,6 +299,9 @@ TEST(EmberRoundTrip, EmittersByNameAndLiveEmitters) {
     EXPECT_EQ(emitter.GetScale(), 1.0f);
     EXPECT_EQ(emitter.GetFrameRate(), 50.0f);
     EXPECT_TRUE(emitter.IsTransformIdentity());
+    EXPECT_TRUE(emitter.IsEmitting());
+    EXPECT_EQ(emitter.GetFile(), loaded.get());
+    EXPECT_EQ(emitter.GetLibrary(), host.library.get());
     ASSERT_EQ(emitter.GetNumLayers(), 2);
 
     // Particles with a sub-emitter attached, counted with the sub-emitter's own.
