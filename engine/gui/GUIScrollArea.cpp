@@ -23,6 +23,11 @@ float SpanRatio(float value, float from, float to) {
     return span > 0.0f ? std::fabs(value - from) / span : 0.0f;
 }
 
+enum Axis : int { kX = 0, kY = 1 };
+
+float Along(const Vector2& v, int axis) { return axis == kX ? v.x : v.y; }
+float& Along(Vector2& v, int axis) { return axis == kX ? v.x : v.y; }
+
 // Where a thumb dragged to `position` along a track from lo to hi stands: 0 at lo, 1 at hi.
 float DragRatio(float position, float lo, float hi) {
     return SpanRatio(std::min(std::max(position, lo), hi), lo, hi);
@@ -173,36 +178,34 @@ bool GUIScrollArea::UpdateInput(const Vector2& pointer, bool held, bool pressed)
 
 bool GUIScrollArea::ScrollVertically(const Vector2& pointer, bool held) {
     if (!verticalOn_) return true;
-    const float height = GetSize().y;
-    if (vertical_.down->IsClicked()) {
-        target_.y = std::min(target_.y + height, upperLimit_);
-    } else if (vertical_.up->IsClicked()) {
-        target_.y = std::max(target_.y - height, lowerLimit_);
-    } else if (held && vertical_.thumb->hover) {
-        const float thumbHeight = vertical_.thumb->GetSize().y;
-        const float lo = thumbHeight * 0.5f + vertical_.down->GetSize().y;
-        const float hi = height - vertical_.up->GetSize().y - thumbHeight * 0.5f;
-        const float r = DragRatio(pointer.y - GetAbsolutePosition().y, lo, hi);
-        offset_.y = upperLimit_ + r * (lowerLimit_ - upperLimit_);
-        target_ = offset_;
-        return false;
-    }
-    return true;
+    // The down button is at the bottom, where the track starts; a page click moves one area height.
+    const Paging paging{upperLimit_, lowerLimit_};
+    return ScrollAlong(kY, vertical_, paging, vertical_.down, vertical_.up, upperLimit_, lowerLimit_, pointer, held);
 }
 
 bool GUIScrollArea::ScrollHorizontally(const Vector2& pointer, bool held) {
     if (!horizontalOn_) return true;
-    const float width = GetSize().x;
-    if (horizontal_.down->IsClicked()) {
-        target_.x = std::min(target_.x + width, farEnd_);
-    } else if (horizontal_.up->IsClicked()) {
-        target_.x = std::max(target_.x - width, start_);
-    } else if (held && horizontal_.thumb->hover) {
-        const float thumbWidth = horizontal_.thumb->GetSize().x;
-        const float lo = thumbWidth * 0.5f + horizontal_.up->GetSize().x;
-        const float hi = width - horizontal_.down->GetSize().x - thumbWidth * 0.5f;
-        const float r = DragRatio(pointer.x - GetAbsolutePosition().x, lo, hi);
-        offset_.x = start_ + r * (farEnd_ - start_);
+    // The up button is at the left, where the track starts. The far end is the smallest offset
+    // allowed, so the down button's step goes straight to it and the up button's back to the start.
+    const Paging paging{farEnd_, start_};
+    return ScrollAlong(kX, horizontal_, paging, horizontal_.up, horizontal_.down, start_, farEnd_, pointer, held);
+}
+
+bool GUIScrollArea::ScrollAlong(int axis, const ScrollBar& bar, const Paging& paging, const GUIButton* startButton,
+                                const GUIButton* endButton, float startOffset, float endOffset,
+                                const Vector2& pointer, bool held) {
+    const float size = Along(GetSize(), axis);
+    float& target = Along(target_, axis);
+    if (bar.down->IsClicked()) {
+        target = std::min(target + size, paging.downLimit);
+    } else if (bar.up->IsClicked()) {
+        target = std::max(target - size, paging.upLimit);
+    } else if (held && bar.thumb->hover) {
+        const float thumb = Along(bar.thumb->GetSize(), axis);
+        const float lo = thumb * 0.5f + Along(startButton->GetSize(), axis);
+        const float hi = size - Along(endButton->GetSize(), axis) - thumb * 0.5f;
+        const float r = DragRatio(Along(pointer, axis) - Along(GetAbsolutePosition(), axis), lo, hi);
+        Along(offset_, axis) = startOffset + r * (endOffset - startOffset);
         target_ = offset_;
         return false;
     }

@@ -70,6 +70,17 @@ private:
     // False when a thumb drag set the offset (the frame's scrolling ends there).
     bool ScrollVertically(const Vector2& pointer, bool held);
     bool ScrollHorizontally(const Vector2& pointer, bool held);
+    // What a click on the down button (target + area size, at most downLimit) and on the up
+    // button (target - area size, at least upLimit) may reach.
+    struct Paging {
+        float downLimit;
+        float upLimit;
+    };
+    // Page clicks and thumb drags along one axis (0 x, 1 y); the track runs from the start
+    // button's side, where the thumb gives startOffset, to the end button's.
+    bool ScrollAlong(int axis, const ScrollBar& bar, const Paging& paging, const GUIButton* startButton,
+                     const GUIButton* endButton, float startOffset, float endOffset, const Vector2& pointer,
+                     bool held);
     void Glide();
     float GlideAxis(float offset, float target, float& carriedTime) const;
     void PlaceThumbs();

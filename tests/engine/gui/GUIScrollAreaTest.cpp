@@ -116,6 +116,38 @@ TEST_F(GUIScrollAreaTest, ThumbDragSetsTheOffsetDirectly) {
     EXPECT_FLOAT_EQ(thumb_->GetPosition().y, 20.0f);
 }
 
+// The horizontal arrows go straight to the ends rather than by a page.
+TEST_F(GUIScrollAreaTest, HorizontalButtonsJumpToTheEnds) {
+    GUIButton* thumb = gui_->CreateButton({0, 0}, {40, 20}, nullptr, &plain_);
+    GUIButton* right = gui_->CreateButton({0, 0}, {20, 20}, nullptr, &plain_);
+    GUIButton* left = gui_->CreateButton({0, 0}, {20, 20}, nullptr, &plain_);
+    area_->SetHorizontalScrollButtons(thumb, right, left, nullptr);
+    content_->SetSize({500, 300});
+    area_->SetContentSize(500, 300);
+    ASSERT_TRUE(area_->IsHorizontalBarOn());
+    EXPECT_FALSE(area_->IsVerticalBarOn());
+    EXPECT_FLOAT_EQ(area_->GetFarEnd(), -300.0f);
+    EXPECT_FLOAT_EQ(right->GetPosition().x, 180.0f);
+    EXPECT_FLOAT_EQ(left->GetPosition().x, 0.0f);
+
+    auto click = [&](GUIButton& button) {
+        const Vector2 at{button.GetAbsolutePosition().x + 10, button.GetAbsolutePosition().y + 10};
+        for (bool down : {true, false}) {
+            UpdateTimers(0.016f);
+            for (GUIWindow* widget : {static_cast<GUIWindow*>(thumb), static_cast<GUIWindow*>(right),
+                                      static_cast<GUIWindow*>(left), static_cast<GUIWindow*>(area_)}) {
+                Step(*widget, at, down, down);
+            }
+        }
+    };
+    click(*right);
+    EXPECT_FLOAT_EQ(area_->GetTargetOffset().x, -300.0f);
+    click(*left);
+    EXPECT_FLOAT_EQ(area_->GetTargetOffset().x, 0.0f);
+    // The thumb stands at the start of its track while the offset is at the start.
+    EXPECT_NEAR(thumb->GetPosition().x, 20.0f + (area_->GetOffset().x / -300.0f) * 120.0f, 0.001f);
+}
+
 TEST_F(GUIScrollAreaTest, MissingBarWindowsAreReported) {
     GUIScrollArea* bare = gui_->CreateScrollArea({0, 0}, {100, 100}, nullptr, nullptr);
     GUIWindow* content = gui_->CreateWindow(bare);
