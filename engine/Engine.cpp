@@ -20,6 +20,7 @@
 #include "engine/graphics/ShaderManager.h"
 #include "engine/graphics/SpriteGroupManager.h"
 #include "engine/graphics/TextureInfoBox.h"
+#include "engine/gui/GUIManager.h"
 
 namespace CorvaneEngine {
 namespace {
@@ -47,7 +48,7 @@ void ClaimHoldersInCreationOrder() {
     Controls::Instance();
     SoundSystem::Instance();
     SoundManager::Instance();
-    // LATER(GUI): GUIManager.
+    GUIManager::Instance();
 }
 
 Config& Configuration() { return *Config::Instance(); }
@@ -106,7 +107,8 @@ void Engine::CreateManagers() {
 
     // Without a working sound device the engine runs on silently, the holders not filled empty.
     CreateSoundSystems();
-    // LATER(GUI): GUIManager, last of all.
+    // Last of all: it makes its camera, models and sound sets through the managers above.
+    GUIManager::Instance(new GUIManager());
 }
 
 Engine::~Engine() {
@@ -125,7 +127,7 @@ void Engine::BeginFrame() {
     TimerManager::Instance()->Update();
     Window::Instance()->PumpMessages();
     Controls::Instance()->Update();
-    // LATER(GUI): GUIManager::Update.
+    GUIManager::Instance()->Update();
     // A console, when one is installed, updates here (this program makes none).
     MessageManager::Instance()->ClearMessageList();
 }
@@ -143,7 +145,7 @@ void Engine::UpdateSystems() {
 }
 
 void Engine::Render() {
-    // LATER(GUI): GUIManager::UpdateVisuals.
+    GUIManager::Instance()->UpdateVisuals();
     // The model manager begins and ends the scene itself.
     ModelManager* models = ModelManager::Instance();
     models->BuildRenderLists();

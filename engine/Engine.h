@@ -11,9 +11,6 @@ namespace CorvaneEngine {
 // the managers are reached through their holders only. The engine object deletes no
 // manager: they stay in their holders until the process ends and are deleted then, in
 // the reverse order of creation, the log last.
-//
-// Places marked LATER(...) are where managers that are not part of the engine yet take
-// their turn, in the start-up order and in the frame steps.
 class Engine {
 public:
     // Leaves the engine running or passes on the error of the manager that failed; the
@@ -25,11 +22,12 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     // The game's frame calls these once each, in this order, with its own steps between.
-    // Configuration, timers, window messages, input, then the log's message list is emptied.
+    // Configuration, timers, window messages, input, the GUI's input step, then the log's
+    // message list is emptied.
     void BeginFrame();
     // Device check, cameras, particles, sprite groups, lights, shaders, sound.
     void UpdateSystems();
-    // GUI visuals, render lists and drawing.
+    // The GUI's visual step, render lists and drawing.
     void Render();
     // Present, the Print Screen key, end-of-frame clears and the exit notice.
     void EndFrame();

@@ -8,6 +8,8 @@
 #include "engine/core/TimerManager.h"
 #include "engine/core/Window.h"
 #include "engine/graphics/RenderSystem.h"
+#include "engine/graphics/ShaderManager.h"
+#include "engine/gui/GUIManager.h"
 #include "framework/GameLogicBase.h"
 #include "tools/SoundLibrary.h"
 
@@ -61,13 +63,14 @@ void GameBase::Init() {
     GetEngineSettings(settings);
     engine_ = std::make_unique<CorvaneEngine::Engine>(settings);
 
-    // LATER(textures, GUI): cache the texture manager and the GUI sound manager.
+    textureManager_ = CorvaneEngine::ShaderManager::Instance()->GetTextureManager();
+    guiSoundManager_ = CorvaneEngine::GUIManager::Instance()->GetSoundManager();
     RegisterDebugVariables();
     // LATER(text database, fonts, sprite manager): create them, in this order; the sprite
     // manager becomes the global one.
     // LATER(cursor hit area): disabled, area 50 x 50, step 5 x 5; it becomes the global one.
     // LATER(text database): the window title becomes the text of "game_title".
-    // LATER(GUI): SetupGUI.
+    SetupGUI();
     soundLibrary_ = std::make_unique<GameTools::SoundLibrary>(GetDefaultMusicVolume(), GetDefaultSoundVolume(),
                                                               GetDefaultVoiceVolume(), GetDefaultEnvironmentVolume());
     // LATER(profiles): CreateLevelManager, then CreateProfileManager.
@@ -103,6 +106,8 @@ void GameBase::GetEngineSettings(CorvaneEngine::EngineSettings& settings) {
     settings.restoreMessage = restoreMessage_;
     settings.spareFlag = false;
 }
+
+void GameBase::SetupGUI() { CorvaneEngine::GUIManager::Instance()->SetVirtualResolution(800.0f, 600.0f); }
 
 void GameBase::RegisterDebugVariables() {
     CorvaneEngine::Config& config = Configuration();

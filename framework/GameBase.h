@@ -8,6 +8,11 @@
 #include <string>
 #include <string_view>
 
+namespace CorvaneEngine {
+class GUISoundManager;
+class TextureManager;
+}  // namespace CorvaneEngine
+
 namespace GameTools {
 class SoundLibrary;
 }
@@ -42,6 +47,8 @@ public:
     virtual void Init();
     // Fills the engine's start settings from what the loader passed.
     virtual void GetEngineSettings(CorvaneEngine::EngineSettings& settings);
+    // The GUI's virtual resolution: 800 x 600 here; the game gives its own size.
+    virtual void SetupGUI();
     virtual void RegisterDebugVariables();
     // The GUI sounds and the sound library's data; the base loads nothing.
     virtual void LoadGUISounds() {}
@@ -70,6 +77,9 @@ public:
     // Application data \ maker \ title, and \ distributor from Init on.
     const std::u16string& GetUserFolder() const { return userFolder_; }
     CorvaneEngine::Engine* GetEngine() const { return engine_.get(); }
+    // The engine's texture manager and GUI sound manager, kept by Init for the game.
+    CorvaneEngine::TextureManager* GetTextureManager() const { return textureManager_; }
+    CorvaneEngine::GUISoundManager* GetGUISoundManager() const { return guiSoundManager_; }
     // Created by Init with the four default volumes; the game loads it in LoadGUISounds.
     GameTools::SoundLibrary* GetSoundLibrary() const { return soundLibrary_.get(); }
     // The game logic of the level being played, or null. The game's game-logic screen is
@@ -97,6 +107,8 @@ private:
     std::u16string userFolder_;
     std::unique_ptr<CorvaneEngine::Engine> engine_;
     std::unique_ptr<GameTools::SoundLibrary> soundLibrary_;
+    CorvaneEngine::TextureManager* textureManager_ = nullptr;    // not owned
+    CorvaneEngine::GUISoundManager* guiSoundManager_ = nullptr;  // not owned
 
     // Storage of the debug variables, owned by the configuration.
     bool* pauseOnNoFocus_ = nullptr;

@@ -126,6 +126,11 @@ void Controls::ShowSystemCursor() {
     ApplyCursorVisibility();
 }
 
+void Controls::HideSystemCursor() {
+    cursorShown_ = false;
+    ApplyCursorVisibility();
+}
+
 void Controls::SetKeyState(bool down, const std::string& name) {
     auto held = held_.find(name);
     if (held == held_.end()) {

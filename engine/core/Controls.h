@@ -52,6 +52,8 @@ public:
     void SetCursorShown(bool shown) { cursorShown_ = shown; }
     // Cursor shown := on, and the system cursor appears at once.
     void ShowSystemCursor();
+    // Cursor shown := off, and the system cursor goes at once.
+    void HideSystemCursor();
 
     // From now on every query answers false, for the rest of this frame and the next.
     void SetInputPause() { inputPause_ = true; }

@@ -18,6 +18,8 @@ Vector3 Matrix4::TransformPoint(const Vector3& p) const {
                    m[8] * p.x + m[9] * p.y + m[10] * p.z + m[11]};
 }
 
+bool Matrix4::Inverse(Matrix4& m) { return InvertMatrix4(m, m); }
+
 Matrix4 MakeTranslationMatrix(const Vector3& t) {
     Matrix4 result;
     result.m[3] = t.x;

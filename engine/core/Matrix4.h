@@ -14,6 +14,9 @@ struct Matrix4 {
     static bool IsEqual(const Matrix4& a, const Matrix4& b);
     // The point p (with w = 1) transformed by the matrix.
     Vector3 TransformPoint(const Vector3& p) const;
+    // Replaces m by its inverse. A matrix without inverse (a window scaled to nothing) is left
+    // as it is and gives false, so that no infinite or undefined element reaches a caller.
+    static bool Inverse(Matrix4& m);
 };
 
 Matrix4 MakeTranslationMatrix(const Vector3& t);

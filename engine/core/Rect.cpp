@@ -7,23 +7,17 @@
 
 namespace CorvaneEngine {
 
-Rect Rect::FromEdges(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    Rect rect;
-    rect.left = left;
-    rect.top = top;
-    rect.right = right;
-    rect.bottom = bottom;
-    rect.UpdateMeasures();
-    return rect;
-}
-
-void Rect::UpdateMeasures() {
-    width = static_cast<float>(static_cast<int64_t>(right) - left);
-    height = static_cast<float>(static_cast<int64_t>(bottom) - top);
-    halfWidth = width * 0.5f;
-    halfHeight = height * 0.5f;
-    centreX = static_cast<float>(left) + halfWidth;
-    centreY = static_cast<float>(top) + halfHeight;
+Rect::Rect(const Vector2& a, const Vector2& b)
+    : left(a.x),
+      bottom(a.y),
+      right(b.x),
+      top(b.y),
+      halfWidth((b.x - a.x) * 0.5f),
+      halfHeight((b.y - a.y) * 0.5f),
+      width(b.x - a.x),
+      height(b.y - a.y) {
+    centreX = a.x + halfWidth;
+    centreY = a.y + halfHeight;
 }
 
 bool Rect::Intersects(const Rect& a, const Rect& b) {
@@ -33,8 +27,8 @@ bool Rect::Intersects(const Rect& a, const Rect& b) {
 
 Rect Rect::Intersection(const Rect& a, const Rect& b) {
     if (!Intersects(a, b)) return Rect{};
-    return FromEdges(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                     std::min(a.bottom, b.bottom));
+    return Rect(Vector2{std::max(a.left, b.left), std::max(a.bottom, b.bottom)},
+                Vector2{std::min(a.right, b.right), std::min(a.top, b.top)});
 }
 
 }  // namespace CorvaneEngine

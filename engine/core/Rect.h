@@ -1,15 +1,17 @@
 #pragma once
 
-#include <cstdint>
+#include "engine/core/Vector2.h"
 
 namespace CorvaneEngine {
 
-// A rectangle of whole-number edges and the float measures derived from them.
+// A rectangle given by two corners, with the measures derived from them. y points up: the
+// first corner is the left-bottom one, the second the right-top one. The corners are kept
+// as given, so a second corner left of or below the first gives negative sizes.
 struct Rect {
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t right = 0;
-    int32_t bottom = 0;
+    float left = 0.0f;
+    float bottom = 0.0f;
+    float right = 0.0f;
+    float top = 0.0f;
     float centreX = 0.0f;
     float centreY = 0.0f;
     float halfWidth = 0.0f;
@@ -17,9 +19,10 @@ struct Rect {
     float width = 0.0f;
     float height = 0.0f;
 
-    static Rect FromEdges(int32_t left, int32_t top, int32_t right, int32_t bottom);
-    // Recomputes the six floats from the edges.
-    void UpdateMeasures();
+    // Every field 0.
+    Rect() = default;
+    // From the first corner a and the second corner b.
+    Rect(const Vector2& a, const Vector2& b);
 
     // True when the rectangles overlap or only touch (within 0.0001).
     static bool Intersects(const Rect& a, const Rect& b);

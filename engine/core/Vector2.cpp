@@ -10,6 +10,8 @@ float Vector2::Length(const Vector2& v) { return std::sqrt(v.x * v.x + v.y * v.y
 
 bool Vector2::IsComponentwiseLessEqual(const Vector2& a, const Vector2& b) { return a.x <= b.x && a.y <= b.y; }
 
+bool Vector2::IsLess(const Vector2& p, const Vector2& q) { return p.x < q.x && p.y < q.y; }
+
 bool Vector2::Differs(const Vector2& a, const Vector2& b) {
     return std::fabs(a.x - b.x) >= kTolerance || std::fabs(a.y - b.y) >= kTolerance;
 }

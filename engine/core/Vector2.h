@@ -9,6 +9,8 @@ struct Vector2 {
 
     static float Length(const Vector2& v);
     static bool IsComponentwiseLessEqual(const Vector2& a, const Vector2& b);
+    // True when p.x < q.x and p.y < q.y, both strictly.
+    static bool IsLess(const Vector2& p, const Vector2& q);
     // True when x or y differs by 0.0001 or more.
     static bool Differs(const Vector2& a, const Vector2& b);
 };

@@ -18,4 +18,7 @@ struct Vector3 {
     static Vector3 Lerp(const Vector3& a, const Vector3& b, float t);
 };
 
+// The component-wise difference a - b.
+inline Vector3 operator-(const Vector3& a, const Vector3& b) { return Vector3::Subtract(a, b); }
+
 }  // namespace CorvaneEngine

@@ -2,6 +2,7 @@
 
 #include "engine/core/Controls.h"
 #include "engine/core/Window.h"
+#include "engine/gui/GUIManager.h"
 #include "game/shell/SampleScene.h"
 #include "tools/MusicBox.h"
 #include "tools/SoundLibrary.h"
@@ -30,6 +31,12 @@ void Game::GetEngineSettings(CorvaneEngine::EngineSettings& settings) {
     GameBase::GetEngineSettings(settings);
     settings.videoMode = kVideoMode;
     settings.windowIconResource = kWindowIconResource;
+}
+
+void Game::SetupGUI() {
+    const CorvaneEngine::Window& window = *CorvaneEngine::Window::Instance();
+    CorvaneEngine::GUIManager::Instance()->SetVirtualResolution(static_cast<float>(window.GetGameWidth()),
+                                                                static_cast<float>(window.GetGameHeight()));
 }
 
 void Game::LoadGUISounds() { GetSoundLibrary()->Load(); }

@@ -27,6 +27,8 @@ public:
 
     // The base's settings, then the game's video mode and window icon.
     void GetEngineSettings(CorvaneEngine::EngineSettings& settings) override;
+    // The GUI's virtual resolution is the game's size.
+    void SetupGUI() override;
     // Loads the sound library's data.
     void LoadGUISounds() override;
     // The base's turn, then the sample scene's; Escape asks for the exit.

@@ -18,6 +18,7 @@
 #include "engine/graphics/ShaderManager.h"
 #include "engine/graphics/SpriteGroupManager.h"
 #include "engine/graphics/TextureInfoBox.h"
+#include "engine/gui/GUIManager.h"
 
 #include "platform/system/ManualClock.h"
 #include "platform/window/EventInjector.h"
@@ -33,6 +34,7 @@ namespace TestSupport {
 
 // Empties every engine holder, in the order the process end would: the log last.
 inline void ResetEngineManagers() {
+    CorvaneEngine::GUIManager::Reset();
     CorvaneEngine::SoundManager::Reset();
     CorvaneEngine::SoundSystem::Reset();
     CorvaneEngine::Controls::Reset();

@@ -3,7 +3,10 @@
 #include "engine/core/Config.h"
 #include "engine/core/Folders.h"
 #include "engine/core/SoundManager.h"
+#include "engine/graphics/Camera.h"
 #include "engine/graphics/RenderSystem_D3D8.h"
+#include "engine/graphics/ShaderManager.h"
+#include "engine/gui/GUIManager.h"
 #include "framework/GameLogicBase.h"
 #include "tests/framework/FrameworkTestSupport.h"
 #include "tests/support/ThreadSleep.h"
@@ -72,6 +75,13 @@ TEST_F(GameBaseTest, InitStartsTheEngineInThePerUserFolder) {
     EXPECT_EQ(window.GetGameWidth(), 1024u);
     EXPECT_EQ(window.GetGameHeight(), 768u);
     EXPECT_TRUE(window.IsFullScreen());
+
+    // The GUI works in 800 x 600 units; the game keeps the engine's texture and GUI sound managers.
+    const CorvaneEngine::GUIManager& gui = *CorvaneEngine::GUIManager::Instance();
+    EXPECT_EQ(gui.GetCamera()->viewWidth, 800.0f);
+    EXPECT_EQ(gui.GetCamera()->viewHeight, 600.0f);
+    EXPECT_EQ(game->GetGUISoundManager(), gui.GetSoundManager());
+    EXPECT_EQ(game->GetTextureManager(), CorvaneEngine::ShaderManager::Instance()->GetTextureManager());
 
     game.reset();  // the engine saves the .ini file
     TestSupport::ResetEngineManagers();

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <map>
 #include <set>
 #include <span>
 #include <string>
@@ -142,23 +143,47 @@ TEST_F(SampleDataTest, EveryPictureIsListedInTheTextureTableWithItsSize) {
     EXPECT_EQ(background->height, 768u);
 }
 
+// A backslash path from a data file as a relative native path.
+fs::path NativeRelative(std::string path) {
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+void ExpectSoundDecodes(const fs::path& path) {
+    const std::string file = TestSupport::ReadFileBytes(path);
+    ASSERT_FALSE(file.empty());
+    Platform::MemoryByteSource source(std::span(reinterpret_cast<const uint8_t*>(file.data()), file.size()));
+    auto decoder = Platform::OpenPcmDecoder(source);
+    ASSERT_TRUE(decoder.Ok());
+    EXPECT_GT(decoder.value->TotalFrames(), 0u);
+    std::vector<int16_t> frames(4096 * decoder.value->Channels());
+    EXPECT_GT(decoder.value->Read(frames.data(), 4096), 0u);
+}
+
+// The GUI sound list names files from the install folder; each element adds one sound to
+// the set it is named after.
+TEST_F(SampleDataTest, GUISoundListFillsTheThreeDefaultSetsWithSoundsThatDecode) {
+    auto list = Parse("data\\audio\\gui_sounds.xml");
+    std::map<std::string, int> sets;
+    for (size_t i = 0; i < list->GetChildCount(); ++i) {
+        XMLNode<char>* element = list->GetChild(i);
+        SCOPED_TRACE(element->GetName());
+        ++sets[element->GetName()];
+        EXPECT_STREQ(element->GetAttribute("store_in_memory"), "1");
+        ExpectSoundDecodes(kInstall / NativeRelative(element->GetAttribute("file_name")));
+    }
+    EXPECT_EQ(sets, (std::map<std::string, int>{{"gui_default_button_click", 2},
+                                                {"gui_default_button_select", 1},
+                                                {"gui_default_edit_box_print", 1}}));
+}
+
 TEST_F(SampleDataTest, EverySoundOfTheSoundListDecodesAndEveryPlaylistTrackIsASound) {
     auto audio = Parse("data\\audio\\audio.xml");
     std::set<std::string> names;
     VisitSounds(audio.get(), "", [&](XMLNode<char>* element, const std::string& name) {
         SCOPED_TRACE(name);
         names.insert(name);
-        std::string native = element->GetAttribute("file_name");
-        std::replace(native.begin(), native.end(), '\\', '/');
-        const std::string file = TestSupport::ReadFileBytes(kInstall / "data" / "audio" / native);
-        ASSERT_FALSE(file.empty());
-        Platform::MemoryByteSource source(
-            std::span(reinterpret_cast<const uint8_t*>(file.data()), file.size()));
-        auto decoder = Platform::OpenPcmDecoder(source);
-        ASSERT_TRUE(decoder.Ok());
-        EXPECT_GT(decoder.value->TotalFrames(), 0u);
-        std::vector<int16_t> frames(4096 * decoder.value->Channels());
-        EXPECT_GT(decoder.value->Read(frames.data(), 4096), 0u);
+        ExpectSoundDecodes(kInstall / "data" / "audio" / NativeRelative(element->GetAttribute("file_name")));
     });
     EXPECT_EQ(names, (std::set<std::string>{"music/moor_theme", "sounds/click", "sounds/pickup", "sounds/wrong",
                                             "environment/wind"}));

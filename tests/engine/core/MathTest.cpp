@@ -158,8 +158,8 @@ TEST(Transforms, BoxMeasuresAndPlacement) {
 }
 
 TEST(Rects, TouchingRectanglesIntersect) {
-    Rect a = Rect::FromEdges(0, 0, 10, 10);
-    Rect b = Rect::FromEdges(10, 0, 20, 10);
+    Rect a = Rect({0, 0}, {10, 10});
+    Rect b = Rect({10, 0}, {20, 10});
     EXPECT_EQ(a.centreX, 5);
     EXPECT_EQ(b.halfWidth, 5);
     ASSERT_TRUE(Rect::Intersects(a, b));
@@ -169,19 +169,67 @@ TEST(Rects, TouchingRectanglesIntersect) {
     EXPECT_EQ(edge.width, 0);
     EXPECT_EQ(edge.height, 10);
 
-    Rect overlap = Rect::Intersection(a, Rect::FromEdges(5, -5, 15, 5));
+    Rect overlap = Rect::Intersection(a, Rect({5, -5}, {15, 5}));
     EXPECT_EQ(overlap.left, 5);
-    EXPECT_EQ(overlap.top, 0);
+    EXPECT_EQ(overlap.bottom, 0);
     EXPECT_EQ(overlap.right, 10);
-    EXPECT_EQ(overlap.bottom, 5);
+    EXPECT_EQ(overlap.top, 5);
     EXPECT_EQ(overlap.centreY, 2.5f);
 
-    Rect apart = Rect::FromEdges(11, 0, 20, 10);
+    Rect apart = Rect({11, 0}, {20, 10});
     EXPECT_FALSE(Rect::Intersects(a, apart));
     Rect none = Rect::Intersection(a, apart);
     EXPECT_EQ(none.right, 0);
     EXPECT_EQ(none.width, 0);
     EXPECT_EQ(none.centreX, 0);
+}
+
+TEST(Rects, TwoCornersGiveCentreHalfSizeAndSize) {
+    const Rect rect({10, 20}, {30, 60});
+    EXPECT_EQ(rect.left, 10);
+    EXPECT_EQ(rect.bottom, 20);
+    EXPECT_EQ(rect.right, 30);
+    EXPECT_EQ(rect.top, 60);
+    EXPECT_EQ(rect.centreX, 20);
+    EXPECT_EQ(rect.centreY, 40);
+    EXPECT_EQ(rect.halfWidth, 10);
+    EXPECT_EQ(rect.halfHeight, 20);
+    EXPECT_EQ(rect.width, 20);
+    EXPECT_EQ(rect.height, 40);
+    // Corners are taken as given.
+    const Rect reversed({-134.33f, 600}, {1.0f, 0});
+    EXPECT_FLOAT_EQ(reversed.width, 135.33f);
+    EXPECT_EQ(reversed.height, -600);
+}
+
+TEST(Vectors, IsLessIsStrictInBothComponents) {
+    struct Case {
+        Vector2 p, q;
+        bool less;
+    };
+    const Case cases[] = {{{1, 1}, {1, 2}, false}, {{0.9f, 1}, {1, 2}, true}, {{0, 3}, {1, 2}, false}};
+    for (const Case& c : cases) EXPECT_EQ(Vector2::IsLess(c.p, c.q), c.less) << c.p.x << ", " << c.p.y;
+    const Vector3 d = Vector3{5, 2, 1} - Vector3{1, 4, 1};
+    EXPECT_EQ(d.x, 4);
+    EXPECT_EQ(d.y, -2);
+    EXPECT_EQ(d.z, 0);
+}
+
+TEST(Matrices, InverseUndoesATranslationAndRefusesASingularMatrix) {
+    Matrix4 m = MakeTranslationMatrix({5, -3, 0});
+    ASSERT_TRUE(Matrix4::Inverse(m));
+    EXPECT_TRUE(Matrix4::IsEqual(m, MakeTranslationMatrix({-5, 3, 0})));
+    const Vector3 origin = m.TransformPoint({5, -3, 0});
+    EXPECT_EQ(origin.x, 0);
+    EXPECT_EQ(origin.y, 0);
+    EXPECT_EQ(origin.z, 0);
+
+    // A window scaled to nothing: the matrix stays as it was.
+    Matrix4 flat;
+    flat.m[0] = 0;
+    const Matrix4 before = flat;
+    EXPECT_FALSE(Matrix4::Inverse(flat));
+    EXPECT_TRUE(Matrix4::IsEqual(flat, before));
 }
 
 TEST(OwnedLists, DeletePointerVectorDeletesInOrderAndKeepsCapacity) {
