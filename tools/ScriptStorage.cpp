@@ -1,6 +1,7 @@
 #include "tools/ScriptStorage.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "engine/core/BinaryFields.h"
 #include "engine/core/FileError.h"
@@ -34,6 +35,19 @@ uint8_t ReadByte(CorvaneEngine::FileBinary& file) {
 }
 
 void WriteByte(CorvaneEngine::FileBinary& file, char byte) { file.Write(&byte, 1, 1); }
+
+void WritePayload(CorvaneEngine::FileBinary& file, float number) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &number, sizeof bits);
+    CorvaneEngine::WriteU32(file, bits);
+}
+
+void WritePayload(CorvaneEngine::FileBinary& file, bool boolean) { WriteByte(file, boolean ? 1 : 0); }
+
+void WritePayload(CorvaneEngine::FileBinary& file, const std::string& text) {
+    CorvaneEngine::WriteU32(file, static_cast<uint32_t>(text.size()));
+    file.Write(text.c_str(), 1, static_cast<uint32_t>(text.size() + 1));
+}
 
 // A zero-terminated text of `length` bytes with its zero; a missing zero is damage.
 std::string ReadTerminated(CorvaneEngine::FileBinary& file, uint32_t length, std::u16string_view name) {
@@ -99,32 +113,20 @@ void ScriptStorage::Retire(Value& value) {
 }
 
 void ScriptStorage::WriteTable(CorvaneEngine::FileBinary& file) const {
-    for (const auto& [key, value] : entries_) {
+    // The file's code of each kind, in the order of the value's alternatives.
+    static constexpr char kCodes[] = {kNumber, kBoolean, kText, kTable};
+    for (const auto& entry : entries_) {
+        WriteByte(file, kCodes[entry.second.index()]);
+        file.WriteShortString(entry.first);
         std::visit(
-            [&](const auto& payload) {
-                using Payload = std::decay_t<decltype(payload)>;
-                if constexpr (std::is_same_v<Payload, float>) {
-                    WriteByte(file, kNumber);
-                    file.WriteShortString(key);
-                    uint32_t bits = 0;
-                    std::memcpy(&bits, &payload, sizeof bits);
-                    CorvaneEngine::WriteU32(file, bits);
-                } else if constexpr (std::is_same_v<Payload, bool>) {
-                    WriteByte(file, kBoolean);
-                    file.WriteShortString(key);
-                    WriteByte(file, payload ? 1 : 0);
-                } else if constexpr (std::is_same_v<Payload, std::string>) {
-                    WriteByte(file, kText);
-                    file.WriteShortString(key);
-                    CorvaneEngine::WriteU32(file, static_cast<uint32_t>(payload.size()));
-                    file.Write(payload.c_str(), 1, static_cast<uint32_t>(payload.size() + 1));
-                } else {
-                    WriteByte(file, kTable);
-                    file.WriteShortString(key);
+            [&file](const auto& payload) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(payload)>, std::unique_ptr<ScriptStorage>>) {
                     payload->WriteTable(file);
+                } else {
+                    WritePayload(file, payload);
                 }
             },
-            value);
+            entry.second);
     }
     WriteByte(file, kEnd);
 }
