@@ -131,6 +131,28 @@ int CallWrapped(lua_State* state) {
     return lua_gettop(state);
 }
 
+// What the last module search tried, handed back to Lua. It lives outside the searchers'
+// frames, so a Lua error raised while it is pushed skips no destructor.
+std::string& SearchReport() {
+    static std::string report;
+    return report;
+}
+
+int PushSearchReport(lua_State* state) {
+    lua_pushlstring(state, SearchReport().data(), SearchReport().size());
+    return 1;
+}
+
+// Pushes package[field] (leaving it on the stack) and gives its text, or null when it is
+// not text or there is no package table.
+const char* PushPackageField(lua_State* state, const char* field) {
+    PushGlobal(state, LUA_LOADLIBNAME);
+    if (!lua_istable(state, -1)) return nullptr;
+    lua_pushstring(state, field);
+    lua_rawget(state, -2);
+    return lua_type(state, -1) == LUA_TSTRING ? lua_tostring(state, -1) : nullptr;
+}
+
 }  // namespace
 
 void LuaScript::StateCloser::operator()(lua_State* state) const { lua_close(state); }
@@ -344,32 +366,17 @@ std::string LuaScript::NormalisePath(std::string path) {
     return path;
 }
 
-std::string LuaScript::PackageLoader(lua_State* state, const char* field, const char* moduleName,
-                                     std::string& tried) {
+// The module searchers push to Lua only where no object with a destructor lives: a Lua
+// error raised by an allocation must skip none.
+std::string LuaScript::PackageLoader(const char* field, const char* paths, const char* moduleName) {
     std::string converted = moduleName;
     std::replace(converted.begin(), converted.end(), '.', '\\');
+    std::string& tried = SearchReport();
     tried = converted;
-
-    PushGlobal(state, LUA_LOADLIBNAME);
-    std::string paths;
-    bool isText = false;
-    if (lua_istable(state, -1)) {
-        lua_pushstring(state, field);
-        lua_rawget(state, -2);
-        if (lua_type(state, -1) == LUA_TSTRING) {
-            size_t size = 0;
-            const char* text = lua_tolstring(state, -1, &size);
-            paths.assign(text, size);
-            isText = true;
-        }
-        lua_pop(state, 1);
-    }
-    lua_pop(state, 1);
-    if (!isText) {
+    if (paths == nullptr) {
         CorvaneEngine::LogError(u"package." + ToWideString(field) + u" not a string, lol");
         return {};
     }
-
     std::vector<std::string> entries;
     CorvaneEngine::SplitString(paths, ';', entries);
     for (std::string& candidate : entries) {
@@ -382,10 +389,16 @@ std::string LuaScript::PackageLoader(lua_State* state, const char* field, const 
     return {};
 }
 
+bool LuaScript::FindAndLoadModule(lua_State* state, const char* paths, const char* moduleName) {
+    const std::string fileName = PackageLoader("path", paths, moduleName);
+    return !fileName.empty() && LoadModule(state, fileName);
+}
+
 bool LuaScript::LoadModule(lua_State* state, const std::string& fileName) {
     const std::string normalised = NormalisePath(fileName);
     const std::string text = ReadScriptText(normalised);
     const std::string chunkName = "@" + fileName;
+    // luaL_loadbuffer parses in protected mode: a failure comes back as its result.
     if (luaL_loadbuffer(state, text.data(), text.size(), chunkName.c_str()) == 0) return true;
     CorvaneEngine::LogError(u"Failed loading module from file - " + ToWideString(normalised) + u"; " +
                             ErrorValueText(state));
@@ -393,25 +406,26 @@ bool LuaScript::LoadModule(lua_State* state, const std::string& fileName) {
     return false;
 }
 
+void LuaScript::RefuseNativeModule(const char* paths, const char* moduleName) {
+    CorvaneEngine::LogMessage(u"LuaScript: Trying to load module '" + ToWideString(moduleName) + u".dll'");
+    const std::string fileName = PackageLoader("cpath", paths, moduleName);
+    if (!fileName.empty()) {
+        CorvaneEngine::LogError(u"LuaScript: .dll modules not supported in a pak files - " + ToWideString(fileName));
+    }
+}
+
 int LuaScript::LuaPathSearcher(lua_State* state) {
     const char* moduleName = luaL_checkstring(state, 1);
-    std::string tried;
-    const std::string fileName = PackageLoader(state, "path", moduleName, tried);
-    if (!fileName.empty() && LoadModule(state, fileName)) return 1;
-    lua_pushlstring(state, tried.data(), tried.size());
-    return 1;
+    const char* paths = PushPackageField(state, "path");
+    if (FindAndLoadModule(state, paths, moduleName)) return 1;
+    return PushSearchReport(state);
 }
 
 int LuaScript::LuaCSearcher(lua_State* state) {
     const char* moduleName = luaL_checkstring(state, 1);
-    CorvaneEngine::LogMessage(u"LuaScript: Trying to load module '" + ToWideString(moduleName) + u".dll'");
-    std::string tried;
-    const std::string fileName = PackageLoader(state, "cpath", moduleName, tried);
-    if (!fileName.empty()) {
-        CorvaneEngine::LogError(u"LuaScript: .dll modules not supported in a pak files - " + ToWideString(fileName));
-    }
-    lua_pushlstring(state, tried.data(), tried.size());
-    return 1;
+    const char* paths = PushPackageField(state, "cpath");
+    RefuseNativeModule(paths, moduleName);
+    return PushSearchReport(state);
 }
 
 }  // namespace GameTools

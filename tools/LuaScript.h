@@ -69,8 +69,12 @@ private:
 
     // Module search.
     static std::string NormalisePath(std::string path);
-    static std::string PackageLoader(lua_State* state, const char* field, const char* moduleName, std::string& tried);
+    // The first entry of the search path text that names an existing file; what it tried
+    // goes to the search report.
+    static std::string PackageLoader(const char* field, const char* paths, const char* moduleName);
+    static bool FindAndLoadModule(lua_State* state, const char* paths, const char* moduleName);
     static bool LoadModule(lua_State* state, const std::string& fileName);
+    static void RefuseNativeModule(const char* paths, const char* moduleName);
 
     std::string fileName_;
     std::unordered_set<std::string> functionNames_;
