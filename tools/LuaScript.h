@@ -1,0 +1,87 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+extern "C" {
+#include <lua.h>
+}
+
+namespace GameTools {
+
+class ScriptInitialiserBase;
+
+// One Lua 5.1 state running one script: a main file and extra files loaded into the same
+// state before it. The state reaches what the engine registers in it, the initialiser's
+// objects and script modules inside the game's files, and nothing else: it has no io,
+// debug or native loading, a small os, no loadfile/dofile, and load/loadstring take text
+// only. Script errors go to the log as error lines naming the main file; the engine calls
+// only the global functions recorded right after loading.
+class LuaScript {
+public:
+    // Creates the state and loads and runs every file (extra files first, in order). Throws
+    // only the fatal errors: no state, a script file that cannot be opened or read.
+    LuaScript(std::string fileName, std::vector<std::string> extraFileNames, ScriptInitialiserBase* initialiser);
+    virtual ~LuaScript();
+    LuaScript(const LuaScript&) = delete;
+    LuaScript& operator=(const LuaScript&) = delete;
+
+    lua_State* GetState() const { return state_.get(); }
+    const std::string& GetFileName() const { return fileName_; }
+    // The global functions the files defined, recorded once after loading.
+    const std::unordered_set<std::string>& GetFunctionNames() const { return functionNames_; }
+    bool HasFunction(const std::string& name) const { return functionNames_.count(name) != 0; }
+
+    // Logs the error value on top of the stack (left there) as an error line
+    // "Lua script: Error in file \"<main file>\" ...". Never throws.
+    void ReportError() const;
+
+    // The module search path of a script: its folder's entries, then the common ones.
+    static std::string MakePackagePath(std::string_view fileName);
+
+private:
+    struct StateCloser {
+        void operator()(lua_State* state) const;
+    };
+
+    void CreateState();
+    void OpenLibraries();
+    void RestrictLibraries();
+    void RunInitialiser();
+    void ReplaceFileFunctions();
+    void SilencePrintAndAssert();
+    void SetupPackage();
+    void LoadFile(const std::string& fileName);
+    std::string ReadChunk(const std::string& fileName) const;
+    void CollectGlobalFunctions();
+
+    // Lua functions.
+    static int LuaLoadFile(lua_State* state);
+    static int LuaDoFile(lua_State* state);
+    static int LuaLoadString(lua_State* state);
+    static int LuaLoad(lua_State* state);
+    static int TextOnlyReader(lua_State* state);
+    static int LuaPathSearcher(lua_State* state);
+    static int LuaCSearcher(lua_State* state);
+
+    // Module search.
+    static std::string NormalisePath(std::string path);
+    // The first entry of the search path text that names an existing file; what it tried
+    // goes to the search report.
+    static std::string PackageLoader(const char* field, const char* paths, const char* moduleName);
+    static bool FindAndLoadModule(lua_State* state, const char* paths, const char* moduleName);
+    static bool LoadModule(lua_State* state, const std::string& fileName);
+    static void RefuseNativeModule(const char* paths, const char* moduleName);
+
+    std::string fileName_;
+    std::unordered_set<std::string> functionNames_;
+    std::vector<std::string> chunks_;
+    std::unique_ptr<lua_State, StateCloser> state_;
+    std::vector<std::string> extraFileNames_;
+    ScriptInitialiserBase* initialiser_;
+};
+
+}  // namespace GameTools

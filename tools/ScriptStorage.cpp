@@ -1,0 +1,163 @@
+#include "tools/ScriptStorage.h"
+
+#include <cstring>
+#include <type_traits>
+
+#include "engine/core/BinaryFields.h"
+#include "engine/core/FileError.h"
+#include "engine/core/FileFormat.h"
+#include "engine/core/FileManager.h"
+#include "engine/core/SafeSave.h"
+
+namespace GameTools {
+
+namespace {
+
+constexpr uint32_t kVersion = 100;
+constexpr char kNumber = 'N';
+constexpr char kBoolean = 'B';
+constexpr char kText = 'S';
+constexpr char kTable = 'T';
+constexpr char kEnd = 'x';
+
+CorvaneEngine::FileFormat MakeFormat() { return CorvaneEngine::FileFormat("STOR", kVersion, false); }
+
+[[noreturn]] void ThrowDamaged(std::u16string_view name) {
+    throw CorvaneEngine::FileError(u"Incorrect '" + std::u16string(name) + u"' file format");
+}
+
+uint32_t BytesLeft(CorvaneEngine::FileBinary& file) { return file.GetSize() - file.GetPosition(); }
+
+uint8_t ReadByte(CorvaneEngine::FileBinary& file) {
+    uint8_t byte = 0;
+    file.Read(&byte, 1, 1);
+    return byte;
+}
+
+void WriteByte(CorvaneEngine::FileBinary& file, char byte) { file.Write(&byte, 1, 1); }
+
+void WritePayload(CorvaneEngine::FileBinary& file, float number) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &number, sizeof bits);
+    CorvaneEngine::WriteU32(file, bits);
+}
+
+void WritePayload(CorvaneEngine::FileBinary& file, bool boolean) { WriteByte(file, boolean ? 1 : 0); }
+
+void WritePayload(CorvaneEngine::FileBinary& file, const std::string& text) {
+    CorvaneEngine::WriteU32(file, static_cast<uint32_t>(text.size()));
+    file.Write(text.c_str(), 1, static_cast<uint32_t>(text.size() + 1));
+}
+
+// A zero-terminated text of `length` bytes with its zero; a missing zero is damage.
+std::string ReadTerminated(CorvaneEngine::FileBinary& file, uint32_t length, std::u16string_view name) {
+    if (length == 0 || length > BytesLeft(file)) ThrowDamaged(name);
+    std::string text(length, '\0');
+    file.Read(text.data(), 1, length);
+    if (text.back() != '\0') ThrowDamaged(name);
+    text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+ScriptStorage::~ScriptStorage() = default;
+
+void ScriptStorage::Save(std::u16string_view path) const {
+    CorvaneEngine::FileFormat format = MakeFormat();
+    CorvaneEngine::SaveFormatFile(format, path, [this](CorvaneEngine::FileBinary& file) { WriteTable(file); });
+}
+
+void ScriptStorage::Load(std::u16string_view path) {
+    CorvaneEngine::FileManager* manager = CorvaneEngine::FileManager::Instance();
+    const std::u16string full = manager != nullptr ? manager->GetFullPath(path) : std::u16string(path);
+    if (!CorvaneEngine::FileManager::IsFileOnDisk(full)) return;
+    CorvaneEngine::FileFormat format = MakeFormat();
+    std::unique_ptr<CorvaneEngine::FileBinary> file = format.Open(path, false);
+    ScriptStorage loaded(depth_);
+    loaded.ReadTable(*file, path);
+    format.Close(*file);
+    for (auto& [key, value] : loaded.entries_) Replace(key, std::move(value));
+}
+
+void ScriptStorage::Clear() {
+    for (auto& entry : entries_) Retire(entry.second);
+    entries_.clear();
+}
+
+const ScriptStorage::Value* ScriptStorage::Find(std::string_view key) const {
+    auto found = entries_.find(key);
+    return found != entries_.end() ? &found->second : nullptr;
+}
+
+ScriptStorage* ScriptStorage::SetTable(std::string_view key) {
+    if (depth_ >= kMaxDepth) return nullptr;
+    auto table = std::unique_ptr<ScriptStorage>(new ScriptStorage(depth_ + 1));
+    ScriptStorage* nested = table.get();
+    Replace(key, std::move(table));
+    return nested;
+}
+
+void ScriptStorage::Replace(std::string_view key, Value value) {
+    auto entry = entries_.find(key);
+    if (entry == entries_.end()) {
+        entries_.emplace(std::string(key), std::move(value));
+        return;
+    }
+    Retire(entry->second);
+    entry->second = std::move(value);
+}
+
+void ScriptStorage::Retire(Value& value) {
+    if (auto* table = std::get_if<std::unique_ptr<ScriptStorage>>(&value)) detached_.push_back(std::move(*table));
+}
+
+void ScriptStorage::WriteTable(CorvaneEngine::FileBinary& file) const {
+    // The file's code of each kind, in the order of the value's alternatives.
+    static constexpr char kCodes[] = {kNumber, kBoolean, kText, kTable};
+    for (const auto& entry : entries_) {
+        WriteByte(file, kCodes[entry.second.index()]);
+        file.WriteShortString(entry.first);
+        std::visit(
+            [&file](const auto& payload) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(payload)>, std::unique_ptr<ScriptStorage>>) {
+                    payload->WriteTable(file);
+                } else {
+                    WritePayload(file, payload);
+                }
+            },
+            entry.second);
+    }
+    WriteByte(file, kEnd);
+}
+
+void ScriptStorage::ReadTable(CorvaneEngine::FileBinary& file, std::u16string_view name) {
+    for (uint8_t code = ReadByte(file); code != kEnd; code = ReadByte(file)) {
+        if (code != kNumber && code != kBoolean && code != kText && code != kTable) continue;
+        const std::string key = ReadTerminated(file, ReadByte(file), name);
+        Replace(key, ReadValue(code, file, name));
+    }
+}
+
+ScriptStorage::Value ScriptStorage::ReadValue(uint8_t code, CorvaneEngine::FileBinary& file,
+                                              std::u16string_view name) const {
+    switch (code) {
+        case kNumber:
+            return CorvaneEngine::ReadF32(file);
+        case kBoolean:
+            return ReadByte(file) != 0;
+        case kText: {
+            const uint32_t length = CorvaneEngine::ReadU32(file);
+            if (length >= BytesLeft(file)) ThrowDamaged(name);
+            return ReadTerminated(file, length + 1, name);
+        }
+        default: {
+            if (depth_ >= kMaxDepth) ThrowDamaged(name);
+            auto table = std::unique_ptr<ScriptStorage>(new ScriptStorage(depth_ + 1));
+            table->ReadTable(file, name);
+            return table;
+        }
+    }
+}
+
+}  // namespace GameTools
