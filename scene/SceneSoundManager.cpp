@@ -52,20 +52,20 @@ void SceneSoundManager::PauseSound(std::string_view name, float seconds) {
 void SceneSoundManager::SetMuted(bool muted) {
     if (library_ == nullptr || muted == muted_) return;
     muted_ = muted;
-    for (const auto& [name, record] : sounds_) {
-        const int state = library_->GetSoundState(name);
-        if (muted && state == kPlaying) library_->PauseSound(name, false, 0.0f);
-        if (!muted && state == kPaused) library_->PlaySound(name, false, 0.0f);
-    }
+    MuteRecords(muted, 0.0f, [](const SoundRecord&) { return true; });
 }
 
 void SceneSoundManager::SetGroupMuted(uint32_t group, bool muted) {
     if (library_ == nullptr) return;
     groups_[group].muted = muted;
+    MuteRecords(muted, kGroupMuteFade, [group](const SoundRecord& record) { return record.group == group; });
+}
+
+void SceneSoundManager::MuteRecords(bool muted, float pauseFade, const std::function<bool(const SoundRecord&)>& chosen) {
     for (const auto& [name, record] : sounds_) {
-        if (record.group != group) continue;
+        if (!chosen(record)) continue;
         const int state = library_->GetSoundState(name);
-        if (muted && state == kPlaying) library_->PauseSound(name, true, kGroupMuteFade);
+        if (muted && state == kPlaying) library_->PauseSound(name, pauseFade > 0.0f, pauseFade);
         if (!muted && state == kPaused) library_->PlaySound(name, false, 0.0f);
     }
 }

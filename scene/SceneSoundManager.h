@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -67,6 +68,9 @@ private:
     enum LibraryState { kPlaying = 0, kPaused = 1, kStopped = 2 };
 
     SoundRecord& EndRecord(std::string_view name);
+    // Pauses the chosen records' playing sounds (at once, or over pauseFade seconds) when
+    // muting; plays their paused sounds again when unmuting.
+    void MuteRecords(bool muted, float pauseFade, const std::function<bool(const SoundRecord&)>& chosen);
     bool KeepsPosition(std::string_view name) const;
     bool Loops(std::string_view name) const;
 

@@ -9,11 +9,11 @@
 #include "engine/graphics/ParticleSystemManager.h"
 #include "tests/engine/graphics/FrameClock.h"
 #include "tests/engine/graphics/ModelTestSupport.h"
+#include "tests/scene/SceneTestBytes.h"
 #include "tools/DataKeeper.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,18 +25,9 @@ using CorvaneEngine::Model;
 using SceneTools::SceneCameraAnimation;
 using SceneTools::SceneCameraAnimationState;
 
-std::string U32(uint32_t value) {
-    return {static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16),
-            static_cast<char>(value >> 24)};
-}
-
-std::string F32(float value) {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return U32(bits);
-}
-
-std::string Short(const std::string& text) { return static_cast<char>(text.size() + 1) + text + '\0'; }
+using SceneTest::LeF32;
+using SceneTest::LeU32;
+using SceneTest::ShortText;
 
 // Two camera models in the resource registry, each with a 100-frame animation whose range 2
 // covers frames 10 to 60.
@@ -66,12 +57,7 @@ protected:
         return CorvaneEngine::FromNativePath((folder_.Path() / name).string());
     }
     std::string SaveBlock(const SceneCameraAnimationState& state) {
-        {
-            CorvaneEngine::FileBinary file(Path("camera.caf"), true, 0);
-            state.Save(file);
-            file.Flush();
-        }
-        return TestSupport::ReadFileBytes(folder_.Path() / "camera.caf");
+        return SceneTest::WrittenBytes(folder_.Path() / "camera.caf", [&](auto& file) { state.Save(file); });
     }
 
     GraphicsTest::FrameClock clock_;
@@ -152,7 +138,7 @@ TEST_F(SceneCameraAnimationTest, CommandWords) {
 
 TEST_F(SceneCameraAnimationTest, StateBlocksAreByteExactWithAndWithoutAPlaybackRecord) {
     SceneCameraAnimation animation(resources_.get(), camera_);
-    EXPECT_EQ(SaveBlock(*animation.CreateState()), std::string(1, '\0') + Short("") + F32(0) + Short(""));
+    EXPECT_EQ(SaveBlock(*animation.CreateState()), std::string(1, '\0') + ShortText("") + LeF32(0) + ShortText(""));
 
     animation.SetModel("cam_a");
     animation.RunCommand("loop");
@@ -165,8 +151,8 @@ TEST_F(SceneCameraAnimationTest, StateBlocksAreByteExactWithAndWithoutAPlaybackR
     animation.RunCommand("pause");
     const auto state = animation.CreateState();
     animation.SaveState(*state);
-    const std::string record = F32(10) + F32(12.5f) + std::string("\1\1\0\0", 4) + U32(2) + U32(22) + U32(23) + F32(0.5f);
-    EXPECT_EQ(SaveBlock(*state), "\1" + record + Short("pause_on_load") + F32(12.5f) + Short("cam_a"));
+    const std::string record = LeF32(10) + LeF32(12.5f) + std::string("\1\1\0\0", 4) + LeU32(2) + LeU32(22) + LeU32(23) + LeF32(0.5f);
+    EXPECT_EQ(SaveBlock(*state), "\1" + record + ShortText("pause_on_load") + LeF32(12.5f) + ShortText("cam_a"));
 }
 
 TEST_F(SceneCameraAnimationTest, APausedStateComesBackPaused) {

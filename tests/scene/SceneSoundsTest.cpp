@@ -5,6 +5,7 @@
 #include "engine/core/FileError.h"
 #include "engine/core/NativePath.h"
 #include "tests/engine/core/SoundTestWorld.h"
+#include "tests/scene/SceneTestBytes.h"
 #include "tools/SoundLibrary.h"
 
 #include <gtest/gtest.h>
@@ -116,12 +117,8 @@ TEST_F(SceneSoundsTest, TheStateKeepsOnlySoundsWorthRestartingAndRestoresThemWit
 
     // Through the block and into a fresh scene, once the old scene's sounds faded away.
     TestSupport::TempDir dir;
-    const std::u16string path = CorvaneEngine::FromNativePath((dir.Path() / "sounds.bin").string());
-    {
-        CorvaneEngine::FileBinary file(path, true, 0);
-        state.Save(file);
-        file.Flush();
-    }
+    SceneTest::WrittenBytes(dir.Path() / "sounds.bin", [&](auto& file) { state.Save(file); });
+    const std::u16string path = SceneTest::EnginePath(dir.Path() / "sounds.bin");
     SceneSoundManagerState loaded;
     {
         CorvaneEngine::FileBinary file(path, false, 0);
@@ -166,13 +163,8 @@ TEST_F(SceneSoundsTest, ABlockWithoutALibraryHoldsTwoZeroCountsAndDamagedBlocksF
     SceneSoundManagerState state;
     silent.SaveState(state);
     TestSupport::TempDir dir;
-    const std::u16string path = CorvaneEngine::FromNativePath((dir.Path() / "sounds.bin").string());
-    {
-        CorvaneEngine::FileBinary file(path, true, 0);
-        state.Save(file);
-        file.Flush();
-    }
-    EXPECT_EQ(TestSupport::ReadFileBytes(dir.Path() / "sounds.bin"), std::string(9, '\0'));
+    EXPECT_EQ(SceneTest::WrittenBytes(dir.Path() / "sounds.bin", [&](auto& file) { state.Save(file); }),
+              std::string(9, '\0'));
 
     for (const std::string& block : {U32(0xFFFFFFFF), U32(0) + U32(0x40000000) + U32(1), U32(0) + U32(0)}) {
         dir.Write("bad.bin", block);

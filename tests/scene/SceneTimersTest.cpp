@@ -5,28 +5,20 @@
 #include "engine/core/FileError.h"
 #include "engine/core/NativePath.h"
 #include "engine/core/Random.h"
+#include "tests/scene/SceneTestBytes.h"
 #include "tests/scene/SceneTestWorld.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 namespace {
 
 using SceneTools::SceneTimerManager;
 using SceneTools::SceneTimerManagerState;
 
-std::string U32(uint32_t value) {
-    return {static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16),
-            static_cast<char>(value >> 24)};
-}
-
-std::string F32(float value) {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return U32(bits);
-}
+using SceneTest::LeF32;
+using SceneTest::LeU32;
 
 class SceneTimersTest : public ::testing::Test {
 protected:
@@ -107,13 +99,9 @@ TEST_F(SceneTimersTest, StateKeepsElapsedAndDurationAndWritesElapsedFirst) {
     timers.SaveState(state);
 
     const std::u16string path = Path("timers.bin");
-    {
-        CorvaneEngine::FileBinary file(path, true, 0);
-        state.Save(file);
-        file.Flush();
-    }
-    EXPECT_EQ(TestSupport::ReadFileBytes(dir_.Path() / "timers.bin"),
-              U32(2) + std::string("\2a\0", 3) + F32(0.25f) + F32(0.5f) + std::string("\2b\0", 3) + F32(0.25f) + F32(3.0f));
+    EXPECT_EQ(SceneTest::WrittenBytes(dir_.Path() / "timers.bin", [&](auto& file) { state.Save(file); }),
+              LeU32(2) + SceneTest::ShortText("a") + LeF32(0.25f) + LeF32(0.5f) + SceneTest::ShortText("b") + LeF32(0.25f) +
+                  LeF32(3.0f));
 
     SceneTimerManagerState loaded;
     CorvaneEngine::FileBinary file(path, false, 0);
@@ -129,14 +117,10 @@ TEST_F(SceneTimersTest, StateKeepsElapsedAndDurationAndWritesElapsedFirst) {
 }
 
 TEST_F(SceneTimersTest, BlocksOfNoTimersAndDamagedBlocks) {
-    {
-        CorvaneEngine::FileBinary file(Path("none.bin"), true, 0);
-        SceneTimerManagerState().Save(file);
-        file.Flush();
-    }
-    EXPECT_EQ(TestSupport::ReadFileBytes(dir_.Path() / "none.bin"), U32(0));
+    EXPECT_EQ(SceneTest::WrittenBytes(dir_.Path() / "none.bin", [](auto& file) { SceneTimerManagerState().Save(file); }),
+              LeU32(0));
 
-    for (const std::string& block : {U32(0xFFFFFFFF), U32(2) + std::string("\2a\0", 3) + F32(0) + F32(0)}) {
+    for (const std::string& block : {LeU32(0xFFFFFFFF), LeU32(2) + SceneTest::ShortText("a") + LeF32(0) + LeF32(0)}) {
         dir_.Write("bad.bin", block);
         CorvaneEngine::FileBinary file(Path("bad.bin"), false, 0);
         SceneTimerManagerState state;

@@ -3,6 +3,7 @@
 
 #include "engine/core/FileError.h"
 #include "engine/core/NativePath.h"
+#include "tests/scene/SceneTestBytes.h"
 #include "tests/scene/SceneTestWorld.h"
 #include "tests/support/TempDir.h"
 
@@ -29,14 +30,11 @@ Pairs CapturedPairs(const SceneVariableManager& store) {
     return pairs;
 }
 
-std::string U32(uint32_t value) {
-    return {static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16),
-            static_cast<char>(value >> 24)};
-}
+using SceneTest::LeU32;
 
-std::string Text(const std::string& text) { return U32(static_cast<uint32_t>(text.size())) + text + '\0'; }
+std::string Text(const std::string& text) { return LeU32(static_cast<uint32_t>(text.size())) + text + '\0'; }
 
-std::string SvmsfFile(const std::string& body) { return U32(static_cast<uint32_t>(13 + body.size())) + "SVMSF" + U32(100) + body; }
+std::string SvmsfFile(const std::string& body) { return LeU32(static_cast<uint32_t>(13 + body.size())) + "SVMSF" + LeU32(100) + body; }
 
 class SceneVariablesTest : public ::testing::Test {
 protected:
@@ -88,7 +86,7 @@ TEST_F(SceneVariablesTest, FilesAreByteExactAndReadBack) {
     SceneVariableManagerState emptyState;
     emptyState.Capture(empty);
     emptyState.SaveToFile(Path("empty.svm"));
-    EXPECT_EQ(TestSupport::ReadFileBytes(dir_.Path() / "empty.svm"), SvmsfFile(U32(0)));
+    EXPECT_EQ(TestSupport::ReadFileBytes(dir_.Path() / "empty.svm"), SvmsfFile(LeU32(0)));
 
     SceneVariableManager store;
     store.SetVariable("name", "Ann");
@@ -99,7 +97,7 @@ TEST_F(SceneVariablesTest, FilesAreByteExactAndReadBack) {
     // The table's order carries no meaning: either order of the pairs is right.
     const std::string first = Text("name") + Text("Ann"), second = Text("blank") + Text("");
     EXPECT_THAT(TestSupport::ReadFileBytes(dir_.Path() / "two.svm"),
-                ::testing::AnyOf(SvmsfFile(U32(2) + first + second), SvmsfFile(U32(2) + second + first)));
+                ::testing::AnyOf(SvmsfFile(LeU32(2) + first + second), SvmsfFile(LeU32(2) + second + first)));
     EXPECT_FALSE(std::filesystem::exists(dir_.Path() / "two.svm.tmp"));
 
     SceneVariableManagerState loaded;
@@ -113,7 +111,7 @@ TEST_F(SceneVariablesTest, FilesAreByteExactAndReadBack) {
 }
 
 TEST_F(SceneVariablesTest, AFailedSaveIsLoggedAndKeepsTheOldFile) {
-    const std::string old = SvmsfFile(U32(0));
+    const std::string old = SvmsfFile(LeU32(0));
     dir_.Write("kept.svm", old);
     // A folder where the temporary file would go makes the save fail.
     std::filesystem::create_directories(dir_.Path() / "kept.svm.tmp");
@@ -133,10 +131,10 @@ TEST_F(SceneVariablesTest, DamagedFilesFailWithTheFormatErrorAndReserveNothingHu
         const char* what;
         std::string body;
     } cases[] = {
-        {"a length of 0xFFFFFFFF", U32(1) + U32(0xFFFFFFFF) + "a"},
-        {"a length past the end", U32(1) + Text("name") + U32(100) + "short"},
-        {"a count of 0xFFFFFFFF", U32(0xFFFFFFFF) + Text("a") + Text("b")},
-        {"a count of two pairs with one present", U32(2) + Text("a") + Text("b")},
+        {"a length of 0xFFFFFFFF", LeU32(1) + LeU32(0xFFFFFFFF) + "a"},
+        {"a length past the end", LeU32(1) + Text("name") + LeU32(100) + "short"},
+        {"a count of 0xFFFFFFFF", LeU32(0xFFFFFFFF) + Text("a") + Text("b")},
+        {"a count of two pairs with one present", LeU32(2) + Text("a") + Text("b")},
     };
     for (const auto& c : cases) {
         dir_.Write("bad.svm", SvmsfFile(c.body));
@@ -149,7 +147,7 @@ TEST_F(SceneVariablesTest, DamagedFilesFailWithTheFormatErrorAndReserveNothingHu
         }
     }
     // A text is taken up to its first zero byte.
-    dir_.Write("zero.svm", SvmsfFile(U32(1) + U32(3) + std::string("a\0b", 3) + '\0' + Text("v")));
+    dir_.Write("zero.svm", SvmsfFile(LeU32(1) + LeU32(3) + std::string("a\0b", 3) + '\0' + Text("v")));
     SceneVariableManagerState state;
     state.LoadFromFile(Path("zero.svm"));
     EXPECT_EQ(state.GetTexts(), (std::vector<std::string>{"a", "v"}));
