@@ -141,12 +141,7 @@ std::unique_ptr<Node> SceneLoader::Load(std::string_view sceneFile) {
     scenePath_ = ToWideString(sceneFile);
     std::unique_ptr<Node> root = Parse(sceneFile);
     IncludeLibrary library;
-    try {
-        if (root) Preprocess(*root, library, true);
-    } catch (...) {
-        ClearIncludeLibrary(library);
-        throw;
-    }
+    if (root) Preprocess(*root, library, true);
     ClearIncludeLibrary(library);
     return root;
 }
@@ -213,10 +208,7 @@ const std::string& SceneLoader::GetIncludedSceneFile(IncludeLibrary& library, st
     return found->second.file;
 }
 
-void SceneLoader::ClearIncludeLibrary(IncludeLibrary& library) {
-    // Entries go one by one, so a tree's destructor never runs while the map is being torn down.
-    while (!library.scenes.empty()) library.scenes.erase(library.scenes.begin());
-}
+void SceneLoader::ClearIncludeLibrary(IncludeLibrary& library) { library.scenes.clear(); }
 
 SceneLoader::Node* SceneLoader::RequireIncludedScene(IncludeLibrary& library, std::string_view alias,
                                                      std::u16string_view what) const {
