@@ -1,0 +1,109 @@
+#include "scene/SceneCameraAnimation.h"
+
+#include <cmath>
+
+#include "engine/graphics/AnimationControl.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/Model.h"
+#include "engine/graphics/ModelManager.h"
+#include "scene/SceneCameraAnimationState.h"
+#include "tools/DataKeeper.h"
+
+namespace SceneTools {
+
+namespace {
+
+constexpr float kIdentityTolerance = 0.0001f;
+constexpr const char* kNewModelCommand = "new_model";
+constexpr const char* kOnLoadSuffix = "_on_load";
+
+void Play(CorvaneEngine::AnimationControl& control) {
+    control.playing = true;
+    control.complete = false;
+}
+
+}  // namespace
+
+bool IsIdentityMatrix(const CorvaneEngine::Matrix4& matrix) {
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            const float expected = row == column ? 1.0f : 0.0f;
+            if (std::fabs(matrix.m[row * 4 + column] - expected) > kIdentityTolerance) return false;
+        }
+    }
+    return true;
+}
+
+SceneCameraAnimation::SceneCameraAnimation(GameTools::DataKeeper* resources, CorvaneEngine::Camera* camera)
+    : resources_(resources), camera_(camera) {}
+
+SceneCameraAnimation::~SceneCameraAnimation() = default;
+
+void SceneCameraAnimation::SetModel(std::string_view name) {
+    if (name == modelName_ || resources_ == nullptr) return;
+    const CorvaneEngine::Model* source = resources_->GetModel(std::string(name));
+    CorvaneEngine::ModelManager* models = CorvaneEngine::ModelManager::Instance();
+    if (source == nullptr || models == nullptr) return;
+    model_.reset(models->NewModelCopy(*source));
+    control_ = &model_->GetAnimationControl();
+    modelName_ = name;
+    command_ = kNewModelCommand;
+}
+
+void SceneCameraAnimation::RunCommand(std::string_view word) {
+    if (word == command_ || control_ == nullptr) return;
+    CorvaneEngine::AnimationControl& control = *control_;
+    if (word == "start") {
+        control.loop = false;
+        control.speed = speed;
+        control.time = 0.0f;
+        Play(control);
+    } else if (word == "start_on_load" || word == "resume" || word == "resume_on_load") {
+        Play(control);
+    } else if (word == "loop") {
+        control.time = 0.0f;
+        control.speed = speed;
+        control.loop = true;
+        Play(control);
+    } else if (word == "loop_on_load") {
+        control.speed = speed;
+        control.loop = true;
+        Play(control);
+    } else if (word == "stop" || word == "stop_on_load") {
+        control.time = 0.0f;
+        control.playing = false;
+        control.complete = true;
+    } else if (word == "pause" || word == "pause_on_load") {
+        control.playing = false;
+    }
+    command_ = word;
+}
+
+std::unique_ptr<SceneCameraAnimationState> SceneCameraAnimation::CreateState() const {
+    return std::make_unique<SceneCameraAnimationState>();
+}
+
+void SceneCameraAnimation::SaveState(SceneCameraAnimationState& state) const {
+    state.modelName = modelName_;
+    state.command = command_ + kOnLoadSuffix;
+    state.position = control_ != nullptr ? control_->time : 0.0f;
+    state.controlToSave = control_;
+}
+
+void SceneCameraAnimation::LoadState(const SceneCameraAnimationState& state) {
+    if (state.modelName.empty()) return;
+    SetModel(state.modelName);
+    if (control_ != nullptr) {
+        control_->time = 0.0f;
+        control_->currentAnimation = state.playback.currentAnimation;
+        control_->loop = state.playback.loop;
+        control_->speed = state.playback.speed;
+        control_->time = state.playback.time;
+    }
+    RunCommand(state.command);
+    // LATER(models): a model that carries an animated camera transform is updated here and
+    // its matrix copied into the camera, whose animated flag is set unless IsIdentityMatrix.
+    if (control_ != nullptr) control_->Update();
+}
+
+}  // namespace SceneTools

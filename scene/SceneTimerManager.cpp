@@ -1,0 +1,43 @@
+#include "scene/SceneTimerManager.h"
+
+#include "engine/core/TimerManager.h"
+#include "scene/SceneTimerManagerState.h"
+
+namespace SceneTools {
+
+void SceneTimerManager::AddTimer(std::string_view name, float minimum, float maximum) {
+    auto timer = std::make_unique<SceneTimer>();
+    timer->SetDuration(minimum, maximum);
+    timers_.insert_or_assign(std::string(name), std::move(timer));
+}
+
+void SceneTimerManager::Update() {
+    const CorvaneEngine::TimerManager* clock = CorvaneEngine::TimerManager::Instance();
+    const float frameTime = clock != nullptr ? clock->GetFrameTime() : 0.0f;
+    for (auto& [name, timer] : timers_) timer->Advance(frameTime);
+}
+
+void SceneTimerManager::RemoveExpired() {
+    std::erase_if(timers_, [](const auto& entry) { return entry.second->HasRunOut(); });
+}
+
+const SceneTimer* SceneTimerManager::FindTimer(std::string_view name) const {
+    const auto found = timers_.find(name);
+    return found != timers_.end() ? found->second.get() : nullptr;
+}
+
+void SceneTimerManager::SaveState(SceneTimerManagerState& state) const {
+    state.timers.clear();
+    for (const auto& [name, timer] : timers_) {
+        state.timers.push_back(std::make_unique<SceneTimerState>(name, timer->GetDuration(), timer->GetElapsed()));
+    }
+}
+
+void SceneTimerManager::LoadState(const SceneTimerManagerState& state) {
+    timers_.clear();
+    for (const auto& record : state.timers) {
+        timers_.insert_or_assign(record->name, std::make_unique<SceneTimer>(record->elapsed, record->duration));
+    }
+}
+
+}  // namespace SceneTools

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace SceneTools {
+
+// One store of named text variables shared by scenes, their scripts and the game. A name
+// never set reads as the empty text. Each value lives in its own allocation that never
+// moves while the store lives, so callers may keep the references they get and see later
+// changes through them. Variables are only ever added.
+class SceneVariableManager {
+public:
+    using Table = std::unordered_map<std::string, std::unique_ptr<std::string>>;
+
+    SceneVariableManager() = default;
+    virtual ~SceneVariableManager();
+    SceneVariableManager(const SceneVariableManager&) = delete;
+    SceneVariableManager& operator=(const SceneVariableManager&) = delete;
+
+    // Assigns in place when the name exists, so every holder of its reference sees the text.
+    void SetVariable(std::string_view name, std::string_view value);
+    // The value of the name, or the store's shared empty value; creates nothing.
+    const std::string& GetVariable(std::string_view name) const;
+    // The value of the name, entered empty first when the name has none.
+    std::string& GetOrCreateVariable(std::string_view name);
+
+    const Table& GetVariables() const { return variables_; }
+
+private:
+    Table variables_;
+    const std::string emptyValue_;
+};
+
+}  // namespace SceneTools

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/MessageManager.h"
+#include "engine/core/TimerManager.h"
+#include "platform/system/ManualClock.h"
+
+// The little of the engine the scene data needs without sound or pictures: a log that keeps
+// its lines, and the timer manager on a manual clock.
+namespace SceneTest {
+
+class LogAndClock {
+public:
+    LogAndClock() {
+        CorvaneEngine::MessageManager::Instance(new CorvaneEngine::MessageManager(u"test", u"", false, false, u""));
+        CorvaneEngine::TimerManager::Instance(new CorvaneEngine::TimerManager());
+    }
+    ~LogAndClock() {
+        CorvaneEngine::TimerManager::Reset();
+        CorvaneEngine::MessageManager::Reset();
+    }
+    LogAndClock(const LogAndClock&) = delete;
+    LogAndClock& operator=(const LogAndClock&) = delete;
+
+    // One game frame of that many milliseconds.
+    void Frame(uint32_t milliseconds) {
+        clock_.Advance(milliseconds);
+        CorvaneEngine::TimerManager::Instance()->Update();
+    }
+    std::vector<std::u16string> Log() const {
+        std::vector<std::u16string> lines;
+        for (const auto& message : CorvaneEngine::MessageManager::Instance()->GetMessages()) lines.push_back(message.text);
+        return lines;
+    }
+
+private:
+    Platform::ManualClock clock_{1000};
+    Platform::ScopedClock scopedClock_{clock_};
+};
+
+}  // namespace SceneTest
