@@ -22,66 +22,65 @@ std::u16string AsciiToWide(std::string_view text) {
 }
 
 // pugixml keeps every string as UTF-8 (a file in another encoding is converted on
-// load); narrow trees take the bytes as they are, wide trees convert them to UTF-16.
+// load); narrow trees point at the document's texts, wide trees at UTF-16 copies of them.
 struct NarrowText {
-    std::string_view operator()(const char* text) const { return text; }
+    const char* operator()(XMLStore&, const char* text) const { return text; }
 };
 
 struct WideText {
-    std::u16string scratch;
-    std::u16string_view operator()(const char* text) {
-        scratch = Platform::FromUtf8(text);
-        return scratch;
-    }
+    const char16_t* operator()(XMLStore& store, const char* text) const { return store.CopyUtf8AsUtf16(text); }
 };
 
-// The value of the node's first own text or CDATA child, or the empty text.
-const char* OwnText(const pugi::xml_node& node) {
+// How many children a node has, and the value of its first own text or CDATA child (the
+// empty text when there is none), in one walk over the children.
+struct ChildrenFacts {
+    std::size_t count = 0;
+    const char* text = "";
+};
+
+ChildrenFacts ScanChildren(const pugi::xml_node& node) {
+    ChildrenFacts facts;
+    bool textFound = false;
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) return child.value();
+        ++facts.count;
+        if (textFound) continue;
+        const pugi::xml_node_type type = child.type();
+        if (type == pugi::node_pcdata || type == pugi::node_cdata) {
+            facts.text = child.value();
+            textFound = true;
+        }
     }
-    return "";
+    return facts;
 }
 
-std::size_t CountChildren(const pugi::xml_node& node) {
-    std::size_t count = 0;
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) ++count;
-    return count;
-}
-
-std::size_t CountAttributes(const pugi::xml_node& node) {
-    std::size_t count = 0;
-    for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) ++count;
-    return count;
-}
-
-// Copies the document's nodes in document order, depth first by parent. Works from an
-// explicit list instead of recursion, so nesting depth is bounded only by memory.
+// Builds the engine's nodes over the document's nodes in document order, depth first by
+// parent. Works from an explicit list instead of recursion, so nesting depth is bounded
+// only by memory.
 template <typename Char, typename Convert>
-std::unique_ptr<XMLNode<Char>> ConvertTree(const pugi::xml_document& document, Convert convert) {
+std::unique_ptr<XMLNode<Char>> ConvertTree(const pugi::xml_document& document, XMLStore& store, Convert convert) {
     std::unique_ptr<XMLNode<Char>> root;
     std::vector<std::pair<pugi::xml_node, XMLNode<Char>*>> pending = {{document, nullptr}};
+    std::vector<typename XMLNode<Char>::Attribute> attributes;  // of one node, gathered before they are stored
     while (!pending.empty()) {
         auto [source, parent] = pending.back();
         pending.pop_back();
-        if (parent != nullptr) parent->ReserveChildren(CountChildren(source));
         for (pugi::xml_node child = source.first_child(); child; child = child.next_sibling()) {
-            auto node = std::make_unique<XMLNode<Char>>(child.name(), std::optional(convert(OwnText(child))));
-            XMLNode<Char>* made = node.get();
+            const ChildrenFacts children = ScanChildren(child);
+            XMLNode<Char>* made = XMLNode<Char>::CreateInStore(store, child.name(), convert(store, children.text));
             if (parent != nullptr) {
                 made->AttachTo(parent);
-                node.release();  // owned by its parent now
             } else if (!root) {
-                root = std::move(node);
+                root.reset(made);
             } else {  // later top-level nodes go under the first one
                 made->AttachTo(root.get());
-                node.release();
             }
-            made->ReserveAttributes(CountAttributes(child));
+            made->ReserveChildren(children.count);
+            attributes.clear();
             for (pugi::xml_attribute attribute = child.first_attribute(); attribute; attribute = attribute.next_attribute()) {
-                made->AddAttribute(attribute.name(), std::optional(convert(attribute.value())));
+                attributes.push_back({attribute.name(), convert(store, attribute.value())});
             }
-            if (child.first_child()) pending.emplace_back(child, made);
+            made->AddAttributesInStore(attributes);
+            if (children.count > 0) pending.emplace_back(child, made);
         }
     }
     return root;
@@ -130,6 +129,15 @@ std::unique_ptr<CorvaneEngine::FileTextual> OpenDiskFile(std::u16string_view pat
                                        : std::make_unique<CorvaneEngine::FileBinary>(path, false, XMLParser::kDiskFileLoadThreshold));
 }
 
+template <typename Char, typename Convert>
+std::unique_ptr<XMLNode<Char>> ParseInStore(const void* data, std::size_t size, std::u16string_view fileName, Convert convert) {
+    // The nodes, their arrays and the document they point into take about twice the file.
+    const XMLStore::Use store(XMLStore::Create(size * 2));
+    auto document = std::make_unique<pugi::xml_document>();
+    Load(*document, data, size, fileName);
+    return ConvertTree<Char>(store->KeepDocument(std::move(document)), *store, convert);
+}
+
 }  // namespace
 
 std::unique_ptr<XMLNode<char>> XMLParser::ParseFile(std::string_view path) { return Parse(*OpenDataFile(path)); }
@@ -149,15 +157,11 @@ std::unique_ptr<XMLNode<char16_t>> XMLParser::ParseWide(CorvaneEngine::FileTextu
 }
 
 std::unique_ptr<XMLNode<char>> XMLParser::ParseMemory(const void* data, std::size_t size, std::u16string_view fileName) {
-    pugi::xml_document document;
-    Load(document, data, size, fileName);
-    return ConvertTree<char>(document, NarrowText{});
+    return ParseInStore<char>(data, size, fileName, NarrowText{});
 }
 
 std::unique_ptr<XMLNode<char16_t>> XMLParser::ParseMemoryWide(const void* data, std::size_t size, std::u16string_view fileName) {
-    pugi::xml_document document;
-    Load(document, data, size, fileName);
-    return ConvertTree<char16_t>(document, WideText{});
+    return ParseInStore<char16_t>(data, size, fileName, WideText{});
 }
 
 }  // namespace GameTools
