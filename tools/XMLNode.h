@@ -82,6 +82,8 @@ public:
     void SetAttribute(std::string_view name, std::optional<TextView> value, bool replace);
     // Appends an attribute without looking for an existing one.
     void AddAttribute(std::string_view name, std::optional<TextView> value);
+    // Sets the text without copying it: it must live as long as the node's store.
+    void SetTextInStore(const Char* text) { text_ = text; }
     // Appends attributes without copying their texts: names (zero-terminated) and values
     // must live as long as the node's store.
     void AddAttributesInStore(std::span<const Attribute> attributes);

@@ -28,61 +28,77 @@ struct NarrowText {
 };
 
 struct WideText {
-    const char16_t* operator()(XMLStore& store, const char* text) const { return store.CopyUtf8AsUtf16(text); }
-};
-
-// How many children a node has, and the value of its first own text or CDATA child (the
-// empty text when there is none), in one walk over the children.
-struct ChildrenFacts {
-    std::size_t count = 0;
-    const char* text = "";
-};
-
-ChildrenFacts ScanChildren(const pugi::xml_node& node) {
-    ChildrenFacts facts;
-    bool textFound = false;
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        ++facts.count;
-        if (textFound) continue;
-        const pugi::xml_node_type type = child.type();
-        if (type == pugi::node_pcdata || type == pugi::node_cdata) {
-            facts.text = child.value();
-            textFound = true;
-        }
+    const char16_t* operator()(XMLStore& store, const char* text) const {
+        return *text == '\0' ? u"" : store.CopyUtf8AsUtf16(text);
     }
-    return facts;
+};
+
+bool IsText(const pugi::xml_node& node) {
+    const pugi::xml_node_type type = node.type();
+    return type == pugi::node_pcdata || type == pugi::node_cdata;
 }
 
-// Builds the engine's nodes over the document's nodes in document order, depth first by
-// parent. Works from an explicit list instead of recursion, so nesting depth is bounded
-// only by memory.
+// A node for `source` with its attributes, its text still empty.
+template <typename Char, typename Convert>
+XMLNode<Char>* MakeNode(const pugi::xml_node& source, XMLStore& store, Convert& convert,
+                        std::vector<typename XMLNode<Char>::Attribute>& attributes) {
+    XMLNode<Char>* made = XMLNode<Char>::CreateInStore(store, source.name(), convert(store, ""));
+    attributes.clear();
+    for (pugi::xml_attribute attribute = source.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+        attributes.push_back({attribute.name(), convert(store, attribute.value())});
+    }
+    made->AddAttributesInStore(attributes);
+    return made;
+}
+
+// Builds the nodes below `target` over the children of `source`, in document order (the
+// order pugixml laid them out in memory). Works from an explicit list instead of
+// recursion, so nesting depth is bounded only by memory. A node's text is the value of
+// its first own text or CDATA child.
+template <typename Char, typename Convert>
+void ConvertChildren(const pugi::xml_node& source, XMLNode<Char>* target, XMLStore& store, Convert& convert,
+                     std::vector<typename XMLNode<Char>::Attribute>& attributes) {
+    struct Open {
+        pugi::xml_node next;  // the next child to convert
+        XMLNode<Char>* node;
+        bool hasText;
+    };
+    std::vector<Open> open = {{source.first_child(), target, false}};
+    while (!open.empty()) {
+        Open& top = open.back();
+        if (!top.next) {
+            open.pop_back();
+            continue;
+        }
+        const pugi::xml_node child = top.next;
+        top.next = child.next_sibling();
+        XMLNode<Char>* parent = top.node;
+        if (!top.hasText && IsText(child)) {
+            parent->SetTextInStore(convert(store, child.value()));
+            top.hasText = true;
+        }
+        XMLNode<Char>* made = MakeNode<Char>(child, store, convert, attributes);
+        made->AttachTo(parent);
+        if (pugi::xml_node first = child.first_child()) open.push_back({first, made, false});
+    }
+}
+
+// The document's first top-level node becomes the root; with pugixml's default options
+// there is no other, and any other would go under the root, before the root's own children.
 template <typename Char, typename Convert>
 std::unique_ptr<XMLNode<Char>> ConvertTree(const pugi::xml_document& document, XMLStore& store, Convert convert) {
-    std::unique_ptr<XMLNode<Char>> root;
-    std::vector<std::pair<pugi::xml_node, XMLNode<Char>*>> pending = {{document, nullptr}};
     std::vector<typename XMLNode<Char>::Attribute> attributes;  // of one node, gathered before they are stored
-    while (!pending.empty()) {
-        auto [source, parent] = pending.back();
-        pending.pop_back();
-        for (pugi::xml_node child = source.first_child(); child; child = child.next_sibling()) {
-            const ChildrenFacts children = ScanChildren(child);
-            XMLNode<Char>* made = XMLNode<Char>::CreateInStore(store, child.name(), convert(store, children.text));
-            if (parent != nullptr) {
-                made->AttachTo(parent);
-            } else if (!root) {
-                root.reset(made);
-            } else {  // later top-level nodes go under the first one
-                made->AttachTo(root.get());
-            }
-            made->ReserveChildren(children.count);
-            attributes.clear();
-            for (pugi::xml_attribute attribute = child.first_attribute(); attribute; attribute = attribute.next_attribute()) {
-                attributes.push_back({attribute.name(), convert(store, attribute.value())});
-            }
-            made->AddAttributesInStore(attributes);
-            if (children.count > 0) pending.emplace_back(child, made);
-        }
+    const pugi::xml_node first = document.first_child();
+    if (!first) return nullptr;
+    std::unique_ptr<XMLNode<Char>> root(MakeNode<Char>(first, store, convert, attributes));
+    std::vector<std::pair<pugi::xml_node, XMLNode<Char>*>> others;
+    for (pugi::xml_node other = first.next_sibling(); other; other = other.next_sibling()) {
+        XMLNode<Char>* made = MakeNode<Char>(other, store, convert, attributes);
+        made->AttachTo(root.get());
+        others.emplace_back(other, made);
     }
+    for (auto& [source, made] : others) ConvertChildren(source, made, store, convert, attributes);
+    ConvertChildren(first, root.get(), store, convert, attributes);
     return root;
 }
 
@@ -131,7 +147,7 @@ std::unique_ptr<CorvaneEngine::FileTextual> OpenDiskFile(std::u16string_view pat
 
 template <typename Char, typename Convert>
 std::unique_ptr<XMLNode<Char>> ParseInStore(const void* data, std::size_t size, std::u16string_view fileName, Convert convert) {
-    // The nodes, their arrays and the document they point into take about twice the file.
+    // The nodes and their arrays take about twice the file; a small file needs a small block.
     const XMLStore::Use store(XMLStore::Create(size * 2));
     auto document = std::make_unique<pugi::xml_document>();
     Load(*document, data, size, fileName);

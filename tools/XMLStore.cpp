@@ -11,25 +11,18 @@ namespace GameTools {
 namespace {
 
 constexpr std::size_t kSmallestBlock = 256;
-constexpr std::size_t kLargestGrowth = 4 * 1024 * 1024;
-// Large blocks of finished stores wait for the next store of the same thread, up to this
-// much in all: a change of place parses dozens of files in a row, and memory handed back
-// to the system after each would be faulted in again, page by page, for the next.
-constexpr std::size_t kSmallestSpareBlock = 64 * 1024;
+// Full-size blocks of finished stores wait for the next store of the same thread, up to
+// this much in all: a change of place parses dozens of files in a row, and memory handed
+// back to the system after each would be faulted in again, page by page, for the next.
+// Blocks this small also stay in the heap, where a parsed document freed below them is
+// reused by the next one instead of being handed back.
 constexpr std::size_t kSpareBytes = 8 * 1024 * 1024;
 
 }  // namespace
 
-XMLStore* XMLStore::Create(std::size_t firstBlockSize) { return new XMLStore(firstBlockSize); }
-
-XMLStore::XMLStore(std::size_t firstBlockSize) : nextBlockSize_(std::max(firstBlockSize, kSmallestBlock)) {}
-
-XMLStore::~XMLStore() { KeepSpareBlocks(blocks_); }
-
-// Spare blocks of this thread, and their total size.
+// Spare full-size blocks of this thread.
 struct XMLStore::Spares {
     std::vector<Block> blocks;
-    std::size_t bytes = 0;
 };
 
 XMLStore::Spares& XMLStore::ThreadSpares() {
@@ -37,41 +30,52 @@ XMLStore::Spares& XMLStore::ThreadSpares() {
     return spares;
 }
 
-XMLStore::Block XMLStore::TakeSpareBlock(std::size_t minimumSize, std::size_t wantedSize) {
-    Spares& spares = ThreadSpares();
-    // The smallest that holds the wanted size, but not one far larger: a small tree kept
-    // for long would hold it all the while.
-    auto best = spares.blocks.end();
-    for (auto it = spares.blocks.begin(); it != spares.blocks.end(); ++it) {
-        if (it->size < std::max(minimumSize, wantedSize) || it->size > 4 * wantedSize) continue;
-        if (best == spares.blocks.end() || it->size < best->size) best = it;
-    }
-    if (best == spares.blocks.end()) return {};
-    Block block = std::move(*best);
-    spares.blocks.erase(best);
-    spares.bytes -= block.size;
+XMLStore* XMLStore::Create(std::size_t firstBlockSize) { return new XMLStore(firstBlockSize); }
+
+XMLStore::XMLStore(std::size_t firstBlockSize)
+    : nextBlockSize_(std::clamp(firstBlockSize, kSmallestBlock, kBlockSize)) {}
+
+XMLStore::~XMLStore() { KeepSpareBlocks(blocks_); }
+
+XMLStore::Block XMLStore::TakeSpareBlock() {
+    std::vector<Block>& spares = ThreadSpares().blocks;
+    if (spares.empty()) return {};
+    Block block = std::move(spares.back());
+    spares.pop_back();
     return block;
 }
 
 void XMLStore::KeepSpareBlocks(std::vector<Block>& blocks) {
-    Spares& spares = ThreadSpares();
+    std::vector<Block>& spares = ThreadSpares().blocks;
     for (Block& block : blocks) {
-        if (block.size < kSmallestSpareBlock || spares.bytes + block.size > kSpareBytes) continue;
-        spares.bytes += block.size;
-        spares.blocks.push_back(std::move(block));
+        if (block.size != kBlockSize || (spares.size() + 1) * kBlockSize > kSpareBytes) continue;
+        spares.push_back(std::move(block));
     }
 }
 
-void XMLStore::AddBlock(std::size_t minimumSize) {
-    Block block = TakeSpareBlock(minimumSize, nextBlockSize_);
+void* XMLStore::AllocateSlowly(std::size_t size, std::size_t alignment) {
+    if (size + alignment > kBlockSize / 4) {
+        // A block of its own; what is left of the current block stays in use.
+        Block block{std::unique_ptr<std::byte[]>(new std::byte[size + alignment]), size + alignment};
+        std::byte* start = block.bytes.get();
+        start += -reinterpret_cast<std::uintptr_t>(start) & (alignment - 1);
+        blocks_.push_back(std::move(block));
+        return start;
+    }
+    while (size + alignment > nextBlockSize_) nextBlockSize_ *= 2;
+    AddBlock();
+    return Allocate(size, alignment);
+}
+
+void XMLStore::AddBlock() {
+    Block block = nextBlockSize_ == kBlockSize ? TakeSpareBlock() : Block{};
     if (!block.bytes) {
-        block.size = std::max(minimumSize, nextBlockSize_);
         // Left uninitialised: every user writes what it takes before reading it.
-        block.bytes.reset(new std::byte[block.size]);
+        block = {std::unique_ptr<std::byte[]>(new std::byte[nextBlockSize_]), nextBlockSize_};
     }
     free_ = block.bytes.get();
     end_ = free_ + block.size;
-    nextBlockSize_ = std::min(block.size * 2, std::max(block.size, kLargestGrowth));
+    nextBlockSize_ = std::min(nextBlockSize_ * 2, kBlockSize);
     blocks_.push_back(std::move(block));
 }
 

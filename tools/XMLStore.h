@@ -37,7 +37,10 @@ public:
         XMLStore* store_;
     };
 
-    // A store without users; `firstBlockSize` sizes the arena's first block.
+    // The arena's blocks grow to this size; larger requests get a block of their own.
+    static constexpr std::size_t kBlockSize = 64 * 1024;
+
+    // A store without users; `firstBlockSize` (at most kBlockSize) sizes the arena's first block.
     static XMLStore* Create(std::size_t firstBlockSize);
 
     XMLStore(const XMLStore&) = delete;
@@ -56,11 +59,8 @@ public:
     }
 
     void* Allocate(std::size_t size, std::size_t alignment) {
-        std::size_t padding = -reinterpret_cast<std::uintptr_t>(free_) & (alignment - 1);
-        if (size + padding > static_cast<std::size_t>(end_ - free_)) {
-            AddBlock(size + alignment);
-            padding = -reinterpret_cast<std::uintptr_t>(free_) & (alignment - 1);
-        }
+        const std::size_t padding = -reinterpret_cast<std::uintptr_t>(free_) & (alignment - 1);
+        if (size + padding > static_cast<std::size_t>(end_ - free_)) return AllocateSlowly(size, alignment);
         std::byte* start = free_ + padding;
         free_ = start + size;
         return start;
@@ -93,8 +93,9 @@ private:
     struct Spares;
     static Spares& ThreadSpares();
 
-    void AddBlock(std::size_t minimumSize);
-    static Block TakeSpareBlock(std::size_t minimumSize, std::size_t wantedSize);
+    void* AllocateSlowly(std::size_t size, std::size_t alignment);
+    void AddBlock();
+    static Block TakeSpareBlock();
     static void KeepSpareBlocks(std::vector<Block>& blocks);
 
     std::size_t users_ = 0;
