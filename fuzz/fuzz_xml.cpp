@@ -23,7 +23,7 @@ void Walk(GameTools::XMLNode<Char>* root) {
             pending.push_back(child);
         }
         for (std::size_t i = 0; i < node->GetAttributeCount(); ++i) {
-            const std::string name(node->GetAttributeAt(i).name);
+            const std::string name = node->GetAttributeAt(i).name;
             if (!node->HasAttribute(name)) std::abort();
             float x = 0, y = 0;
             bool flag = false;

@@ -52,15 +52,15 @@ void ResourceFileParser::ParseNode(XMLNode<char>& element, const std::string& pr
             ParseResource(*node, nodePrefix + name);
             continue;
         }
-        const std::string_view tag = node->GetName();
-        if (!tag.empty() && tag != "resources") nodePrefix.append(tag).append("/");
+        const std::string& tag = node->GetName();
+        if (!tag.empty() && tag != "resources") nodePrefix += tag + "/";
         for (std::size_t i = node->GetChildCount(); i > 0; --i) pending.emplace_back(node->GetChild(i - 1), nodePrefix);
     }
 }
 
 void ResourceFileParser::ParseResource(XMLNode<char>& element, std::string name) {
     ResourceRecord record;
-    const std::string_view tag = element.GetName();
+    const std::string& tag = element.GetName();
     if (tag == "shader") {
         record.kind = ResourceRecord::kShader;
         ReadShader(element, record);

@@ -125,7 +125,7 @@ void SoundLibrary::ReadSounds(XMLNode<char>& root) {
         auto [element, path] = std::move(pending.back());
         pending.pop_back();
         if (element->GetName().empty()) continue;  // text, not an element
-        std::string name = path.empty() ? std::string(element->GetName()) : path + "/" + std::string(element->GetName());
+        std::string name = path.empty() ? element->GetName() : path + "/" + element->GetName();
         if (element->HasAttribute("file_name")) {
             ReadSound(*element, name);
             continue;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <type_traits>
-#include <vector>
 
 #include "engine/core/StringUtils.h"
 #include "tools/NumberLists.h"
@@ -10,9 +9,6 @@
 namespace GameTools {
 
 namespace {
-
-// A node made by hand holds a few short texts and arrays.
-constexpr std::size_t kOwnStoreSize = 256;
 
 // Numbers in wide values are ASCII; other units become a character that ends a number.
 std::string NarrowForNumbers(std::u16string_view value) {
@@ -46,11 +42,6 @@ void StableSortByName(Iterator begin, Iterator end, Less less) {
     }
 }
 
-template <typename Char>
-const Char* CopyOrNull(XMLStore& store, std::optional<std::basic_string_view<Char>> text) {
-    return text ? store.CopyText(*text) : nullptr;
-}
-
 }  // namespace
 
 template <typename Char>
@@ -59,56 +50,21 @@ XMLNode<Char>::XMLNode(std::string_view name, const Char* text)
 
 template <typename Char>
 XMLNode<Char>::XMLNode(std::string_view name, std::optional<TextView> text)
-    : inStore_(false), store_(XMLStore::Create(kOwnStoreSize)) {
-    store_->AddUser();
-    record_ = {store_->CopyText(name), this};
-    text_ = CopyOrNull(*store_, text);
-}
-
-template <typename Char>
-XMLNode<Char>::XMLNode(XMLStore& store, const char* name, const Char* text)
-    : text_(text), record_{name, this}, inStore_(true), store_(&store) {
-    store_->AddUser();
-}
-
-template <typename Char>
-XMLNode<Char>* XMLNode<Char>::CreateInStore(XMLStore& store, const char* name, const Char* text) {
-    return new (store.Allocate(sizeof(XMLNode), alignof(XMLNode))) XMLNode(store, name, text);
-}
+    : name_(name), text_(text ? std::optional<Text>(std::in_place, *text) : std::nullopt), record_{name_.c_str(), this} {}
 
 template <typename Char>
 XMLNode<Char>::~XMLNode() {
     if (parent_ != nullptr) Detach(parent_, this);
-    DeleteChildren();
-    // A node in the store is still in use until its memory has been left; the delete
-    // operator lets the store go after that.
-    if (!inStore_) store_->RemoveUser();
-}
-
-template <typename Char>
-void XMLNode<Char>::operator delete(XMLNode* node, std::destroying_delete_t) {
-    XMLStore* store = node->store_;
-    const bool inStore = node->inStore_;
-    node->~XMLNode();
-    if (inStore) {
-        store->RemoveUser();
-    } else {
-        ::operator delete(node);
-    }
-}
-
-template <typename Char>
-void XMLNode<Char>::DeleteChildren() {
-    // Every node handed to delete has already lost its parent and its children, so
-    // deep files cannot exhaust the stack.
+    // Deletes the subtree without recursion, so deep files cannot exhaust the stack:
+    // every node handed to delete has already lost its parent and its children.
     std::vector<XMLNode*> pending;
     auto takeChildren = [&pending](XMLNode* node) {
-        for (Record* record : node->children_.View()) {
+        for (Record* record : node->children_) {
             record->owner->parent_ = nullptr;
             pending.push_back(record->owner);
         }
-        node->children_.count = 0;
-        node->childrenIndex_.count = 0;
+        node->children_.clear();
+        node->childrenIndex_.clear();
     };
     takeChildren(this);
     while (!pending.empty()) {
@@ -123,19 +79,16 @@ template <typename Char>
 void XMLNode<Char>::AttachTo(XMLNode* parent) {
     if (parent_ != nullptr) Detach(parent_, this);
     if (parent == nullptr) return;
-    parent->children_.Append(*parent->store_, &record_);
+    parent->children_.push_back(&record_);
     parent->childrenIndexValid_ = false;
     parent_ = parent;
 }
 
 template <typename Char>
 void XMLNode<Char>::Detach(XMLNode* parent, XMLNode* child) {
-    const std::span<Record*> children = parent->children_.View();
+    auto& children = parent->children_;
     auto it = std::find(children.begin(), children.end(), &child->record_);
-    if (it != children.end()) {
-        std::copy(it + 1, children.end(), it);
-        --parent->children_.count;
-    }
+    if (it != children.end()) children.erase(it);
     // The index may still point at the child, whatever its length.
     parent->childrenIndexValid_ = false;
     if (child->parent_ == parent) child->parent_ = nullptr;
@@ -143,21 +96,17 @@ void XMLNode<Char>::Detach(XMLNode* parent, XMLNode* child) {
 
 template <typename Char>
 void XMLNode<Char>::RebuildChildrenIndex() {
-    childrenIndex_.Reserve(*store_, children_.count);
-    std::copy(children_.items, children_.items + children_.count, childrenIndex_.items);
-    childrenIndex_.count = children_.count;
-    const std::span<Record*> index = childrenIndex_.View();
-    StableSortByName(index.begin(), index.end(),
+    childrenIndex_ = children_;
+    StableSortByName(childrenIndex_.begin(), childrenIndex_.end(),
                      [](const Record* a, const Record* b) { return std::string_view(a->name) < std::string_view(b->name); });
     childrenIndexValid_ = true;
 }
 
 template <typename Char>
 XMLNode<Char>* XMLNode<Char>::FindChild(std::string_view name) {
-    if (!childrenIndexValid_ || childrenIndex_.count != children_.count) RebuildChildrenIndex();
+    if (!childrenIndexValid_ || childrenIndex_.size() != children_.size()) RebuildChildrenIndex();
     std::size_t index = 0;
-    const std::span<Record*> records = childrenIndex_.View();
-    return CorvaneEngine::FindByName(records, name, &index) ? records[index]->owner : nullptr;
+    return CorvaneEngine::FindByName(childrenIndex_, name, &index) ? childrenIndex_[index]->owner : nullptr;
 }
 
 template <typename Char>
@@ -169,7 +118,7 @@ template <typename Char>
 void XMLNode<Char>::SetAttribute(std::string_view name, std::optional<TextView> value, bool replace) {
     std::size_t index = 0;
     if (replace && FindAttribute(name, &index)) {
-        attributes_.items[index].value = CopyOrNull(*store_, value);
+        attributes_[index].value = value ? std::optional<Text>(std::in_place, *value) : std::nullopt;
         return;
     }
     AddAttribute(name, value);
@@ -177,25 +126,15 @@ void XMLNode<Char>::SetAttribute(std::string_view name, std::optional<TextView> 
 
 template <typename Char>
 void XMLNode<Char>::AddAttribute(std::string_view name, std::optional<TextView> value) {
-    const Attribute attribute{std::string_view(store_->CopyText(name), name.size()), CopyOrNull(*store_, value)};
-    AddAttributesInStore({&attribute, 1});
-}
-
-template <typename Char>
-void XMLNode<Char>::AddAttributesInStore(std::span<const Attribute> attributes) {
-    if (attributes.empty()) return;
-    if (attributes_.count + attributes.size() > attributes_.capacity) {
-        attributes_.Reserve(*store_, std::max<std::size_t>(attributes_.count + attributes.size(), attributes_.capacity * 2));
-    }
-    std::copy(attributes.begin(), attributes.end(), attributes_.items + attributes_.count);
-    attributes_.count += static_cast<uint32_t>(attributes.size());
-    if (attributes_.count >= 2) attributesSorted_ = false;
+    Attribute& attribute = attributes_.emplace_back();
+    attribute.name.assign(name);
+    if (value) attribute.value.emplace(*value);
+    if (attributes_.size() >= 2) attributesSorted_ = false;
 }
 
 template <typename Char>
 void XMLNode<Char>::SortAttributes() {
-    const std::span<Attribute> attributes = attributes_.View();
-    StableSortByName(attributes.begin(), attributes.end(),
+    StableSortByName(attributes_.begin(), attributes_.end(),
                      [](const Attribute& a, const Attribute& b) { return a.name < b.name; });
     attributesSorted_ = true;
 }
@@ -203,13 +142,14 @@ void XMLNode<Char>::SortAttributes() {
 template <typename Char>
 bool XMLNode<Char>::FindAttribute(std::string_view name, std::size_t* index) {
     if (!attributesSorted_) SortAttributes();
-    return CorvaneEngine::FindByName(attributes_.View(), name, index);
+    return CorvaneEngine::FindByName(attributes_, name, index);
 }
 
 template <typename Char>
 const Char* XMLNode<Char>::GetAttribute(std::string_view name) {
     std::size_t index = 0;
-    return FindAttribute(name, &index) ? attributes_.items[index].value : nullptr;
+    if (!FindAttribute(name, &index) || !attributes_[index].value) return nullptr;
+    return attributes_[index].value->c_str();
 }
 
 template <typename Char>

@@ -22,83 +22,68 @@ std::u16string AsciiToWide(std::string_view text) {
 }
 
 // pugixml keeps every string as UTF-8 (a file in another encoding is converted on
-// load); narrow trees point at the document's texts, wide trees at UTF-16 copies of them.
+// load); narrow trees take the bytes as they are, wide trees convert them to UTF-16.
 struct NarrowText {
-    const char* operator()(XMLStore&, const char* text) const { return text; }
+    std::string_view operator()(const char* text) const { return text; }
 };
 
 struct WideText {
-    const char16_t* operator()(XMLStore& store, const char* text) const {
-        return *text == '\0' ? u"" : store.CopyUtf8AsUtf16(text);
+    std::u16string scratch;
+    std::u16string_view operator()(const char* text) {
+        scratch = Platform::FromUtf8(text);
+        return scratch;
     }
 };
 
-bool IsText(const pugi::xml_node& node) {
-    const pugi::xml_node_type type = node.type();
-    return type == pugi::node_pcdata || type == pugi::node_cdata;
-}
-
-// A node for `source` with its attributes, its text still empty.
-template <typename Char, typename Convert>
-XMLNode<Char>* MakeNode(const pugi::xml_node& source, XMLStore& store, Convert& convert,
-                        std::vector<typename XMLNode<Char>::Attribute>& attributes) {
-    XMLNode<Char>* made = XMLNode<Char>::CreateInStore(store, source.name(), convert(store, ""));
-    attributes.clear();
-    for (pugi::xml_attribute attribute = source.first_attribute(); attribute; attribute = attribute.next_attribute()) {
-        attributes.push_back({attribute.name(), convert(store, attribute.value())});
+// The value of the node's first own text or CDATA child, or the empty text.
+const char* OwnText(const pugi::xml_node& node) {
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) return child.value();
     }
-    made->AddAttributesInStore(attributes);
-    return made;
+    return "";
 }
 
-// Builds the nodes below `target` over the children of `source`, in document order (the
-// order pugixml laid them out in memory). Works from an explicit list instead of
-// recursion, so nesting depth is bounded only by memory. A node's text is the value of
-// its first own text or CDATA child.
+std::size_t CountChildren(const pugi::xml_node& node) {
+    std::size_t count = 0;
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) ++count;
+    return count;
+}
+
+std::size_t CountAttributes(const pugi::xml_node& node) {
+    std::size_t count = 0;
+    for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) ++count;
+    return count;
+}
+
+// Copies the document's nodes in document order, depth first by parent. Works from an
+// explicit list instead of recursion, so nesting depth is bounded only by memory.
 template <typename Char, typename Convert>
-void ConvertChildren(const pugi::xml_node& source, XMLNode<Char>* target, XMLStore& store, Convert& convert,
-                     std::vector<typename XMLNode<Char>::Attribute>& attributes) {
-    struct Open {
-        pugi::xml_node next;  // the next child to convert
-        XMLNode<Char>* node;
-        bool hasText;
-    };
-    std::vector<Open> open = {{source.first_child(), target, false}};
-    while (!open.empty()) {
-        Open& top = open.back();
-        if (!top.next) {
-            open.pop_back();
-            continue;
+std::unique_ptr<XMLNode<Char>> ConvertTree(const pugi::xml_document& document, Convert convert) {
+    std::unique_ptr<XMLNode<Char>> root;
+    std::vector<std::pair<pugi::xml_node, XMLNode<Char>*>> pending = {{document, nullptr}};
+    while (!pending.empty()) {
+        auto [source, parent] = pending.back();
+        pending.pop_back();
+        if (parent != nullptr) parent->ReserveChildren(CountChildren(source));
+        for (pugi::xml_node child = source.first_child(); child; child = child.next_sibling()) {
+            auto node = std::make_unique<XMLNode<Char>>(child.name(), std::optional(convert(OwnText(child))));
+            XMLNode<Char>* made = node.get();
+            if (parent != nullptr) {
+                made->AttachTo(parent);
+                node.release();  // owned by its parent now
+            } else if (!root) {
+                root = std::move(node);
+            } else {  // later top-level nodes go under the first one
+                made->AttachTo(root.get());
+                node.release();
+            }
+            made->ReserveAttributes(CountAttributes(child));
+            for (pugi::xml_attribute attribute = child.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+                made->AddAttribute(attribute.name(), std::optional(convert(attribute.value())));
+            }
+            if (child.first_child()) pending.emplace_back(child, made);
         }
-        const pugi::xml_node child = top.next;
-        top.next = child.next_sibling();
-        XMLNode<Char>* parent = top.node;
-        if (!top.hasText && IsText(child)) {
-            parent->SetTextInStore(convert(store, child.value()));
-            top.hasText = true;
-        }
-        XMLNode<Char>* made = MakeNode<Char>(child, store, convert, attributes);
-        made->AttachTo(parent);
-        if (pugi::xml_node first = child.first_child()) open.push_back({first, made, false});
     }
-}
-
-// The document's first top-level node becomes the root; with pugixml's default options
-// there is no other, and any other would go under the root, before the root's own children.
-template <typename Char, typename Convert>
-std::unique_ptr<XMLNode<Char>> ConvertTree(const pugi::xml_document& document, XMLStore& store, Convert convert) {
-    std::vector<typename XMLNode<Char>::Attribute> attributes;  // of one node, gathered before they are stored
-    const pugi::xml_node first = document.first_child();
-    if (!first) return nullptr;
-    std::unique_ptr<XMLNode<Char>> root(MakeNode<Char>(first, store, convert, attributes));
-    std::vector<std::pair<pugi::xml_node, XMLNode<Char>*>> others;
-    for (pugi::xml_node other = first.next_sibling(); other; other = other.next_sibling()) {
-        XMLNode<Char>* made = MakeNode<Char>(other, store, convert, attributes);
-        made->AttachTo(root.get());
-        others.emplace_back(other, made);
-    }
-    for (auto& [source, made] : others) ConvertChildren(source, made, store, convert, attributes);
-    ConvertChildren(first, root.get(), store, convert, attributes);
     return root;
 }
 
@@ -145,15 +130,6 @@ std::unique_ptr<CorvaneEngine::FileTextual> OpenDiskFile(std::u16string_view pat
                                        : std::make_unique<CorvaneEngine::FileBinary>(path, false, XMLParser::kDiskFileLoadThreshold));
 }
 
-template <typename Char, typename Convert>
-std::unique_ptr<XMLNode<Char>> ParseInStore(const void* data, std::size_t size, std::u16string_view fileName, Convert convert) {
-    // The nodes and their arrays take about twice the file; a small file needs a small block.
-    const XMLStore::Use store(XMLStore::Create(size * 2));
-    auto document = std::make_unique<pugi::xml_document>();
-    Load(*document, data, size, fileName);
-    return ConvertTree<Char>(store->KeepDocument(std::move(document)), *store, convert);
-}
-
 }  // namespace
 
 std::unique_ptr<XMLNode<char>> XMLParser::ParseFile(std::string_view path) { return Parse(*OpenDataFile(path)); }
@@ -173,11 +149,15 @@ std::unique_ptr<XMLNode<char16_t>> XMLParser::ParseWide(CorvaneEngine::FileTextu
 }
 
 std::unique_ptr<XMLNode<char>> XMLParser::ParseMemory(const void* data, std::size_t size, std::u16string_view fileName) {
-    return ParseInStore<char>(data, size, fileName, NarrowText{});
+    pugi::xml_document document;
+    Load(document, data, size, fileName);
+    return ConvertTree<char>(document, NarrowText{});
 }
 
 std::unique_ptr<XMLNode<char16_t>> XMLParser::ParseMemoryWide(const void* data, std::size_t size, std::u16string_view fileName) {
-    return ParseInStore<char16_t>(data, size, fileName, WideText{});
+    pugi::xml_document document;
+    Load(document, data, size, fileName);
+    return ConvertTree<char16_t>(document, WideText{});
 }
 
 }  // namespace GameTools

@@ -69,7 +69,7 @@ void VisitSounds(XMLNode<char>* node, const std::string& path,
                  const std::function<void(XMLNode<char>*, const std::string&)>& visit) {
     for (size_t i = 0; i < node->GetChildCount(); ++i) {
         XMLNode<char>* child = node->GetChild(i);
-        const std::string name = path.empty() ? std::string(child->GetName()) : path + "/" + std::string(child->GetName());
+        const std::string name = path.empty() ? child->GetName() : path + "/" + child->GetName();
         if (child->HasAttribute("file_name")) visit(child, name);
         else VisitSounds(child, name, visit);
     }
