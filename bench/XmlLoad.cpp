@@ -1,9 +1,16 @@
 // Loading a scene-sized XML file into the engine's node tree, beside pugixml's own
 // parse of the same bytes, and name lookups in the loaded tree.
+//
+// XmlEngineTreeVsPugixml runs both in turn in every iteration, so the pair meets the same
+// load of the machine, and reports the lowest time of each and their ratio (goal: the
+// engine's tree at most 3 times pugixml's parse). Pin it to one idle core:
+//   taskset -c 7 bench_XmlLoad --benchmark_filter=VsPugixml --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -99,6 +106,39 @@ void XmlPugixmlParse(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml.size()));
 }
 BENCHMARK(XmlPugixmlParse)->Unit(benchmark::kMillisecond);
+
+// Seconds taken by `work`.
+template <typename Work>
+double Seconds(Work work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Each iteration: the whole reader path from disk (tree deleted again), the same bytes
+// from memory into the engine's tree, and pugixml's parse of them (document deleted).
+void XmlEngineTreeVsPugixml(benchmark::State& state) {
+    const std::u16string& path = SceneFile();
+    const std::string& xml = SceneXml();
+    GameTools::XMLParser parser;
+    double load = 1e9, fromMemory = 1e9, pugixml = 1e9;
+    for (auto _ : state) {
+        load = std::min(load, Seconds([&] { benchmark::DoNotOptimize(parser.ParseDiskFile(path).get()); }));
+        fromMemory = std::min(fromMemory, Seconds([&] {
+                                  benchmark::DoNotOptimize(parser.ParseMemory(xml.data(), xml.size(), u"hall.xml").get());
+                              }));
+        pugixml = std::min(pugixml, Seconds([&] {
+                               pugi::xml_document document;
+                               benchmark::DoNotOptimize(document.load_buffer(xml.data(), xml.size()));
+                           }));
+    }
+    state.counters["load_ms"] = load * 1e3;
+    state.counters["memory_ms"] = fromMemory * 1e3;
+    state.counters["pugixml_ms"] = pugixml * 1e3;
+    state.counters["load_ratio"] = load / pugixml;
+    state.counters["memory_ratio"] = fromMemory / pugixml;
+}
+BENCHMARK(XmlEngineTreeVsPugixml)->Unit(benchmark::kMillisecond);
 
 // 10,000 attribute lookups the way readers make them: child by name, then attributes
 // by name. The first pass sorts the indexes; later passes only search.

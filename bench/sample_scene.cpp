@@ -4,10 +4,16 @@
 //     every manager, window, render system on the software device, sound and playlist
 //     lists, the first place's models and textures) and runs frames until one shows the
 //     place (the model manager draws nothing in its first frame); the shutdown is not timed.
+//     Its counters split the lowest times of the iterations into the steps: the loader and
+//     the game object with everything it makes, the first frame, and the second one (which
+//     loads the place's textures and presents it); total_ms is the lowest whole start-up
+//     and goal_ratio its share of the 150 ms aimed at.
 //   SceneFrame: one frame of the game showing the place. Presentation waits for the
 //     vertical blank, so the real time is the display's period; the CPU time is the work.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -40,18 +46,40 @@ void PrepareWorld() {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+constexpr double kStartUpGoalMs = 150.0;
+
 void StartUpToFirstPresentedFrame(benchmark::State& state) {
     PrepareWorld();
+    double game = 1e9, firstFrame = 1e9, secondFrame = 1e9, total = 1e9;
     for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
         auto loader = std::make_unique<TheGame::GameLoader>("");
-        GameFramework::GameBase* game = loader->CreateGame();
-        game->Frame();
-        game->Frame();
+        GameFramework::GameBase* made = loader->CreateGame();
+        const Clock::time_point created = Clock::now();
+        made->Frame();
+        const Clock::time_point first = Clock::now();
+        made->Frame();
+        const Clock::time_point second = Clock::now();
+        game = std::min(game, Milliseconds(start, created));
+        firstFrame = std::min(firstFrame, Milliseconds(created, first));
+        secondFrame = std::min(secondFrame, Milliseconds(first, second));
+        total = std::min(total, Milliseconds(start, second));
         state.PauseTiming();
         loader->Shutdown();
         loader.reset();
         state.ResumeTiming();
     }
+    state.counters["game_ms"] = game;
+    state.counters["frame1_ms"] = firstFrame;
+    state.counters["frame2_ms"] = secondFrame;
+    state.counters["total_ms"] = total;
+    state.counters["goal_ratio"] = total / kStartUpGoalMs;
 }
 BENCHMARK(StartUpToFirstPresentedFrame)->Unit(benchmark::kMillisecond);
 

@@ -5,7 +5,9 @@
 
 namespace CorvaneEngine {
 
-SoundBufferManager::SoundBufferManager() : scratch_(kScratchSize) {}
+// Left uninitialised: every block is filled before it is handed on, and the pages no
+// block reaches are never touched (the engine makes the manager before the first frame).
+SoundBufferManager::SoundBufferManager() : scratch_(new uint8_t[kScratchSize]) {}
 
 SoundBufferManager::~SoundBufferManager() {
     for (size_t i = 0; i < buffers_.LiveCount(); ++i) delete buffers_.Live(i);
@@ -21,8 +23,8 @@ SoundBuffer* SoundBufferManager::GetBuffer(std::string_view fileName, bool keep)
             break;
         }
     }
-    SoundBuffer* buffer = source != nullptr ? system->CloneSoundBuffer(*source, scratch_.data())
-                                            : system->CreateSoundBuffer(std::string(fileName), scratch_.data(), keep);
+    SoundBuffer* buffer = source != nullptr ? system->CloneSoundBuffer(*source, scratch_.get())
+                                            : system->CreateSoundBuffer(std::string(fileName), scratch_.get(), keep);
     buffers_.Add(buffer);
     return buffer;
 }

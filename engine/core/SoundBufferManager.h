@@ -3,8 +3,8 @@
 #include "engine/core/RecycledSlots.h"
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 namespace CorvaneEngine {
 
@@ -33,11 +33,11 @@ public:
     SoundBuffer* GetLiveBuffer(size_t index) const { return buffers_.Live(index); }
     // The id of a buffer the manager holds, or -1.
     int64_t FindBufferId(const SoundBuffer* buffer) const { return buffers_.FindId(buffer); }
-    uint8_t* GetScratchBuffer() { return scratch_.data(); }
+    uint8_t* GetScratchBuffer() { return scratch_.get(); }
 
 private:
     RecycledSlots<SoundBuffer> buffers_;
-    std::vector<uint8_t> scratch_;
+    std::unique_ptr<uint8_t[]> scratch_;
 };
 
 }  // namespace CorvaneEngine

@@ -1,6 +1,7 @@
 #include "engine/graphics/TextureImage.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/FileError.h"
 #include "engine/core/StringUtils.h"
@@ -19,13 +20,20 @@ std::string ExtensionOf(const std::string& file) {
 }
 
 // A picture enlarged to power-of-two sides, the old one in its bottom-left corner and the
-// rest transparent black.
+// rest transparent black. Each byte is written once: a large backdrop grows by megabytes.
 std::unique_ptr<Image> Enlarged(const Image& picture) {
     auto grown = std::make_unique<Image>();
     grown->Create(TextureImage::NextPowerOfTwo(picture.GetWidth()), TextureImage::NextPowerOfTwo(picture.GetHeight()),
                   picture.GetBits());
-    grown->Fill(0.0f, 0.0f, 0.0f, 0.0f);
-    grown->Blit(0, 0, picture);
+    if (!grown->HasPixels()) return grown;
+    const uint32_t rows = picture.HasPixels() ? picture.GetHeight() : 0;
+    const size_t used = picture.HasPixels() ? picture.RowBytes() : 0;
+    const size_t rowBytes = grown->RowBytes();
+    for (uint32_t y = 0; y < rows; ++y) {
+        std::memcpy(grown->Row(y), picture.Row(y), used);
+        std::memset(grown->Row(y) + used, 0, rowBytes - used);
+    }
+    std::memset(grown->Row(rows), 0, rowBytes * (grown->GetHeight() - rows));
     return grown;
 }
 

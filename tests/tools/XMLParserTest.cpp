@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "engine/core/FileError.h"
@@ -104,6 +105,52 @@ TEST(XMLParser, DetectsTheEncodingFromTheBuffer) {
     // A UTF-8 mark is taken by the parser, not kept in the first name.
     auto marked = Parse("\xEF\xBB\xBF<r/>");
     EXPECT_EQ(marked->GetName(), "r");
+}
+
+TEST(XMLParser, WideTreesConvertEveryValue) {
+    // ASCII, two- and three-byte sequences, and a stray byte that is no UTF-8.
+    const std::string xml = "<t a=\"plain\" b=\"\xC3\xA9t\xC3\xA9\" c=\"\xE2\x82\xAC\" d=\"x\xFFy\">caf\xC3\xA9</t>";
+    auto wide = XMLParser().ParseMemoryWide(xml.data(), xml.size(), u"w.xml");
+    ASSERT_NE(wide, nullptr);
+    EXPECT_EQ(std::u16string(wide->GetText()), u"caf\u00E9");
+    EXPECT_EQ(std::u16string(wide->GetAttribute("a")), u"plain");
+    EXPECT_EQ(std::u16string(wide->GetAttribute("b")), u"\u00E9t\u00E9");
+    EXPECT_EQ(std::u16string(wide->GetAttribute("c")), u"\u20AC");
+    EXPECT_EQ(std::u16string(wide->GetAttribute("d")), Platform::FromUtf8("x\xFFy"));
+}
+
+TEST(XMLParser, ParsedNodesLiveOnOutsideTheirTreeAndCanBeChanged) {
+    auto root = Parse("<a><b k=\"v\" z=\"1\">text</b><c/><d/></a>");
+    ASSERT_NE(root, nullptr);
+
+    // A node taken out of the tree outlives it.
+    XMLNode<char>* b = root->FindChild("b");
+    XMLNode<char>::Detach(root.get(), b);
+    std::unique_ptr<XMLNode<char>> kept(b);
+    // A parsed node moved under a node made by hand, and one made by hand put in the tree.
+    XMLNode<char> handMade("h", "");
+    root->FindChild("c")->AttachTo(&handMade);
+    (new XMLNode<char>("e", "made"))->AttachTo(root.get());
+    root->SetAttribute("added", "yes", false);
+    EXPECT_STREQ(root->GetAttribute("added"), "yes");
+    ASSERT_EQ(root->GetChildCount(), 2u);
+    EXPECT_EQ(root->GetChild(1)->GetName(), "e");
+    root.reset();
+
+    EXPECT_EQ(kept->GetName(), "b");
+    EXPECT_EQ(kept->GetParent(), nullptr);
+    EXPECT_STREQ(kept->GetText(), "text");
+    EXPECT_STREQ(kept->GetAttribute("k"), "v");
+    kept->SetAttribute("k", "w", true);
+    kept->SetAttribute("new", "n", true);
+    EXPECT_STREQ(kept->GetAttribute("k"), "w");
+    EXPECT_STREQ(kept->GetAttribute("new"), "n");
+    EXPECT_EQ(kept->GetAttributeCount(), 3u);
+
+    XMLNode<char>* c = handMade.FindChild("c");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->GetParent(), &handMade);
+    EXPECT_STREQ(c->GetText(), "");
 }
 
 TEST(XMLParser, DeepNestingIsConvertedWithoutRecursion) {
