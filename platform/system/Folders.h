@@ -32,8 +32,11 @@ std::string DocumentsFolder();
 std::string DesktopFolder();
 
 bool IsFolder(const std::string& path);
-// True when the path exists and is not a folder.
+// True when the path is a regular file (through links). A pipe, a device or a socket is
+// no file: reading one could wait for ever.
 bool IsFile(const std::string& path);
+// True when the path exists and is neither a regular file nor a folder.
+bool IsOtherThanFileOrFolder(const std::string& path);
 
 // Creates one folder; false when it already exists or cannot be made.
 bool CreateFolder(const std::string& path);
