@@ -4,6 +4,7 @@
 #include "platform/audio/AudioStream.h"
 #include "platform/audio/AudioVoice.h"
 #include "platform/audio/SdlAudioOutput.h"
+#include "platform/system/SignalStack.h"
 
 #include <algorithm>
 #include <chrono>
@@ -320,6 +321,7 @@ void AudioDevice::FeedStreams() {
 }
 
 void AudioDevice::FeedLoop() {
+    SignalStack signalStack;
     std::unique_lock lock(feederLock_);
     while (!feederStop_) {
         lock.unlock();

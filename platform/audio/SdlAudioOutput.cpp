@@ -1,5 +1,7 @@
 #include "platform/audio/SdlAudioOutput.h"
 
+#include "platform/system/SignalStack.h"
+
 namespace Platform {
 namespace {
 
@@ -36,6 +38,7 @@ SdlAudioOutput::~SdlAudioOutput() {
 }
 
 void SdlAudioOutput::Callback(void* self, Uint8* stream, int length) {
+    SignalStack::ForThisThread();  // SDL's audio thread, which this layer does not start
     auto* output = static_cast<SdlAudioOutput*>(self);
     output->mix_(output->user_, reinterpret_cast<float*>(stream),
                  static_cast<size_t>(length) / (2 * sizeof(float)));

@@ -2,12 +2,14 @@
 
 #include "platform/system/Folders.h"
 #include "platform/system/Utf8.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <stdexcept>
 #include <thread>
 #include <unistd.h>
@@ -16,6 +18,7 @@ namespace {
 
 using Platform::CrashGuard;
 using testing::HasSubstr;
+using testing::Not;
 using testing::StartsWith;
 
 // The faults are real ones: kept out of the sanitizers' checks, through pointers the
@@ -36,6 +39,47 @@ void CrashOnAnotherThread() {
     worker.join();
 }
 
+}  // namespace
+
+// The system's allocator itself, as a program built without sanitizers uses it.
+extern "C" void* __libc_malloc(size_t size);
+extern "C" void __libc_free(void* block);
+
+namespace {
+
+// A double free that the allocator finds while it holds its arena lock (a block too large
+// for its per-thread caches, kept away from the top of the heap), with a second thread
+// running so that the allocator locks at all. Whatever ran after it and allocated would
+// wait for that lock for ever.
+void DoubleFreeUnderTheAllocatorLock() {
+    int wake[2];
+    if (pipe(wake) != 0) return;
+    std::thread second([&] {
+        char byte;
+        (void)!read(wake[0], &byte, 1);
+    });
+    void* block = __libc_malloc(4000);
+    void* after = __libc_malloc(4000);
+    __libc_free(block);
+    __libc_free(block);
+    // Not reached: the allocator aborts.
+    (void)!write(wake[1], "x", 1);
+    second.join();
+    __libc_free(after);
+}
+
+// Runs out of stack: the handler can only run on the alternate stack.
+volatile bool g_keepRecursing = true;
+
+__attribute__((noinline, no_sanitize("address", "undefined"))) int Recurse(int depth) {
+    volatile char frame[1024];
+    frame[0] = static_cast<char>(depth);
+    if (!g_keepRecursing) return frame[0];
+    return Recurse(depth + 1) + frame[0];
+}
+
+void OverflowTheStack() { Recurse(0); }
+
 std::string DecodeReport(const std::string& bytes) {
     std::u16string wide;
     for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
@@ -46,17 +90,18 @@ std::string DecodeReport(const std::string& bytes) {
 
 const char kHeaderLine[] = "Game Version: 205\tDistributor: default";
 
-// Runs the crash under a guard in a child process that ends as the game's loader would,
-// and gives the report file's bytes.
+// Runs the crash under a guard in a child process and gives the report file's bytes. The
+// child must end by itself with the crash code: a crash never comes back to the caller.
 std::string CrashInChild(void (*crash)()) {
     TestSupport::TempDir dir;
     const std::string path = dir.Native() + "/error_report.txt";
-    EXPECT_EXIT(
-        {
-            CrashGuard guard({path, {kHeaderLine}});
-            _exit(guard.Run(crash) == CrashGuard::Outcome::Crashed ? Platform::kCrashExitCode : 1);
-        },
-        testing::ExitedWithCode(Platform::kCrashExitCode), "");
+    const pid_t child = TestSupport::StartChild([&] {
+        CrashGuard guard({path, {kHeaderLine}});
+        guard.Run(crash);
+        _exit(3);  // the crash came back
+    });
+    const TestSupport::ChildEnd end = TestSupport::WaitForChild(child);
+    EXPECT_TRUE(end.exited && end.code == Platform::kCrashExitCode) << end.Describe();
     return TestSupport::ReadFileBytes(path);
 }
 
@@ -83,28 +128,54 @@ TEST(CrashGuard, AJumpOutsideEveryModuleIsReportedByAddress) {
     EXPECT_THAT(text, HasSubstr("\r\nCall Stack:\r\n0000000000000010\r\n"));
 }
 
-TEST(CrashGuard, ACrashOnAnotherThreadEndsTheProcessAfterTheReport) {
-    const std::string text = DecodeReport(CrashInChild(CrashOnAnotherThread));
-    EXPECT_THAT(text, HasSubstr("SIGSEGV"));
+TEST(CrashGuard, EveryCrashEndsTheProcessWithTheCrashCodeAfterTheReport) {
+    struct Case {
+        const char* name;
+        void (*crash)();
+        const char* signal;
+    };
+    const Case cases[] = {
+        {"another thread", CrashOnAnotherThread, "SIGSEGV"},
+        {"double free under the allocator lock", DoubleFreeUnderTheAllocatorLock, "SIGABRT"},
+        {"abort", [] { std::abort(); }, "SIGABRT"},
+        {"division signal", [] { raise(SIGFPE); }, "SIGFPE"},
+        {"stack overflow", OverflowTheStack, "SIGSEGV"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = DecodeReport(CrashInChild(c.crash));
+        EXPECT_THAT(text, HasSubstr(std::string("  ") + c.signal + "\r\n"));
+        EXPECT_THAT(text, HasSubstr("\r\nCall Stack:"));
+    }
 }
 
-TEST(CrashGuard, ReturnsToTheCallerAndPutsBackTheSignalHandling) {
+// A signal sent by another process carries the sender's id where a fault's address would
+// be: the report shows no address then.
+TEST(CrashGuard, ASignalSentByAProcessShowsNoFaultAddress) {
+    const std::string text = DecodeReport(CrashInChild([] { kill(getpid(), SIGSEGV); }));
+    EXPECT_THAT(text, HasSubstr("\r\nException Code:  0000000B  SIGSEGV\r\nInstruction:  "));
+    EXPECT_THAT(text, Not(HasSubstr(" Address:  ")));
+}
+
+TEST(CrashGuard, ReturnsAfterANormalRunAndPutsBackTheSignalHandling) {
     struct sigaction before{};
     sigaction(SIGSEGV, nullptr, &before);
+    stack_t stackBefore{};
+    sigaltstack(nullptr, &stackBefore);
 
     CrashGuard guard({"", {kHeaderLine}});
-    EXPECT_EQ(guard.Run([] {}), CrashGuard::Outcome::Finished);
-    EXPECT_EQ(guard.LastSignal(), 0);
-    EXPECT_EQ(guard.Run(WriteThroughNull), CrashGuard::Outcome::Crashed);
-    EXPECT_EQ(guard.LastSignal(), SIGSEGV);
-    EXPECT_THAT(guard.LastReportText(), StartsWith("\nLinux:  "));
-    EXPECT_EQ(guard.Run([] { raise(SIGFPE); }), CrashGuard::Outcome::Crashed);  // guards again after a crash
-    EXPECT_EQ(guard.LastSignal(), SIGFPE);
+    bool ran = false;
+    guard.Run([&] { ran = true; });
+    EXPECT_TRUE(ran);
     EXPECT_THROW(guard.Run([] { throw std::runtime_error("passes through"); }), std::runtime_error);
 
     struct sigaction after{};
     sigaction(SIGSEGV, nullptr, &after);
     EXPECT_EQ(after.sa_sigaction, before.sa_sigaction);
+    stack_t stackAfter{};
+    sigaltstack(nullptr, &stackAfter);
+    EXPECT_EQ(stackAfter.ss_sp, stackBefore.ss_sp);
+    EXPECT_EQ(stackAfter.ss_flags, stackBefore.ss_flags);
 }
 
 }  // namespace
