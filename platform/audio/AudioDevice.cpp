@@ -33,6 +33,8 @@ AudioResult<std::unique_ptr<AudioDevice>> AudioDevice::Open(AudioOutput output, 
     return device;
 }
 
+std::string AudioDevice::LastOpenFailure() { return SdlAudioOutput::LastFailure(); }
+
 AudioDevice::AudioDevice(AudioOutput output, uint32_t rate)
     : output_(output), rate_(rate), rampStep_(1.0f / (kVolumeRampSeconds * static_cast<float>(rate))) {}
 
