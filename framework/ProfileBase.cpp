@@ -17,6 +17,7 @@
 #include "engine/core/WideShortString.h"
 #include "platform/system/File.h"
 #include "platform/system/Folders.h"
+#include "platform/system/Utf8.h"
 
 namespace GameFramework {
 
@@ -278,8 +279,16 @@ void ProfileBase::FailLoad(std::u16string_view text) const {
     throw FileError(std::u16string(text));
 }
 
+void ProfileBase::RemoveUnfinishedFiles() const {
+    const std::string folder = CorvaneEngine::ToDiskPath(profileFolder_);
+    for (const std::string& path : Platform::ListFiles(folder, "", true)) {
+        if (Platform::IsUnfinishedFile(path.substr(path.rfind('/') + 1))) Platform::DeleteFileOrFolder(path);
+    }
+}
+
 void ProfileBase::Load() {
     OnBeforeLoad();
+    RemoveUnfinishedFiles();
     try {
         std::unique_ptr<FileBinary> file = format_.Open(GetProfilePath(fileName_), false);
         ReadHeader(*file);
@@ -299,7 +308,9 @@ uint32_t ProfileBase::ComputeIntegrityCode(std::u16string_view folder) {
     std::sort(files.begin(), files.end());
     uint32_t code = 0;
     for (const std::u16string& path : files) {
-        if (FileNameOf(path) == u".lock") continue;
+        const std::u16string name = FileNameOf(path);
+        // Neither the lock nor what a cut-off save or copy left behind is the profile's.
+        if (name == u".lock" || Platform::IsUnfinishedFile(Platform::ToUtf8(name))) continue;
         AddFileToCode(path, code);
     }
     return code;

@@ -68,9 +68,11 @@ public:
     // Writes the profile. False (with an error in the log) when the profile file could
     // not be written: the old file, the lock's "save in progress" and the backup stay.
     bool Save();
-    // Reads and verifies the profile; throws FileError on any failure.
+    // Reads and verifies the profile; throws FileError on any failure. The leftovers of
+    // copies and saves cut off before their end go from the profile folder first.
     void Load();
-    // The code over the profile folder's files (the lock file left out).
+    // The code over the profile folder's files (the lock file and the leftovers of cut-off
+    // saves and copies left out).
     uint32_t ComputeIntegrityCode() const;
 
     // Copies file and folder beside the backup, checks that the copy is whole and only
@@ -127,6 +129,7 @@ private:
     bool PutInPlace(const Copy& made, const Copy& target, std::u16string_view aside) const;
     std::optional<Copy> FindWholeBackup();
     void RemoveRestoreLeftovers() const;
+    void RemoveUnfinishedFiles() const;
     static uint32_t ComputeIntegrityCode(std::u16string_view folder);
     std::u16string MakeUnusedBaseName() const;
     bool IsBaseNameTaken(std::u16string_view baseName) const;
