@@ -3,6 +3,7 @@
 #include "engine/core/Folders.h"
 #include "tests/framework/FrameworkTestSupport.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/Crashes.h"
 
 #include "platform/system/CrashReport.h"
 
@@ -163,44 +164,12 @@ TEST_F(GameLoaderTest, EngineErrorWhileTheGameIsMadeIsShownAndTheRunEnds) {
                 HasSubstr("Test failure while the game is made"));
 }
 
-__attribute__((noinline, no_sanitize("address", "undefined"))) void WriteThroughNull() {
-    volatile int* volatile pointer = nullptr;
-    *pointer = 1;
-}
-
 std::string DecodeUtf16(const std::string& bytes) {
     std::u16string wide;
     for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
         wide += static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8));
     }
     return Platform::ToUtf8(wide);
-}
-
-}  // namespace
-
-// The system's allocator itself, as a program built without sanitizers uses it.
-extern "C" void* __libc_malloc(size_t size);
-extern "C" void __libc_free(void* block);
-
-namespace {
-
-// A double free found while the allocator holds its arena lock, with a second thread
-// running (so that the allocator locks at all): anything that allocated afterwards would
-// wait for ever.
-void DoubleFreeWithASecondThread() {
-    int wake[2];
-    if (pipe(wake) != 0) return;
-    std::thread second([&] {
-        char byte;
-        (void)!read(wake[0], &byte, 1);
-    });
-    void* block = __libc_malloc(4000);
-    void* after = __libc_malloc(4000);
-    __libc_free(block);
-    __libc_free(block);
-    (void)!write(wake[1], "x", 1);
-    second.join();
-    __libc_free(after);
 }
 
 // A crash in a frame writes the report and ends the process with the crash code at once:
@@ -214,8 +183,8 @@ TEST_F(GameLoaderTest, CrashInAFrameWritesTheReportAndEndsWithTheCrashCode) {
         const char* signal;
     };
     const Case cases[] = {
-        {"null write", WriteThroughNull, "SIGSEGV"},
-        {"double free with a second thread", DoubleFreeWithASecondThread, "SIGABRT"},
+        {"null write", TestSupport::WriteThroughNull, "SIGSEGV"},
+        {"double free with a second thread", TestSupport::DoubleFreeUnderTheAllocatorLock, "SIGABRT"},
         {"abort", [] { std::abort(); }, "SIGABRT"},
     };
     for (const Case& c : cases) {

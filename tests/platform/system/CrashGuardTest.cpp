@@ -3,6 +3,7 @@
 #include "platform/system/Folders.h"
 #include "platform/system/Utf8.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/Crashes.h"
 #include "tests/support/TempDir.h"
 
 #include <gmock/gmock.h>
@@ -21,13 +22,11 @@ using testing::HasSubstr;
 using testing::Not;
 using testing::StartsWith;
 
+using TestSupport::DoubleFreeUnderTheAllocatorLock;
+using TestSupport::WriteThroughNull;
+
 // The faults are real ones: kept out of the sanitizers' checks, through pointers the
 // compiler cannot see through.
-__attribute__((noinline, no_sanitize("address", "undefined"))) void WriteThroughNull() {
-    volatile int* volatile pointer = nullptr;
-    *pointer = 1;
-}
-
 __attribute__((noinline, no_sanitize("address", "undefined"))) void JumpToNowhere() {
     using Function = void (*)();
     Function volatile target = reinterpret_cast<Function>(0x10);
@@ -37,35 +36,6 @@ __attribute__((noinline, no_sanitize("address", "undefined"))) void JumpToNowher
 void CrashOnAnotherThread() {
     std::thread worker(WriteThroughNull);
     worker.join();
-}
-
-}  // namespace
-
-// The system's allocator itself, as a program built without sanitizers uses it.
-extern "C" void* __libc_malloc(size_t size);
-extern "C" void __libc_free(void* block);
-
-namespace {
-
-// A double free that the allocator finds while it holds its arena lock (a block too large
-// for its per-thread caches, kept away from the top of the heap), with a second thread
-// running so that the allocator locks at all. Whatever ran after it and allocated would
-// wait for that lock for ever.
-void DoubleFreeUnderTheAllocatorLock() {
-    int wake[2];
-    if (pipe(wake) != 0) return;
-    std::thread second([&] {
-        char byte;
-        (void)!read(wake[0], &byte, 1);
-    });
-    void* block = __libc_malloc(4000);
-    void* after = __libc_malloc(4000);
-    __libc_free(block);
-    __libc_free(block);
-    // Not reached: the allocator aborts.
-    (void)!write(wake[1], "x", 1);
-    second.join();
-    __libc_free(after);
 }
 
 // Runs out of stack: the handler can only run on the alternate stack.
