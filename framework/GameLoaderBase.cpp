@@ -1,8 +1,11 @@
 #include "framework/GameLoaderBase.h"
 
 #include "engine/Engine.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/Error.h"
+#include "engine/core/FatalError.h"
 #include "engine/core/FileManager.h"
+#include "engine/core/MessageManager.h"
 #include "engine/core/Folders.h"
 #include "engine/core/NativePath.h"
 #include "engine/core/Registry.h"
@@ -113,19 +116,35 @@ void GameLoaderBase::FindInstallFolder() {
 void GameLoaderBase::ReadDistributor() {
     const std::u16string path = installFolder_ + u"\\data\\distributor.xml";
     std::string name;
-    if (CorvaneEngine::FileManager::IsFileOnDisk(path)) {
+    std::u16string problem;
+    if (!CorvaneEngine::FileManager::IsFileOnDisk(path)) {
+        problem = u"'" + path + u"' is not found";
+    } else {
         try {
             // Straight from disk: no file manager exists yet, and none is made.
             auto root = GameTools::XMLParser().ParseDiskFile(path);
             // The document's "distributor" element: the root itself or a child of it.
             GameTools::XMLNode<char>* distributor =
                 root == nullptr || root->GetName() == "distributor" ? root.get() : root->FindChild("distributor");
-            if (distributor != nullptr) distributor->ReadStringAttribute("name", name);
-        } catch (...) {
-            // An unreadable or malformed file leaves the default.
+            if (distributor == nullptr) {
+                problem = u"'" + path + u"' has no \"distributor\" element";
+            } else if (!distributor->HasAttribute("name")) {
+                problem = u"'" + path + u"' has no \"name\" of the distributor";
+            } else {
+                distributor->ReadStringAttribute("name", name);
+            }
+        } catch (const CorvaneEngine::Error& error) {
+            problem = error.GetMessage();
+        } catch (const std::exception& error) {
+            problem = CorvaneEngine::ToWideString(error.what());
         }
     }
-    distributor_ = NormaliseDistributor(std::move(name));
+    distributor_ = NormaliseDistributor(name);
+    if (problem.empty() && distributor_ == "default" && name != "default") {
+        problem = u"the distributor name '" + CorvaneEngine::ToWideString(name) + u"' has no letter a to z";
+    }
+    // The log does not exist yet: the reason is logged once the game has made it.
+    if (!problem.empty()) startNotes_.push_back(u"(GameLoaderBase): distributor \"default\": " + problem);
 }
 
 std::u16string GameLoaderBase::GetUserFolder() const {
@@ -143,14 +162,9 @@ bool GameLoaderBase::Run() {
     report.reportPath = CorvaneEngine::ToNativePath(GetUserFolder() + u"\\error_report.txt");
     report.headerLines.push_back("Game Version: " + std::to_string(version_) + "\tDistributor: " + distributor_);
     Platform::CrashGuard guard(std::move(report));
-    if (guard.Run([this] { Start(); }) == Platform::CrashGuard::Outcome::Finished) return true;
-    ShutdownAfterCrash();
-    return false;
-}
-
-void GameLoaderBase::ShutdownAfterCrash() {
-    Platform::CrashGuard quiet(Platform::CrashReportSettings{});
-    quiet.Run([this] { Shutdown(); });
+    // A crash ends the process inside the guard, once the report is written.
+    guard.Run([this] { Start(); });
+    return true;
 }
 
 bool GameLoaderBase::Start() {
@@ -163,20 +177,42 @@ bool GameLoaderBase::Start() {
         instance_.reset();
         return false;
     }
+    if (!instance_->Problem().empty()) {
+        startNotes_.push_back(u"(GameLoaderBase::Start): single instance: " + Platform::FromUtf8(instance_->Problem()));
+    }
     try {
         CreateGame();
+        LogStartNotes();
         MainLoop();
         Shutdown();
         return true;
-    } catch (const CorvaneEngine::Error& error) {
+    } catch (const CorvaneEngine::FatalError& error) {
+        // Raised through the log, which holds it already.
         ShowFatalError(error.GetMessage());
+    } catch (const CorvaneEngine::Error& error) {
+        ReportFatalError(error.GetMessage());
     } catch (const std::exception& error) {
-        ShowFatalError(CorvaneEngine::ToWideString(error.what()));
+        ReportFatalError(CorvaneEngine::ToWideString(error.what()));
     } catch (...) {
-        ShowFatalError(kUnhandledException);
+        ReportFatalError(kUnhandledException);
     }
     Shutdown();
     return false;
+}
+
+void GameLoaderBase::LogStartNotes() {
+    for (const std::u16string& note : startNotes_) {
+        if (CorvaneEngine::MessageManager* log = CorvaneEngine::MessageManager::Instance()) log->PrintWarning(note);
+    }
+    startNotes_.clear();
+}
+
+// The players' log gets the error before the box. The log lives until the program ends,
+// also when the error took the game and its engine down.
+void GameLoaderBase::ReportFatalError(std::u16string_view text) {
+    LogStartNotes();
+    CorvaneEngine::LogError(text);
+    ShowFatalError(text);
 }
 
 bool GameLoaderBase::MainLoop() {

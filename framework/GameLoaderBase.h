@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace Platform {
 class SingleInstance;
@@ -19,8 +21,9 @@ class GameBase;
 // Nothing here writes to the log, which the engine creates later.
 //
 // The entry point creates the game's loader, calls Run, deletes the loader and ends with
-// exit code 1 when Run gave true (a normal end, also after a reported fatal error) and
-// Platform::kCrashExitCode after a crash.
+// exit code 1 (a normal end, also after a reported fatal error). A crash never comes back:
+// once the crash report is written the process ends with Platform::kCrashExitCode, and
+// nothing that the crashed code may have left half done (a lock, the heap) is touched.
 class GameLoaderBase {
 public:
     // Registry values are read under "SOFTWARE\<maker>\<title>": "Version" (a number as
@@ -35,8 +38,8 @@ public:
     GameLoaderBase(const GameLoaderBase&) = delete;
     GameLoaderBase& operator=(const GameLoaderBase&) = delete;
 
-    // Start under the crash guard. True after a normal run, whatever Start gave; false
-    // after a crash, which wrote the crash report and shut down.
+    // Start under the crash guard. True after a normal run, whatever Start gave; a crash
+    // writes the crash report and ends the process with Platform::kCrashExitCode.
     virtual bool Run();
     virtual bool IsGameCreated() const { return gameCreated_; }
     // Creates the game object from the loader's values, stores it as the loader's game,
@@ -76,8 +79,10 @@ private:
     void ReadVersion();
     void FindInstallFolder();
     void ReadDistributor();
-    // Deletes the game after a crash, under a guard that writes no second report.
-    void ShutdownAfterCrash();
+    // Logs what the start had to say before the log existed, once the log exists.
+    void LogStartNotes();
+    // Logs the error of a failed run (the box alone would not reach the log) and shows it.
+    void ReportFatalError(std::u16string_view text);
 
     std::string commandLine_;
     std::unique_ptr<Platform::SingleInstance> instance_;
@@ -88,6 +93,7 @@ private:
     std::u16string registryKey_;
     std::u16string installFolder_;
     std::string distributor_;
+    std::vector<std::u16string> startNotes_;
 };
 
 }  // namespace GameFramework

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <optional>
 #include <vector>
 
 #include "engine/core/BinaryFields.h"
@@ -16,6 +17,7 @@
 #include "engine/core/WideShortString.h"
 #include "platform/system/File.h"
 #include "platform/system/Folders.h"
+#include "platform/system/Utf8.h"
 
 namespace GameFramework {
 
@@ -99,6 +101,32 @@ bool MoveIfPresent(std::u16string_view source, std::u16string_view target) {
     return Platform::ReplaceFile(CorvaneEngine::ToDiskPath(source), CorvaneEngine::ToDiskPathForWriting(target));
 }
 
+// Removes a file or folder when it is there.
+void RemoveIfPresent(std::u16string_view path) {
+    if (Exists(path)) CorvaneEngine::DeleteFileOrFolder(path);
+}
+
+// A name beside `path` for a copy being made or a folder set aside: hidden, so that no
+// listing of profiles or of a profile's files takes it for one of them.
+std::u16string SidePath(std::u16string_view path, std::u16string_view suffix) {
+    const size_t slash = path.rfind(u'\\');
+    const size_t nameStart = slash == std::u16string_view::npos ? 0 : slash + 1;
+    return std::u16string(path.substr(0, nameStart)) + u"." + std::u16string(path.substr(nameStart)) + u"." +
+           std::u16string(suffix);
+}
+
+// The two stamps of a lock file; false when it cannot be read.
+bool ReadLockStamps(std::u16string_view path, uint32_t& start, uint32_t& end) {
+    try {
+        FileBinary file(path, false, 64);
+        start = ReadU32(file);
+        end = ReadU32(file);
+    } catch (const CorvaneEngine::Error&) {
+        return false;
+    }
+    return true;
+}
+
 // The standard CRC-32 table of the reflected polynomial.
 const std::array<uint32_t, 256>& CrcTable() {
     static const std::array<uint32_t, 256> table = [] {
@@ -136,7 +164,10 @@ ProfileBase::ProfileBase(std::u16string userFolder, int mode, std::u16string_vie
         baseName_ = BaseNameOf(fileName_);
     }
     profileFolder_ = GetProfilePath(baseName_);
-    if (mode != kCreateNew && restore) RestoreFromBackup();
+    if (mode != kCreateNew) {
+        if (restore) RestoreFromBackup();
+        RemoveRestoreLeftovers();
+    }
     CorvaneEngine::CreateFolderPath(profileFolder_ + u"\\");
     lockFilePath_ = profileFolder_ + u"\\.lock";
 }
@@ -201,14 +232,7 @@ void ProfileBase::WriteSaveEnd() {
 }
 
 bool ProfileBase::CheckSaveMarks() {
-    try {
-        FileBinary file(lockFilePath_, false, 64);
-        saveStart_ = ReadU32(file);
-        saveEnd_ = ReadU32(file);
-    } catch (const CorvaneEngine::Error&) {
-        return false;
-    }
-    return saveStart_ == saveEnd_;
+    return ReadLockStamps(lockFilePath_, saveStart_, saveEnd_) && saveStart_ == saveEnd_;
 }
 
 void ProfileBase::WriteHeader(FileBinary& file) {
@@ -255,8 +279,16 @@ void ProfileBase::FailLoad(std::u16string_view text) const {
     throw FileError(std::u16string(text));
 }
 
+void ProfileBase::RemoveUnfinishedFiles() const {
+    const std::string folder = CorvaneEngine::ToDiskPath(profileFolder_);
+    for (const std::string& path : Platform::ListFiles(folder, "", true)) {
+        if (Platform::IsUnfinishedFile(path.substr(path.rfind('/') + 1))) Platform::DeleteFileOrFolder(path);
+    }
+}
+
 void ProfileBase::Load() {
     OnBeforeLoad();
+    RemoveUnfinishedFiles();
     try {
         std::unique_ptr<FileBinary> file = format_.Open(GetProfilePath(fileName_), false);
         ReadHeader(*file);
@@ -268,56 +300,145 @@ void ProfileBase::Load() {
     if (!CheckSaveMarks()) FailLoad(kCorruptText);
 }
 
-uint32_t ProfileBase::ComputeIntegrityCode() const {
+uint32_t ProfileBase::ComputeIntegrityCode() const { return ComputeIntegrityCode(profileFolder_); }
+
+uint32_t ProfileBase::ComputeIntegrityCode(std::u16string_view folder) {
     std::vector<std::u16string> files;
-    CorvaneEngine::ListFilesByExtension(profileFolder_, u"*.*", true, files);
+    CorvaneEngine::ListFilesByExtension(folder, u"*.*", true, files);
     std::sort(files.begin(), files.end());
     uint32_t code = 0;
     for (const std::u16string& path : files) {
-        if (FileNameOf(path) == u".lock") continue;
+        const std::u16string name = FileNameOf(path);
+        // Neither the lock nor what a cut-off save or copy left behind is the profile's.
+        if (name == u".lock" || Platform::IsUnfinishedFile(Platform::ToUtf8(name))) continue;
         AddFileToCode(path, code);
     }
     return code;
 }
 
-void ProfileBase::MakeBackup() {
-    const std::u16string profileFile = GetProfilePath(fileName_);
-    if (!CorvaneEngine::FileManager::IsFileOnDisk(profileFile)) return;
-    const std::u16string backupFolder = GetBackupPath(baseName_);
-    const std::u16string backupFile = GetBackupPath(fileName_);
-    try {
-        if (CorvaneEngine::IsDirectory(backupFolder)) CorvaneEngine::DeleteFileOrFolder(backupFolder);
-        CorvaneEngine::CreateFolderPath(backupFolder + u"\\");
-        CorvaneEngine::CopyFolder(profileFolder_, backupFolder);
-        if (CorvaneEngine::FileManager::IsFileOnDisk(backupFile)) CorvaneEngine::DeleteFileOrFolder(backupFile);
-        CorvaneEngine::CopyFile(profileFile, backupFile);
-    } catch (const CorvaneEngine::Error&) {
-    }
+ProfileBase::Copy ProfileBase::ProfileItself() const { return {GetProfilePath(fileName_), profileFolder_}; }
+
+ProfileBase::Copy ProfileBase::Backup() const { return {GetBackupPath(fileName_), GetBackupPath(baseName_)}; }
+
+ProfileBase::Copy ProfileBase::SideCopy(const Copy& copy, std::u16string_view suffix) {
+    return {SidePath(copy.file, suffix), SidePath(copy.folder, suffix)};
 }
 
-bool ProfileBase::RestoreFromBackup() {
-    const std::u16string backupFolder = GetBackupPath(baseName_);
-    const std::u16string backupFile = GetBackupPath(fileName_);
-    // Half a backup would only replace the profile with less.
-    if (!CorvaneEngine::IsDirectory(backupFolder) || !CorvaneEngine::FileManager::IsFileOnDisk(backupFile)) return false;
-    const std::u16string profileFile = GetProfilePath(fileName_);
+bool ProfileBase::IsWhole(const Copy& copy) {
+    if (!CorvaneEngine::FileManager::IsFileOnDisk(copy.file) || !CorvaneEngine::IsDirectory(copy.folder)) return false;
+    uint32_t storedCode = 0;
     try {
-        CorvaneEngine::DeleteFileOrFolder(profileFolder_);
-        CorvaneEngine::DeleteFileOrFolder(profileFile);
-        CorvaneEngine::CopyFolder(backupFolder, profileFolder_);
-        CorvaneEngine::CopyFile(backupFile, profileFile);
+        // The container's sums cover every byte; the base block, and with it the code over
+        // the folder, ends the file.
+        std::unique_ptr<FileBinary> file = format_.Open(copy.file, false);
+        const uint32_t size = file->GetSize();
+        if (size < 4) return false;
+        file->Seek(CorvaneEngine::File::kBegin, static_cast<int32_t>(size - 4));
+        storedCode = ReadU32(*file);
     } catch (const CorvaneEngine::Error&) {
+        return false;
+    }
+    uint32_t start = 0;
+    uint32_t end = 0;
+    return ComputeIntegrityCode(copy.folder) == storedCode && ReadLockStamps(copy.folder + u"\\.lock", start, end) &&
+           start == end;
+}
+
+bool ProfileBase::CopyAfresh(const Copy& source, const Copy& target) const {
+    RemoveIfPresent(target.folder);
+    RemoveIfPresent(target.file);
+    try {
+        CorvaneEngine::CreateFolderPath(target.folder + u"\\");
+        CorvaneEngine::CopyFolder(source.folder, target.folder);
+        CorvaneEngine::CopyFile(source.file, target.file);
+    } catch (const CorvaneEngine::Error& error) {
+        CorvaneEngine::LogError(u"(ProfileBase): Profile '" + fileName_ + u"' is not copied: " + error.GetMessage());
+        RemoveIfPresent(target.folder);
+        RemoveIfPresent(target.file);
         return false;
     }
     return true;
 }
 
+// Folder first, then the file: at every moment either the old pair or the new one can be
+// found whole under the names FindWholeBackup tries.
+bool ProfileBase::PutInPlace(const Copy& made, const Copy& target, std::u16string_view aside) const {
+    RemoveIfPresent(aside);
+    if (!MoveIfPresent(target.folder, aside)) return false;
+    if (!MoveIfPresent(made.folder, target.folder)) {
+        MoveIfPresent(aside, target.folder);
+        return false;
+    }
+    if (!MoveIfPresent(made.file, target.file)) return false;
+    RemoveIfPresent(aside);
+    return true;
+}
+
+std::optional<ProfileBase::Copy> ProfileBase::FindWholeBackup() {
+    const Copy backup = Backup();
+    const Copy made = SideCopy(backup, u"new");
+    const std::u16string aside = SidePath(backup.folder, u"old");
+    // The names a backup passes through while it is replaced (see MakeBackup).
+    const Copy candidates[] = {
+        backup, {made.file, backup.folder}, made, {backup.file, aside},
+    };
+    for (const Copy& candidate : candidates) {
+        if (IsWhole(candidate)) return candidate;
+    }
+    return std::nullopt;
+}
+
+void ProfileBase::MakeBackup() {
+    const Copy profile = ProfileItself();
+    if (!CorvaneEngine::FileManager::IsFileOnDisk(profile.file)) return;
+    const Copy backup = Backup();
+    const Copy made = SideCopy(backup, u"new");
+    if (!CopyAfresh(profile, made)) return;
+    if (!IsWhole(made)) {
+        CorvaneEngine::LogError(u"(ProfileBase::MakeBackup): Profile '" + fileName_ +
+                                u"' is not whole; the backup keeps the last good save");
+        RemoveIfPresent(made.folder);
+        RemoveIfPresent(made.file);
+        return;
+    }
+    if (!PutInPlace(made, backup, SidePath(backup.folder, u"old"))) {
+        CorvaneEngine::LogError(u"(ProfileBase::MakeBackup): The backup of profile '" + fileName_ +
+                                u"' could not be put in place");
+    }
+}
+
+bool ProfileBase::RestoreFromBackup() {
+    // Half a backup would only replace the profile with less.
+    std::optional<Copy> backup = FindWholeBackup();
+    if (!backup) return false;
+    const Copy profile = ProfileItself();
+    const Copy made = SideCopy(profile, u"restoring");
+    // The profile stays where it is, damaged as it may be, until the whole backup stands
+    // beside it: a start cut off at any point still finds the profile and its backup.
+    if (!CopyAfresh(*backup, made)) return false;
+    if (!IsWhole(made) || !PutInPlace(made, profile, SidePath(profile.folder, u"old"))) {
+        RemoveIfPresent(made.folder);
+        RemoveIfPresent(made.file);
+        return false;
+    }
+    return true;
+}
+
+void ProfileBase::RemoveRestoreLeftovers() const {
+    const Copy profile = ProfileItself();
+    const Copy made = SideCopy(profile, u"restoring");
+    RemoveIfPresent(made.folder);
+    RemoveIfPresent(made.file);
+    RemoveIfPresent(SidePath(profile.folder, u"old"));
+}
+
 void ProfileBase::DeleteBackup() {
     if (!CorvaneEngine::FileManager::IsFileOnDisk(GetProfilePath(fileName_))) return;
-    const std::u16string backupFolder = GetBackupPath(baseName_);
-    const std::u16string backupFile = GetBackupPath(fileName_);
-    if (CorvaneEngine::IsDirectory(backupFolder)) CorvaneEngine::DeleteFileOrFolder(backupFolder);
-    if (CorvaneEngine::FileManager::IsFileOnDisk(backupFile)) CorvaneEngine::DeleteFileOrFolder(backupFile);
+    const Copy backup = Backup();
+    const Copy made = SideCopy(backup, u"new");
+    for (const std::u16string& path : {made.folder, made.file, SidePath(backup.folder, u"old")}) RemoveIfPresent(path);
+    if (CorvaneEngine::IsDirectory(backup.folder)) CorvaneEngine::DeleteFileOrFolder(backup.folder);
+    if (CorvaneEngine::FileManager::IsFileOnDisk(backup.file)) CorvaneEngine::DeleteFileOrFolder(backup.file);
 }
 
 void ProfileBase::DeleteFiles() {

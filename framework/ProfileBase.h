@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -67,14 +68,21 @@ public:
     // Writes the profile. False (with an error in the log) when the profile file could
     // not be written: the old file, the lock's "save in progress" and the backup stay.
     bool Save();
-    // Reads and verifies the profile; throws FileError on any failure.
+    // Reads and verifies the profile; throws FileError on any failure. The leftovers of
+    // copies and saves cut off before their end go from the profile folder first.
     void Load();
-    // The code over the profile folder's files (the lock file left out).
+    // The code over the profile folder's files (the lock file and the leftovers of cut-off
+    // saves and copies left out).
     uint32_t ComputeIntegrityCode() const;
 
-    // Backup, restore and delete stop quietly at a file error.
+    // Copies file and folder beside the backup, checks that the copy is whole and only
+    // then puts it in place of the old backup, so that a whole backup exists at every
+    // moment; a copy that fails is logged and the old backup stays.
     void MakeBackup();
+    // Copies the backup (when a whole one is found) beside the profile, checks it and only
+    // then puts it in place of the profile's file and folder. False when nothing changed.
     bool RestoreFromBackup();
+    // Delete stops quietly at a file error.
     void DeleteBackup();
     void DeleteFiles();
     // Moves the profile file and folder and the backup into "profiles_damaged\<base>"
@@ -105,6 +113,24 @@ public:
     uint32_t GetSaveEndStamp() const { return saveEnd_; }
 
 private:
+    // A profile file and its folder, wherever they lie.
+    struct Copy {
+        std::u16string file;
+        std::u16string folder;
+    };
+
+    Copy ProfileItself() const;
+    Copy Backup() const;
+    static Copy SideCopy(const Copy& copy, std::u16string_view suffix);
+    // Whether the file passes the container's checks and its code and the folder's lock
+    // file match the folder: what a load would verify, without the derived blocks.
+    bool IsWhole(const Copy& copy);
+    bool CopyAfresh(const Copy& source, const Copy& target) const;
+    bool PutInPlace(const Copy& made, const Copy& target, std::u16string_view aside) const;
+    std::optional<Copy> FindWholeBackup();
+    void RemoveRestoreLeftovers() const;
+    void RemoveUnfinishedFiles() const;
+    static uint32_t ComputeIntegrityCode(std::u16string_view folder);
     std::u16string MakeUnusedBaseName() const;
     bool IsBaseNameTaken(std::u16string_view baseName) const;
     void WriteLockFile(uint32_t start, uint32_t end);

@@ -48,14 +48,32 @@ bool ProfileManagerBase::ReadListFile() {
     return true;
 }
 
-bool ProfileManagerBase::ScanProfiles() {
+namespace {
+
+// The names of the profile files directly in a folder.
+std::vector<std::u16string> ProfileFileNames(const std::u16string& folder) {
     std::vector<std::u16string> files;
-    CorvaneEngine::ListFilesByExtension(userFolder_ + u"\\profiles", u".upf", false, files);
-    bool nothingDropped = true;
+    CorvaneEngine::ListFilesByExtension(folder, u".upf", false, files);
+    std::vector<std::u16string> names;
     for (const std::u16string& path : files) {
         // The listing matches ".upf" anywhere in the name; only the extension counts.
-        if (CorvaneEngine::GetFileExtension(path) != u"upf") continue;
-        if (!ScanProfile(path.substr(path.rfind(u'\\') + 1))) nothingDropped = false;
+        if (CorvaneEngine::GetFileExtension(path) == u"upf") names.push_back(path.substr(path.rfind(u'\\') + 1));
+    }
+    return names;
+}
+
+}  // namespace
+
+bool ProfileManagerBase::ScanProfiles() {
+    std::vector<std::u16string> names = ProfileFileNames(userFolder_ + u"\\profiles");
+    // A profile found only as a backup (a start cut off while it was being put back, or
+    // files lost behind the program's back) is restored from there.
+    for (const std::u16string& name : ProfileFileNames(userFolder_ + u"\\profiles_copy")) {
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+    bool nothingDropped = true;
+    for (const std::u16string& name : names) {
+        if (!ScanProfile(name)) nothingDropped = false;
     }
     return nothingDropped;
 }

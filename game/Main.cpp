@@ -1,8 +1,6 @@
 // The program's entry point.
 #include "game/shell/GameLoader.h"
 
-#include "platform/system/CrashReport.h"
-
 #include <memory>
 #include <string>
 
@@ -22,8 +20,10 @@ std::string CommandLine(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     auto loader = std::make_unique<TheGame::GameLoader>(CommandLine(argc, argv));
-    const bool finished = loader->Run();
+    // A crash does not come back here: the guard ends the process with
+    // Platform::kCrashExitCode once the report is written.
+    loader->Run();
     loader.reset();
     // 1 after a normal end, also after a fatal error that was reported.
-    return finished ? 1 : Platform::kCrashExitCode;
+    return 1;
 }

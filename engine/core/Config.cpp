@@ -185,7 +185,14 @@ void Config::Load() {
     ResetAllToDefaults();
     pendingLines_.clear();
     const std::u16string path = GetFullPath();
-    if (FileManager::IsFileOnDisk(path)) ReadFile(path);
+    if (FileManager::IsFileOnDisk(path)) {
+        ReadFile(path);
+    } else if (Platform::IsOtherThanFileOrFolder(ToDiskPath(path))) {
+        // A pipe or a device would never give the file's end; the save puts a file there.
+        if (MessageManager* log = MessageManager::Instance()) {
+            log->PrintWarning(u"(Config::Load): '" + path + u"' is not a regular file; the settings start from their defaults");
+        }
+    }
     if (fixVideoMode_) ResetToDefault("v_mode");
     if (fixFullScreen_) ResetToDefault("v_fullscreen");
 }

@@ -3,8 +3,10 @@
 #include <limits>
 
 #include "engine/core/DiskPath.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/FileError.h"
 #include "engine/core/StringUtils.h"
+#include "platform/system/Folders.h"
 
 namespace CorvaneEngine {
 
@@ -14,6 +16,9 @@ EngineFile::EngineFile(std::u16string_view name, uint32_t mode) : name_(name) {
     if (!reading && mode != 2 && mode != 3) throw FileError(u"Invalid open mode for file " + name_);
     std::string native = reading ? ToDiskPath(name_) : ToDiskPathForWriting(name_);
     if (!file_.Open(native, reading ? Platform::File::Access::Read : Platform::File::Access::Write)) {
+        if (Platform::IsOtherThanFileOrFolder(native)) {
+            LogError(u"(EngineFile): '" + name_ + u"' is not a regular file and is skipped");
+        }
         throw FileError(u"Can't create file '" + name_ + u"' GetLastError = " +
                         UIntToWString(static_cast<uint32_t>(file_.LastError())));
     }

@@ -10,13 +10,14 @@
 
 namespace CorvaneEngine {
 
-FileBinary::FileBinary(std::unique_ptr<File> file) : file_(std::move(file)) {
+FileBinary::FileBinary(std::unique_ptr<File> file, std::u16string name) : name_(std::move(name)), file_(std::move(file)) {
     position_ = file_->Tell();
     size_ = file_->Size();
 }
 
 FileBinary::FileBinary(std::string_view relativePath, uint32_t loadThreshold) {
     std::u16string path = ToWideString(relativePath);
+    if (!FileManager::IsInsideInstallFolder(relativePath)) throw FileError(u"Failed to open '" + path + u"' file");
     FileManager* manager = FileManager::Instance();
     std::u16string userCopy = manager != nullptr ? manager->GetSecondFolderPath(path) : path;
     if (FileManager::IsFileOnDisk(userCopy)) {

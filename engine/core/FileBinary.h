@@ -25,8 +25,9 @@ public:
     // Longest text a short string can hold: its length byte counts the zero too.
     static constexpr size_t kMaxShortStringLength = 254;
 
-    // Over an open file (a pack entry's view): no name; position and size from the file.
-    explicit FileBinary(std::unique_ptr<File> file);
+    // Over an open file (a pack entry's view), named for messages by `name` (a pack
+    // entry's data path); position and size from the file.
+    explicit FileBinary(std::unique_ptr<File> file, std::u16string name = {});
     // A file named relative to the install folder, read from the per-user folder's copy
     // when that exists. Files up to loadThreshold bytes are read whole at open.
     FileBinary(std::string_view relativePath, uint32_t loadThreshold);

@@ -5,8 +5,10 @@
 
 #include "engine/core/DiskPath.h"
 #include "engine/core/EngineFile.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/Error.h"
 #include "engine/core/FileError.h"
+#include "engine/core/FilePaths.h"
 #include "engine/core/Folders.h"
 #include "engine/core/MessageManager.h"
 #include "engine/core/NativePath.h"
@@ -116,10 +118,18 @@ bool FileManager::VisitPacks(std::string_view path, Visit visit) const {
     return false;
 }
 
+bool FileManager::IsInsideInstallFolder(std::string_view path) {
+    if (IsAbsoluteEnginePath(ToWideString(path)) || !LeavesItsRoot(path)) return true;
+    LogError(u"(FileManager): The path '" + ToWideString(path) + u"' leads out of the install folder and is refused");
+    return false;
+}
+
 std::unique_ptr<FileBinary> FileManager::OpenRead(std::string_view path, uint32_t loadThreshold) {
+    if (!IsInsideInstallFolder(path)) throw FileError(u"Failed to open '" + ToWideString(path) + u"' file");
     if (IsFileOnDisk(GetFullPath(ToWideString(path)))) return std::make_unique<FileBinary>(path, loadThreshold);
     if (std::unique_ptr<MemoryMappedFile> view = OpenFromPacks(path)) {
-        return std::make_unique<FileBinary>(std::move(view));
+        // Named by its data path, so that every message about it says which file it is.
+        return std::make_unique<FileBinary>(std::move(view), ToWideString(path));
     }
     return std::make_unique<FileBinary>(path, loadThreshold);
 }
@@ -135,6 +145,7 @@ bool FileManager::ExistsInPacks(std::string_view path) const {
 }
 
 bool FileManager::FileExists(std::string_view path) const {
+    if (!IsInsideInstallFolder(path)) return false;
     std::u16string wide = ToWideString(path);
     return IsFileOnDisk(GetSecondFolderPath(wide)) || IsFileOnDisk(GetFullPath(wide)) || ExistsInPacks(path);
 }

@@ -28,7 +28,8 @@ public:
     FileManager& operator=(const FileManager&) = delete;
 
     // A loose file under the base folder (its per-user copy when there is one), else the
-    // first pack that holds the path, else the loose path anyway, which throws FileError.
+    // first pack that holds the path, else the loose path anyway, which throws FileError;
+    // a path out of the install folder throws FileError too.
     std::unique_ptr<FileBinary> OpenRead(std::string_view path, uint32_t loadThreshold);
     // A view of the first pack entry at the path, or null.
     std::unique_ptr<MemoryMappedFile> OpenFromPacks(std::string_view path);
@@ -57,8 +58,12 @@ public:
     const PackFile& GetPack(size_t pack) const { return *packs_[pack]; }
     const std::string& GetPackPrefix(size_t pack) const { return packPrefixes_[pack]; }
 
-    // Whether an engine path names an existing file (not a folder) on disk.
+    // Whether an engine path names an existing regular file on disk.
     static bool IsFileOnDisk(std::u16string_view path);
+    // False, with an error in the log, for a relative data path that climbs out of the
+    // install folder (a ".." left at its start once "folder\.." pairs are removed): such
+    // a path is never opened. Absolute paths are the caller's own and pass.
+    static bool IsInsideInstallFolder(std::string_view path);
     // The executable whose appended pack is mounted; an empty path restores the running one.
     static void SetExecutablePath(std::u16string path);
 

@@ -82,4 +82,21 @@ std::u16string MakeRelativePathWide(std::u16string_view referringPath, std::u16s
     return MakeRelativePathOf(referringPath, relativePath);
 }
 
+bool LeavesItsRoot(std::string_view path) {
+    int depth = 0;
+    for (size_t start = 0; start <= path.size();) {
+        size_t end = path.find_first_of("\\/", start);
+        if (end == std::string_view::npos) end = path.size();
+        const std::string_view part = path.substr(start, end - start);
+        if (part == "..") {
+            if (depth == 0) return true;
+            --depth;
+        } else if (!part.empty() && part != ".") {
+            ++depth;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
 }  // namespace CorvaneEngine

@@ -27,4 +27,8 @@ std::u16string GetDirectoryPart(std::u16string_view path);
 std::string MakeRelativePath(std::string_view referringPath, std::string_view relativePath);
 std::u16string MakeRelativePathWide(std::u16string_view referringPath, std::u16string_view relativePath);
 
+// Whether a relative path climbs above the folder it is taken from: whether a ".." is left
+// at its start once each "folder\.." pair is removed (either separator).
+bool LeavesItsRoot(std::string_view path);
+
 }  // namespace CorvaneEngine

@@ -135,7 +135,9 @@ void MessageManager::Print(std::u16string_view text, int32_t kind) {
             std::u16string line = EscapeMarkup(text) + u"\n";
             if (SameColor(color, kWhite)) WriteText(line);
             else WriteInColor(color, line);
+            // Out of the process at once: a crash ends it without closing the log.
             if (reopenPerMessage_) file_.reset();
+            else std::fflush(file_.get());
         }
     }
     messages_.push_back(Message{kind, std::u16string(text)});

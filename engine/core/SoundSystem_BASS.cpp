@@ -5,6 +5,7 @@
 #include "engine/core/SoundBuffer_BASS.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/Sound_BASS.h"
+#include "platform/system/Utf8.h"
 
 namespace CorvaneEngine {
 
@@ -13,6 +14,10 @@ SoundSystem_BASS::SoundSystem_BASS(Platform::AudioOutput output) {
     LogMessage(u"...Creating a BASS device...");
     auto opened = Platform::AudioDevice::Open(output, Platform::AudioDevice::kDefaultRate);
     if (!opened.Ok()) {
+        std::string reason = Platform::AudioErrorText(opened.error);
+        const std::string system = Platform::AudioDevice::LastOpenFailure();
+        if (!system.empty()) reason += ": " + system;
+        LogError(u"(SoundSystem_BASS): The sound device cannot start: " + Platform::FromUtf8(reason));
         LogMessage(u"BASS Subsystem destroying:");
         throw Error(u"Unknown error");
     }

@@ -4,6 +4,7 @@
 #include "platform/audio/AudioStream.h"
 #include "platform/audio/AudioVoice.h"
 #include "platform/audio/SdlAudioOutput.h"
+#include "platform/system/SignalStack.h"
 
 #include <algorithm>
 #include <chrono>
@@ -31,6 +32,8 @@ AudioResult<std::unique_ptr<AudioDevice>> AudioDevice::Open(AudioOutput output, 
     }
     return device;
 }
+
+std::string AudioDevice::LastOpenFailure() { return SdlAudioOutput::LastFailure(); }
 
 AudioDevice::AudioDevice(AudioOutput output, uint32_t rate)
     : output_(output), rate_(rate), rampStep_(1.0f / (kVolumeRampSeconds * static_cast<float>(rate))) {}
@@ -320,6 +323,7 @@ void AudioDevice::FeedStreams() {
 }
 
 void AudioDevice::FeedLoop() {
+    SignalStack signalStack;
     std::unique_lock lock(feederLock_);
     while (!feederStop_) {
         lock.unlock();

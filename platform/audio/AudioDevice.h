@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <string>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -35,6 +36,8 @@ public:
     static constexpr uint32_t kDefaultRate = 44100;
 
     static AudioResult<std::unique_ptr<AudioDevice>> Open(AudioOutput output, uint32_t rate = kDefaultRate);
+    // Why the last Open of the default device found no device, in the system's words.
+    static std::string LastOpenFailure();
     // Stops the output and frees every stream (closing its file) and sample.
     ~AudioDevice();
     AudioDevice(const AudioDevice&) = delete;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace Platform {
 
@@ -13,8 +14,9 @@ class SdlAudioOutput {
 public:
     using MixFunction = void (*)(void* user, float* stereo, size_t frames);
 
-    // Null when SDL has no device to give.
+    // Null when SDL has no device to give; LastFailure then says why, in SDL's words.
     static std::unique_ptr<SdlAudioOutput> Open(uint32_t rate, MixFunction mix, void* user);
+    static std::string LastFailure();
     ~SdlAudioOutput();
     SdlAudioOutput(const SdlAudioOutput&) = delete;
     SdlAudioOutput& operator=(const SdlAudioOutput&) = delete;

@@ -1,10 +1,10 @@
 #include "platform/system/CrashGuard.h"
 
-#include <algorithm>
+#include "platform/system/SignalStack.h"
+
 #include <atomic>
-#include <csetjmp>
 #include <csignal>
-#include <cstdint>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace Platform {
@@ -13,29 +13,25 @@ namespace {
 constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr size_t kSignalCount = sizeof kSignals / sizeof kSignals[0];
 
-size_t AlternateStackSize() { return std::max<size_t>(128 * 1024, static_cast<size_t>(SIGSTKSZ) * 4); }
-
 }  // namespace
 
 struct CrashGuard::State {
-    explicit State(const CrashReportSettings& settings) : report(settings), alternateStack(AlternateStackSize()) {}
+    explicit State(const CrashReportSettings& settings) : report(settings) {}
 
     CrashReport report;
-    std::vector<uint8_t> alternateStack;
-    sigjmp_buf jump{};
-    pid_t thread = 0;
     struct sigaction previous[kSignalCount]{};
-    stack_t previousStack{};
-    volatile sig_atomic_t handling = 0;
-    volatile sig_atomic_t lastSignal = 0;
+    // The thread writing the report, 0 while there is none.
+    std::atomic<pid_t> handlingThread{0};
 };
 
 namespace {
 
+static_assert(std::atomic<pid_t>::is_always_lock_free, "the handler may only use lock-free atomics");
+
 std::atomic<CrashGuard::State*> g_active{nullptr};
 
 // Puts the system's handling back and lets the signal take the process down.
-[[noreturn]] void EndAtOnce(int signal) {
+[[noreturn]] void EndBySignal(int signal) {
     struct sigaction fallback{};
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
@@ -45,25 +41,31 @@ std::atomic<CrashGuard::State*> g_active{nullptr};
     sigaddset(&unblock, signal);
     pthread_sigmask(SIG_UNBLOCK, &unblock, nullptr);
     raise(signal);
-    _exit(128 + signal);
+    syscall(SYS_exit_group, 128 + signal);
+    for (;;) pause();
+}
+
+// The end of a crashed process: straight to the kernel, past every exit handler,
+// interceptor and library lock.
+[[noreturn]] void EndProcess() {
+    syscall(SYS_exit_group, kCrashExitCode);
+    for (;;) pause();
 }
 
 void OnSignal(int signal, siginfo_t* info, void* context) {
     CrashGuard::State* state = g_active.load();
-    if (state == nullptr || state->handling) EndAtOnce(signal);
-    state->handling = 1;
-    state->lastSignal = signal;
+    if (state == nullptr) EndBySignal(signal);
+    const pid_t self = static_cast<pid_t>(syscall(SYS_gettid));
+    pid_t none = 0;
+    if (!state->handlingThread.compare_exchange_strong(none, self)) {
+        if (none == self) EndBySignal(signal);  // the report itself faulted
+        for (;;) pause();  // another thread writes the report and ends the process
+    }
     state->report.Write(signal, info, context);
-    if (gettid() == state->thread) siglongjmp(state->jump, 1);
-    _exit(kCrashExitCode);  // no way back into another thread's run
+    EndProcess();
 }
 
 void Arm(CrashGuard::State& state) {
-    stack_t stack{};
-    stack.ss_sp = state.alternateStack.data();
-    stack.ss_size = state.alternateStack.size();
-    sigaltstack(&stack, &state.previousStack);
-
     struct sigaction action{};
     action.sa_sigaction = OnSignal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
@@ -74,10 +76,6 @@ void Arm(CrashGuard::State& state) {
 
 void Disarm(CrashGuard::State& state) {
     for (size_t i = 0; i < kSignalCount; ++i) sigaction(kSignals[i], &state.previous[i], nullptr);
-    stack_t previous = state.previousStack;
-    previous.ss_flags &= SS_DISABLE;
-    sigaltstack(&previous, nullptr);
-    state.handling = 0;
     g_active.store(nullptr);
 }
 
@@ -87,26 +85,19 @@ CrashGuard::CrashGuard(CrashReportSettings settings) : state_(std::make_unique<S
 
 CrashGuard::~CrashGuard() = default;
 
-CrashGuard::Outcome CrashGuard::Run(const std::function<void()>& body) {
+void CrashGuard::Run(const std::function<void()>& body) {
     State* expected = nullptr;
     if (!g_active.compare_exchange_strong(expected, state_.get())) {
         body();  // another guard already watches this run
-        return Outcome::Finished;
+        return;
     }
-    state_->thread = gettid();
-    state_->lastSignal = 0;
+    SignalStack stack;
     Arm(*state_);
     struct DisarmAtEnd {
         State& state;
         ~DisarmAtEnd() { Disarm(state); }
     } disarmAtEnd{*state_};
-    if (sigsetjmp(state_->jump, 1) != 0) return Outcome::Crashed;
     body();
-    return Outcome::Finished;
 }
-
-int CrashGuard::LastSignal() const { return state_->lastSignal; }
-
-std::string CrashGuard::LastReportText() const { return state_->report.LastText(); }
 
 }  // namespace Platform

@@ -2,10 +2,11 @@
 
 #include "platform/system/Folders.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
-#include <dlfcn.h>
 #include <fcntl.h>
+#include <link.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/utsname.h>
@@ -130,15 +131,47 @@ CrashReport::CrashReport(const CrashReportSettings& settings)
     header_ += "\r\nProcess:  " + executable_;
     for (const std::string& line : settings.headerLines) header_ += "\r\n" + line;
 
-    // The program's own base, to name it by its full path rather than by argv[0].
-    Dl_info self{};
-    if (dladdr(reinterpret_cast<void*>(&DateFromDays), &self) != 0) {
-        programBase_ = reinterpret_cast<uintptr_t>(self.dli_fbase);
-    }
     time_t now = time(nullptr);
     tm local{};
     if (localtime_r(&now, &local) != nullptr) utcOffset_ = local.tm_gmtoff;
+    ListModules();
     if (pipe2(probe_, O_CLOEXEC | O_NONBLOCK) != 0) probe_[0] = probe_[1] = -1;
+}
+
+// Looking modules up at the crash (dladdr) would take the dynamic loader's lock, which
+// the crashed code may hold: the table is made now.
+void CrashReport::ListModules() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* self) {
+            auto& report = *static_cast<CrashReport*>(self);
+            Module module;
+            bool any = false;
+            for (int i = 0; i < info->dlpi_phnum; ++i) {
+                const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+                if (segment.p_type != PT_LOAD) continue;
+                uintptr_t start = info->dlpi_addr + segment.p_vaddr;
+                uintptr_t end = start + segment.p_memsz;
+                module.start = any ? std::min(module.start, start) : start;
+                module.end = any ? std::max(module.end, end) : end;
+                any = true;
+            }
+            if (!any) return 0;
+            const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+            module.base = module.start & ~(page - 1);
+            // The program itself comes without a name: it goes by its full path.
+            const bool program = info->dlpi_name == nullptr || info->dlpi_name[0] == '\0';
+            module.path = program ? report.executable_ : info->dlpi_name;
+            if (module.path.empty()) return 0;
+            struct stat file{};
+            if (stat(module.path.c_str(), &file) == 0) {
+                long seconds = static_cast<long>(file.st_mtime) + report.utcOffset_;
+                module.hasDate = true;
+                module.modifiedDays = seconds / 86400 - (seconds % 86400 < 0 ? 1 : 0);
+            }
+            report.modules_.push_back(std::move(module));
+            return 0;
+        },
+        this);
 }
 
 CrashReport::~CrashReport() {
@@ -162,29 +195,23 @@ bool CrashReport::Probe(uintptr_t address, void* out, size_t count) const noexce
     return static_cast<size_t>(put) == count && got == count;
 }
 
-const char* CrashReport::FindModule(uintptr_t address, uintptr_t& base) const noexcept {
-    Dl_info module{};
-    if (dladdr(reinterpret_cast<void*>(address), &module) == 0 || module.dli_fname == nullptr ||
-        module.dli_fname[0] == '\0') {
-        return nullptr;
+const CrashReport::Module* CrashReport::FindModule(uintptr_t address) const noexcept {
+    for (const Module& module : modules_) {
+        if (address >= module.start && address < module.end) return &module;
     }
-    base = reinterpret_cast<uintptr_t>(module.dli_fbase);
-    return base == programBase_ && !executable_.empty() ? executable_.c_str() : module.dli_fname;
+    return nullptr;
 }
 
 void CrashReport::AppendModuleOf(Text& text, uintptr_t address) const noexcept {
-    uintptr_t base = 0;
-    const char* path = FindModule(address, base);
-    if (path == nullptr) {
+    const Module* module = FindModule(address);
+    if (module == nullptr) {
         text << "\r\nException Addr:  ";
         text.Address(address);
         return;
     }
-    text << "\r\nModule:  " << path;
-    struct stat info{};
-    if (stat(path, &info) == 0) {
-        long seconds = static_cast<long>(info.st_mtime) + utcOffset_;
-        Date date = DateFromDays(seconds / 86400 - (seconds % 86400 < 0 ? 1 : 0));
+    text << "\r\nModule:  " << module->path.c_str();
+    if (module->hasDate) {
+        Date date = DateFromDays(module->modifiedDays);
         text << "\r\nDate Modified:  ";
         text.Decimal(date.month, 2) << "/";
         text.Decimal(date.day, 2) << "/";
@@ -223,20 +250,19 @@ void CrashReport::AppendStack(Text& text, uintptr_t pc, uintptr_t framePointer) 
             returnAddress = words[1];
             if (!Probe(returnAddress, &code, 1)) break;
         }
-        uintptr_t base = 0;
-        const char* path = FindModule(returnAddress, base);
-        if (path == nullptr) {
+        const Module* module = FindModule(returnAddress);
+        if (module == nullptr) {
             text << "\r\n";
             text.Address(returnAddress);
             continue;
         }
-        if (base != lastBase) {
+        if (module->base != lastBase) {
             text << "\r\n";
-            text.Address(base) << "  " << path;
-            lastBase = base;
+            text.Address(module->base) << "  " << module->path.c_str();
+            lastBase = module->base;
         }
         text << "\r\n  +";
-        text.Hex(returnAddress - base, 8);
+        text.Hex(returnAddress - module->base, 8);
         uintptr_t arguments[5];
         if (record == 0) {
             text << "  Exception Offset";
@@ -258,7 +284,9 @@ void CrashReport::Write(int signal, const siginfo_t* info, const void* userConte
     AppendModuleOf(text, registers.pc);
     text << "\r\nException Code:  ";
     text.Hex(static_cast<uint32_t>(signal), 8) << "  " << SignalName(signal);
-    if ((signal == SIGSEGV || signal == SIGBUS) && info != nullptr) {
+    // Only a fault the kernel raised has an address; a signal another process sent
+    // carries the sender's id in that place (si_code 0 or below).
+    if ((signal == SIGSEGV || signal == SIGBUS) && info != nullptr && info->si_code > 0) {
         text << "\r\n" << (registers.writeFault ? "Write" : "Read") << " Address:  ";
         text.Address(reinterpret_cast<uintptr_t>(info->si_addr));
     }
@@ -342,7 +370,5 @@ void CrashReport::SaveToFile(size_t length) noexcept {
     }
     close(fd);
 }
-
-std::string CrashReport::LastText() const { return std::string(text_.data(), textLength_); }
 
 }  // namespace Platform

@@ -32,11 +32,16 @@ struct CrashReportSettings {
 //   \r\n<each header line>
 //   \r\nModule:  <module>  and  \r\nDate Modified:  MM/DD/YYYY   (or \r\nException Addr:  <address>)
 //   \r\nException Code:  <signal number, 8 hex digits>  <signal name>
-//   \r\nRead Address:  <address>   or Write (faults on memory only)
+//   \r\nRead Address:  <address>   or Write (faults the kernel raised on memory only; a
+//                                 signal sent by a process carries no address)
 //   \r\nInstruction:  XX XX ...   (16 bytes at the faulting address, ?? where unreadable)
 //   \r\nRegisters:  and the faulting thread's registers
 //   \r\nCall Stack:  and up to 20 frames, each "\r\n  +<offset>" under a
 //                    "\r\n<module base>  <module>" line, or "\r\n<address>" outside modules
+//
+// The modules (the program and the libraries loaded when the report is made) are listed
+// ahead of time with their address ranges and dates; an address in a library loaded
+// later is shown as a bare address.
 class CrashReport {
 public:
     explicit CrashReport(const CrashReportSettings& settings);
@@ -47,16 +52,23 @@ public:
     // Builds the report for a signal and writes it to the report file.
     void Write(int signal, const siginfo_t* info, const void* userContext) noexcept;
 
-    // The text of the last report, as UTF-8 (for tests and for the log).
-    std::string LastText() const;
-
 private:
     class Text;
+    struct Module {
+        uintptr_t start = 0;  // the lowest address of its loaded segments
+        uintptr_t end = 0;    // one past the highest
+        uintptr_t base = 0;   // where it was loaded
+        std::string path;
+        bool hasDate = false;
+        long modifiedDays = 0;  // local date of its last change, in days since 1970-01-01
+    };
+
+    void ListModules();
 
     bool Probe(uintptr_t address, void* out, size_t count) const noexcept;
-    // The path of the module holding address (the program by its full path), and its
-    // base; null outside every module.
-    const char* FindModule(uintptr_t address, uintptr_t& base) const noexcept;
+    // The module holding address (the program named by its full path); null outside
+    // every listed module.
+    const Module* FindModule(uintptr_t address) const noexcept;
     void AppendModuleOf(Text& text, uintptr_t address) const noexcept;
     void AppendInstruction(Text& text, uintptr_t address) const noexcept;
     void AppendStack(Text& text, uintptr_t pc, uintptr_t framePointer) const noexcept;
@@ -65,7 +77,7 @@ private:
     std::string reportPath_;
     std::string header_;      // the lines known ahead of time
     std::string executable_;  // the program's full path
-    uintptr_t programBase_ = 0;
+    std::vector<Module> modules_;
     long utcOffset_ = 0;      // seconds east of UTC, for the module's date
     int probe_[2] = {-1, -1};
     std::vector<char> text_;  // the report being built

@@ -82,7 +82,8 @@ bool File::Fail(int errnoValue) {
 bool File::Open(const std::string& path, Access access) {
     Close();
     lastError_ = 0;
-    int flags = O_CLOEXEC | (access == Access::Read ? O_RDONLY : (O_WRONLY | O_CREAT | O_TRUNC));
+    // Without waiting: opening a pipe waits for its other end, which may never come.
+    int flags = O_CLOEXEC | O_NONBLOCK | (access == Access::Read ? O_RDONLY : (O_WRONLY | O_CREAT | O_TRUNC));
     int fd;
     do {
         fd = ::open(path.c_str(), flags, 0666);
@@ -92,12 +93,18 @@ bool File::Open(const std::string& path, Access access) {
         if (error == ENOENT && !ParentFolderExists(path)) error = ENOTDIR;
         return Fail(error);
     }
+    // Only regular files are files: a folder, a pipe, a device or a socket is refused.
     struct stat info{};
-    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+    int error = 0;
+    if (fstat(fd, &info) != 0) error = errno;
+    else if (S_ISDIR(info.st_mode)) error = EISDIR;
+    else if (!S_ISREG(info.st_mode)) error = EINVAL;
+    if (error != 0) {
         ::close(fd);
         return Fail(error);
     }
+    const int statusFlags = fcntl(fd, F_GETFL);
+    if (statusFlags != -1) fcntl(fd, F_SETFL, statusFlags & ~O_NONBLOCK);
     descriptor_ = fd;
     return true;
 }

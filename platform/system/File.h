@@ -26,7 +26,8 @@ public:
     File(const File&) = delete;
     File& operator=(const File&) = delete;
 
-    // Opens (closing what was open before). A folder cannot be opened as a file.
+    // Opens (closing what was open before). Only a regular file opens: a folder, a pipe,
+    // a device or a socket is refused at once, never waited on.
     bool Open(const std::string& path, Access access);
     void Close();
     bool IsOpen() const { return descriptor_ >= 0; }

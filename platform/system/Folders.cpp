@@ -201,7 +201,7 @@ bool CopyFolderContents(int sourceFd, int targetFd, CopiedNames names, FolderCha
             continue;
         }
         if (S_ISREG(info.st_mode)) {
-            files.push_back(name);
+            if (!IsUnfinishedFile(name)) files.push_back(name);
             continue;
         }
         if (!S_ISDIR(info.st_mode) || InChain(chain, info)) continue;
@@ -308,7 +308,12 @@ bool IsFolder(const std::string& path) {
 
 bool IsFile(const std::string& path) {
     struct stat info{};
-    return !path.empty() && stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+    return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool IsOtherThanFileOrFolder(const std::string& path) {
+    struct stat info{};
+    return !path.empty() && stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 
 bool CreateFolder(const std::string& path) { return !path.empty() && ::mkdir(path.c_str(), 0777) == 0; }
@@ -328,6 +333,13 @@ bool CopyFile(const std::string& source, const std::string& target) {
     Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     Descriptor folder(::open(targetFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     return in.Valid() && folder.Valid() && CopyOpenFileInto(in.Get(), folder.Get(), targetName);
+}
+
+bool IsUnfinishedFile(std::string_view name) {
+    auto endsWith = [name](std::string_view end) {
+        return name.size() > end.size() && name.substr(name.size() - end.size()) == end;
+    };
+    return endsWith(".part") || endsWith(".tmp");
 }
 
 bool CopyFolder(const std::string& source, const std::string& target, CopiedNames names) {

@@ -32,8 +32,11 @@ std::string DocumentsFolder();
 std::string DesktopFolder();
 
 bool IsFolder(const std::string& path);
-// True when the path exists and is not a folder.
+// True when the path is a regular file (through links). A pipe, a device or a socket is
+// no file: reading one could wait for ever.
 bool IsFile(const std::string& path);
+// True when the path exists and is neither a regular file nor a folder.
+bool IsOtherThanFileOrFolder(const std::string& path);
 
 // Creates one folder; false when it already exists or cannot be made.
 bool CreateFolder(const std::string& path);
@@ -48,10 +51,15 @@ bool CopyFile(const std::string& source, const std::string& target);
 enum class CopiedNames { AsInSource, LowerCase };
 // Copies a folder into target (created when missing): its subfolders first, each
 // recursively, then its files, replacing files of the same name. With
-// CopiedNames::LowerCase every name made in the target is lower-cased. Goes on past
-// failures; true when everything was copied.
+// CopiedNames::LowerCase every name made in the target is lower-cased. Unfinished
+// files, the leftovers of copies and saves cut off before their end (IsUnfinishedFile),
+// are not copied. Goes on past failures; true when everything was copied.
 bool CopyFolder(const std::string& source, const std::string& target,
                 CopiedNames names = CopiedNames::AsInSource);
+
+// Whether a file name is that of a copy (".part") or a save (".tmp") still being written,
+// or left behind when it was cut off.
+bool IsUnfinishedFile(std::string_view name);
 
 // Removes a file, a link or a folder with everything in it. Empty paths, "/", and
 // paths ending in "." or ".." are refused. True when the path was removed.

@@ -75,7 +75,8 @@ std::string RegistryFilePath(RegistryHive hive, std::string_view maker, std::str
 
 bool ReadRegistryString(const std::string& filePath, std::string_view keyPath, std::string_view valueName,
                         std::string& text) {
-    if (filePath.empty()) return false;
+    // Only a regular file is read: a pipe in its place would never give an end.
+    if (filePath.empty() || !FileExists(filePath)) return false;
     std::ifstream in(filePath, std::ios::binary);
     if (!in) return false;
     const std::string wanted = std::string(TrimBackslashes(keyPath)) + "\\" + std::string(valueName);

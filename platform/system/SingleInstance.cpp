@@ -1,13 +1,12 @@
 #include "platform/system/SingleInstance.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <utility>
@@ -31,24 +30,35 @@ std::string LockFilePath(const std::string& lockName) {
     return "/tmp/" + SafeName(lockName) + "-" + std::to_string(getuid()) + ".lock";
 }
 
-// FNV-1a: the same value in every build, so any copy of the program finds the address.
-uint32_t StableHash(const std::string& text) {
-    uint32_t hash = 2166136261u;
-    for (unsigned char c : text) hash = (hash ^ c) * 16777619u;
-    return hash;
+// A folder only this user can enter: the runtime folder, or one of the program's own under
+// /tmp, made private and checked to be. Empty when there is none.
+std::string PrivateFolder() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && runtime[0] == '/') return runtime;
+    const std::string folder = "/tmp/corvane-" + std::to_string(getuid());
+    ::mkdir(folder.c_str(), 0700);
+    struct stat info{};
+    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
+        (info.st_mode & 077) != 0) {
+        return std::string();
+    }
+    return folder;
 }
 
-// An abstract socket address: no file, gone with the process. Abstract names are shared by
-// the whole machine, so the name carries the lock file's path: copies that share a lock
-// (one user's session) share the address, copies with separate runtime folders don't.
-socklen_t RestoreAddress(const std::string& restoreName, const std::string& lockName, sockaddr_un& address) {
+// The socket file of the restore requests; empty when there is no private folder or the
+// path does not fit a socket address.
+std::string SocketFilePath(const std::string& restoreName) {
+    const std::string folder = PrivateFolder();
+    if (folder.empty()) return std::string();
+    std::string path = folder + "/" + SafeName(restoreName) + ".socket";
+    return path.size() < sizeof(sockaddr_un::sun_path) ? path : std::string();
+}
+
+socklen_t SocketAddress(const std::string& path, sockaddr_un& address) {
     std::memset(&address, 0, sizeof address);
     address.sun_family = AF_UNIX;
-    std::string name = SafeName(restoreName) + "-" + std::to_string(getuid()) + "-" +
-                       std::to_string(StableHash(LockFilePath(lockName)));
-    size_t length = std::min(name.size(), sizeof address.sun_path - 1);
-    std::memcpy(address.sun_path + 1, name.data(), length);
-    return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
+    std::memcpy(address.sun_path, path.data(), path.size());
+    return static_cast<socklen_t>(sizeof(sa_family_t) + path.size() + 1);
 }
 
 }  // namespace
@@ -60,34 +70,52 @@ SingleInstance::~SingleInstance() { Release(); }
 
 bool SingleInstance::Acquire() {
     if (held_) return true;
-    lockFd_ = ::open(LockFilePath(lockName_).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (lockFd_ >= 0 && ::flock(lockFd_, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-        CloseAll();
-        SendRestoreRequest();
-        return false;
-    }
-    // Without a usable lock file the socket name alone tells whether a copy runs.
-    socketFd_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (socketFd_ >= 0) {
-        sockaddr_un address{};
-        socklen_t length = RestoreAddress(restoreName_, lockName_, address);
-        if (::bind(socketFd_, reinterpret_cast<sockaddr*>(&address), length) != 0) {
-            bool inUse = errno == EADDRINUSE;
-            ::close(socketFd_);
-            socketFd_ = -1;
-            if (inUse) {
-                CloseAll();
-                SendRestoreRequest();
-                return false;
-            }
+    problem_.clear();
+    socketPath_ = SocketFilePath(restoreName_);
+    const std::string lockPath = LockFilePath(lockName_);
+    lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lockFd_ < 0) {
+        problem_ = "the lock file '" + lockPath + "' cannot be opened (" + std::strerror(errno) +
+                   "); other copies are not kept out";
+    } else if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) {
+            CloseAll();
+            SendRestoreRequest();
+            return false;
         }
+        problem_ = "the lock file '" + lockPath + "' cannot be locked (" + std::strerror(errno) +
+                   "); other copies are not kept out";
     }
+    ListenForRestoreRequests();
     held_ = true;
     g_holder = this;
     return true;
 }
 
+// Only the holder of the lock gets here, so a socket file already there is a crashed
+// copy's: it goes.
+void SingleInstance::ListenForRestoreRequests() {
+    if (socketPath_.empty()) {
+        if (problem_.empty()) problem_ = "there is no private folder for the restore requests' socket";
+        return;
+    }
+    socketFd_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    const socklen_t length = SocketAddress(socketPath_, address);
+    struct stat info{};
+    if (lstat(socketPath_.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) ::unlink(socketPath_.c_str());
+    if (socketFd_ < 0 || ::bind(socketFd_, reinterpret_cast<sockaddr*>(&address), length) != 0) {
+        if (problem_.empty()) {
+            problem_ = "the socket '" + socketPath_ + "' cannot be made (" + std::strerror(errno) +
+                       "); another copy started now cannot bring this one back";
+        }
+        if (socketFd_ >= 0) ::close(socketFd_);
+        socketFd_ = -1;
+    }
+}
+
 void SingleInstance::Release() {
+    if (socketFd_ >= 0) ::unlink(socketPath_.c_str());
     CloseAll();
     held_ = false;
     if (g_holder == this) g_holder = nullptr;
@@ -101,10 +129,11 @@ void SingleInstance::CloseAll() {
 }
 
 void SingleInstance::SendRestoreRequest() const {
+    if (socketPath_.empty()) return;
     int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return;
     sockaddr_un address{};
-    socklen_t length = RestoreAddress(restoreName_, lockName_, address);
+    const socklen_t length = SocketAddress(socketPath_, address);
     ::sendto(fd, restoreName_.data(), restoreName_.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&address),
              length);
     ::close(fd);

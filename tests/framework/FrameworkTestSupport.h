@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/EngineLog.h"
+#include "engine/core/FileError.h"
 #include "framework/GameBase.h"
 #include "framework/GameLoaderBase.h"
 #include "tests/engine/EngineTestSupport.h"
@@ -31,6 +32,8 @@ public:
         std::function<void(TestGame&)> onFrame;
         bool fullScreen = false;
         bool failAfterInit = false;
+        // An error thrown (not raised through the log) once the engine is up.
+        bool throwAfterInit = false;
     };
 
     TestGame(std::u16string title, std::u16string installFolder, Options options, uint32_t restoreMessage = 0)
@@ -39,6 +42,7 @@ public:
           options_(std::move(options)) {
         Init();
         if (options_.failAfterInit) CorvaneEngine::RaiseFatalError(u"Test failure while the game is made");
+        if (options_.throwAfterInit) throw CorvaneEngine::FileError(u"Incorrect + 'data\\leaves.gtp' file format");
     }
 
     void GetEngineSettings(CorvaneEngine::EngineSettings& settings) override {

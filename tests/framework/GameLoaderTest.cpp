@@ -2,21 +2,27 @@
 
 #include "engine/core/Folders.h"
 #include "tests/framework/FrameworkTestSupport.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/Crashes.h"
 
 #include "platform/system/CrashReport.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <thread>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 using TestSupport::EngineEnvironment;
 using TestSupport::TestGame;
 using TestSupport::TestLoader;
@@ -135,7 +141,8 @@ TEST_F(GameLoaderTest, ClosingTheWindowEndsTheRunWithExitCodeOne) {
                                                  "Initialization of Direct3D subsystem...",
                                                  "Initialization of DirectInput devices...", "Exiting...",
                                                  "DirectInput devices destroying:", "Direct3D Subsystem destroying:",
-                                                 "Window destroying:", "Log end: "}));
+                                                 "Window destroying:", "Log end: "}))
+        << log;
     EXPECT_THAT(TestSupport::ReadFileBytes(UserFolder() / (Platform::ToUtf8(title) + ".ini")),
                 HasSubstr("d_pause_on_no_focus 1\r\n"));
 }
@@ -157,11 +164,6 @@ TEST_F(GameLoaderTest, EngineErrorWhileTheGameIsMadeIsShownAndTheRunEnds) {
                 HasSubstr("Test failure while the game is made"));
 }
 
-__attribute__((noinline, no_sanitize("address", "undefined"))) void WriteThroughNull() {
-    volatile int* volatile pointer = nullptr;
-    *pointer = 1;
-}
-
 std::string DecodeUtf16(const std::string& bytes) {
     std::u16string wide;
     for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
@@ -170,26 +172,130 @@ std::string DecodeUtf16(const std::string& bytes) {
     return Platform::ToUtf8(wide);
 }
 
-TEST_F(GameLoaderTest, CrashInAFrameWritesTheReportShutsDownAndEndsWithTheCrashCode) {
+// A crash in a frame writes the report and ends the process with the crash code at once:
+// the run never comes back to the entry point, and nothing is shut down (the crashed code
+// may hold a lock that the shutdown would wait on for ever).
+TEST_F(GameLoaderTest, CrashInAFrameWritesTheReportAndEndsWithTheCrashCode) {
     InstallHere();
-    EXPECT_EXIT(
-        {
-            TestLoader loader(title, {.onFrame = [](TestGame& game) {
-                                          if (game.fullFrames == 2) WriteThroughNull();
+    struct Case {
+        const char* name;
+        void (*crash)();
+        const char* signal;
+    };
+    const Case cases[] = {
+        {"null write", TestSupport::WriteThroughNull, "SIGSEGV"},
+        {"double free with a second thread", TestSupport::DoubleFreeUnderTheAllocatorLock, "SIGABRT"},
+        {"abort", [] { std::abort(); }, "SIGABRT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(UserFolder() / "error_report.txt");
+        const pid_t child = TestSupport::StartChild([&] {
+            TestLoader loader(title, {.onFrame = [&](TestGame& game) {
+                                          if (game.fullFrames == 2) c.crash();
                                       }});
-            const bool finished = loader.Run();
-            const bool clean = loader.GetGame() == nullptr && TestSupport::InstanceLockIsFree(title);
-            // Frames left by the crash keep what they held: end without the exit handlers.
-            _exit(!finished && clean ? Platform::kCrashExitCode : 3);
-        },
-        testing::ExitedWithCode(Platform::kCrashExitCode), "");
-    const std::string report = DecodeUtf16(TestSupport::ReadFileBytes(UserFolder() / "error_report.txt"));
-    EXPECT_THAT(report, testing::StartsWith("\nLinux:  "));
-    EXPECT_THAT(report, HasSubstr("\r\nGame Version: 1\tDistributor: default\r\n"));
-    EXPECT_THAT(report, HasSubstr("SIGSEGV"));
-    // The shutdown after the crash deleted the game and with it the engine, which saved.
-    EXPECT_THAT(TestSupport::ReadFileBytes(UserFolder() / (Platform::ToUtf8(title) + ".ini")),
-                HasSubstr("d_pause_on_no_focus"));
+            loader.Run();
+            _exit(3);  // the crash came back to the caller
+        });
+        const TestSupport::ChildEnd end = TestSupport::WaitForChild(child);
+        EXPECT_TRUE(end.exited && end.code == Platform::kCrashExitCode) << end.Describe();
+        const std::string report = DecodeUtf16(TestSupport::ReadFileBytes(UserFolder() / "error_report.txt"));
+        EXPECT_THAT(report, testing::StartsWith("\nLinux:  "));
+        EXPECT_THAT(report, HasSubstr("\r\nGame Version: 1\tDistributor: default\r\n"));
+        EXPECT_THAT(report, HasSubstr(c.signal));
+        // Nothing was shut down, and yet every line logged before the crash is in the file.
+        EXPECT_THAT(LogText(), HasSubstr("Initialization of DirectInput devices..."));
+        EXPECT_THAT(LogText(), Not(HasSubstr("Log end: ")));
+        // The lock went with the process.
+        EXPECT_TRUE(TestSupport::InstanceLockIsFree(title));
+    }
+}
+
+// A pipe where the .ini file should be used to hold the start for ever: it is skipped with
+// a line in the log, the game starts on the defaults and the end saves a real file there.
+TEST_F(GameLoaderTest, APipeInPlaceOfTheIniFileIsSkippedAndTheGameStarts) {
+    InstallHere();
+    std::filesystem::create_directories(UserFolder());
+    const std::filesystem::path ini = UserFolder() / (Platform::ToUtf8(title) + ".ini");
+    ASSERT_EQ(mkfifo(ini.c_str(), 0600), 0);
+    const pid_t child = TestSupport::StartChild([&] {
+        TestLoader loader(title, {.onFrame = [](TestGame& game) {
+                                      if (game.fullFrames == 2) CorvaneEngine::Engine::RequestExit();
+                                  }});
+        loader.Run();
+        _exit(loader.createGameCalls == 1 ? 1 : 3);
+    });
+    const TestSupport::ChildEnd end = TestSupport::WaitForChild(child);
+    EXPECT_TRUE(end.exited && end.code == 1) << end.Describe();
+    EXPECT_THAT(LogText(), HasSubstr("is not a regular file"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(ini));
+    EXPECT_THAT(TestSupport::ReadFileBytes(ini), HasSubstr("d_pause_on_no_focus 1\r\n"));
+}
+
+// Runs the loader in a child until its first frame asks for the end (or the game fails);
+// gives how the child ended.
+TestSupport::ChildEnd RunOneFrameInChild(const std::u16string& title, TestGame::Options options = {}) {
+    options.onFrame = [](TestGame& game) {
+        if (game.fullFrames == 1) CorvaneEngine::Engine::RequestExit();
+    };
+    const pid_t child = TestSupport::StartChild([&] {
+        TestLoader loader(title, options);
+        loader.Run();
+        std::exit(1);  // through the exit handlers, which close the log
+    });
+    return TestSupport::WaitForChild(child);
+}
+
+// An error that is not raised through the log (a damaged data file, thrown from deep
+// inside) reaches the players' log as an error line before the box, whether it comes in a
+// frame or while the game is made.
+TEST_F(GameLoaderTest, AnErrorNotRaisedThroughTheLogIsLoggedBeforeTheBox) {
+    InstallHere();
+    const std::string errorLine = "<FONT color=\"#FF0000\"><BR>Incorrect + 'data\\leaves.gtp' file format!";
+    const pid_t child = TestSupport::StartChild([&] {
+        TestLoader loader(title, {.onFrame = [](TestGame& game) {
+                                      if (game.fullFrames == 2) throw CorvaneEngine::FileError(u"Incorrect + 'data\\leaves.gtp' file format");
+                                  }});
+        loader.Run();
+        std::exit(1);
+    });
+    TestSupport::ChildEnd end = TestSupport::WaitForChild(child);
+    EXPECT_TRUE(end.exited && end.code == 1) << end.Describe();
+    EXPECT_TRUE(TestSupport::AppearInOrder(LogText(), {errorLine, "Log end: "})) << LogText();
+
+    end = RunOneFrameInChild(title, {.onFrame = {}, .fullScreen = false, .failAfterInit = false, .throwAfterInit = true});
+    EXPECT_TRUE(end.exited && end.code == 1) << end.Describe();
+    EXPECT_TRUE(TestSupport::AppearInOrder(LogText(), {"Initialization of File Manager...", errorLine, "Log end: "}))
+        << LogText();
+}
+
+// What the start found before the log existed (why the distributor is "default", why
+// restore requests cannot be heard) is logged, with its reason, once the log exists.
+TEST_F(GameLoaderTest, WhatTheStartFoundBeforeTheLogIsLoggedWithItsReason) {
+    InstallHere();
+    std::filesystem::create_directories(world.RuntimeFolder() /
+                                        (Platform::ToUtf8(GameFramework::GameLoaderBase::RestoreName(title)) + ".socket"));
+    struct Case {
+        std::optional<std::string> file;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {std::nullopt, "distributor.xml' is not found"},
+        {R"(<distributor name="shop")", "XML format error in file '"},
+        {R"(<settings/>)", "has no \"distributor\" element"},
+        {R"(<distributor/>)", "has no \"name\" of the distributor"},
+        {R"(<distributor name="123"/>)", "the distributor name '123' has no letter a to z"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        std::filesystem::remove_all(world.InstallFolder() / "data");
+        if (c.file) WriteDistributorFile(*c.file);
+        const TestSupport::ChildEnd end = RunOneFrameInChild(title);
+        EXPECT_TRUE(end.exited && end.code == 1) << end.Describe();
+        const std::string log = LogText();
+        EXPECT_TRUE(TestSupport::AppearInOrder(log, {"(GameLoaderBase): distributor \"default\": ", c.reason})) << log;
+        EXPECT_THAT(log, HasSubstr("single instance: the socket '"));
+    }
 }
 
 // The first copy runs here; in its second frame a second copy starts in a child process.

@@ -296,6 +296,34 @@ TEST_F(ProfileTest, RestoreBringsBackTheLastGoodSaveAndNeedsAWholeBackup) {
     }
 }
 
+// The leftovers of saves and copies cut off before their end (".tmp", ".part") never
+// travel between the profile and its backup, and a load clears them from the profile.
+TEST_F(ProfileTest, LeftoversOfCutOffSavesAndCopiesAreClearedAndNeverCopied) {
+    auto profile = Saved(u"Hana", 4);
+    const std::string base = Utf8(profile->GetFileName()).substr(0, 16);
+    const char* leftovers[] = {"state.dat.tmp", ".state.dat.4242-0.part", "deeper/notes.txt.tmp"};
+    auto leaveIn = [&](const fs::path& folder) {
+        for (const char* leftover : leftovers) {
+            fs::create_directories((folder / leftover).parent_path());
+            Overwrite(folder / leftover, "cut off");
+        }
+    };
+    auto leftIn = [&](const fs::path& folder) {
+        int found = 0;
+        for (const char* leftover : leftovers) found += fs::exists(folder / leftover);
+        return found;
+    };
+    leaveIn(Copies() / base);
+    EXPECT_TRUE(profile->RestoreFromBackup());
+    EXPECT_EQ(leftIn(Profiles() / base), 0);
+    leaveIn(Profiles() / base);
+    profile->MakeBackup();
+    EXPECT_EQ(leftIn(Copies() / base), 0);
+    EXPECT_EQ(LoadError(profile->GetFileName()), "<loaded>");
+    EXPECT_EQ(leftIn(Profiles() / base), 0);
+    EXPECT_EQ(TestSupport::ReadFileBytes(Profiles() / base / "state.dat"), "4");
+}
+
 TEST_F(ProfileTest, DeleteAndMoveAsideTakeFileFolderAndBackup) {
     auto deleted = Saved(u"Gail", 1);
     const std::string gail = Utf8(deleted->GetFileName()).substr(0, 16);

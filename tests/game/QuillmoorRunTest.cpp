@@ -1,6 +1,8 @@
 // The program itself, started as the README's run command starts it, on SDL's dummy
 // drivers and in a private set of user folders.
 #include "tests/engine/EngineTestSupport.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/XServer.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,7 @@
 #include <csignal>
 #include <fstream>
 #include <map>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,17 +45,24 @@ bool CatchesSignal(pid_t pid, int signal) {
     return false;
 }
 
-// Starts the program headless, with every per-user folder inside `home`.
-pid_t StartProgram(const TestSupport::TempDir& home) {
+// Starts the program, headless unless `display` names an X server, with every per-user
+// folder inside `home`.
+pid_t StartProgram(const TestSupport::TempDir& home, const std::string& display = "") {
     std::filesystem::create_directories(home.Path() / "run");
-    const std::vector<std::string> environment = Environment({
+    std::map<std::string, std::string> replaced = {
         {"XDG_DATA_HOME", (home.Path() / "data").string()},
         {"XDG_CONFIG_HOME", (home.Path() / "config").string()},
         {"XDG_CONFIG_DIRS", (home.Path() / "etc").string()},
         {"XDG_RUNTIME_DIR", (home.Path() / "run").string()},
         {"SDL_VIDEODRIVER", "dummy"},
         {"SDL_AUDIODRIVER", "dummy"},
-    });
+    };
+    if (!display.empty()) {
+        replaced["DISPLAY"] = display;
+        replaced["SDL_VIDEODRIVER"] = "x11";
+        replaced["SDL_FRAMEBUFFER_ACCELERATION"] = "0";
+    }
+    const std::vector<std::string> environment = Environment(replaced);
     std::vector<char*> envp;
     for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
     envp.push_back(nullptr);
@@ -128,6 +138,49 @@ TEST(Quillmoor, RunsItsFirstFrameAndEndsWhenTheIniFileHoldsExit) {
         << log;
     // Errors are the log's red lines.
     EXPECT_EQ(log.find("<FONT color=\"#FF0000\">"), std::string::npos) << log;
+}
+
+// The program on a real X server, sent a crash signal at a random moment of its run, again
+// and again: every run ends by itself with the crash code and leaves the crash report.
+void SendCrashSignalsAtRandomMoments(int signal) {
+    if (!TestSupport::OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    TestSupport::XServer server;
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    std::mt19937 random(static_cast<unsigned>(signal) * 7919u);
+    // From the guard's arming through the start (engine, window, data) into the frames.
+    std::uniform_int_distribution<int> delay(0, 1500);
+    constexpr int kRuns = 20;
+    for (int run = 0; run < kRuns; ++run) {
+        TestSupport::TempDir home;
+        const pid_t pid = StartProgram(home, server.Display());
+        ASSERT_NE(pid, 0);
+        // The guard is armed once the program handles SIGABRT (nothing else does).
+        bool armed = false;
+        for (int i = 0; i < 20000 && !armed; ++i) {
+            armed = CatchesSignal(pid, SIGABRT);
+            if (!armed) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        const int waited = delay(random);
+        SCOPED_TRACE("run " + std::to_string(run) + ", signal sent " + std::to_string(waited) + " ms after arming");
+        EXPECT_TRUE(armed);
+        std::this_thread::sleep_for(std::chrono::milliseconds(waited));
+        kill(pid, signal);
+        const TestSupport::ChildEnd end = TestSupport::WaitForChild(pid);
+        EXPECT_TRUE(end.exited && end.code == 70) << end.Describe();
+        const std::filesystem::path report =
+            home.Path() / "data" / "Brantwell Games" / "Quillmoor 5 CE" / "sample" / "error_report.txt";
+        EXPECT_TRUE(std::filesystem::is_regular_file(report));
+        EXPECT_FALSE(TestSupport::ReadFileBytes(report).empty());
+        if (::testing::Test::HasFailure()) return;
+    }
+}
+
+TEST(QuillmoorOnX, SegmentationSignalsAtRandomMomentsEndWithTheCrashCodeAndAReport) {
+    SendCrashSignalsAtRandomMoments(SIGSEGV);
+}
+
+TEST(QuillmoorOnX, AbortSignalsAtRandomMomentsEndWithTheCrashCodeAndAReport) {
+    SendCrashSignalsAtRandomMoments(SIGABRT);
 }
 
 }  // namespace

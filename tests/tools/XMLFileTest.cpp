@@ -98,9 +98,9 @@ TEST_F(XMLFileTest, WideFilesAndPackEntries) {
     auto narrow = parser.ParseFile("data\\texts\\texts.xml");
     EXPECT_STREQ(narrow->FindChild("t")->GetText(), "Caf\xC3\xA9 \xE2\x82\xAC");  // pugixml's UTF-8, kept as bytes
 
-    // A pack entry's binary file has no name.
+    // A pack entry's binary file goes by its data path.
     EXPECT_EQ(MessageOf([&] { parser.ParseFile("data\\scenes\\broken.xml"); }),
-              "XML format error in file '' at position 8: Start-end tags mismatch");
+              "XML format error in file 'data\\scenes\\broken.xml' at position 8: Start-end tags mismatch");
 }
 
 }  // namespace

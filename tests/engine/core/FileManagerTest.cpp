@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -179,6 +180,60 @@ TEST_F(FileManagerTest, ListsFontsAndConceptDocumentsFromDiskAndPacks) {
     std::vector<std::string> documents;
     files.ListConceptDocuments(documents);
     EXPECT_EQ(documents, (std::vector<std::string>{"extras\\concept_doc\\b.doc", "extras\\concept_doc\\intro.doc"}));
+}
+
+// Data paths name files inside the install folder: one that climbs out of it through ".."
+// is refused with a line in the log, even where a file lies at its end; ".." that stays
+// inside is followed.
+TEST_F(FileManagerTest, PathsThatClimbOutOfTheInstallFolderAreRefused) {
+    dir_.Write("secret.txt", "outside");
+    dir_.Write("base/data/inside.txt", "inside");
+    dir_.Write("base/data/scenes/here.txt", "here");
+    WritePack("base/data/pack0.pak", {{"scenes\\p.xml", "packed"}});
+    FileManager& files = Mount();
+    struct Case {
+        const char* path;
+        const char* contents;
+    };
+    const Case cases[] = {
+        {"..\\secret.txt", "<not found>"},
+        {"data\\..\\..\\secret.txt", "<not found>"},
+        {"data/scenes/../../../secret.txt", "<not found>"},
+        {".\\..\\secret.txt", "<not found>"},
+        {"data\\..\\data\\inside.txt", "inside"},
+        {"data\\scenes\\..\\inside.txt", "inside"},
+        {"data\\scenes\\p.xml", "packed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        MessageManager::Instance()->ClearMessageList();
+        const bool refused = std::string(c.contents) == "<not found>";
+        EXPECT_EQ(Contents(c.path), c.contents);
+        EXPECT_EQ(files.FileExists(c.path), !refused);
+        if (refused) EXPECT_THROW(CorvaneEngine::FileBinary(c.path, 0), FileError);
+        const auto& messages = MessageManager::Instance()->GetMessages();
+        const bool logged = std::any_of(messages.begin(), messages.end(), [](const auto& message) {
+            return message.kind == MessageManager::kError &&
+                   message.text.find(u"leads out of the install folder") != std::u16string::npos;
+        });
+        EXPECT_EQ(logged, refused);
+    }
+}
+
+// A file served from a pack is named by its data path, so that every message about it
+// (a read past its end, a format error) says which file it is.
+TEST_F(FileManagerTest, AFileFromAPackCarriesItsDataPathAsName) {
+    WritePack("base/data/pack0.pak", {{"scenes\\p.xml", "packed"}});
+    FileManager& files = Mount();
+    std::unique_ptr<CorvaneEngine::FileBinary> file = files.OpenRead("data\\scenes\\p.xml", 0);
+    EXPECT_EQ(file->GetName(), u"data\\scenes\\p.xml");
+    char bytes[16];
+    try {
+        file->Read(bytes, 1, sizeof bytes);
+        ADD_FAILURE() << "read past the end";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.GetMessage(), u"Failed to read 16 bytes from 'data\\scenes\\p.xml' file");
+    }
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/system/Utf8.h"
+
 #include <cmath>
 
 namespace {
@@ -165,8 +167,13 @@ TEST(SoundStartupTest, WithoutADeviceTheEngineGoesOnSilently) {
     CorvaneEngine::UpdateSoundSystems();
     std::vector<std::u16string> log;
     for (const auto& message : CorvaneEngine::MessageManager::Instance()->GetMessages()) log.push_back(message.text);
-    EXPECT_EQ(log, (std::vector<std::u16string>{u"\nInitialization of BASS Subsystem:", u"...Creating a BASS device...",
-                                                u"BASS Subsystem destroying:"}));
+    // The log says why, in SDL's words.
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log[0], u"\nInitialization of BASS Subsystem:");
+    EXPECT_EQ(log[1], u"...Creating a BASS device...");
+    EXPECT_EQ(log[2].rfind(u"\n(SoundSystem_BASS): The sound device cannot start: ", 0), 0u) << Platform::ToUtf8(log[2]);
+    EXPECT_NE(log[2].find(u"no_such_driver"), std::u16string::npos) << Platform::ToUtf8(log[2]);
+    EXPECT_EQ(log[3], u"BASS Subsystem destroying:");
 
     // With SDL's dummy driver the default device opens and both holders fill.
     TestSupport::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");

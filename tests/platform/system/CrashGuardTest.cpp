@@ -2,12 +2,15 @@
 
 #include "platform/system/Folders.h"
 #include "platform/system/Utf8.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/Crashes.h"
 #include "tests/support/TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <stdexcept>
 #include <thread>
 #include <unistd.h>
@@ -16,15 +19,14 @@ namespace {
 
 using Platform::CrashGuard;
 using testing::HasSubstr;
+using testing::Not;
 using testing::StartsWith;
+
+using TestSupport::DoubleFreeUnderTheAllocatorLock;
+using TestSupport::WriteThroughNull;
 
 // The faults are real ones: kept out of the sanitizers' checks, through pointers the
 // compiler cannot see through.
-__attribute__((noinline, no_sanitize("address", "undefined"))) void WriteThroughNull() {
-    volatile int* volatile pointer = nullptr;
-    *pointer = 1;
-}
-
 __attribute__((noinline, no_sanitize("address", "undefined"))) void JumpToNowhere() {
     using Function = void (*)();
     Function volatile target = reinterpret_cast<Function>(0x10);
@@ -36,6 +38,18 @@ void CrashOnAnotherThread() {
     worker.join();
 }
 
+// Runs out of stack: the handler can only run on the alternate stack.
+volatile bool g_keepRecursing = true;
+
+__attribute__((noinline, no_sanitize("address", "undefined"))) int Recurse(int depth) {
+    volatile char frame[1024];
+    frame[0] = static_cast<char>(depth);
+    if (!g_keepRecursing) return frame[0];
+    return Recurse(depth + 1) + frame[0];
+}
+
+void OverflowTheStack() { Recurse(0); }
+
 std::string DecodeReport(const std::string& bytes) {
     std::u16string wide;
     for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
@@ -46,17 +60,18 @@ std::string DecodeReport(const std::string& bytes) {
 
 const char kHeaderLine[] = "Game Version: 205\tDistributor: default";
 
-// Runs the crash under a guard in a child process that ends as the game's loader would,
-// and gives the report file's bytes.
+// Runs the crash under a guard in a child process and gives the report file's bytes. The
+// child must end by itself with the crash code: a crash never comes back to the caller.
 std::string CrashInChild(void (*crash)()) {
     TestSupport::TempDir dir;
     const std::string path = dir.Native() + "/error_report.txt";
-    EXPECT_EXIT(
-        {
-            CrashGuard guard({path, {kHeaderLine}});
-            _exit(guard.Run(crash) == CrashGuard::Outcome::Crashed ? Platform::kCrashExitCode : 1);
-        },
-        testing::ExitedWithCode(Platform::kCrashExitCode), "");
+    const pid_t child = TestSupport::StartChild([&] {
+        CrashGuard guard({path, {kHeaderLine}});
+        guard.Run(crash);
+        _exit(3);  // the crash came back
+    });
+    const TestSupport::ChildEnd end = TestSupport::WaitForChild(child);
+    EXPECT_TRUE(end.exited && end.code == Platform::kCrashExitCode) << end.Describe();
     return TestSupport::ReadFileBytes(path);
 }
 
@@ -83,28 +98,54 @@ TEST(CrashGuard, AJumpOutsideEveryModuleIsReportedByAddress) {
     EXPECT_THAT(text, HasSubstr("\r\nCall Stack:\r\n0000000000000010\r\n"));
 }
 
-TEST(CrashGuard, ACrashOnAnotherThreadEndsTheProcessAfterTheReport) {
-    const std::string text = DecodeReport(CrashInChild(CrashOnAnotherThread));
-    EXPECT_THAT(text, HasSubstr("SIGSEGV"));
+TEST(CrashGuard, EveryCrashEndsTheProcessWithTheCrashCodeAfterTheReport) {
+    struct Case {
+        const char* name;
+        void (*crash)();
+        const char* signal;
+    };
+    const Case cases[] = {
+        {"another thread", CrashOnAnotherThread, "SIGSEGV"},
+        {"double free under the allocator lock", DoubleFreeUnderTheAllocatorLock, "SIGABRT"},
+        {"abort", [] { std::abort(); }, "SIGABRT"},
+        {"division signal", [] { raise(SIGFPE); }, "SIGFPE"},
+        {"stack overflow", OverflowTheStack, "SIGSEGV"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = DecodeReport(CrashInChild(c.crash));
+        EXPECT_THAT(text, HasSubstr(std::string("  ") + c.signal + "\r\n"));
+        EXPECT_THAT(text, HasSubstr("\r\nCall Stack:"));
+    }
 }
 
-TEST(CrashGuard, ReturnsToTheCallerAndPutsBackTheSignalHandling) {
+// A signal sent by another process carries the sender's id where a fault's address would
+// be: the report shows no address then.
+TEST(CrashGuard, ASignalSentByAProcessShowsNoFaultAddress) {
+    const std::string text = DecodeReport(CrashInChild([] { kill(getpid(), SIGSEGV); }));
+    EXPECT_THAT(text, HasSubstr("\r\nException Code:  0000000B  SIGSEGV\r\nInstruction:  "));
+    EXPECT_THAT(text, Not(HasSubstr(" Address:  ")));
+}
+
+TEST(CrashGuard, ReturnsAfterANormalRunAndPutsBackTheSignalHandling) {
     struct sigaction before{};
     sigaction(SIGSEGV, nullptr, &before);
+    stack_t stackBefore{};
+    sigaltstack(nullptr, &stackBefore);
 
     CrashGuard guard({"", {kHeaderLine}});
-    EXPECT_EQ(guard.Run([] {}), CrashGuard::Outcome::Finished);
-    EXPECT_EQ(guard.LastSignal(), 0);
-    EXPECT_EQ(guard.Run(WriteThroughNull), CrashGuard::Outcome::Crashed);
-    EXPECT_EQ(guard.LastSignal(), SIGSEGV);
-    EXPECT_THAT(guard.LastReportText(), StartsWith("\nLinux:  "));
-    EXPECT_EQ(guard.Run([] { raise(SIGFPE); }), CrashGuard::Outcome::Crashed);  // guards again after a crash
-    EXPECT_EQ(guard.LastSignal(), SIGFPE);
+    bool ran = false;
+    guard.Run([&] { ran = true; });
+    EXPECT_TRUE(ran);
     EXPECT_THROW(guard.Run([] { throw std::runtime_error("passes through"); }), std::runtime_error);
 
     struct sigaction after{};
     sigaction(SIGSEGV, nullptr, &after);
     EXPECT_EQ(after.sa_sigaction, before.sa_sigaction);
+    stack_t stackAfter{};
+    sigaltstack(nullptr, &stackAfter);
+    EXPECT_EQ(stackAfter.ss_sp, stackBefore.ss_sp);
+    EXPECT_EQ(stackAfter.ss_flags, stackBefore.ss_flags);
 }
 
 }  // namespace

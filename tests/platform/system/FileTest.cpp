@@ -1,6 +1,15 @@
 #include "platform/system/File.h"
 
+#include "platform/system/Folders.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
+
+#include <cstdio>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +72,46 @@ TEST(File, FailuresCarryTheEngineErrorNumbers) {
         EXPECT_FALSE(file.IsOpen());
         EXPECT_EQ(file.LastError(), c.error) << c.path;
     }
+}
+
+// A pipe, a device or a socket where a file is expected is refused at once; opening a
+// pipe used to wait for a writer that never came. The opens run in a child, so that a
+// wait shows as a hang instead of stopping the tests.
+TEST(File, PipesDevicesAndSocketsAreRefusedWithoutWaiting) {
+    TestSupport::TempDir dir;
+    const std::string pipe = dir.Native() + "/settings.ini";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string socketPath = dir.Native() + "/socket.dat";
+    const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    struct Case {
+        std::string path;
+        File::Access access;
+    };
+    const Case cases[] = {
+        {pipe, File::Access::Read},
+        {pipe, File::Access::Write},
+        {"/dev/null", File::Access::Read},
+        {"/dev/zero", File::Access::Read},
+        {socketPath, File::Access::Read},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_FALSE(Platform::IsFile(c.path));
+        EXPECT_TRUE(Platform::IsOtherThanFileOrFolder(c.path));
+        const pid_t child = TestSupport::StartChild([&] {
+            File file;
+            _exit(file.Open(c.path, c.access) || file.IsOpen() ? 3 : 0);
+        });
+        const TestSupport::ChildEnd end = TestSupport::WaitForChild(child);
+        EXPECT_TRUE(end.exited && end.code == 0) << end.Describe();
+    }
+    close(listening);
+    EXPECT_TRUE(Platform::IsFile(dir.Write("plain.dat", "x").string()));
+    EXPECT_FALSE(Platform::IsOtherThanFileOrFolder(dir.Native()));
 }
 
 }  // namespace

@@ -5,6 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -72,6 +82,73 @@ TEST(SingleInstance, CopiesWithSeparateRuntimeFoldersRunSideBySide) {
     TestSupport::ScopedEnv otherRuntime{"XDG_RUNTIME_DIR", otherDir.Native()};
     auto second = instances.Make();
     EXPECT_TRUE(second->Acquire());
+    EXPECT_EQ(first->TakeRestoreRequests(), 0);
+}
+
+// FNV-1a, as a program anyone can read would make a "stable" name with it.
+uint32_t NameHash(const std::string& text) {
+    uint32_t hash = 2166136261u;
+    for (unsigned char c : text) hash = (hash ^ c) * 16777619u;
+    return hash;
+}
+
+// Binds a datagram socket to the address; false when it cannot.
+bool BindDatagram(int fd, const sockaddr_un& address, socklen_t length) {
+    return bind(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0;
+}
+
+// Another local process binds every name it can work out from the title and the user
+// before the program starts: abstract socket names and the socket file in the runtime
+// folder. The lock alone decides, so the program still starts, and it still hears a
+// second copy's restore request.
+TEST(SingleInstance, SocketsBoundByAnotherProcessDoNotStopTheStart) {
+    Instances instances;
+    const std::string restoreName = instances.title + "Restore";
+    const std::string lockPath = instances.dir.Native() + "/" + instances.title + "Mutex.lock";
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t squatter = fork();
+    if (squatter == 0) {
+        for (const std::string& name :
+             {restoreName, restoreName + "-" + std::to_string(getuid()) + "-" + std::to_string(NameHash(lockPath))}) {
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::memcpy(address.sun_path + 1, name.data(), std::min(name.size(), sizeof address.sun_path - 2));
+            BindDatagram(socket(AF_UNIX, SOCK_DGRAM, 0), address,
+                         static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size()));
+        }
+        sockaddr_un file{};
+        file.sun_family = AF_UNIX;
+        const std::string path = instances.dir.Native() + "/" + restoreName + ".socket";
+        std::snprintf(file.sun_path, sizeof file.sun_path, "%s", path.c_str());
+        BindDatagram(socket(AF_UNIX, SOCK_DGRAM, 0), file, sizeof file);
+        (void)!write(ready[1], "x", 1);
+        for (;;) pause();
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+
+    auto first = instances.Make();
+    EXPECT_TRUE(first->Acquire());
+    EXPECT_EQ(first->Problem(), "");
+    auto second = instances.Make();
+    EXPECT_FALSE(second->Acquire());
+    EXPECT_EQ(first->TakeRestoreRequests(), 1);
+
+    kill(squatter, SIGKILL);
+    waitpid(squatter, nullptr, 0);
+}
+
+// A socket that cannot be made loses the restore requests only: the program runs, says
+// why, and the lock still keeps a second copy out.
+TEST(SingleInstance, ASocketThatCannotBeMadeOnlyLosesTheRestoreRequests) {
+    Instances instances;
+    std::filesystem::create_directories(instances.dir.Path() / (instances.title + "Restore.socket"));
+    auto first = instances.Make();
+    EXPECT_TRUE(first->Acquire());
+    EXPECT_NE(first->Problem().find("cannot be made"), std::string::npos) << first->Problem();
+    auto second = instances.Make();
+    EXPECT_FALSE(second->Acquire());
     EXPECT_EQ(first->TakeRestoreRequests(), 0);
 }
 

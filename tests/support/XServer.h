@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include <sys/types.h>
+
+namespace TestSupport {
+
+// Whether a program of that name is on the PATH.
+bool OnPath(const std::string& program);
+
+// An X server of the test's own (Xvfb), on the first free display; stopped with the object.
+class XServer {
+public:
+    XServer();
+    ~XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    // ":<number>", empty when the server did not start.
+    const std::string& Display() const { return display_; }
+
+private:
+    pid_t pid_ = 0;
+    std::string display_;
+};
+
+}  // namespace TestSupport
