@@ -495,11 +495,13 @@ RenderResult RenderDevice::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t m
     ResolveDrawState();
     try {
         if (processed_.size() < vertexCount) processed_.resize(vertexCount);
+        if (fastPathUsable_ && projected_.size() < vertexCount) projected_.resize(vertexCount);
     } catch (const std::bad_alloc&) {
         return RenderResult::OutOfVideoMemory;
     }
     const auto* base = static_cast<const uint8_t*>(vertices) + static_cast<size_t>(minIndex) * stride;
     VertexPipeline::Process(drawState_, base, vertexCount, processed_.data());
+    if (fastPathUsable_) ProjectVertices(vertexCount);
 
     auto vertexAt = [&](uint32_t position) -> const ClipVertex* {
         uint32_t index = indexFormat == IndexFormat::Index16 ? static_cast<const uint16_t*>(indices)[position]
@@ -533,18 +535,28 @@ RenderResult RenderDevice::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t m
     return RenderResult::Ok;
 }
 
+void RenderDevice::ProjectVertices(uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) {
+        ProjectedVertex& out = projected_[i];
+        out.inside = VertexPipeline::InsideClipVolume(processed_[i], guardBand_);
+        if (out.inside) out.screen = Project(processed_[i], target_);
+    }
+}
+
 bool RenderDevice::DrawTrianglePair(const ClipVertex* const first[3], const ClipVertex* const second[3]) {
-    for (const ClipVertex* const* corners : {first, second}) {
+    const ProjectedVertex* projected[2][3];
+    for (int t = 0; t < 2; ++t) {
         for (int k = 0; k < 3; ++k) {
-            if (!VertexPipeline::InsideClipVolume(*corners[k], guardBand_)) return false;  // drawn one by one
+            const ProjectedVertex& vertex = projected_[(t == 0 ? first : second)[k] - processed_.data()];
+            if (!vertex.inside) return false;  // drawn one by one
+            projected[t][k] = &vertex;
         }
     }
     TriangleSetup setups[2];
     bool built[2];
     for (int t = 0; t < 2; ++t) {
-        const ClipVertex* const* corners = t == 0 ? first : second;
-        ScreenVertex a = Project(*corners[0], target_), b = Project(*corners[1], target_), c = Project(*corners[2], target_);
-        built[t] = TriangleSetupBuilder::Build(a, b, c, drawState_, target_, setups[t]);
+        built[t] = TriangleSetupBuilder::Build(projected[t][0]->screen, projected[t][1]->screen, projected[t][2]->screen,
+                                               drawState_, target_, setups[t]);
     }
     if (built[0] && built[1]) {
         bool depthTests[2], drawn[2];

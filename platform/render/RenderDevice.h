@@ -114,6 +114,9 @@ private:
     // Two triangles that need no clipping, drawn together when they form one quad; false when
     // either needs clipping (nothing drawn then).
     bool DrawTrianglePair(const ClipVertex* const first[3], const ClipVertex* const second[3]);
+    // Fills projected_ for the first `count` processed vertices (the pairs' shared corners are
+    // tested and projected once).
+    void ProjectVertices(uint32_t count);
     void RasterizeSetup(const TriangleSetup& setup);
     // Fills the depth buffer with the value of the last clear, if it still waits for it.
     void MaterializeDepth();
@@ -154,6 +157,11 @@ private:
     DrawState drawState_;
     bool fastPathUsable_ = false;
     std::vector<ClipVertex> processed_;  // grows to the largest draw, never shrinks
+    struct ProjectedVertex {
+        bool inside = false;  // within the clip volume (and guard band): `screen` is set
+        ScreenVertex screen;
+    };
+    std::vector<ProjectedVertex> projected_;  // per processed vertex, for draws on the fast paths
     std::array<ClipVertex, 20> clipScratch_;  // vertices made by clipping one triangle
 };
 

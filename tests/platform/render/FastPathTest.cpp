@@ -258,6 +258,86 @@ TEST_P(FastPaths, RectanglesMatchTheReference) {
     }
 }
 
+// Soft particles as the effects draw them: many 1:1 quads in one draw at sub-pixel positions,
+// over a texture whose corners and rim are fully transparent, some partly off the target and
+// some wider than the span loops keep rows for; with and without depth writes (a transparent
+// pixel still writes its depth).
+void DrawSoftParticles(RenderDevice& device, BlendFactor source, BlendFactor destination, bool depthWrite,
+                       uint32_t color) {
+    std::mt19937 random(21);
+    std::vector<uint32_t> disc(32 * 32), strip(80 * 12);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const int d = (x - 16) * (x - 16) + (y - 16) * (y - 16);
+            disc[y * 32 + x] = (d >= 200 ? 0u : static_cast<uint32_t>(255 - d) << 24) | (random() & 0xFFFFFF);
+        }
+    }
+    for (size_t i = 0; i < strip.size(); ++i) strip[i] = ((i % 80) / 9 % 2 ? 0u : random()) | (random() & 0xFFFFFF);
+    std::vector<uint32_t> noise(96 * 64);
+    for (uint32_t& t : noise) t = random();
+    RenderTest::ApplyGameStates(device);
+    device.Clear(kClearTarget | kClearZBuffer, 0xFF000000u, 1.0f, 0);
+    device.BeginScene();
+    device.SetTexture(0, RenderTest::MakeTexture(device, 96, 64, noise));
+    device.SetTransform(TextureTransformOf(0), RenderTest::TextureTransform(1, 1, 0.5f / 96, 0.5f / 64));
+    RenderTest::DrawQuad(device, 0, 0, 96, 64, 0xFFFFFFFF, 0.9f);
+    device.SetRenderState(RenderState::AlphaBlendEnable, 1u);
+    device.SetRenderState(RenderState::SourceBlend, source);
+    device.SetRenderState(RenderState::DestinationBlend, destination);
+    device.SetRenderState(RenderState::ZEnable, 1u);
+    device.SetRenderState(RenderState::ZWriteEnable, depthWrite ? 1u : 0u);
+    device.SetTransform(TextureTransformOf(0), IdentityMatrix4());
+    auto particles = [&](const std::shared_ptr<DeviceTexture>& texture, float w, float h, int count) {
+        std::vector<Vertex> vertices;
+        std::vector<uint16_t> indices;
+        for (int i = 0; i < count; ++i) {
+            const float x = static_cast<float>(random() % 120) - 20 + static_cast<float>(random() % 256) / 256;
+            const float y = static_cast<float>(random() % 90) - 16 + static_cast<float>(random() % 256) / 256;
+            const float z = 0.2f + 0.6f * static_cast<float>(random() % 256) / 256;
+            const auto base = static_cast<uint16_t>(vertices.size());
+            for (const auto& [cx, cy] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 1}}) {
+                vertices.push_back({x + w * cx, y + h * cy, z, 0, 0, 1, color, static_cast<float>(cx),
+                                    static_cast<float>(cy)});
+            }
+            for (int k : {0, 1, 2, 2, 1, 3}) indices.push_back(static_cast<uint16_t>(base + k));
+        }
+        device.SetTexture(0, texture);
+        device.DrawIndexedPrimitiveUP(PrimitiveType::TriangleList, 0, static_cast<uint32_t>(vertices.size()),
+                                      static_cast<uint32_t>(count * 2), indices.data(), IndexFormat::Index16,
+                                      vertices.data(), sizeof(Vertex));
+    };
+    particles(RenderTest::MakeTexture(device, 32, 32, disc), 32, 32, 40);
+    particles(RenderTest::MakeTexture(device, 80, 12, strip), 80, 12, 12);
+    device.EndScene();
+}
+
+TEST_P(FastPaths, SoftParticlesMatchTheReference) {
+    auto reference = RenderTest::MakeDevice(96, 64, RasterPath::Reference);
+    auto fast = RenderTest::MakeDevice(96, 64, RasterPath::Fast, GetParam());
+    if (fast->ActiveSimd() != GetParam()) GTEST_SKIP() << "this machine lacks " << SimdName(GetParam());
+    const std::pair<BlendFactor, BlendFactor> kBlendPairs[] = {{BlendFactor::SourceAlpha, BlendFactor::One},
+                                                               {BlendFactor::SourceAlpha, BlendFactor::InverseSourceAlpha},
+                                                               {BlendFactor::One, BlendFactor::One},
+                                                               {BlendFactor::One, BlendFactor::InverseSourceAlpha}};
+    for (const auto& [source, destination] : kBlendPairs) {
+        for (bool depthWrite : {false, true}) {
+            for (uint32_t color : {0xFFFFFFFFu, 0x80FFC080u}) {
+                DrawSoftParticles(*reference, source, destination, depthWrite, color);
+                DrawSoftParticles(*fast, source, destination, depthWrite, color);
+                const std::string what = "blend " + std::to_string(int(source)) + "/" + std::to_string(int(destination)) +
+                                         (depthWrite ? " depth write" : "") + " colour " + std::to_string(color);
+                for (uint32_t y = 0; y < 64; ++y) {
+                    for (uint32_t x = 0; x < 96; ++x) {
+                        ASSERT_EQ(RenderTest::PixelAt(*fast, x, y), RenderTest::PixelAt(*reference, x, y))
+                            << what << " at " << x << "," << y;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(fast->DrawStatistics().referenceTriangles, 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Simd, FastPaths, ::testing::Values(SimdLevel::Sse2, SimdLevel::Avx2, SimdLevel::Avx512),
                          [](const auto& info) { return SimdName(info.param); });
 
