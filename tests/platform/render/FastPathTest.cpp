@@ -338,6 +338,72 @@ TEST_P(FastPaths, SoftParticlesMatchTheReference) {
     EXPECT_EQ(fast->DrawStatistics().referenceTriangles, 0u);
 }
 
+// A clear is only filled in when something needs its colour: the first picture of a frame may
+// cover the target opaquely (then the fill is skipped), or fall short by a pixel, blend, fail a
+// depth test in places, or there may be no draw at all before the pixels are read.
+enum class AfterClear { Nothing, OpaqueCover, OpaqueShortByAPixel, BlendedCover, DepthFailsInPlaces, ClippedAway, NearPlaneCut };
+
+void DrawAfterClear(RenderDevice& device, AfterClear what) {
+    std::mt19937 random(5);
+    std::vector<uint32_t> texels(64 * 32);
+    for (uint32_t& t : texels) t = random();
+    RenderTest::ApplyGameStates(device);
+    // Something from the previous frame, which the clear must hide.
+    device.Clear(kClearTarget | kClearZBuffer, 0xFF00FF00u, 1.0f, 0);
+    device.BeginScene();
+    RenderTest::DrawQuad(device, 3, 3, 40, 20, 0xFF808080u);
+    device.EndScene();
+
+    device.Clear(kClearTarget | kClearZBuffer, 0x00123456u, 0.5f, 0);
+    device.BeginScene();
+    device.SetTexture(0, RenderTest::MakeTexture(device, 64, 32, texels));
+    device.SetTransform(TextureTransformOf(0), RenderTest::TextureTransform(1, 1, 0.5f / 64, 0.5f / 32));
+    device.SetRenderState(RenderState::AlphaBlendEnable, what == AfterClear::BlendedCover ? 1u : 0u);
+    device.SetRenderState(RenderState::SourceBlend, BlendFactor::SourceAlpha);
+    device.SetRenderState(RenderState::DestinationBlend, BlendFactor::InverseSourceAlpha);
+    device.SetRenderState(RenderState::ZEnable, what == AfterClear::DepthFailsInPlaces ? 1u : 0u);
+    switch (what) {
+        case AfterClear::Nothing: break;
+        case AfterClear::OpaqueCover:
+        case AfterClear::BlendedCover: RenderTest::DrawQuad(device, 0, 0, 64, 32, 0xFFFFFFFFu); break;
+        case AfterClear::OpaqueShortByAPixel: RenderTest::DrawQuad(device, 0, 0, 63, 32, 0xFFFFFFFFu); break;
+        case AfterClear::ClippedAway: RenderTest::DrawQuad(device, -8, -4, 72, 36, 0xFFFFFFFFu, 1.5f); break;
+        case AfterClear::NearPlaneCut:
+        case AfterClear::DepthFailsInPlaces: {
+            const float top = what == AfterClear::NearPlaneCut ? -0.5f : 0.2f;
+            const Vertex vertices[4] = {{0, 0, top, 0, 0, 1, 0xFFFFFFFFu, 0, 0},
+                                        {64, 0, 0.8f, 0, 0, 1, 0xFFFFFFFFu, 1, 0},
+                                        {0, 32, top, 0, 0, 1, 0xFFFFFFFFu, 0, 1},
+                                        {64, 32, 0.8f, 0, 0, 1, 0xFFFFFFFFu, 1, 1}};
+            const uint16_t indices[4] = {0, 1, 2, 3};
+            device.DrawIndexedPrimitiveUP(PrimitiveType::TriangleStrip, 0, 4, 2, indices, IndexFormat::Index16,
+                                          vertices, sizeof(Vertex));
+            break;
+        }
+    }
+    device.EndScene();
+}
+
+TEST_P(FastPaths, ClearsWaitingForTheFirstPictureMatchTheReference) {
+    auto reference = RenderTest::MakeDevice(64, 32, RasterPath::Reference);
+    auto fast = RenderTest::MakeDevice(64, 32, RasterPath::Fast, GetParam());
+    if (fast->ActiveSimd() != GetParam()) GTEST_SKIP() << "this machine lacks " << SimdName(GetParam());
+    for (AfterClear what : {AfterClear::Nothing, AfterClear::OpaqueCover, AfterClear::OpaqueShortByAPixel,
+                            AfterClear::BlendedCover, AfterClear::DepthFailsInPlaces, AfterClear::ClippedAway,
+                            AfterClear::NearPlaneCut}) {
+        DrawAfterClear(*reference, what);
+        DrawAfterClear(*fast, what);
+        for (uint32_t y = 0; y < 32; ++y) {
+            for (uint32_t x = 0; x < 64; ++x) {
+                ASSERT_EQ(RenderTest::PixelAt(*fast, x, y), RenderTest::PixelAt(*reference, x, y))
+                    << "case " << int(what) << " at " << x << "," << y;
+            }
+        }
+        if (what == AfterClear::Nothing) EXPECT_EQ(RenderTest::PixelAt(*fast, 5, 5), 0xFF123456u);
+        if (what == AfterClear::OpaqueShortByAPixel) EXPECT_EQ(RenderTest::PixelAt(*fast, 63, 5), 0xFF123456u);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Simd, FastPaths, ::testing::Values(SimdLevel::Sse2, SimdLevel::Avx2, SimdLevel::Avx512),
                          [](const auto& info) { return SimdName(info.param); });
 
