@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -491,6 +492,8 @@ BENCHMARK(BM_MemoryCopy_64MiB)->Unit(benchmark::kMillisecond)->ComputeStatistics
 // The console output as usual, and the lowest real time of every benchmark kept for the table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
