@@ -7,17 +7,23 @@
 //       sprites, 60 glyph quads and 2,000 particles
 // The device runs with its AVX-512 loops (argument 2), its AVX2 loops (1) and its SSE2 loops
 // (0). Pixman is given premultiplied pictures and does no colour modulation or depth test.
+// After the runs, the lowest time of each is compared with pixman's and the frame budgets in one
+// table (pin the process to one idle core, e.g. `taskset -c 6`, and use repetitions).
 
 #include "platform/render/RenderAdapter.h"
 #include "platform/render/RenderDevice.h"
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -481,4 +487,82 @@ void BM_MemoryCopy_64MiB(benchmark::State& state) {
 BENCHMARK(BM_MemoryCopy_FullScreen)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Lowest);
 BENCHMARK(BM_MemoryCopy_64MiB)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Lowest);
 
+// ---------------------------------------------------------------- the ratios
+
+// The console output as usual, and the lowest real time of every benchmark kept for the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "min") continue;
+            if (run.error_occurred) continue;
+            const std::string name = run.run_name.str();
+            const double ms = run.GetAdjustedRealTime();  // every benchmark here reports milliseconds
+            auto [at, added] = lowest_.emplace(name, ms);
+            if (!added) at->second = std::min(at->second, ms);
+        }
+    }
+
+    void PrintRatios() const {
+        struct Line {
+            const char* work;
+            const char* name;
+        };
+        static const Line kLines[] = {
+            {"(a) full-screen layer 1:1", "A_Layer1to1"},
+            {"(b) layer scaled, bilinear", "B_LayerScaledBilinear"},
+            {"(c) 2,000 additive particles", "C_Particles"},
+            {"(d) hidden-object frame", "D_HiddenObjectFrame"},
+        };
+        std::printf("\nLowest real time of the repetitions, ms (pixman / device: how many times faster)\n");
+        std::printf("%-30s %10s %16s %16s %16s\n", "work", "pixman", "avx512", "avx2", "sse2");
+        for (const Line& line : kLines) {
+            const double pixman = Find(std::string("BM_Pixman_") + line.name);
+            std::printf("%-30s %10s", line.work, Milliseconds(pixman).c_str());
+            for (int simd : {2, 1, 0}) {
+                const double device = Find(std::string("BM_Device_") + line.name + "/" + std::to_string(simd));
+                std::string cell = Milliseconds(device);
+                if (device > 0 && pixman > 0) cell += " (" + Fixed(pixman / device, 2) + "x)";
+                std::printf(" %16s", cell.c_str());
+            }
+            std::printf("\n");
+        }
+        const double frame512 = Find("BM_Device_D_HiddenObjectFrame/2"), frame2 = Find("BM_Device_D_HiddenObjectFrame/1");
+        const double pixmanFrame = Find("BM_Pixman_D_HiddenObjectFrame");
+        std::printf("\nFrame (d) budgets: avx2 %s ms of 4.0 (%s), %sx pixman of 1.7 (%s); avx512 %s ms of 3.0 (%s)\n",
+                    Milliseconds(frame2).c_str(), Verdict(frame2 > 0 && frame2 <= 4.0, frame2),
+                    frame2 > 0 && pixmanFrame > 0 ? Fixed(pixmanFrame / frame2, 2).c_str() : "-",
+                    Verdict(frame2 > 0 && pixmanFrame >= 1.7 * frame2, frame2 * pixmanFrame),
+                    Milliseconds(frame512).c_str(), Verdict(frame512 > 0 && frame512 <= 3.0, frame512));
+    }
+
+private:
+    double Find(const std::string& name) const {
+        auto at = lowest_.find(name);
+        return at == lowest_.end() ? 0 : at->second;
+    }
+    static std::string Fixed(double value, int digits) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.*f", digits, value);
+        return text;
+    }
+    static std::string Milliseconds(double ms) { return ms > 0 ? Fixed(ms, 2) : "-"; }
+    static const char* Verdict(bool met, double measured) { return measured <= 0 ? "not run" : (met ? "met" : "missed"); }
+
+    std::map<std::string, double> lowest_;
+};
+
 }  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -350,6 +350,12 @@ bool FastRasterizer::DrawShapes(const TriangleSetup* const* shapes, int count, c
     return true;
 }
 
+bool FastRasterizer::CoversTarget(const TriangleSetup& first, const TriangleSetup& second, const RenderTarget& target) {
+    Rectangle rectangle;
+    return RectangleOf(first, second, rectangle) && rectangle.left <= 0 && rectangle.top <= 0 &&
+           rectangle.right >= target.width - 1 && rectangle.bottom >= target.height - 1;
+}
+
 bool FastRasterizer::RectangleOf(const TriangleSetup& a, const TriangleSetup& b, Rectangle& rectangle) {
     // Each triangle has one horizontal edge, one vertical edge and a diagonal, and the diagonals
     // are one line, crossed in opposite directions: the triangles then split an axis-aligned

@@ -26,6 +26,9 @@ public:
     bool DrawPair(const TriangleSetup& first, const TriangleSetup& second, const DrawState& state, bool depthTest,
                   const RenderTarget& target);
 
+    // Whether two triangles split an axis-aligned rectangle that covers every pixel of `target`.
+    static bool CoversTarget(const TriangleSetup& first, const TriangleSetup& second, const RenderTarget& target);
+
 private:
     // What stays the same for every run of one draw.
     struct Row {

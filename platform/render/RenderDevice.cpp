@@ -160,6 +160,7 @@ RenderResult RenderDevice::ApplyParameters(const PresentParameters& requested) {
         return RenderResult::OutOfVideoMemory;
     }
     parameters_ = parameters;
+    colorPending_ = false;
     target_.color = colorBuffer_.data();
     target_.depth = depthBuffer_.empty() ? nullptr : depthBuffer_.data();
     target_.width = static_cast<int>(parameters.backBufferWidth);
@@ -244,7 +245,12 @@ RenderResult RenderDevice::Clear(uint32_t flags, uint32_t color, float depth, ui
     if (flags == 0 || (flags & ~(kClearTarget | kClearZBuffer | kClearStencil)) != 0) return RenderResult::InvalidCall;
     if ((flags & kClearStencil) || ((flags & kClearZBuffer) && !target_.depth)) return RenderResult::InvalidCall;
     if (lossState_ != RenderResult::Ok) return RenderResult::Ok;
-    if (flags & kClearTarget) std::fill(colorBuffer_.begin(), colorBuffer_.end(), color | 0xFF000000u);
+    if (flags & kClearTarget) {
+        // Filled only when something reads or blends over it (MaterializeColor): an opaque
+        // full-screen picture drawn first makes the fill unnecessary.
+        colorPending_ = true;
+        pendingColor_ = color | 0xFF000000u;
+    }
     if (flags & kClearZBuffer) {
         // Filled only when a draw needs the values one by one (MaterializeDepth).
         float clamped = std::clamp(std::isnan(depth) ? 1.0f : depth, 0.0f, 1.0f);
@@ -269,6 +275,7 @@ RenderResult RenderDevice::EndScene() {
 RenderResult RenderDevice::Present() {
     if (inScene_) return RenderResult::InvalidCall;
     if (lossState_ != RenderResult::Ok) return RenderResult::DeviceLost;
+    MaterializeColor();
     if (presenter_ && !presenter_->Present(target_.color, target_.width, target_.height)) {
         // The window can no longer show frames: the caller resets the device to get a new renderer.
         lossState_ = RenderResult::DeviceNotReset;
@@ -434,6 +441,21 @@ void RenderDevice::ResolveDrawState() {
     }
 }
 
+void RenderDevice::MaterializeColor() const {
+    if (!colorPending_) return;
+    std::fill(target_.color, target_.color + colorBuffer_.size(), pendingColor_);
+    colorPending_ = false;
+}
+
+bool RenderDevice::CoversTargetOpaquely(const TriangleSetup& first, const TriangleSetup& second,
+                                        const bool depthTests[2]) const {
+    const DrawState& d = drawState_;
+    const bool opaque = !d.blend || (d.sourceBlend == BlendFactor::One && d.destinationBlend == BlendFactor::Zero &&
+                                     d.blendOp == BlendOperation::Add);
+    return opaque && !d.alphaTest && !depthTests[0] && !depthTests[1] &&
+           FastRasterizer::CoversTarget(first, second, target_);
+}
+
 void RenderDevice::MaterializeDepth() {
     if (!depthUniform_) return;
     std::fill(depthBuffer_.begin(), depthBuffer_.end(), uniformDepth_);
@@ -495,11 +517,13 @@ RenderResult RenderDevice::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t m
     ResolveDrawState();
     try {
         if (processed_.size() < vertexCount) processed_.resize(vertexCount);
+        if (fastPathUsable_ && projected_.size() < vertexCount) projected_.resize(vertexCount);
     } catch (const std::bad_alloc&) {
         return RenderResult::OutOfVideoMemory;
     }
     const auto* base = static_cast<const uint8_t*>(vertices) + static_cast<size_t>(minIndex) * stride;
     VertexPipeline::Process(drawState_, base, vertexCount, processed_.data());
+    if (fastPathUsable_) ProjectVertices(vertexCount);
 
     auto vertexAt = [&](uint32_t position) -> const ClipVertex* {
         uint32_t index = indexFormat == IndexFormat::Index16 ? static_cast<const uint16_t*>(indices)[position]
@@ -533,18 +557,28 @@ RenderResult RenderDevice::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t m
     return RenderResult::Ok;
 }
 
+void RenderDevice::ProjectVertices(uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) {
+        ProjectedVertex& out = projected_[i];
+        out.inside = VertexPipeline::InsideClipVolume(processed_[i], guardBand_);
+        if (out.inside) out.screen = Project(processed_[i], target_);
+    }
+}
+
 bool RenderDevice::DrawTrianglePair(const ClipVertex* const first[3], const ClipVertex* const second[3]) {
-    for (const ClipVertex* const* corners : {first, second}) {
+    const ProjectedVertex* projected[2][3];
+    for (int t = 0; t < 2; ++t) {
         for (int k = 0; k < 3; ++k) {
-            if (!VertexPipeline::InsideClipVolume(*corners[k], guardBand_)) return false;  // drawn one by one
+            const ProjectedVertex& vertex = projected_[(t == 0 ? first : second)[k] - processed_.data()];
+            if (!vertex.inside) return false;  // drawn one by one
+            projected[t][k] = &vertex;
         }
     }
     TriangleSetup setups[2];
     bool built[2];
     for (int t = 0; t < 2; ++t) {
-        const ClipVertex* const* corners = t == 0 ? first : second;
-        ScreenVertex a = Project(*corners[0], target_), b = Project(*corners[1], target_), c = Project(*corners[2], target_);
-        built[t] = TriangleSetupBuilder::Build(a, b, c, drawState_, target_, setups[t]);
+        built[t] = TriangleSetupBuilder::Build(projected[t][0]->screen, projected[t][1]->screen, projected[t][2]->screen,
+                                               drawState_, target_, setups[t]);
     }
     if (built[0] && built[1]) {
         bool depthTests[2], drawn[2];
@@ -553,6 +587,10 @@ bool RenderDevice::DrawTrianglePair(const ClipVertex* const first[3], const Clip
             statistics_.fastTriangles += 2;
             return true;
         }
+        if (colorPending_ && !(drawn[0] && drawn[1] && CoversTargetOpaquely(setups[0], setups[1], depthTests))) {
+            MaterializeColor();
+        }
+        colorPending_ = false;  // filled, or every pixel is about to be written
         if (drawn[0] && drawn[1] && depthTests[0] == depthTests[1] &&
             fast_->DrawPair(setups[0], setups[1], drawState_, depthTests[0], target_)) {
             statistics_.fastTriangles += 2;
@@ -578,6 +616,7 @@ void RenderDevice::RasterizeTriangle(const ClipVertex* a, const ClipVertex* b, c
 }
 
 void RenderDevice::RasterizeSetup(const TriangleSetup& setup) {
+    MaterializeColor();
     if (fastPathUsable_) {
         bool depthTest = false;
         if (!ResolveDepthTest(setup, depthTest) || fast_->Draw(setup, drawState_, depthTest, target_)) {

@@ -93,7 +93,10 @@ public:
     // The back buffer: 0xFFRRGGBB texels, rows top-down, BackBufferWidth() apart.
     uint32_t BackBufferWidth() const { return static_cast<uint32_t>(target_.width); }
     uint32_t BackBufferHeight() const { return static_cast<uint32_t>(target_.height); }
-    const uint32_t* BackBufferPixels() const { return target_.color; }
+    const uint32_t* BackBufferPixels() const {
+        MaterializeColor();
+        return target_.color;
+    }
     uint64_t PresentedFrames() const { return presentedFrames_; }
     const Statistics& DrawStatistics() const { return statistics_; }
     // The instruction set the fast paths use on this machine with these options.
@@ -114,9 +117,17 @@ private:
     // Two triangles that need no clipping, drawn together when they form one quad; false when
     // either needs clipping (nothing drawn then).
     bool DrawTrianglePair(const ClipVertex* const first[3], const ClipVertex* const second[3]);
+    // Fills projected_ for the first `count` processed vertices (the pairs' shared corners are
+    // tested and projected once).
+    void ProjectVertices(uint32_t count);
     void RasterizeSetup(const TriangleSetup& setup);
     // Fills the depth buffer with the value of the last clear, if it still waits for it.
     void MaterializeDepth();
+    // Fills the back buffer with the colour of the last clear, if it still waits for it.
+    void MaterializeColor() const;
+    // Whether drawing two triangles writes every pixel of the target whatever it held: opaque,
+    // no per-pixel test, and together an axis-aligned rectangle over the whole target.
+    bool CoversTargetOpaquely(const TriangleSetup& first, const TriangleSetup& second, const bool depthTests[2]) const;
     // Whether a triangle can have any pixel pass the depth test, and whether its pixels must be
     // tested one by one (false when the buffer still holds one cleared value that all pass).
     bool ResolveDepthTest(const TriangleSetup& setup, bool& depthTest);
@@ -135,6 +146,9 @@ private:
     bool depthUniform_ = false;
     uint16_t uniformDepth_ = 0xFFFF;
     RenderTarget target_;
+    // The back buffer is all pendingColor_, though it may not hold it yet (see MaterializeColor).
+    mutable bool colorPending_ = false;
+    uint32_t pendingColor_ = 0xFF000000u;
     float guardBand_ = 1;
 
     std::array<uint32_t, static_cast<size_t>(RenderState::Count)> renderStates_{};
@@ -154,6 +168,11 @@ private:
     DrawState drawState_;
     bool fastPathUsable_ = false;
     std::vector<ClipVertex> processed_;  // grows to the largest draw, never shrinks
+    struct ProjectedVertex {
+        bool inside = false;  // within the clip volume (and guard band): `screen` is set
+        ScreenVertex screen;
+    };
+    std::vector<ProjectedVertex> projected_;  // per processed vertex, for draws on the fast paths
     std::array<ClipVertex, 20> clipScratch_;  // vertices made by clipping one triangle
 };
 

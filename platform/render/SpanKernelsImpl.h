@@ -52,18 +52,30 @@ struct Vectors {
         return S::template Srl16<8>(S::Add16(S::MulAddBytes(pairs, biasedPairs), S::Set16(static_cast<int16_t>(0x8080))));
     }
 
-    // The result as 16-bit channels, in Unpack8Lo and Unpack8Hi order.
-    static void BilinearByPairs(V t00, V t10, V t01, V t11, V pairsU, V pairsV, V& low, V& high) {
-        const V bias = S::Set8(static_cast<char>(0x80));
-        t00 = S::Xor(t00, bias), t10 = S::Xor(t10, bias);
-        t01 = S::Xor(t01, bias), t11 = S::Xor(t11, bias);
-        const V topLow = LerpPaired(pairsU, S::Interleave8Lo(t00, t10));
-        const V topHigh = LerpPaired(pairsU, S::Interleave8Hi(t00, t10));
-        const V bottomLow = LerpPaired(pairsU, S::Interleave8Lo(t01, t11));
-        const V bottomHigh = LerpPaired(pairsU, S::Interleave8Hi(t01, t11));
-        // Each channel's (top, bottom) as a byte pair: top | bottom << 8.
-        low = LerpPaired(pairsV, S::Xor(S::Or(topLow, S::template Sll16<8>(bottomLow)), bias));
-        high = LerpPaired(pairsV, S::Xor(S::Or(topHigh, S::template Sll16<8>(bottomHigh)), bias));
+    // One texel row filtered across with the span's fixed weight (`pairsU` where the instruction
+    // set has weight pairs, else `fu`): each texel blended with its right neighbour, as 16-bit
+    // channels in Unpack8Lo and Unpack8Hi order.
+    static void Across(V left, V right, V pairsU, V fu, V& low, V& high) {
+        if constexpr (S::kHasWeightPairs) {
+            const V bias = S::Set8(static_cast<char>(0x80));
+            left = S::Xor(left, bias), right = S::Xor(right, bias);
+            low = LerpPaired(pairsU, S::Interleave8Lo(left, right));
+            high = LerpPaired(pairsU, S::Interleave8Hi(left, right));
+        } else {
+            low = Lerp(S::Unpack8Lo(left), S::Unpack8Lo(right), fu);
+            high = Lerp(S::Unpack8Hi(left), S::Unpack8Hi(right), fu);
+        }
+    }
+
+    // Two rows filtered across (Across), blended down with the span's fixed weight.
+    static V Down(V top, V bottom, V pairsV, V fv) {
+        if constexpr (S::kHasWeightPairs) {
+            // Each channel's (top, bottom) as a byte pair: top | bottom << 8.
+            const V bias = S::Set8(static_cast<char>(0x80));
+            return LerpPaired(pairsV, S::Xor(S::Or(top, S::template Sll16<8>(bottom)), bias));
+        } else {
+            return Lerp(top, bottom, fv);
+        }
     }
 
     // Bilinear with weights per pixel (spread over the channels by SpreadWeights), texels
@@ -86,8 +98,11 @@ struct Vectors {
 
 // `ahead`: when not 0, the target and texel rows that many rows below are asked for as the
 // loop goes, a cache line a block.
+// `carry`: for the Shifted sampler, room for the lower texel row of each block filtered across,
+// which the next pixel row reads back as its upper row when `carried`.
 template <class S, SpanSampler kSampler, SpanColor kColor, SpanBlend kBlend>
-inline __attribute__((always_inline)) void KernelRow(const SpanJob& job, int ahead) {
+inline __attribute__((always_inline)) void KernelRow(const SpanJob& job, int ahead, typename S::V* carry,
+                                                     bool carried) {
     constexpr bool kTexelRows =
         kSampler == SpanSampler::Copy || kSampler == SpanSampler::Shifted || kSampler == SpanSampler::Rows;
     const ptrdiff_t targetAhead = ahead * job.targetPitch, texelsAhead = ahead * job.texelPitch;
@@ -116,12 +131,13 @@ inline __attribute__((always_inline)) void KernelRow(const SpanJob& job, int ahe
         zAdvance = S::Set1(static_cast<int32_t>(static_cast<uint32_t>(job.zStep) * N));
     }
     const V opaque = S::Set1(static_cast<int32_t>(0xFF000000u));
-    const V rowsWeight = S::Set16(static_cast<int16_t>(job.fv));
     V pairsU{}, pairsV{};
     if constexpr (S::kHasWeightPairs && kSampler == SpanSampler::Shifted) {
         pairsU = W::WeightPairs(job.fu);
         pairsV = W::WeightPairs(job.fv);
     }
+    const V fu = S::Set16(static_cast<int16_t>(job.fu)), fv = S::Set16(static_cast<int16_t>(job.fv));
+    const V alphaWords = S::Unpack8Lo(opaque);  // each pixel's alpha among its 16-bit channels
     // Texel rows that stay the same along the span (v does not change with x): worked out once.
     const bool fixedRows = kSampler == SpanSampler::Bilinear && job.vStep == 0;
     V fixedRow0{}, fixedRow1{}, fixedFvLow{}, fixedFvHigh{};
@@ -177,20 +193,31 @@ inline __attribute__((always_inline)) void KernelRow(const SpanJob& job, int ahe
             if constexpr (kSampler == SpanSampler::Copy) {
                 source = S::Load(job.texels + i);
             } else if constexpr (kSampler == SpanSampler::Shifted) {
-                const uint32_t* above = job.texels + i;
-                const uint32_t* below = job.texelsBelow + i;
-                const V t00 = S::Load(above), t10 = S::Load(above + 1);
-                const V t01 = S::Load(below), t11 = S::Load(below + 1);
-                if constexpr (S::kHasWeightPairs) {
-                    W::BilinearByPairs(t00, t10, t01, t11, pairsU, pairsV, low, high);
+                // Rows of a rectangle share texel rows: the lower row filtered across here is the
+                // upper one of the next pixel row, kept in `carry` (block by block) when given.
+                const int block = i / N;
+                V topLow, topHigh, bottomLow, bottomHigh;
+                if (carry && carried) {
+                    topLow = carry[2 * block], topHigh = carry[2 * block + 1];
                 } else {
-                    const V fu = S::Set16(static_cast<int16_t>(job.fu)), fv = S::Set16(static_cast<int16_t>(job.fv));
-                    W::Bilinear(t00, t10, t01, t11, fu, fu, fv, fv, low, high);
+                    const uint32_t* above = job.texels + i;
+                    W::Across(S::Load(above), S::Load(above + 1), pairsU, fu, topLow, topHigh);
                 }
+                const uint32_t* below = job.texelsBelow + i;
+                W::Across(S::Load(below), S::Load(below + 1), pairsU, fu, bottomLow, bottomHigh);
+                if (carry) carry[2 * block] = bottomLow, carry[2 * block + 1] = bottomHigh;
+                // No alpha in any of the four texels: nothing to blend, and no depth to write.
+                if constexpr (kBlend == SpanBlend::Alpha || kBlend == SpanBlend::AlphaAdd) {
+                    if (!depth && S::NoneSet(S::Or(S::Or(topLow, topHigh), S::Or(bottomLow, bottomHigh)), alphaWords)) {
+                        continue;
+                    }
+                }
+                low = W::Down(topLow, bottomLow, pairsV, fv);
+                high = W::Down(topHigh, bottomHigh, pairsV, fv);
             } else if constexpr (kSampler == SpanSampler::Rows) {
                 const V above = S::Load(job.texels + i), below = S::Load(job.texelsBelow + i);
-                low = W::Lerp(S::Unpack8Lo(above), S::Unpack8Lo(below), rowsWeight);
-                high = W::Lerp(S::Unpack8Hi(above), S::Unpack8Hi(below), rowsWeight);
+                low = W::Lerp(S::Unpack8Lo(above), S::Unpack8Lo(below), fv);
+                high = W::Lerp(S::Unpack8Hi(above), S::Unpack8Hi(below), fv);
             } else if constexpr (kSampler == SpanSampler::Point) {
                 V x = W::Address(S::template Sra32<16>(S::Add32(u, S::Set1(128))), job.textureWidth, job.wrapU);
                 V y = W::Address(S::template Sra32<16>(S::Add32(v, S::Set1(128))), job.textureHeight, job.wrapV);
@@ -312,10 +339,15 @@ void Kernel(const SpanJob& request) {
     // Each row starts a new stream the hardware prefetcher takes a while to notice: short rows
     // are asked for well ahead, long ones a little.
     const int ahead = job.count <= 256 ? 8 : 2;
+    // Narrow rectangles between texel centres filter each texel row across once (see KernelRow).
+    constexpr int kCarryPixels = 64;
+    typename S::V carry[2 * kCarryPixels / S::kLanes];
+    const bool carrying = kSampler == SpanSampler::Shifted && job.rows > 1 && job.count <= kCarryPixels &&
+                          job.texelsBelow == job.texels + job.texelPitch;
     for (int r = 0; r < request.rows; ++r) {
         const bool prefetch = r + ahead < request.rows;
         if (prefetch && job.depth) __builtin_prefetch(job.depth + ahead * job.targetPitch, 1);
-        KernelRow<S, kSampler, kColor, kBlend>(job, prefetch ? ahead : 0);
+        KernelRow<S, kSampler, kColor, kBlend>(job, prefetch ? ahead : 0, carrying ? carry : nullptr, r > 0);
         job.target += job.targetPitch;
         if (job.depth) job.depth += job.targetPitch;
         if (job.texels) job.texels += job.texelPitch;

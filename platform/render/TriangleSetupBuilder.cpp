@@ -162,11 +162,18 @@ bool TriangleSetupBuilder::Build(const ScreenVertex& a, const ScreenVertex& b, c
             dvdx = (setup.vW[s].stepX - vc * setup.invW.stepX) / q;
             dvdy = (setup.vW[s].stepY - vc * setup.invW.stepY) / q;
         }
-        double rho = std::max(std::hypot(dudx, dvdx), std::hypot(dudy, dvdy));
-        // The level of detail only matters where a mip filter chooses between several levels.
+        // The level of detail only matters where a mip filter chooses between several levels, and
+        // the footprint only where it does or where magnification and minification filter apart.
         const bool mipmapped = stage.mipFilter != TextureFilter::None && stage.texture->LevelCount() > 1;
+        const TextureFilter magnified = Effective(stage.magFilter), minified = Effective(stage.minFilter);
+        if (!mipmapped && magnified == minified) {
+            setup.lod[s] = -64.0f;
+            setup.filter[s] = magnified;
+            continue;
+        }
+        double rho = std::max(std::hypot(dudx, dvdx), std::hypot(dudy, dvdy));
         setup.lod[s] = mipmapped && rho > 0 ? static_cast<float>(std::log2(rho)) : -64.0f;
-        setup.filter[s] = Effective(rho <= 1.0 ? stage.magFilter : stage.minFilter);
+        setup.filter[s] = rho <= 1.0 ? magnified : minified;
     }
     return true;
 }

@@ -258,6 +258,152 @@ TEST_P(FastPaths, RectanglesMatchTheReference) {
     }
 }
 
+// Soft particles as the effects draw them: many 1:1 quads in one draw at sub-pixel positions,
+// over a texture whose corners and rim are fully transparent, some partly off the target and
+// some wider than the span loops keep rows for; with and without depth writes (a transparent
+// pixel still writes its depth).
+void DrawSoftParticles(RenderDevice& device, BlendFactor source, BlendFactor destination, bool depthWrite,
+                       uint32_t color) {
+    std::mt19937 random(21);
+    std::vector<uint32_t> disc(32 * 32), strip(80 * 12);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const int d = (x - 16) * (x - 16) + (y - 16) * (y - 16);
+            disc[y * 32 + x] = (d >= 200 ? 0u : static_cast<uint32_t>(255 - d) << 24) | (random() & 0xFFFFFF);
+        }
+    }
+    for (size_t i = 0; i < strip.size(); ++i) strip[i] = ((i % 80) / 9 % 2 ? 0u : random()) | (random() & 0xFFFFFF);
+    std::vector<uint32_t> noise(96 * 64);
+    for (uint32_t& t : noise) t = random();
+    RenderTest::ApplyGameStates(device);
+    device.Clear(kClearTarget | kClearZBuffer, 0xFF000000u, 1.0f, 0);
+    device.BeginScene();
+    device.SetTexture(0, RenderTest::MakeTexture(device, 96, 64, noise));
+    device.SetTransform(TextureTransformOf(0), RenderTest::TextureTransform(1, 1, 0.5f / 96, 0.5f / 64));
+    RenderTest::DrawQuad(device, 0, 0, 96, 64, 0xFFFFFFFF, 0.9f);
+    device.SetRenderState(RenderState::AlphaBlendEnable, 1u);
+    device.SetRenderState(RenderState::SourceBlend, source);
+    device.SetRenderState(RenderState::DestinationBlend, destination);
+    device.SetRenderState(RenderState::ZEnable, 1u);
+    device.SetRenderState(RenderState::ZWriteEnable, depthWrite ? 1u : 0u);
+    device.SetTransform(TextureTransformOf(0), IdentityMatrix4());
+    auto particles = [&](const std::shared_ptr<DeviceTexture>& texture, float w, float h, int count) {
+        std::vector<Vertex> vertices;
+        std::vector<uint16_t> indices;
+        for (int i = 0; i < count; ++i) {
+            const float x = static_cast<float>(random() % 120) - 20 + static_cast<float>(random() % 256) / 256;
+            const float y = static_cast<float>(random() % 90) - 16 + static_cast<float>(random() % 256) / 256;
+            const float z = 0.2f + 0.6f * static_cast<float>(random() % 256) / 256;
+            const auto base = static_cast<uint16_t>(vertices.size());
+            for (const auto& [cx, cy] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 1}}) {
+                vertices.push_back({x + w * cx, y + h * cy, z, 0, 0, 1, color, static_cast<float>(cx),
+                                    static_cast<float>(cy)});
+            }
+            for (int k : {0, 1, 2, 2, 1, 3}) indices.push_back(static_cast<uint16_t>(base + k));
+        }
+        device.SetTexture(0, texture);
+        device.DrawIndexedPrimitiveUP(PrimitiveType::TriangleList, 0, static_cast<uint32_t>(vertices.size()),
+                                      static_cast<uint32_t>(count * 2), indices.data(), IndexFormat::Index16,
+                                      vertices.data(), sizeof(Vertex));
+    };
+    particles(RenderTest::MakeTexture(device, 32, 32, disc), 32, 32, 40);
+    particles(RenderTest::MakeTexture(device, 80, 12, strip), 80, 12, 12);
+    device.EndScene();
+}
+
+TEST_P(FastPaths, SoftParticlesMatchTheReference) {
+    auto reference = RenderTest::MakeDevice(96, 64, RasterPath::Reference);
+    auto fast = RenderTest::MakeDevice(96, 64, RasterPath::Fast, GetParam());
+    if (fast->ActiveSimd() != GetParam()) GTEST_SKIP() << "this machine lacks " << SimdName(GetParam());
+    const std::pair<BlendFactor, BlendFactor> kBlendPairs[] = {{BlendFactor::SourceAlpha, BlendFactor::One},
+                                                               {BlendFactor::SourceAlpha, BlendFactor::InverseSourceAlpha},
+                                                               {BlendFactor::One, BlendFactor::One},
+                                                               {BlendFactor::One, BlendFactor::InverseSourceAlpha}};
+    for (const auto& [source, destination] : kBlendPairs) {
+        for (bool depthWrite : {false, true}) {
+            for (uint32_t color : {0xFFFFFFFFu, 0x80FFC080u}) {
+                DrawSoftParticles(*reference, source, destination, depthWrite, color);
+                DrawSoftParticles(*fast, source, destination, depthWrite, color);
+                const std::string what = "blend " + std::to_string(int(source)) + "/" + std::to_string(int(destination)) +
+                                         (depthWrite ? " depth write" : "") + " colour " + std::to_string(color);
+                for (uint32_t y = 0; y < 64; ++y) {
+                    for (uint32_t x = 0; x < 96; ++x) {
+                        ASSERT_EQ(RenderTest::PixelAt(*fast, x, y), RenderTest::PixelAt(*reference, x, y))
+                            << what << " at " << x << "," << y;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(fast->DrawStatistics().referenceTriangles, 0u);
+}
+
+// A clear is only filled in when something needs its colour: the first picture of a frame may
+// cover the target opaquely (then the fill is skipped), or fall short by a pixel, blend, fail a
+// depth test in places, or there may be no draw at all before the pixels are read.
+enum class AfterClear { Nothing, OpaqueCover, OpaqueShortByAPixel, BlendedCover, DepthFailsInPlaces, ClippedAway, NearPlaneCut };
+
+void DrawAfterClear(RenderDevice& device, AfterClear what) {
+    std::mt19937 random(5);
+    std::vector<uint32_t> texels(64 * 32);
+    for (uint32_t& t : texels) t = random();
+    RenderTest::ApplyGameStates(device);
+    // Something from the previous frame, which the clear must hide.
+    device.Clear(kClearTarget | kClearZBuffer, 0xFF00FF00u, 1.0f, 0);
+    device.BeginScene();
+    RenderTest::DrawQuad(device, 3, 3, 40, 20, 0xFF808080u);
+    device.EndScene();
+
+    device.Clear(kClearTarget | kClearZBuffer, 0x00123456u, 0.5f, 0);
+    device.BeginScene();
+    device.SetTexture(0, RenderTest::MakeTexture(device, 64, 32, texels));
+    device.SetTransform(TextureTransformOf(0), RenderTest::TextureTransform(1, 1, 0.5f / 64, 0.5f / 32));
+    device.SetRenderState(RenderState::AlphaBlendEnable, what == AfterClear::BlendedCover ? 1u : 0u);
+    device.SetRenderState(RenderState::SourceBlend, BlendFactor::SourceAlpha);
+    device.SetRenderState(RenderState::DestinationBlend, BlendFactor::InverseSourceAlpha);
+    device.SetRenderState(RenderState::ZEnable, what == AfterClear::DepthFailsInPlaces ? 1u : 0u);
+    switch (what) {
+        case AfterClear::Nothing: break;
+        case AfterClear::OpaqueCover:
+        case AfterClear::BlendedCover: RenderTest::DrawQuad(device, 0, 0, 64, 32, 0xFFFFFFFFu); break;
+        case AfterClear::OpaqueShortByAPixel: RenderTest::DrawQuad(device, 0, 0, 63, 32, 0xFFFFFFFFu); break;
+        case AfterClear::ClippedAway: RenderTest::DrawQuad(device, -8, -4, 72, 36, 0xFFFFFFFFu, 1.5f); break;
+        case AfterClear::NearPlaneCut:
+        case AfterClear::DepthFailsInPlaces: {
+            const float top = what == AfterClear::NearPlaneCut ? -0.5f : 0.2f;
+            const Vertex vertices[4] = {{0, 0, top, 0, 0, 1, 0xFFFFFFFFu, 0, 0},
+                                        {64, 0, 0.8f, 0, 0, 1, 0xFFFFFFFFu, 1, 0},
+                                        {0, 32, top, 0, 0, 1, 0xFFFFFFFFu, 0, 1},
+                                        {64, 32, 0.8f, 0, 0, 1, 0xFFFFFFFFu, 1, 1}};
+            const uint16_t indices[4] = {0, 1, 2, 3};
+            device.DrawIndexedPrimitiveUP(PrimitiveType::TriangleStrip, 0, 4, 2, indices, IndexFormat::Index16,
+                                          vertices, sizeof(Vertex));
+            break;
+        }
+    }
+    device.EndScene();
+}
+
+TEST_P(FastPaths, ClearsWaitingForTheFirstPictureMatchTheReference) {
+    auto reference = RenderTest::MakeDevice(64, 32, RasterPath::Reference);
+    auto fast = RenderTest::MakeDevice(64, 32, RasterPath::Fast, GetParam());
+    if (fast->ActiveSimd() != GetParam()) GTEST_SKIP() << "this machine lacks " << SimdName(GetParam());
+    for (AfterClear what : {AfterClear::Nothing, AfterClear::OpaqueCover, AfterClear::OpaqueShortByAPixel,
+                            AfterClear::BlendedCover, AfterClear::DepthFailsInPlaces, AfterClear::ClippedAway,
+                            AfterClear::NearPlaneCut}) {
+        DrawAfterClear(*reference, what);
+        DrawAfterClear(*fast, what);
+        for (uint32_t y = 0; y < 32; ++y) {
+            for (uint32_t x = 0; x < 64; ++x) {
+                ASSERT_EQ(RenderTest::PixelAt(*fast, x, y), RenderTest::PixelAt(*reference, x, y))
+                    << "case " << int(what) << " at " << x << "," << y;
+            }
+        }
+        if (what == AfterClear::Nothing) EXPECT_EQ(RenderTest::PixelAt(*fast, 5, 5), 0xFF123456u);
+        if (what == AfterClear::OpaqueShortByAPixel) EXPECT_EQ(RenderTest::PixelAt(*fast, 63, 5), 0xFF123456u);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Simd, FastPaths, ::testing::Values(SimdLevel::Sse2, SimdLevel::Avx2, SimdLevel::Avx512),
                          [](const auto& info) { return SimdName(info.param); });
 
