@@ -101,9 +101,15 @@ void SceneCameraAnimation::LoadState(const SceneCameraAnimationState& state) {
         control_->time = state.playback.time;
     }
     RunCommand(state.command);
-    // LATER(models): a model that carries an animated camera transform is updated here and
-    // its matrix copied into the camera, whose animated flag is set unless IsIdentityMatrix.
+    if (model_ != nullptr) ApplyCameraTransform();
     if (control_ != nullptr) control_->Update();
+}
+
+void SceneCameraAnimation::ApplyCameraTransform() {
+    if (!model_->animatedCameraTransform || camera_ == nullptr) return;
+    model_->Update(false);
+    camera_->animationMatrix = *model_->animatedCameraTransform;
+    camera_->animated = !IsIdentityMatrix(camera_->animationMatrix);
 }
 
 }  // namespace SceneTools

@@ -55,6 +55,9 @@ public:
     float speed = kDefaultSpeed;
 
 private:
+    // Copies a camera model's animated transform into the camera after a restore.
+    void ApplyCameraTransform();
+
     GameTools::DataKeeper* resources_;
     CorvaneEngine::Camera* camera_;
     std::string modelName_;

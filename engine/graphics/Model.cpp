@@ -134,6 +134,7 @@ Model::Model(const Model& source, Camera* camera, uint32_t extraFlags)
       depthOffset(source.depthOffset),
       vertexAnimation(source.vertexAnimation),
       alpha(source.alpha),
+      animatedCameraTransform(source.animatedCameraTransform),
       creationNumber_(NextCreationNumber()),
       flags_(WithDynamicVertices(source.flags_ | extraFlags)),
       strip_(source.strip_),

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -139,6 +140,9 @@ public:
     bool vertexAnimation = true;
     // Opacity last given to the vertex colours by the owner.
     float alpha = 1.0f;
+    // For a camera model: the transform its animation gives the camera. No model file carries
+    // one, so it is set by whoever makes such a model; other models have none.
+    std::optional<Matrix4> animatedCameraTransform;
 
 private:
     struct BlendCache {

@@ -197,6 +197,34 @@ TEST_F(SceneCameraAnimationTest, APausedStateComesBackPaused) {
     EXPECT_EQ(withoutResources.GetCommand(), "");
 }
 
+// A restored camera model hands its animated transform to the camera; the camera counts as
+// animated only when that transform moves something. A model without one leaves the camera.
+TEST_F(SceneCameraAnimationTest, ARestoreCopiesTheModelsCameraTransform) {
+    const CorvaneEngine::Matrix4 moved = CorvaneEngine::MakeTranslationMatrix({3, -2, 5});
+    resources_->GetModel("cam_a")->animatedCameraTransform = moved;
+    resources_->GetModel("cam_b")->animatedCameraTransform = CorvaneEngine::Matrix4::Identity();
+    SceneCameraAnimationState state;
+    state.command = "start_on_load";
+
+    state.modelName = "cam_a";
+    SceneCameraAnimation(resources_.get(), camera_).LoadState(state);
+    EXPECT_TRUE(camera_->animated);
+    EXPECT_TRUE(CorvaneEngine::Matrix4::IsEqual(camera_->animationMatrix, moved));
+
+    state.modelName = "cam_b";
+    SceneCameraAnimation(resources_.get(), camera_).LoadState(state);
+    EXPECT_FALSE(camera_->animated);
+    EXPECT_TRUE(SceneTools::IsIdentityMatrix(camera_->animationMatrix));
+
+    resources_->GetModel("cam_a")->animatedCameraTransform.reset();
+    camera_->animationMatrix = moved;
+    camera_->animated = true;
+    state.modelName = "cam_a";
+    SceneCameraAnimation(resources_.get(), camera_).LoadState(state);
+    EXPECT_TRUE(camera_->animated);
+    EXPECT_TRUE(CorvaneEngine::Matrix4::IsEqual(camera_->animationMatrix, moved));
+}
+
 TEST_F(SceneCameraAnimationTest, IdentityMatrixTolerance) {
     EXPECT_TRUE(SceneTools::IsIdentityMatrix(CorvaneEngine::Matrix4::Identity()));
     const struct {
