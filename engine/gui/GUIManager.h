@@ -5,6 +5,7 @@
 #include "engine/core/Vector2.h"
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUICheckBox.h"
+#include "engine/gui/GUIFontManager.h"
 #include "engine/gui/GUIScrollArea.h"
 #include "engine/gui/GUISlider.h"
 #include "engine/gui/GUISoundManager.h"
@@ -80,6 +81,7 @@ public:
 
     Camera* GetCamera() const { return camera_; }
     GUISoundManager* GetSoundManager() const { return soundManager_.get(); }
+    GUIFontManager* GetFontManager() const { return fontManager_.get(); }
     GUIWindow* GetRootWindow() const { return root_; }
     // Depth -400: drawn in front of the other two.
     GUIWindow* GetFrontLayerWindow() const { return layers_[0]; }
@@ -118,8 +120,9 @@ private:
     ObjectManager<GUIScrollArea> scrollAreas_;
 
     Camera* camera_ = nullptr;
-    // LATER(text): the font manager, made with the GUI camera.
     std::unique_ptr<GUISoundManager> soundManager_;
+    // Made with the GUI camera; deleted before the sounds.
+    std::unique_ptr<GUIFontManager> fontManager_;
     // LATER(text): the label group manager, the hard-line-break flag, the no-break letters
     // and the input letters.
     std::vector<Vector2> pointers_;
