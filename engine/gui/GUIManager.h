@@ -12,6 +12,7 @@
 #include "engine/gui/GUIWindow.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace CorvaneEngine {
@@ -70,7 +71,18 @@ public:
     GUICheckBox* CreateCheckBox(const Vector2& position, const Vector2& size, const Model* model,
                                 const ShaderDescriptor* descriptor);
     // LATER(text): CreateTextLabel and CreateEditBox (with the font manager and the label
-    // group manager), DeleteTextLabel, SetNoBreakLetters and SetInputLetters.
+    // group manager) and DeleteTextLabel; the three setters below then also copy their
+    // values into the existing labels and edit boxes.
+    // The letters before which a text line may not be broken.
+    void SetNoBreakLetters(const std::u16string& letters) { noBreakLetters_ = letters; }
+    // The letters edit boxes let the player type.
+    void SetInputLetters(const std::u16string& letters) { inputLetters_ = letters; }
+    // With the rule on, a line that must be broken without a break candidate breaks before
+    // any character.
+    void SetHardLineBreak(bool on) { hardLineBreak_ = on; }
+    const std::u16string& GetNoBreakLetters() const { return noBreakLetters_; }
+    const std::u16string& GetInputLetters() const { return inputLetters_; }
+    bool GetHardLineBreak() const { return hardLineBreak_; }
     GUISlider* CreateSlider(const Vector2& position, const Vector2& size, const Model* model,
                             const ShaderDescriptor* descriptor);
     GUIScrollArea* CreateScrollArea(const Vector2& position, const Vector2& size, const Model* model,
@@ -123,8 +135,10 @@ private:
     std::unique_ptr<GUISoundManager> soundManager_;
     // Made with the GUI camera; deleted before the sounds.
     std::unique_ptr<GUIFontManager> fontManager_;
-    // LATER(text): the label group manager, the hard-line-break flag, the no-break letters
-    // and the input letters.
+    // LATER(text): the label group manager.
+    bool hardLineBreak_ = false;
+    std::u16string noBreakLetters_;
+    std::u16string inputLetters_;
     std::vector<Vector2> pointers_;
     Vector2 defaultPointer_{-10000.0f, -10000.0f};
     bool mouse1Held_ = false;
