@@ -11,6 +11,8 @@
 #include "engine/graphics/ShaderManager.h"
 #include "engine/gui/GUIManager.h"
 #include "framework/GameLogicBase.h"
+#include "tools/GUIFontTool.h"
+#include "tools/GUITextTool.h"
 #include "tools/SoundLibrary.h"
 
 namespace GameFramework {
@@ -48,7 +50,8 @@ GameBase::~GameBase() {
     // LATER(screen handlers): every handler is deleted and the list emptied.
     // LATER(profiles): with a current profile, it is looked up again by name and the
     // profile list is saved; then the profile manager and the level manager are deleted.
-    // LATER(text database, fonts): deleted in this order, before the sound library.
+    textTool_.reset();
+    fontTool_.reset();
     soundLibrary_.reset();
     engine_.reset();
 }
@@ -66,10 +69,13 @@ void GameBase::Init() {
     textureManager_ = CorvaneEngine::ShaderManager::Instance()->GetTextureManager();
     guiSoundManager_ = CorvaneEngine::GUIManager::Instance()->GetSoundManager();
     RegisterDebugVariables();
-    // LATER(text database, fonts, sprite manager): create them, in this order; the sprite
-    // manager becomes the global one.
+    textTool_ = std::make_unique<GUITools::GUITextTool>();
+    fontTool_ = std::make_unique<GUITools::GUIFontTool>();
+    // LATER(sprite manager): created after the fonts; it becomes the global one.
     // LATER(cursor hit area): disabled, area 50 x 50, step 5 x 5; it becomes the global one.
-    // LATER(text database): the window title becomes the text of "game_title".
+    if (CorvaneEngine::Window* window = CorvaneEngine::Window::Instance()) {
+        window->SetTitle(textTool_->GetText("game_title"));
+    }
     SetupGUI();
     soundLibrary_ = std::make_unique<GameTools::SoundLibrary>(GetDefaultMusicVolume(), GetDefaultSoundVolume(),
                                                               GetDefaultVoiceVolume(), GetDefaultEnvironmentVolume());

@@ -17,6 +17,11 @@ namespace GameTools {
 class SoundLibrary;
 }
 
+namespace GUITools {
+class GUIFontTool;
+class GUITextTool;
+}  // namespace GUITools
+
 namespace GameFramework {
 
 // The base of the game object. It creates the engine object from the settings the game
@@ -87,6 +92,10 @@ public:
     GameLogicBase** GetCurrentGameLogicSlot() { return &currentGameLogic_; }
     GameLogicBase* GetCurrentGameLogic() const { return currentGameLogic_; }
 
+    // The text database and the font tool, made by Init.
+    GUITools::GUITextTool* GetTextTool() const { return textTool_.get(); }
+    GUITools::GUIFontTool* GetFontTool() const { return fontTool_.get(); }
+
 private:
     // The normal frame: video mode, the engine's steps with the game's between them, and
     // the window-mode request's two-frame delay.
@@ -107,6 +116,8 @@ private:
     std::u16string userFolder_;
     std::unique_ptr<CorvaneEngine::Engine> engine_;
     std::unique_ptr<GameTools::SoundLibrary> soundLibrary_;
+    std::unique_ptr<GUITools::GUITextTool> textTool_;
+    std::unique_ptr<GUITools::GUIFontTool> fontTool_;
     CorvaneEngine::TextureManager* textureManager_ = nullptr;    // not owned
     CorvaneEngine::GUISoundManager* guiSoundManager_ = nullptr;  // not owned
 

@@ -40,7 +40,7 @@ GUIManager::GUIManager() {
         camera_->nearDistance = kCameraNear;
         camera_->farDistance = kCameraFar;
     }
-    // LATER(text): the font manager, with the GUI camera.
+    fontManager_ = std::make_unique<GUIFontManager>(camera_);
     soundManager_ = std::make_unique<GUISoundManager>();
     BuildLayerWindows();
     BuildBorderBars();
@@ -53,7 +53,8 @@ GUIManager::~GUIManager() {
     DeleteListed(windows_, root_);
     for (GUIWindow*& layer : layers_) DeleteListed(windows_, layer);
     for (GUIWindow*& bar : bars_) DeleteListed(windows_, bar);
-    // LATER(text): the label group manager and the font manager go here, before the sounds.
+    // LATER(text): the label group manager goes here, before the fonts.
+    fontManager_.reset();
     soundManager_.reset();
     if (CameraManager* cameras = CameraManager::Instance()) cameras->DeleteCamera(camera_);
     camera_ = nullptr;

@@ -5,12 +5,14 @@
 #include "engine/core/Vector2.h"
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUICheckBox.h"
+#include "engine/gui/GUIFontManager.h"
 #include "engine/gui/GUIScrollArea.h"
 #include "engine/gui/GUISlider.h"
 #include "engine/gui/GUISoundManager.h"
 #include "engine/gui/GUIWindow.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace CorvaneEngine {
@@ -69,7 +71,18 @@ public:
     GUICheckBox* CreateCheckBox(const Vector2& position, const Vector2& size, const Model* model,
                                 const ShaderDescriptor* descriptor);
     // LATER(text): CreateTextLabel and CreateEditBox (with the font manager and the label
-    // group manager), DeleteTextLabel, SetNoBreakLetters and SetInputLetters.
+    // group manager) and DeleteTextLabel; the three setters below then also copy their
+    // values into the existing labels and edit boxes.
+    // The letters before which a text line may not be broken.
+    void SetNoBreakLetters(const std::u16string& letters) { noBreakLetters_ = letters; }
+    // The letters edit boxes let the player type.
+    void SetInputLetters(const std::u16string& letters) { inputLetters_ = letters; }
+    // With the rule on, a line that must be broken without a break candidate breaks before
+    // any character.
+    void SetHardLineBreak(bool on) { hardLineBreak_ = on; }
+    const std::u16string& GetNoBreakLetters() const { return noBreakLetters_; }
+    const std::u16string& GetInputLetters() const { return inputLetters_; }
+    bool GetHardLineBreak() const { return hardLineBreak_; }
     GUISlider* CreateSlider(const Vector2& position, const Vector2& size, const Model* model,
                             const ShaderDescriptor* descriptor);
     GUIScrollArea* CreateScrollArea(const Vector2& position, const Vector2& size, const Model* model,
@@ -80,6 +93,7 @@ public:
 
     Camera* GetCamera() const { return camera_; }
     GUISoundManager* GetSoundManager() const { return soundManager_.get(); }
+    GUIFontManager* GetFontManager() const { return fontManager_.get(); }
     GUIWindow* GetRootWindow() const { return root_; }
     // Depth -400: drawn in front of the other two.
     GUIWindow* GetFrontLayerWindow() const { return layers_[0]; }
@@ -118,10 +132,13 @@ private:
     ObjectManager<GUIScrollArea> scrollAreas_;
 
     Camera* camera_ = nullptr;
-    // LATER(text): the font manager, made with the GUI camera.
     std::unique_ptr<GUISoundManager> soundManager_;
-    // LATER(text): the label group manager, the hard-line-break flag, the no-break letters
-    // and the input letters.
+    // Made with the GUI camera; deleted before the sounds.
+    std::unique_ptr<GUIFontManager> fontManager_;
+    // LATER(text): the label group manager.
+    bool hardLineBreak_ = false;
+    std::u16string noBreakLetters_;
+    std::u16string inputLetters_;
     std::vector<Vector2> pointers_;
     Vector2 defaultPointer_{-10000.0f, -10000.0f};
     bool mouse1Held_ = false;

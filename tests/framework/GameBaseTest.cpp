@@ -61,6 +61,9 @@ bool FrameSleepsUntilAnEvent(GameFramework::GameBase& game) {
 TEST_F(GameBaseTest, InitStartsTheEngineInThePerUserFolder) {
     std::filesystem::create_directories(UserFolder());
     std::ofstream(UserFolder() / "Frame Test.ini") << "d_show_statistics 1\r\nd_pause_on_no_focus 0\r\n";
+    std::filesystem::create_directories(world.InstallFolder() / "data" / "texts");
+    std::ofstream(world.InstallFolder() / "data" / "texts" / "texts.xml")
+        << "<texts language=\"C\"><game_title>Moor Gate</game_title></texts>";
     auto game = MakeGame({.onFrame = {}, .fullScreen = true});
 
     EXPECT_EQ(game->GetUserFolder(), TestSupport::EnginePath(UserFolder()));
@@ -71,7 +74,8 @@ TEST_F(GameBaseTest, InitStartsTheEngineInThePerUserFolder) {
     EXPECT_EQ(Configuration().GetCommandState("g_update_video_mode"), 1);
 
     const CorvaneEngine::Window& window = *CorvaneEngine::Window::Instance();
-    EXPECT_EQ(window.GetTitle(), u"Frame Test v0.01");
+    // The title is the text database's "game_title".
+    EXPECT_EQ(window.GetTitle(), u"Moor Gate");
     EXPECT_EQ(window.GetGameWidth(), 1024u);
     EXPECT_EQ(window.GetGameHeight(), 768u);
     EXPECT_TRUE(window.IsFullScreen());

@@ -17,6 +17,9 @@ TEST(TheGame, LoaderNamesTheGameAndCreatesIt) {
     std::filesystem::create_directories(world.InstallFolder() / "data" / "audio");
     std::ofstream(world.InstallFolder() / "data" / "audio" / "audio.xml") << "<audio/>";
     std::ofstream(world.InstallFolder() / "data" / "audio" / "playlists.xml") << "<playlists/>";
+    std::filesystem::create_directories(world.InstallFolder() / "data" / "texts");
+    std::ofstream(world.InstallFolder() / "data" / "texts" / "texts.xml")
+        << "<texts language=\"C\"><input_letters letters=\"a\"/><game_title>Quillmoor 5 CE</game_title></texts>";
     // The place's resource lists, empty too: its models and effects are the registry's defaults.
     for (const char* place : {"common", "moor_gate"}) {
         const std::filesystem::path folder = world.InstallFolder() / "data" / "scenes" / place;
@@ -52,7 +55,8 @@ TEST(TheGame, LoaderNamesTheGameAndCreatesIt) {
     EXPECT_EQ(window.GetGameWidth(), 1366u);
     EXPECT_EQ(window.GetGameHeight(), 768u);
     EXPECT_TRUE(window.IsFullScreen());
-    EXPECT_EQ(window.GetTitle(), u"Quillmoor 5 CE v0.01");
+    // The title is the text database's "game_title".
+    EXPECT_EQ(window.GetTitle(), u"Quillmoor 5 CE");
 
     loader.Shutdown();
     EXPECT_EQ(loader.GetGame(), nullptr);
