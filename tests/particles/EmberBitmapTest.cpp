@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -233,6 +234,37 @@ TEST(EmberBitmapTest, AlphaOnlyWritesTheChosenChannelIntoAnExistingPicture) {
     memory.Seek(0, 0);
     EXPECT_FALSE(wrongSize.Load(stream, 255, true, 0));
     EXPECT_EQ(wrongSize.GetPixels(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+Bytes ReadFixture(const std::string& name) {
+    std::FILE* file = std::fopen((std::string(CORVANE_SOURCE_DIR) + "/fuzz/corpus/fuzz_png/" + name).c_str(), "rb");
+    Bytes bytes;
+    if (file == nullptr) return bytes;
+    int c;
+    while ((c = std::fgetc(file)) != EOF) bytes.push_back(uint8_t(c));
+    std::fclose(file);
+    return bytes;
+}
+
+uint32_t Be32(const Bytes& bytes, size_t at) {
+    return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 | bytes[at + 3];
+}
+
+TEST(EmberBitmapTest, PngPicturesDecodeToTheirHeaderSize) {
+    for (const char* name : {"bits1.png", "grey16.png", "interlaced.png", "palette.png"}) {
+        const Bytes png = ReadFixture(name);
+        ASSERT_GT(png.size(), 24u) << name;
+        const Decoded d = Decode(png);
+        ASSERT_TRUE(d.ok) << name;
+        EXPECT_EQ(uint32_t(d.width), Be32(png, 16)) << name;
+        EXPECT_EQ(uint32_t(d.height), Be32(png, 20)) << name;
+        Bytes cut(png.begin(), png.begin() + long(png.size() / 2));
+        EXPECT_FALSE(Decode(cut).ok) << name << " cut short";
+    }
 }
 
 }  // namespace
