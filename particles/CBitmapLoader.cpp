@@ -6,6 +6,7 @@
 
 #include "particles/CByteCursor.h"
 #include "particles/CDdsDecoder.h"
+#include "particles/CJpegDecoder.h"
 #include "particles/CPngDecoder.h"
 #include "particles/CTgaDecoder.h"
 
@@ -55,6 +56,8 @@ bool CBitmapLoader::Decode(EFormat format, CFile& file, int defaultAlpha) {
             return CTgaDecoder::Decode(CByteCursor::ReadRest(file), alpha, *this);
         case EFormat::Png:
             return CPngDecoder::Decode(CByteCursor::ReadRest(file), alpha, *this);
+        case EFormat::Jpeg:
+            return CJpegDecoder::Decode(CByteCursor::ReadRest(file), alpha, *this);
         case EFormat::Dds:
             return CDdsDecoder::Decode(CByteCursor::ReadRest(file), *this);
         default:

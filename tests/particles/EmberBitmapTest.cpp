@@ -241,7 +241,8 @@ TEST(EmberBitmapTest, AlphaOnlyWritesTheChosenChannelIntoAnExistingPicture) {
 namespace {
 
 Bytes ReadFixture(const std::string& name) {
-    std::FILE* file = std::fopen((std::string(CORVANE_SOURCE_DIR) + "/fuzz/corpus/fuzz_png/" + name).c_str(), "rb");
+    const std::string folder = name.find(".png") != std::string::npos ? "fuzz_png/" : "fuzz_jpeg/";
+    std::FILE* file = std::fopen((std::string(CORVANE_SOURCE_DIR) + "/fuzz/corpus/" + folder + name).c_str(), "rb");
     Bytes bytes;
     if (file == nullptr) return bytes;
     int c;
@@ -264,6 +265,23 @@ TEST(EmberBitmapTest, PngPicturesDecodeToTheirHeaderSize) {
         EXPECT_EQ(uint32_t(d.height), Be32(png, 20)) << name;
         Bytes cut(png.begin(), png.begin() + long(png.size() / 2));
         EXPECT_FALSE(Decode(cut).ok) << name << " cut short";
+    }
+}
+
+TEST(EmberBitmapTest, JfifPicturesDecode) {
+    for (const char* name : {"colour.jpg", "grey.jpg"}) {
+        const Bytes jpeg = ReadFixture(name);
+        const Decoded d = Decode(jpeg);
+        ASSERT_TRUE(d.ok) << name;
+        EXPECT_GT(d.width, 0) << name;
+        EXPECT_EQ(d.rgba[3], 255) << name;
+        if (std::string(name) == "grey.jpg") {
+            EXPECT_EQ(d.rgba[0], d.rgba[1]);
+            EXPECT_EQ(d.rgba[1], d.rgba[2]);
+        }
+        // A picture cut short still ends (its rows past the data are libjpeg's fill).
+        Bytes cut(jpeg.begin(), jpeg.begin() + long(jpeg.size() * 3 / 4));
+        Decode(cut);
     }
 }
 
