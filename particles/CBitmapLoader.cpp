@@ -8,6 +8,7 @@
 #include "particles/CDdsDecoder.h"
 #include "particles/CJpegDecoder.h"
 #include "particles/CPngDecoder.h"
+#include "particles/CPsdDecoder.h"
 #include "particles/CTgaDecoder.h"
 
 namespace CBitmapIO {
@@ -58,6 +59,8 @@ bool CBitmapLoader::Decode(EFormat format, CFile& file, int defaultAlpha) {
             return CPngDecoder::Decode(CByteCursor::ReadRest(file), alpha, *this);
         case EFormat::Jpeg:
             return CJpegDecoder::Decode(CByteCursor::ReadRest(file), alpha, *this);
+        case EFormat::Psd:
+            return CPsdDecoder::Decode(CByteCursor::ReadRest(file), alpha, *this);
         case EFormat::Dds:
             return CDdsDecoder::Decode(CByteCursor::ReadRest(file), *this);
         default:

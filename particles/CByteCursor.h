@@ -31,6 +31,7 @@ public:
         return true;
     }
     bool Bytes(void* out, size_t count) {
+        if (count == 0) return true;
         if (count > Remaining()) {
             position_ = size_;
             return false;

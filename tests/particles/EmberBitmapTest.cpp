@@ -285,4 +285,62 @@ TEST(EmberBitmapTest, JfifPicturesDecode) {
     }
 }
 
+void Be16(Bytes& out, uint32_t v) { Append(out, {uint8_t(v >> 8), uint8_t(v)}); }
+void Be32(Bytes& out, uint32_t v) { Append(out, {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}); }
+
+// A PSD of `width` × 1 pixels at depth 8; `data` follows the compression word.
+Bytes Psd(uint32_t mode, uint32_t channels, uint32_t width, const Bytes& palette, uint32_t compression,
+          const Bytes& data) {
+    Bytes out = {'8', 'B', 'P', 'S'};
+    Be16(out, 1);
+    Append(out, Bytes(6, 0));
+    Be16(out, channels);
+    Be32(out, 1);
+    Be32(out, width);
+    Be16(out, 8);
+    Be16(out, mode);
+    Be32(out, uint32_t(palette.size()));
+    Append(out, palette);
+    Be32(out, 0);
+    Be32(out, 0);
+    Be16(out, compression);
+    if (compression != 0) Append(out, Bytes(size_t(channels) * 2, 0));
+    Append(out, data);
+    return out;
+}
+
+TEST(EmberBitmapTest, PsdModesAndCompression) {
+    struct Case {
+        const char* name;
+        Bytes file;
+        Bytes expected;
+    };
+    const Case cases[] = {
+        {"grey raw", Psd(1, 1, 2, {}, 0, {10, 20}), {10, 10, 10, 255, 20, 20, 20, 255}},
+        {"grey PackBits", Psd(1, 1, 3, {}, 1, {0xFE, 7}), {7, 7, 7, 255, 7, 7, 7, 255, 7, 7, 7, 255}},
+        {"PackBits literals", Psd(1, 1, 2, {}, 1, {0x01, 5, 6}), {5, 5, 5, 255, 6, 6, 6, 255}},
+        {"indexed", Psd(2, 1, 1, {1, 2, 3, 4, 5, 6}, 0, {1}), {2, 4, 6, 255}},
+        {"RGB three planes", Psd(3, 3, 1, {}, 0, {1, 2, 3}), {1, 2, 3, 255}},
+        {"RGB four planes", Psd(3, 4, 1, {}, 0, {1, 2, 3, 4}), {1, 2, 3, 4}},
+        {"CMYK", Psd(4, 4, 1, {}, 0, {128, 64, 255, 128}), {64, 32, 127, 255}},
+    };
+    for (const Case& c : cases) {
+        const Decoded d = Decode(c.file);
+        ASSERT_TRUE(d.ok) << c.name;
+        EXPECT_EQ(d.rgba, c.expected) << c.name;
+    }
+    const std::pair<const char*, Bytes> broken[] = {
+        {"PackBits run past the row", Psd(1, 1, 2, {}, 1, {0xFD, 7})},
+        {"index past the palette", Psd(2, 1, 1, {1, 2, 3}, 0, {1})},
+        {"short plane", Psd(3, 3, 1, {}, 0, {1, 2})},
+        {"palette not in threes", Psd(2, 1, 1, {1, 2}, 0, {0})},
+        {"RGB with two channels", Psd(3, 2, 1, {}, 0, {1, 2})},
+    };
+    for (const auto& [name, bytes] : broken) {
+        const Decoded d = Decode(bytes);
+        EXPECT_FALSE(d.ok) << name;
+        EXPECT_FALSE(d.hasBuffer) << name;
+    }
+}
+
 }  // namespace
