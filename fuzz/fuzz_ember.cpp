@@ -1,6 +1,6 @@
 // Arbitrary bytes as a particle effect file, read from a host stream by libraries on a
 // recording device, with and without an image provider; whatever loads gets a live
-// emitter for every named record. Reading must fail cleanly (CEmberException) and never
+// emitter for every named record and textures for its frames. Reading must fail cleanly (CEmberException) and never
 // allocate for a count or size the data cannot hold.
 #include <algorithm>
 #include <cstddef>
@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "particles/CEmberException.h"
+#include "particles/CEmberGraphicsException.h"
 #include "particles/CEmberParticleLibrary.h"
 #include "particles/IDevice.h"
 
@@ -57,7 +58,13 @@ public:
         return 0;
     }
     int CreateTexture(ITexture**, CBitmap*, int) override { return -1; }
-    int CreateBitmap(CBitmap**, const void*, int, int, int) override { return -1; }
+    // Bitmaps are made (so decoded pictures reach the device); textures are refused.
+    int CreateBitmap(CBitmap** out, const void* data, int, int, int isFile) override {
+        auto* bitmap = new CBitmap;
+        bitmap->pixels = isFile != 0 ? nullptr : const_cast<void*>(data);
+        *out = bitmap;
+        return 0;
+    }
     void SetTransform(const float*) override {}
     void SetTexture(int, ITexture*) override {}
     bool UsesRGBAVertexColor() override { return false; }
@@ -93,6 +100,10 @@ void LoadWith(uint32_t flags, IEmberImageProvider* provider, const uint8_t* data
             std::unique_ptr<IEmberParticleEmitter> emitter(file->CreateEmitter(name));
             emitter->Restart();
             if (emitter->GetNumParticles() != 0) std::abort();
+        }
+        try {
+            file->CreateTextures();
+        } catch (const EmberGraphics::CEmberGraphicsException&) {
         }
         int a = 0, b = 0;
         file->GetTextureMemory(&a, &b);

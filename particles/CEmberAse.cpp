@@ -1,5 +1,10 @@
 #include "particles/CEmberAse.h"
 
+#include <cstring>
+
+#include "particles/CEmberGraphicsException.h"
+#include "particles/CEmberParticleLibrary.h"
+
 namespace EmberParticles {
 
 namespace {
@@ -92,6 +97,65 @@ void CEmberAse::ReadMeshInstance(CEmberReader& reader) {
     instance->object = FindObject(reader.Int());
     for (float& value : instance->scale) value = reader.Float();
     meshInstances.push_back(std::move(instance));
+}
+
+void CEmberAse::CreateMeshBuffers(EmberGraphics::IDevice& device) {
+    for (const auto& instance : meshInstances) {
+        if (instance->object == nullptr || instance->object->GetType() != kGeometryObject) continue;
+        CMesh& mesh = static_cast<CGeomObject*>(instance->object)->mesh;
+        if (mesh.vertexBuffer == nullptr) mesh.CreateVertexBuffer(device);
+    }
+}
+
+void CEmberAse::CreateBitmaps(CEmberParticleLibrary& library) {
+    for (const auto& image : images) {
+        if (image->texture != nullptr || image->bitmap != nullptr) continue;
+        const int result = library.LoadBitmap(&image->bitmap, image->bytes);
+        if (result < 0) {
+            image->bitmap = nullptr;
+            throw EmberGraphics::CEmberGraphicsException("Can't create mesh bitmap", result);
+        }
+    }
+}
+
+void CEmberAse::CMesh::TextureCoordinates(int face, int corner, float* uv) const {
+    uv[0] = uv[1] = 0.0f;
+    if (channels.empty()) return;
+    const CChannel& channel = channels.front();
+    const size_t slot = static_cast<size_t>(face) * 3 + static_cast<size_t>(corner);
+    if (slot >= channel.textureFaces.size()) return;
+    const int32_t index = channel.textureFaces[slot];
+    if (index < 0 || static_cast<size_t>(index) >= channel.textureVertices.size() / 2) return;
+    uv[0] = channel.textureVertices[static_cast<size_t>(index) * 2];
+    uv[1] = channel.textureVertices[static_cast<size_t>(index) * 2 + 1];
+}
+
+void CEmberAse::CMesh::CreateVertexBuffer(EmberGraphics::IDevice& device) {
+    const int vertexCount = GetVertexCount();
+    for (const int32_t index : faces) {
+        if (index < 0 || index >= vertexCount) CEmberReader::Corrupt();
+    }
+    const int cornerCount = GetFaceCount() * 3;
+    std::vector<uint8_t> data(static_cast<size_t>(cornerCount) * kVertexSize);
+    for (int corner = 0; corner < cornerCount; ++corner) {
+        float position[3];
+        std::memcpy(position, &vertices[static_cast<size_t>(faces[static_cast<size_t>(corner)]) * 3], sizeof position);
+        float uv[2];
+        TextureCoordinates(corner / 3, corner % 3, uv);
+        const uint32_t colour = 0xFFFFFFFF;
+        uint8_t* vertex = &data[static_cast<size_t>(corner) * kVertexSize];
+        std::memcpy(vertex, position, sizeof position);
+        std::memcpy(vertex + 12, &colour, sizeof colour);
+        std::memcpy(vertex + 16, uv, sizeof uv);
+    }
+    EmberGraphics::IVertexBuffer2* buffer = nullptr;
+    int result = device.CreateVertexBuffer2(&buffer, cornerCount, kVertexSize, kVertexFormat, 0);
+    if (result < 0) throw EmberGraphics::CEmberGraphicsException("Unable to create mesh vertex buffer", result);
+    vertexBuffer.reset(buffer);
+    result = vertexBuffer->SetData(data.data(), 0, static_cast<int>(data.size()), true);
+    if (result < 0) {
+        throw EmberGraphics::CEmberGraphicsException("Can't copy buffer data to mesh vertex buffer", result);
+    }
 }
 
 }  // namespace EmberParticles

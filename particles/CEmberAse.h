@@ -4,12 +4,16 @@
 #include <memory>
 #include <vector>
 
+#include "particles/CBitmap.h"
 #include "particles/CEmberReader.h"
+#include "particles/IDevice.h"
 #include "particles/CString.h"
 #include "particles/ITexture.h"
 #include "particles/IVertexBuffer2.h"
 
 namespace EmberParticles {
+
+class CEmberParticleLibrary;
 
 // The small 3D scene an effect file carries: pictures, materials, geometry objects and
 // the mesh instances that particle layers refer to. References between its records are
@@ -25,6 +29,12 @@ public:
         Engine::CString name;
         std::vector<uint8_t> bytes;  // the embedded picture file
         std::unique_ptr<EmberGraphics::ITexture> texture;
+        EmberGraphics::CBitmap* bitmap = nullptr;  // decoded once, released with the image
+
+        CImage() = default;
+        ~CImage() { EmberGraphics::ReleaseBitmap(bitmap, bytes.data()); }
+        CImage(const CImage&) = delete;
+        CImage& operator=(const CImage&) = delete;
     };
 
     struct CMap {
@@ -52,8 +62,20 @@ public:
         std::vector<CChannel> channels;
         std::unique_ptr<EmberGraphics::IVertexBuffer2> vertexBuffer;
 
+        static constexpr int kVertexSize = 24;  // x, y, z, colour, u, v
+        static constexpr int kVertexFormat = 0x10009;
+
         int GetVertexCount() const { return static_cast<int>(vertices.size() / 3); }
         int GetFaceCount() const { return static_cast<int>(faces.size() / 3); }
+        // One vertex per face corner, in face order, with the corner's channel-0 texture
+        // coordinates (0, 0 where the channel has no such face or vertex), copied into a
+        // new device buffer. Throws CEmberReader::CCorrupt for a face corner past the
+        // vertices, CEmberGraphicsException "Unable to create mesh vertex buffer" or
+        // "Can't copy buffer data to mesh vertex buffer" with the device's code.
+        void CreateVertexBuffer(EmberGraphics::IDevice& device);
+
+    private:
+        void TextureCoordinates(int face, int corner, float* uv) const;
     };
 
     class CObject {
@@ -85,6 +107,12 @@ public:
     };
 
     void Read(CEmberReader& reader);
+    // The vertex buffer of every geometry object that a mesh instance shows (once each).
+    void CreateMeshBuffers(EmberGraphics::IDevice& device);
+    // Decodes every picture that has neither a texture nor a bitmap with the library's
+    // picture loading; a negative result throws CEmberGraphicsException
+    // "Can't create mesh bitmap" with the result.
+    void CreateBitmaps(CEmberParticleLibrary& library);
 
     CImage* FindImage(int32_t id) const;
     CMaterial* FindMaterial(int32_t id) const;

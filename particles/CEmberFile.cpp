@@ -49,8 +49,7 @@ void CEmberFile::Load(Engine::CAbstractFile& stream) {
         read.Read(reader, 0);
     });
     if ((library_->GetFlags() & CEmberParticleLibrary::kKeepUnusedShapes) == 0) FreeUnusedShapeFrames();
-    // LATER(particle effect pictures and meshes): the mesh vertex buffer of every mesh
-    // instance whose object is known.
+    if (library_->GetDevice() != nullptr) scene_.CreateMeshBuffers(*library_->GetDevice());
     for (int i = 0; i < kTrailerFields; ++i) reader.Int();
 }
 
@@ -109,9 +108,11 @@ void CEmberFile::ForEachFrameTexture(Visit visit) {
     }
 }
 
-// LATER(particle effect pictures and meshes): textures of the shape frames and the scene
-// pictures.
-void CEmberFile::CreateTextures() {}
+void CEmberFile::CreateTextures() {
+    // Unused shapes lost their frames while loading unless the library keeps them.
+    for (const auto& shape : shapes_) shape->CreateTextures();
+    scene_.CreateBitmaps(*library_);
+}
 
 void CEmberFile::DestroyTextures() {
     ForEachFrameTexture([](std::unique_ptr<EmberGraphics::ITexture>& texture) { texture.reset(); });

@@ -22,6 +22,10 @@ public:
     CEmberParticle* AddParticle();
     // Unlinks and frees the particle with its attached emitters.
     void FreeParticle(CEmberParticle* particle);
+    // Takes the texture rectangle and size of the shape's frame (clamped to the frames;
+    // the whole texture at 64 × 64 without frames) with the record's flips and pivot. A
+    // vertical flip happens when the emitter's 3D flag differs from the record's flag.
+    void SelectFrame(int frame);
 
     CEmberParticleLayerPrototype* record;
     CEmberParticleEmitter* emitter;

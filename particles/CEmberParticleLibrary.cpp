@@ -1,14 +1,17 @@
 #include "particles/CEmberParticleLibrary.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
+#include "particles/CBitmapLoader.h"
 #include "particles/CEmberException.h"
 #include "particles/CEmberFile.h"
 #include "particles/CEmberFileIO.h"
 #include "particles/CEmberGraphicsException.h"
 #include "particles/CEmberParticlePool.h"
 #include "particles/CException.h"
+#include "particles/CMemoryFile.h"
 #include "particles/CStdioFile.h"
 
 namespace EmberParticles {
@@ -73,6 +76,22 @@ void CEmberParticleLibrary::Done() {
     vertexBuffer_ = nullptr;
     device_ = nullptr;
     provider_ = nullptr;
+}
+
+int CEmberParticleLibrary::LoadBitmap(EmberGraphics::CBitmap** bitmap, const std::vector<uint8_t>& bytes) {
+    if (device_ == nullptr) return -1;
+    const int size = static_cast<int>(bytes.size());
+    if ((flags_ & kHostDecodesPictures) != 0) return device_->CreateBitmap(bitmap, bytes.data(), size, 0, 1);
+    Engine::CMemoryFile memory(bytes.data(), size);
+    CBitmapFile file(memory);
+    CBitmapIO::CBitmapLoader loader;
+    if (!loader.Load(file, 255, false, 0)) throw EmberGraphics::CEmberGraphicsException("Unable to load bitmap", -1);
+    const int width = loader.GetWidth();
+    const int height = loader.GetHeight();
+    uint8_t* pixels = loader.Detach();
+    const int result = device_->CreateBitmap(bitmap, pixels, width, height, 0);
+    if (result < 0) std::free(pixels);
+    return result;
 }
 
 IEmberFile* CEmberParticleLibrary::LoadEmberFile(IEmberFileIO* stream) {

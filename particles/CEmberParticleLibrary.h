@@ -53,6 +53,12 @@ public:
     IEmberImageProvider* GetImageProvider() const { return provider_; }
     EmberGraphics::IVertexBuffer2* GetParticleVertexBuffer() const { return vertexBuffer_; }
     int GetVertexSize() const;
+    // Turns an embedded picture file into a device bitmap. With kHostDecodesPictures the
+    // device gets the file itself (CreateBitmap with is-file 1) and its result is returned;
+    // otherwise the kit decodes it (a picture it cannot decode throws
+    // CEmberGraphicsException "Unable to load bitmap" with -1) and hands the pixels over.
+    // Without a device the result is -1.
+    int LoadBitmap(EmberGraphics::CBitmap** bitmap, const std::vector<uint8_t>& bytes);
     std::vector<unsigned char>& GetStaging() { return staging_; }
     int& WritePosition() { return writePosition_; }
 

@@ -25,6 +25,15 @@ public:
     void FreeFrames() { frames.clear(); }
     // Returns the frame source to the provider that opened it.
     void CloseSource(IEmberImageProvider* provider);
+    // Makes the device texture of every frame that has none, in frame order. Throws
+    // CEmberGraphicsException "Unable to load bitmap" (-1) for a picture that cannot be
+    // decoded and "Can't create shape texture" with the device's code when the device
+    // refuses the bitmap or the texture.
+    void CreateTextures();
+    // The frame a particle shows at `age` seconds, always within the frames (0 without
+    // frames). A start frame past the end means the last frame; an age or rate that is
+    // not finite, or a rate of 0, keeps the start frame.
+    int GetFrameIndex(float age, int startFrame) const;
 
     CEmberFile* file = nullptr;
     int32_t id = -1;
@@ -39,6 +48,9 @@ public:
 
 private:
     void ReadFrames(CEmberReader& reader, int32_t count);
+    void CreateFrameTexture(int index);
+    void CreateProviderTexture(CEmberParticleShapeFrame& frame, int index);
+    void CreateEmbeddedTexture(CEmberParticleShapeFrame& frame);
     void OpenSource(const Engine::CString& sourceName, IEmberImageProvider* provider);
     const char* NameOrNull() const { return name.IsEmpty() ? nullptr : name.GetString(); }
 };
