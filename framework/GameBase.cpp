@@ -46,7 +46,7 @@ GameBase::GameBase(std::u16string makerName, std::u16string registryKey, std::u1
       userFolder_(CorvaneEngine::GetAppDataFolder() + u"\\" + makerName_ + u"\\" + title_) {}
 
 GameBase::~GameBase() {
-    // LATER(GUI): the statistics label is deleted through the GUI manager.
+    // LATER(text labels): the statistics label is deleted through the GUI manager.
     // LATER(screen handlers): every handler is deleted and the list emptied.
     // LATER(profiles): with a current profile, it is looked up again by name and the
     // profile list is saved; then the profile manager and the level manager are deleted.
@@ -82,7 +82,7 @@ void GameBase::Init() {
     // LATER(profiles): CreateLevelManager, then CreateProfileManager.
     LoadGUISounds();
     Configuration().SetValue("d_show_statistics", "0");
-    // LATER(GUI): the statistics label, hidden, font "console", layer 10000.
+    // LATER(text labels): the statistics label, hidden, font "console", layer 10000.
 }
 
 void GameBase::GetEngineSettings(CorvaneEngine::EngineSettings& settings) {
@@ -147,7 +147,7 @@ void GameBase::UpdateHandlers() {
     soundLibrary_->Update();
     // LATER(screen handlers): Update of every handler in list order, skipping empty
     // entries and reading the list's size again after each.
-    // LATER(GUI): "d_show_statistics" shows or hides the statistics label, and a shown
+    // LATER(text labels): "d_show_statistics" shows or hides the statistics label, and a shown
     // label gets the frames per second and the model and triangle counts.
 }
 
