@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/particles/EmberBitmapDecode.h"
 #include "particles/CBitmapLoader.h"
 #include "particles/CMemoryFile.h"
 
@@ -14,28 +15,8 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-struct Decoded {
-    bool ok = false;
-    int width = 0;
-    int height = 0;
-    Bytes rgba;
-    bool hasBuffer = false;
-};
-
-Decoded Decode(const Bytes& file) {
-    Engine::CMemoryFile memory(file.data(), static_cast<int>(file.size()));
-    EmberParticles::CBitmapFile stream(memory);
-    CBitmapIO::CBitmapLoader loader;
-    Decoded result;
-    result.ok = loader.Load(stream, 255, false, 0);
-    result.width = loader.GetWidth();
-    result.height = loader.GetHeight();
-    result.hasBuffer = loader.GetPixels() != nullptr;
-    if (result.hasBuffer) {
-        result.rgba.assign(loader.GetPixels(), loader.GetPixels() + size_t(result.width) * result.height * 4);
-    }
-    return result;
-}
+using EmberTest::Decode;
+using EmberTest::Decoded;
 
 void Append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
 void Le16(Bytes& out, uint32_t v) { Append(out, {uint8_t(v), uint8_t(v >> 8)}); }
@@ -199,13 +180,7 @@ TEST(EmberBitmapTest, BrokenPicturesFailWithoutAPicture) {
         {"DDS short data", dxtShortData},
         {"DDS unknown code", unknownCode},
     };
-    for (const auto& [name, bytes] : cases) {
-        const Decoded d = Decode(bytes);
-        EXPECT_FALSE(d.ok) << name;
-        EXPECT_FALSE(d.hasBuffer) << name;
-        EXPECT_EQ(d.width, 0) << name;
-        EXPECT_EQ(d.height, 0) << name;
-    }
+    for (const auto& [name, bytes] : cases) EmberTest::ExpectNoPicture(Decode(bytes), name);
 }
 
 TEST(EmberBitmapTest, DetectionNeedsEightBytesAndKeepsThePosition) {

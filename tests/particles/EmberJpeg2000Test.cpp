@@ -8,8 +8,7 @@
 
 #include <openjpeg.h>
 
-#include "particles/CBitmapLoader.h"
-#include "particles/CMemoryFile.h"
+#include "tests/particles/EmberBitmapDecode.h"
 
 namespace {
 
@@ -85,26 +84,8 @@ Bytes EncodeJp2(OPJ_UINT32 width, OPJ_UINT32 height, const std::vector<Component
     return sink.bytes;
 }
 
-struct Decoded {
-    bool ok = false;
-    int width = 0;
-    int height = 0;
-    Bytes rgba;
-};
-
-Decoded Decode(const Bytes& file) {
-    Engine::CMemoryFile memory(file.data(), int(file.size()));
-    EmberParticles::CBitmapFile stream(memory);
-    CBitmapIO::CBitmapLoader loader;
-    Decoded result;
-    result.ok = loader.Load(stream, 255, false, 0);
-    result.width = loader.GetWidth();
-    result.height = loader.GetHeight();
-    if (loader.GetPixels() != nullptr) {
-        result.rgba.assign(loader.GetPixels(), loader.GetPixels() + size_t(result.width) * result.height * 4);
-    }
-    return result;
-}
+using EmberTest::Decode;
+using EmberTest::Decoded;
 
 TEST(EmberJpeg2000Test, PicturesDecodeToRgbaRowsFromTheTop) {
     struct Case {
@@ -142,13 +123,7 @@ TEST(EmberJpeg2000Test, BrokenOrMismatchedPicturesFailWithoutAPicture) {
         {"subsampled chroma", EncodeJp2(4, 4, {{8, 1, std::vector<int>(16, 9)}, {8, 2, std::vector<int>(4, 8)},
                                               {8, 2, std::vector<int>(4, 7)}})},
     };
-    for (const auto& [name, bytes] : cases) {
-        const Decoded d = Decode(bytes);
-        EXPECT_FALSE(d.ok) << name;
-        EXPECT_TRUE(d.rgba.empty()) << name;
-        EXPECT_EQ(d.width, 0) << name;
-        EXPECT_EQ(d.height, 0) << name;
-    }
+    for (const auto& [name, bytes] : cases) EmberTest::ExpectNoPicture(Decode(bytes), name);
 }
 
 }  // namespace
