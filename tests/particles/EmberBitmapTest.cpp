@@ -2,6 +2,7 @@
 // as R, G, B, A bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -304,8 +305,11 @@ TEST(EmberBitmapTest, PsdModesAndCompression) {
         ASSERT_TRUE(d.ok) << c.name;
         EXPECT_EQ(d.rgba, c.expected) << c.name;
     }
+    Bytes paletteLongerThanFile = Psd(2, 1, 1, {}, 0, {0});
+    std::fill_n(paletteLongerThanFile.begin() + 26, 4, 0xFF);
     const std::pair<const char*, Bytes> broken[] = {
         {"PackBits run past the row", Psd(1, 1, 2, {}, 1, {0xFD, 7})},
+        {"palette longer than the file", paletteLongerThanFile},
         {"index past the palette", Psd(2, 1, 1, {1, 2, 3}, 0, {1})},
         {"short plane", Psd(3, 3, 1, {}, 0, {1, 2})},
         {"palette not in threes", Psd(2, 1, 1, {1, 2}, 0, {0})},
