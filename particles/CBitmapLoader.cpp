@@ -6,6 +6,7 @@
 
 #include "particles/CByteCursor.h"
 #include "particles/CDdsDecoder.h"
+#include "particles/CJpeg2000Decoder.h"
 #include "particles/CJpegDecoder.h"
 #include "particles/CPngDecoder.h"
 #include "particles/CPsdDecoder.h"
@@ -63,6 +64,8 @@ bool CBitmapLoader::Decode(EFormat format, CFile& file, int defaultAlpha) {
             return CPsdDecoder::Decode(CByteCursor::ReadRest(file), alpha, *this);
         case EFormat::Dds:
             return CDdsDecoder::Decode(CByteCursor::ReadRest(file), *this);
+        case EFormat::Jpeg2000:
+            return CJpeg2000Decoder::Decode(CByteCursor::ReadRest(file), alpha, *this);
         default:
             return false;
     }

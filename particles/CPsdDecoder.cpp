@@ -65,7 +65,7 @@ bool CPsdDecoder::Decode(const std::vector<uint8_t>& bytes, uint8_t defaultAlpha
     uint32_t length = 0;
     std::vector<uint8_t> palette;
     if (!cursor.U32BE(length)) return false;
-    if (mode == kIndexed && length % 3 != 0) return false;
+    if ((mode == kIndexed && length % 3 != 0) || length > cursor.Remaining()) return false;
     palette.resize(mode == kIndexed ? length : 0);
     if (!cursor.Bytes(palette.data(), palette.size()) || (mode != kIndexed && !cursor.Skip(length))) return false;
     for (int section = 0; section < 2; ++section) {

@@ -2,11 +2,13 @@
 // as R, G, B, A bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "tests/particles/EmberBitmapDecode.h"
 #include "particles/CBitmapLoader.h"
 #include "particles/CMemoryFile.h"
 
@@ -14,28 +16,8 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-struct Decoded {
-    bool ok = false;
-    int width = 0;
-    int height = 0;
-    Bytes rgba;
-    bool hasBuffer = false;
-};
-
-Decoded Decode(const Bytes& file) {
-    Engine::CMemoryFile memory(file.data(), static_cast<int>(file.size()));
-    EmberParticles::CBitmapFile stream(memory);
-    CBitmapIO::CBitmapLoader loader;
-    Decoded result;
-    result.ok = loader.Load(stream, 255, false, 0);
-    result.width = loader.GetWidth();
-    result.height = loader.GetHeight();
-    result.hasBuffer = loader.GetPixels() != nullptr;
-    if (result.hasBuffer) {
-        result.rgba.assign(loader.GetPixels(), loader.GetPixels() + size_t(result.width) * result.height * 4);
-    }
-    return result;
-}
+using EmberTest::Decode;
+using EmberTest::Decoded;
 
 void Append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
 void Le16(Bytes& out, uint32_t v) { Append(out, {uint8_t(v), uint8_t(v >> 8)}); }
@@ -199,13 +181,7 @@ TEST(EmberBitmapTest, BrokenPicturesFailWithoutAPicture) {
         {"DDS short data", dxtShortData},
         {"DDS unknown code", unknownCode},
     };
-    for (const auto& [name, bytes] : cases) {
-        const Decoded d = Decode(bytes);
-        EXPECT_FALSE(d.ok) << name;
-        EXPECT_FALSE(d.hasBuffer) << name;
-        EXPECT_EQ(d.width, 0) << name;
-        EXPECT_EQ(d.height, 0) << name;
-    }
+    for (const auto& [name, bytes] : cases) EmberTest::ExpectNoPicture(Decode(bytes), name);
 }
 
 TEST(EmberBitmapTest, DetectionNeedsEightBytesAndKeepsThePosition) {
@@ -329,8 +305,11 @@ TEST(EmberBitmapTest, PsdModesAndCompression) {
         ASSERT_TRUE(d.ok) << c.name;
         EXPECT_EQ(d.rgba, c.expected) << c.name;
     }
+    Bytes paletteLongerThanFile = Psd(2, 1, 1, {}, 0, {0});
+    std::fill_n(paletteLongerThanFile.begin() + 26, 4, 0xFF);
     const std::pair<const char*, Bytes> broken[] = {
         {"PackBits run past the row", Psd(1, 1, 2, {}, 1, {0xFD, 7})},
+        {"palette longer than the file", paletteLongerThanFile},
         {"index past the palette", Psd(2, 1, 1, {1, 2, 3}, 0, {1})},
         {"short plane", Psd(3, 3, 1, {}, 0, {1, 2})},
         {"palette not in threes", Psd(2, 1, 1, {1, 2}, 0, {0})},
