@@ -234,9 +234,11 @@ void ReportPair(benchmark::State& state, double library, double plain) {
     state.counters["ratio"] = library / plain;
 }
 
-void HintNearestSceneVsPlain(benchmark::State& state) {
-    ChainHints chain(45);
-    const PlainGraph plain = PlainChain(45);
+// A hint asked at the chain's first location, beside the plain search of the same case.
+template <typename Plain>
+void HintVsPlain(benchmark::State& state, int open, Plain plainHint) {
+    ChainHints chain(open);
+    const PlainGraph plain = PlainChain(open);
     double library = 1e9, written = 1e9;
     for (auto _ : state) {
         library = std::min(library, Seconds([&] {
@@ -244,26 +246,15 @@ void HintNearestSceneVsPlain(benchmark::State& state) {
                                chain.hints->GetHint("l0", hint);
                                benchmark::DoNotOptimize(hint.layers.data());
                            }));
-        written = std::min(written, Seconds([&] { benchmark::DoNotOptimize(PlainNearestHint(plain, 0)); }));
+        written = std::min(written, Seconds([&] { benchmark::DoNotOptimize(plainHint(plain, 0)); }));
     }
     ReportPair(state, library, written);
 }
+
+void HintNearestSceneVsPlain(benchmark::State& state) { HintVsPlain(state, 45, PlainNearestHint); }
 BENCHMARK(HintNearestSceneVsPlain)->Unit(benchmark::kMicrosecond);
 
-void HintExplanationVsPlain(benchmark::State& state) {
-    ChainHints chain(-1);
-    const PlainGraph plain = PlainChain(-1);
-    double library = 1e9, written = 1e9;
-    for (auto _ : state) {
-        library = std::min(library, Seconds([&] {
-                               Ostrel::HintResult hint;
-                               chain.hints->GetHint("l0", hint);
-                               benchmark::DoNotOptimize(hint.layers.data());
-                           }));
-        written = std::min(written, Seconds([&] { benchmark::DoNotOptimize(PlainExplanation(plain, 0)); }));
-    }
-    ReportPair(state, library, written);
-}
+void HintExplanationVsPlain(benchmark::State& state) { HintVsPlain(state, -1, PlainExplanation); }
 BENCHMARK(HintExplanationVsPlain)->Unit(benchmark::kMicrosecond);
 
 void AllPathsLadderVsPlain(benchmark::State& state) {

@@ -4,24 +4,11 @@
 #include <deque>
 #include <unordered_set>
 
+#include "quest/QuestDataFile.h"
 #include "quest/QuestItem.h"
 #include "quest/QuestLog.h"
 
 namespace Ostrel {
-
-namespace {
-
-using Element = GameTools::XMLNode<char>;
-
-template <typename Visit>
-void ForEachElement(Element& parent, Visit visit) {
-    for (size_t i = 0; i < parent.GetChildCount(); ++i) {
-        Element* child = parent.GetChild(i);
-        if (!child->GetName().empty()) visit(*child);
-    }
-}
-
-}  // namespace
 
 NavigationGraph::NavigationGraph(const QuestGraph& quests, std::string path) : path_(std::move(path)), quests_(quests) {
     Load();
@@ -32,16 +19,16 @@ NavigationGraph::~NavigationGraph() = default;
 void NavigationGraph::Load() {
     file_ = ParseQuestDataFile(path_);
     file_->ReadStringAttribute("start_location", startLocationName_);
-    ForEachElement(*file_, [this](Element& element) {
+    ForEachElement(*file_, [this](QuestElement& element) {
         const std::string& name = element.GetName();
         if (locations_.contains(name)) RaiseQuestFatalError("Hints navigation: Location '" + name + "' already exist!");
         std::string mapLocation;
         element.ReadStringAttribute("map_location", mapLocation);
         locations_.emplace(name, std::make_unique<LocationNode>(name, std::move(mapLocation)));
     });
-    ForEachElement(*file_, [this](Element& element) {
+    ForEachElement(*file_, [this](QuestElement& element) {
         LocationNode& location = *locations_.find(element.GetName())->second;
-        ForEachElement(element, [&](Element& transition) { location.AddTransition(transition, locations_, quests_); });
+        ForEachElement(element, [&](QuestElement& transition) { location.AddTransition(transition, locations_, quests_); });
     });
 }
 

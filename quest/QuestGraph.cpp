@@ -10,21 +10,13 @@
 #include "quest/CompleteMiniGameQuest.h"
 #include "quest/ConditionQuest.h"
 #include "quest/DialogQuest.h"
+#include "quest/QuestDataFile.h"
 #include "quest/QuestItem.h"
 #include "quest/QuestLog.h"
 
 namespace Ostrel {
 
 namespace {
-
-// Element children only: runs of text between them are nameless nodes.
-template <typename Visit>
-void ForEachElement(GameTools::XMLNode<char>& parent, Visit visit) {
-    for (size_t i = 0; i < parent.GetChildCount(); ++i) {
-        GameTools::XMLNode<char>* child = parent.GetChild(i);
-        if (!child->GetName().empty()) visit(*child);
-    }
-}
 
 bool SpecialtyFileExists(const std::string& path) {
     const CorvaneEngine::FileManager* files = CorvaneEngine::FileManager::Instance();

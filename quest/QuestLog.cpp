@@ -1,10 +1,8 @@
 #include "quest/QuestLog.h"
 
 #include "engine/core/EngineLog.h"
-#include "engine/core/FileError.h"
 #include "engine/core/MessageManager.h"
 #include "engine/core/StringUtils.h"
-#include "tools/XMLParser.h"
 
 namespace Ostrel {
 
@@ -21,13 +19,5 @@ void LogQuestWarning(std::string_view text) {
 void LogQuestError(std::string_view text) { CorvaneEngine::LogError(ToWideString(text)); }
 
 void RaiseQuestFatalError(std::string_view text) { CorvaneEngine::RaiseFatalError(ToWideString(text)); }
-
-std::unique_ptr<GameTools::XMLNode<char>> ParseQuestDataFile(const std::string& path) {
-    try {
-        return GameTools::XMLParser().ParseFile(path);
-    } catch (const CorvaneEngine::FileError& error) {
-        CorvaneEngine::RaiseFatalError(error.GetMessage());
-    }
-}
 
 }  // namespace Ostrel

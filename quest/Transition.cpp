@@ -5,6 +5,7 @@
 
 #include "engine/core/StringUtils.h"
 #include "quest/LocationNode.h"
+#include "quest/QuestDataFile.h"
 #include "quest/QuestGraph.h"
 #include "quest/QuestItem.h"
 #include "quest/QuestLog.h"
@@ -15,13 +16,6 @@ namespace Ostrel {
 namespace {
 
 constexpr std::string_view kConditionDelimiters = "()!|^=";
-
-GameTools::XMLNode<char>* FirstElementChild(GameTools::XMLNode<char>& parent) {
-    for (size_t i = 0; i < parent.GetChildCount(); ++i) {
-        if (!parent.GetChild(i)->GetName().empty()) return parent.GetChild(i);
-    }
-    return nullptr;
-}
 
 }  // namespace
 

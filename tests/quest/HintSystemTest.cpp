@@ -53,14 +53,7 @@ protected:
 // The hand-written gameplay through three states; every location of each state.
 TEST_F(HintSystemTest, HintsAcrossTheFixtureGameplay) {
     WriteFixture();
-    struct Case {
-        Strings done;
-        const char* location;
-        const char* layers;
-        int kind;
-        const char* item;
-    };
-    const Case cases[] = {
+    const QuestTest::HintCase cases[] = {
         // Equal priorities: the quest created first.
         {{}, "hall", "note", 1, ""},
         {{}, "library", "book|desk", 1, ""},
@@ -77,20 +70,13 @@ TEST_F(HintSystemTest, HintsAcrossTheFixtureGameplay) {
         {{"read_note", "take_candle", "wind_clock", "pull_lever"}, "library", "desk", 1, "lever"},
         // The final quest done: no hint anywhere.
         {{"open_sarcophagus"}, "hall", "", 1, "old"},
+        {{"open_sarcophagus"}, "cellar", "", 1, "old"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.location) + " after " + std::to_string(c.done.size()));
-        Load();
-        variables_.SetVariable("book_open", "0");
-        SetDone(c.done);
-        if (std::find(c.done.begin(), c.done.end(), "get_key") != c.done.end() ||
-            std::find(c.done.begin(), c.done.end(), "pull_lever") != c.done.end()) {
-            variables_.SetVariable("book_open", "1");  // read_book is done through its condition
-        }
-        const HintResult hint = Hint(c.location);
-        EXPECT_EQ(hint.layers, c.layers);
-        EXPECT_EQ(hint.kind, c.kind);
-        EXPECT_EQ(hint.inventoryItem, c.item);
+    for (const QuestTest::HintCase& c : cases) {
+        // read_book is done through its condition in the states past it.
+        const bool bookRead = std::find(c.done.begin(), c.done.end(), "pull_lever") != c.done.end();
+        variables_.SetVariable("book_open", bookRead ? "1" : "0");
+        QuestTest::ExpectHint(Load(), c);
     }
 }
 

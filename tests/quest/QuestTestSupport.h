@@ -14,6 +14,10 @@
 #include "engine/core/MessageManager.h"
 #include "engine/core/NativePath.h"
 #include "platform/system/Utf8.h"
+#include "quest/HintResult.h"
+#include "quest/HintSystem.h"
+#include "quest/QuestGraph.h"
+#include "quest/QuestItem.h"
 #include "scene/SceneVariableManager.h"
 #include "tests/support/TempDir.h"
 
@@ -27,6 +31,26 @@ inline std::string FixtureText(const std::string& name) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The hint at a location once the listed quests of the main graph are done. The record
+// held "old" texts and kind 0 before the search.
+struct HintCase {
+    std::vector<std::string> done;
+    const char* location;
+    const char* layers;
+    int kind;
+    const char* item;
+};
+
+inline void ExpectHint(Ostrel::HintSystem& hints, const HintCase& c) {
+    SCOPED_TRACE(std::string(c.location) + " after " + std::to_string(c.done.size()) + " done");
+    for (const std::string& name : c.done) hints.GetMainQuestGraph().FindQuest(name)->SetDone(true);
+    Ostrel::HintResult hint{"old", 0, "old", "old", "old"};
+    hints.GetHint(c.location, hint);
+    EXPECT_EQ(hint.layers, c.layers);
+    EXPECT_EQ(hint.kind, c.kind);
+    EXPECT_EQ(hint.inventoryItem, c.item);
 }
 
 // An install folder with the files a test writes, a file manager over it and a log that

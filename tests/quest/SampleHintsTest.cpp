@@ -32,14 +32,7 @@ protected:
 };
 
 TEST_F(SampleHintsTest, MainGameHintAtEachLocationAsTheQuestsAreDone) {
-    struct Case {
-        Strings done;
-        const char* location;
-        const char* layers;
-        int kind;
-        const char* item;
-    };
-    const Case cases[] = {
+    const QuestTest::HintCase cases[] = {
         {{}, "moor_gate", "key", 1, ""},
         {{}, "ferry_house", "ferryman", 1, ""},
         {{"greet_ferryman", "take_coin"}, "ferry_house", "to_moor_gate", 0, ""},
@@ -48,19 +41,10 @@ TEST_F(SampleHintsTest, MainGameHintAtEachLocationAsTheQuestsAreDone) {
         {{"find_key", "open_chest"}, "ferry_house", "ferryman", 1, ""},
         {{"find_key", "open_chest", "greet_ferryman", "take_coin"}, "ferry_house", "ferry", 1, ""},
         {{"find_key", "open_chest", "greet_ferryman", "take_coin"}, "moor_gate", "to_ferry_house", 0, ""},
-        {{"find_key", "open_chest", "greet_ferryman", "take_coin", "board_ferry"}, "moor_gate", "", 1, ""},
-        {{"find_key", "open_chest", "greet_ferryman", "take_coin", "board_ferry"}, "ferry_house", "", 1, ""},
+        {{"find_key", "open_chest", "greet_ferryman", "take_coin", "board_ferry"}, "moor_gate", "", 1, "old"},
+        {{"find_key", "open_chest", "greet_ferryman", "take_coin", "board_ferry"}, "ferry_house", "", 1, "old"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.location) + " after " + std::to_string(c.done.size()));
-        const std::unique_ptr<HintSystem> hints = Load("se");
-        for (const std::string& name : c.done) hints->GetMainQuestGraph().FindQuest(name)->SetDone(true);
-        HintResult hint;
-        hints->GetHint(c.location, hint);
-        EXPECT_EQ(hint.layers, c.layers);
-        EXPECT_EQ(hint.kind, c.kind);
-        EXPECT_EQ(hint.inventoryItem, c.item);
-    }
+    for (const QuestTest::HintCase& c : cases) QuestTest::ExpectHint(*Load("se"), c);
     EXPECT_EQ(Load("se")->GetMainQuestGraph().FindQuest("open_chest")->GetGlints(), Strings{"chest_glint"});
 }
 
