@@ -100,33 +100,23 @@ std::unique_ptr<QuestItem> QuestGraph::MakeQuest(Element& element, const std::st
         collectQuestsByItem_.emplace(item, quest.get());
         return quest;
     }
-    if (type == "apply_item") {
-        auto quest = std::make_unique<ApplyInventoryItemQuest>(element, RequiredKey(element, "inventory_item", path));
-        applyQuests_.push_back(quest.get());
-        return quest;
-    }
-    if (type == "dialog") {
-        auto quest = std::make_unique<DialogQuest>(element, RequiredKey(element, "dialog", path));
-        dialogQuests_.push_back(quest.get());
-        return quest;
-    }
-    if (type == "condition") {
-        auto quest = std::make_unique<ConditionQuest>(element, RequiredKey(element, "condition", path), variables_);
-        conditionQuests_.push_back(quest.get());
-        return quest;
-    }
-    if (type == "click") {
-        auto quest = std::make_unique<ClickQuest>(element, RequiredKey(element, "click_layer", path));
-        clickQuests_.push_back(quest.get());
-        return quest;
-    }
+    if (type == "apply_item") return MakeListed<ApplyInventoryItemQuest>(element, "inventory_item", path, applyQuests_);
+    if (type == "dialog") return MakeListed<DialogQuest>(element, "dialog", path, dialogQuests_);
+    if (type == "condition") return MakeListed<ConditionQuest>(element, "condition", path, conditionQuests_, variables_);
+    if (type == "click") return MakeListed<ClickQuest>(element, "click_layer", path, clickQuests_);
     if (type == "complete_mini_game") {
-        auto quest = std::make_unique<CompleteMiniGameQuest>(element, RequiredKey(element, "mini_game_name", path));
-        miniGameQuests_.push_back(quest.get());
-        return quest;
+        return MakeListed<CompleteMiniGameQuest>(element, "mini_game_name", path, miniGameQuests_);
     }
     LogQuestError("Hints: Unknown quest type '" + element.GetName() + "'!");
     return nullptr;
+}
+
+template <typename Quest, typename... Extra>
+std::unique_ptr<QuestItem> QuestGraph::MakeListed(Element& element, std::string_view key, const std::string& path,
+                                                  std::vector<Quest*>& list, Extra... extra) {
+    auto quest = std::make_unique<Quest>(element, RequiredKey(element, key, path), extra...);
+    list.push_back(quest.get());
+    return quest;
 }
 
 std::string QuestGraph::RequiredKey(Element& element, std::string_view attribute, const std::string& path) const {

@@ -85,6 +85,11 @@ private:
     // Null when the element's type names no quest kind.
     QuestItem* CreateQuest(Element& element, const std::string& path);
     std::unique_ptr<QuestItem> MakeQuest(Element& element, const std::string& path);
+    // A quest of a kind kept in one list, built from its key attribute.
+    template <typename Quest, typename... Extra>
+    std::unique_ptr<QuestItem> MakeListed(Element& element, std::string_view key, const std::string& path,
+                                          std::vector<Quest*>& list, Extra... extra);
+    // The kind's key attribute; fatal when missing.
     std::string RequiredKey(Element& element, std::string_view attribute, const std::string& path) const;
 
     const SceneTools::SceneVariableManager* variables_;
