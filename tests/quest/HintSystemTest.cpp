@@ -177,6 +177,25 @@ TEST_F(HintSystemTest, ExplanationsFollowLocksToWhatOpensThem) {
     }
 }
 
+TEST_F(HintSystemTest, DataThatTheSearchCannotFollowIsFatal) {
+    struct Case {
+        const char* what;
+        std::string quests;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a final quest that names no quest", "<q final_quest=\"ghost\"><t><f type=\"click\" click_layer=\"lf\"/></t></q>",
+         "Hint system: Cannot find last required quest for target 'ghost'!"},
+        {"a required quest in a scene without location", "<q final_quest=\"f\"><attic><f type=\"click\" click_layer=\"lf\"/></attic></q>",
+         "Hints: Cannot find dst location ' attic' in navigation.xml"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load(c.quests, "<n><s/><t/></n>");
+        EXPECT_EQ(FatalText([&] { Hint("s"); }), c.message);
+    }
+}
+
 TEST_F(HintSystemTest, AnUnknownLocationGetsNoHintAndAWarning) {
     WriteFixture();
     Load();
