@@ -59,6 +59,7 @@ public:
     CEmberFile* GetFile() const { return file_; }
     // The emitter curve's value at the last Prepare.
     float GetCurveValue(int curve) const { return curveValues_[curve]; }
+    const float* GetCurveValues() const { return curveValues_; }
     // False once the particle that carries this sub-emitter has died.
     bool IsEmitting() const { return emitting_; }
     CEmberParticleEmitter* GetParent() const { return parent_; }
@@ -67,10 +68,26 @@ public:
     const float (*GetRotation() const)[3] { return rotation_; }
     const float (*GetTransform() const)[4] { return transform_; }
     bool IsTransformIdentity() const { return transformIsIdentity_; }
+    // The top of the chain of emitters carried by particles.
+    const CEmberParticleEmitter& GetRoot() const { return parent_ == nullptr ? *this : parent_->GetRoot(); }
+    const float* GetPosition() const { return position_; }
+    const float (*GetDirectionBasis() const)[3] { return directionBasis_; }
+    const float* GetExternalForceVector() const { return externalForce_; }
+    const float* GetTint() const { return tint_; }
+    const float* GetColorFactorVector() const { return colorFactor_; }
+    const float* GetDrawOffset() const { return offset_; }
+    const std::vector<IEmberParticleCollider*>& GetColliders() const { return colliders_; }
+    // Hands a new particle's ten floats to the emit callback, when one is set.
+    void CallEmitCallback(float* particle) const {
+        if (emitCallback_ != nullptr) emitCallback_(particle, callbackUser_);
+    }
+    // The particle carrying this emitter has died.
+    void StopEmitting() { emitting_ = false; }
 
 private:
     template <typename Visit>
     void ForEachAttached(Visit visit);
+    void BuildDirectionBasis();
 
     CEmberParticleEmitterPrototype* record_;
     float tint_[4];
