@@ -53,6 +53,7 @@ int CEmberParticleEmitter::Render() {
 void CEmberParticleEmitter::Prepare(float time, float dt, float x, float y, float z, bool emit) {
     SetFloats(position_, x, y, z);
     emit_ = emit;
+    if (parent_ == nullptr) birthBudget_ = kMaxBirthsPerEmitterStep;
     BuildDirectionBasis();
     const float curveTime = time * GetFrameRate();
     for (int curve = 0; curve < CEmberParticleEmitterPrototype::kCurveCount; ++curve) {
@@ -65,6 +66,13 @@ void CEmberParticleEmitter::Prepare(float time, float dt, float x, float y, floa
 // its own, so the direction is always (1, 0, 0) and the basis the identity.
 void CEmberParticleEmitter::BuildDirectionBasis() {
     std::memcpy(directionBasis_, kIdentity33, sizeof(directionBasis_));
+}
+
+bool CEmberParticleEmitter::TakeBirth() {
+    if (parent_ != nullptr) return parent_->TakeBirth();
+    if (birthBudget_ <= 0) return false;
+    --birthBudget_;
+    return true;
 }
 
 void CEmberParticleEmitter::PrepareInPlace(float time, float dt) {

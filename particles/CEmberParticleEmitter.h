@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,11 @@ class CEmberParticleLibrary;
 // be deleted before its file.
 class CEmberParticleEmitter : public IEmberParticleEmitter {
 public:
+    // Births one Prepare of a root emitter may cause, sub-emitters at every depth
+    // included: each layer step is capped, but sub-emitters born in the same step would
+    // otherwise multiply the caps.
+    static constexpr int64_t kMaxBirthsPerEmitterStep = 16384;
+
     // `parent` is the emitter whose particle carries this one (null at top level).
     CEmberParticleEmitter(CEmberParticleEmitterPrototype* record, CEmberParticleEmitter* parent);
     ~CEmberParticleEmitter() override;
@@ -83,6 +89,9 @@ public:
     }
     // The particle carrying this emitter has died.
     void StopEmitting() { emitting_ = false; }
+    // Takes one birth from the budget that the root emitter's Prepare shares with every
+    // emitter attached below it; false when the budget is spent.
+    bool TakeBirth();
 
 private:
     template <typename Visit>
@@ -98,6 +107,7 @@ private:
     float directionBasis_[3][3] = {};
     float position_[3] = {};
     bool emit_ = true;
+    int64_t birthBudget_ = kMaxBirthsPerEmitterStep;
     float externalForce_[3];
     bool emitting_ = true;
     float rotation_[3][3] = {};

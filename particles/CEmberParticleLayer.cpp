@@ -183,7 +183,7 @@ void CEmberParticleLayer::Emit(float time, float dt, bool emit) {
     int64_t births = 0;
     for (int64_t i = 0; i < count; ++i) {
         for (int64_t point = 0; point < points; ++point) {
-            if (births++ == kMaxBirthsPerStep) return;
+            if (births++ == kMaxBirthsPerStep || !emitter->TakeBirth()) return;
             GiveBirth(values, time, point);
         }
     }

@@ -339,6 +339,16 @@ TEST(EmberSimulation, ImpossibleCurvesNeitherHangNorFloodTheLayer) {
     }
 }
 
+TEST(EmberSimulation, SubEmittersShareTheRootStepBudget) {
+    EmberDocument document = Burst(1024);
+    document.emitters[0].layers[0].subEmitters.push_back(Burst(1024).emitters[0]);
+    Effect effect(document);
+    effect.Step(0.0f, 0.02f);
+    EXPECT_EQ(effect.emitter->GetNumParticles(), CEmberParticleEmitter::kMaxBirthsPerEmitterStep);
+    effect.emitter->Restart();
+    EXPECT_FALSE(effect.emitter->HasParticles());
+}
+
 TEST(EmberSimulation, NonFiniteCarryIsResetAndNaNLifeEndsTheParticle) {
     EmberDocument document = OneLayer();
     document.emitters[0].layers[0].curves[1] = Constant(50.0f);
