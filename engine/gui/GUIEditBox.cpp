@@ -107,7 +107,11 @@ bool GUIEditBox::CanInsert(char16_t character) const {
 // Input.
 
 bool GUIEditBox::UpdateInput(const Vector2& pointer, bool held, bool pressed) {
-    if (!GUITextLabel::UpdateInput(pointer, held, pressed)) return false;
+    if (!GUITextLabel::UpdateInput(pointer, held, pressed)) {
+        // A disabled box takes no input but shows its text without a caret.
+        if (!IsEffectivelyEnabled()) ShowDisplay();
+        return false;
+    }
     const Controls* controls = Controls::Instance();
     const bool typing = controls != nullptr && !controls->typingBlocked;
     uint16_t key = 0;
@@ -117,8 +121,7 @@ bool GUIEditBox::UpdateInput(const Vector2& pointer, bool held, bool pressed) {
         controls->GetTypedChar(typed);
         changed = HandleKey(key, typed);
     }
-    if (displayDirty_) RebuildLabelText();
-    BlinkCaret();
+    ShowDisplay();
     if (changed && sounds_ != nullptr) sounds_->PlaySound(printSoundSet);
     return true;
 }
@@ -237,6 +240,11 @@ void GUIEditBox::RebuildLabelText() {
     caretIndex_ = static_cast<size_t>(std::clamp(caret_ - first, 0, static_cast<int32_t>(shown.size())));
     shown.insert(caretIndex_, u"{rule}{" + caretText_ + u"}");
     GUITextLabel::SetText(shown);
+}
+
+void GUIEditBox::ShowDisplay() {
+    if (displayDirty_) RebuildLabelText();
+    BlinkCaret();
 }
 
 void GUIEditBox::BlinkCaret() {

@@ -81,6 +81,8 @@ private:
     void StepBackOnFirstVisible();
     void AdvanceCaret();
     void RebuildLabelText();
+    // The label text when the display changed, and the caret's colour.
+    void ShowDisplay();
     void BlinkCaret();
 
     GUISoundManager* sounds_ = nullptr;
