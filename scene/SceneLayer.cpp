@@ -195,53 +195,40 @@ void SceneLayer::CenterChildren() {
 
 void SceneLayer::ApplySnap() {
     if (!sprite_) return;
-    SnapHorizontally();
-    SnapVertically();
+    SnapAxis(kHorizontal, hsnap_);
+    SnapAxis(kVertical, vsnap_);
 }
 
-GUIWindow* SceneLayer::ParentLayerWindow(const char16_t* rootError) const {
-    GUIWindow* window = parent_ != nullptr ? parent_->GetWindow() : nullptr;
-    if (window == nullptr) CorvaneEngine::RaiseFatalError(rootError + ToWideString(path_) + u"'!!!");
-    return window;
-}
-
-void SceneLayer::SnapHorizontally() {
-    if (hsnap_ == kSnapNone) return;
-    const Vector2 size = GetWindow()->GetSize();
-    if (hsnap_ == kSnapNearAbsolute || hsnap_ == kSnapFarAbsolute) {
-        const Vector2 absolute = sprite_->GetAbsolutePosition();
-        const float x = hsnap_ == kSnapNearAbsolute ? GUI().GetVisibleLeft() : GUI().GetVisibleRight() - size.x;
-        sprite_->SetAbsolutePosition({x, absolute.y});
-        return;
-    }
-    const float parentWidth = ParentLayerWindow(u"Cannot hsnap root layer '")->GetSize().x;
-    if (hsnap_ != kSnapNear && parentWidth == 0.0f) {
-        const char16_t* code = hsnap_ == kSnapFar ? u"right" : u"center";
-        CorvaneEngine::RaiseFatalError(u"hsnap=\"" + std::u16string(code) + u"\" failed! Layer: '" +
-                                       ToWideString(path_) + u"', parent layer zero width");
-    }
-    const float x = hsnap_ == kSnapNear ? 0.0f : hsnap_ == kSnapFar ? parentWidth - size.x : (parentWidth - size.x) * 0.5f;
-    sprite_->SetPosition({x, sprite_->GetPosition().y});
-}
-
-void SceneLayer::SnapVertically() {
-    if (vsnap_ == kSnapNone) return;
-    const Vector2 size = GetWindow()->GetSize();
-    if (vsnap_ == kSnapNearAbsolute || vsnap_ == kSnapFarAbsolute) {
-        const Vector2 absolute = sprite_->GetAbsolutePosition();
+void SceneLayer::SnapAxis(Axis axis, Snap code) {
+    if (code == kSnapNone) return;
+    const bool horizontal = axis == kHorizontal;
+    const float size = horizontal ? GetWindow()->GetSize().x : GetWindow()->GetSize().y;
+    // The code that puts the layer at the low end of the axis: left, or bottom (y is up).
+    const Snap low = horizontal ? kSnapNear : kSnapFar;
+    const Snap lowAbsolute = horizontal ? kSnapNearAbsolute : kSnapFarAbsolute;
+    const Snap highAbsolute = horizontal ? kSnapFarAbsolute : kSnapNearAbsolute;
+    if (code == lowAbsolute || code == highAbsolute) {
         const CorvaneEngine::Camera* camera = GUI().GetCamera();
-        const float top = camera != nullptr ? camera->viewHeight : 0.0f;
-        sprite_->SetAbsolutePosition({absolute.x, vsnap_ == kSnapNearAbsolute ? top - size.y : 0.0f});
+        const float lowEdge = horizontal ? GUI().GetVisibleLeft() : 0.0f;
+        const float highEdge = horizontal ? GUI().GetVisibleRight() : camera != nullptr ? camera->viewHeight : 0.0f;
+        Vector2 absolute = sprite_->GetAbsolutePosition();
+        (horizontal ? absolute.x : absolute.y) = code == lowAbsolute ? lowEdge : highEdge - size;
+        sprite_->SetAbsolutePosition(absolute);
         return;
     }
-    const float parentHeight = ParentLayerWindow(u"Cannot vsnap root layer '")->GetSize().y;
-    if (vsnap_ != kSnapFar && parentHeight == 0.0f) {
-        const char16_t* code = vsnap_ == kSnapNear ? u"top" : u"center";
-        CorvaneEngine::RaiseFatalError(u"vsnap=\"" + std::u16string(code) + u"\" failed! Layer: '" +
-                                       ToWideString(path_) + u"', parent layer zero height");
+    const std::u16string_view name = horizontal ? u"hsnap" : u"vsnap";
+    const GUIWindow* parent = parent_ != nullptr ? parent_->GetWindow() : nullptr;
+    if (parent == nullptr) CorvaneEngine::RaiseFatalError(u"Cannot " + std::u16string(name) + u" root layer '" + ToWideString(path_) + u"'!!!");
+    const float parentSize = horizontal ? parent->GetSize().x : parent->GetSize().y;
+    if (code != low && parentSize == 0.0f) {
+        const std::string_view value = (horizontal ? kHorizontalSnaps : kVerticalSnaps)[code];
+        CorvaneEngine::RaiseFatalError(std::u16string(name) + u"=\"" + ToWideString(value) + u"\" failed! Layer: '" + ToWideString(path_) +
+                                       u"', parent layer zero " + (horizontal ? u"width" : u"height"));
     }
-    const float y = vsnap_ == kSnapFar ? 0.0f : vsnap_ == kSnapNear ? parentHeight - size.y : (parentHeight - size.y) * 0.5f;
-    sprite_->SetPosition({sprite_->GetPosition().x, y});
+    const float place = code == low ? 0.0f : code == kSnapCenter ? (parentSize - size) * 0.5f : parentSize - size;
+    Vector2 position = sprite_->GetPosition();
+    (horizontal ? position.x : position.y) = place;
+    sprite_->SetPosition(position);
 }
 
 void SceneLayer::SetHeight(int32_t height) {

@@ -108,9 +108,8 @@ public:
 private:
     void ReadSnaps();
     void SubscribeMap(SceneEventManager& events, const SceneAnimationContainer& animations, Node& map);
-    void SnapHorizontally();
-    void SnapVertically();
-    CorvaneEngine::GUIWindow* ParentLayerWindow(const char16_t* rootError) const;
+    enum Axis { kHorizontal, kVertical };
+    void SnapAxis(Axis axis, Snap code);
 
     std::string name_;
     std::string path_;

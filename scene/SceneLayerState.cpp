@@ -12,11 +12,6 @@ namespace {
 
 using CorvaneEngine::FileBinary;
 
-void WriteFlag(FileBinary& file, bool flag) {
-    const uint8_t byte = flag ? 1 : 0;
-    file.Write(&byte, 1, 1);
-}
-
 void WritePoint(FileBinary& file, const CorvaneEngine::Vector2& point) {
     WriteF32(file, point.x);
     WriteF32(file, point.y);

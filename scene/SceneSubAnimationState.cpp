@@ -6,17 +6,9 @@
 #include "engine/core/EngineLog.h"
 #include "engine/core/FileBinary.h"
 #include "engine/core/StringUtils.h"
+#include "scene/SceneBlockFields.h"
 
 namespace SceneTools {
-
-namespace {
-
-void WriteFlag(CorvaneEngine::FileBinary& file, bool flag) {
-    const uint8_t byte = flag ? 1 : 0;
-    file.Write(&byte, 1, 1);
-}
-
-}  // namespace
 
 void SceneSubAnimationState::Save(CorvaneEngine::FileBinary& file) const {
     CorvaneEngine::WriteU32(file, static_cast<uint32_t>(kind));

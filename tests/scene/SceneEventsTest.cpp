@@ -2,6 +2,7 @@
 // gets, subscriptions through maps, delays, filters and the failures of broken scene data.
 #include "engine/core/FatalError.h"
 #include "engine/core/Random.h"
+#include "tests/scene/SceneTestWorld.h"
 #include "tests/support/SceneWorld.h"
 
 #include <gtest/gtest.h>
@@ -11,17 +12,10 @@
 
 namespace {
 
+using SceneTest::FatalText;
+
 using SceneTest::TestScene;
 using SceneTools::SceneEvent;
-
-std::u16string FatalText(const std::function<void()>& run) {
-    try {
-        run();
-    } catch (const CorvaneEngine::FatalError& error) {
-        return error.GetMessage();
-    }
-    return u"(no fatal error)";
-}
 
 // The delay a range gives from the seed, by the generator's own formula.
 float DelayFromSeed(uint32_t& seed, float minimum, float maximum) {

@@ -5,6 +5,7 @@
 #include "engine/core/FileBinary.h"
 #include "engine/graphics/CameraManager.h"
 #include "tests/scene/SceneTestBytes.h"
+#include "tests/scene/SceneTestWorld.h"
 #include "tests/support/SceneWorld.h"
 #include "tests/support/TempDir.h"
 
@@ -15,19 +16,12 @@
 
 namespace {
 
+using SceneTest::FatalText;
+
 using CorvaneEngine::Vector2;
 using SceneTest::TestScene;
 using SceneTools::SceneHoveredLayers;
 using SceneTools::SceneLayer;
-
-std::u16string FatalText(const std::function<void()>& run) {
-    try {
-        run();
-    } catch (const CorvaneEngine::FatalError& error) {
-        return error.GetMessage();
-    }
-    return u"(no fatal error)";
-}
 
 // A white quad of the given size at the given position.
 std::string Quad(const std::string& tag, const std::string& position, const std::string& size,

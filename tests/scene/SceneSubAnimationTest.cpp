@@ -22,19 +22,12 @@
 
 namespace {
 
+using SceneTest::FatalText;
+
 using SceneTools::SceneSubAnimation;
 using SceneTools::SceneSubAnimationState;
 using SceneTools::SceneVariableManager;
 using Node = GameTools::XMLNode<char>;
-
-std::u16string FatalText(const std::function<void()>& run) {
-    try {
-        run();
-    } catch (const CorvaneEngine::FatalError& error) {
-        return error.GetMessage();
-    }
-    return u"(no fatal error)";
-}
 
 // A kind that plays until the test stops it, and shows the framework's start time rule.
 class ProbeSubAnimation : public SceneSubAnimation {
