@@ -53,6 +53,8 @@ public:
     // Every active sub-animation.
     void SetPaused(bool paused);
 
+    // The text database the text kinds take their texts from.
+    GUITools::GUITextTool* GetTextTool() const { return texts_; }
     // The sub-animation of the kind, or null.
     SceneSubAnimation* GetSubAnimation(uint32_t kind) const {
         return kind < kSubAnimationKindCount ? slots_[kind].get() : nullptr;

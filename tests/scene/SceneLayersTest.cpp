@@ -240,6 +240,14 @@ TEST_F(SceneHoverTest, ASelectionEntersItsOwnerInFrontAndItselfOneStepBehind) {
     EXPECT_EQ(entries.at(-glowTotal).layer, &button);
     EXPECT_EQ(entries.at(1 - glowTotal).layer, &glow);
     EXPECT_EQ(FrontLayer(), &button);
+
+    // Switching the owner's input touches only its selection window.
+    button.SetEnabled(false);
+    EXPECT_FALSE(glow.GetWindow()->IsEffectivelyEnabled());
+    EXPECT_TRUE(button.GetWindow()->IsEffectivelyEnabled());
+    EXPECT_EQ(scene.layers->GetLayerAtPoint({50, 50}), nullptr);
+    PointAt({50, 50}, {&scene});
+    EXPECT_EQ(FrontLayer(), nullptr);
 }
 
 TEST_F(SceneHoverTest, ThePointSearchIgnoresVisibilityButNotTheEnabledState) {
