@@ -188,6 +188,19 @@ TEST_F(Sprite2DDescriptionTest, ControlsByTypeAndTheirSounds) {
     const size_t boxes = gui_->GetCheckBoxes().Size();
     button.reset();
     EXPECT_EQ(gui_->GetCheckBoxes().Size(), boxes - 1);
+
+    auto label = FromXml(R"(<s type="text_label" position="10 20" size="200 40"/>)");
+    ASSERT_NE(dynamic_cast<CorvaneEngine::GUITextLabel*>(label->GetControl()), nullptr);
+    auto edit = FromXml(R"(<s type="edit_box" editbox_print_sound="typewriter" size="200 40"/>)");
+    auto* editBox = dynamic_cast<CorvaneEngine::GUIEditBox*>(edit->GetControl());
+    ASSERT_NE(editBox, nullptr);
+    EXPECT_EQ(editBox->printSoundSet, "typewriter");
+    const size_t labels = gui_->GetTextLabels().Size();
+    const size_t edits = gui_->GetEditBoxes().Size();
+    label.reset();
+    edit.reset();
+    EXPECT_EQ(gui_->GetTextLabels().Size(), labels - 1);
+    EXPECT_EQ(gui_->GetEditBoxes().Size(), edits - 1);
 }
 
 TEST_F(Sprite2DDescriptionTest, MirroredAndTurnedTextureCoordinates) {
