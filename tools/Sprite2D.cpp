@@ -443,10 +443,12 @@ void Sprite2D::CreateControl(const SpriteDescription& description) {
                                     description.model, description.controlSounds);
     } else if (description.material != nullptr) {
         CreateMaterialControl(description);
+    } else if (!description.videoFile.empty()) {
+        // LATER(video): a video player whose window is the control; until then no visual.
+        control_ = CreateGUIControl(nullptr, position, size, nullptr, description.controlSounds);
     } else if (const TexturePackLayer* layer = LayerWithFrames(description)) {
         CreateTexturePackControl(description, *layer);
     } else {
-        // LATER(video): a named video file makes a video player whose window is the control.
         control_ = CreateGUIControl(nullptr, position, size, nullptr, description.controlSounds);
     }
 }

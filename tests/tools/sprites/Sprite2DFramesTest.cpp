@@ -76,6 +76,10 @@ TEST_F(Sprite2DFramesTest, ALayerWithoutFramesBuildsASpriteWithoutVisual) {
     EXPECT_EQ(sprite.GetControl()->GetModel(), nullptr);
     Advance(0.5f);
     EXPECT_TRUE(sprite.HitTest({0, 0}));
+    // A description naming a video shows nothing of its pack either (videos come with their player).
+    auto video = FromXml(R"(<s texture_pack="sprites/hero" texture_name="walk" video_file="lamp.ogv"/>)");
+    EXPECT_EQ(video->GetTexturePack(), nullptr);
+    EXPECT_EQ(video->GetControl()->GetModel(), nullptr);
 }
 
 // The walk layer's first frame: 32 × 16 on screen over an 8 × 4 mask whose left column is
@@ -112,6 +116,10 @@ TEST_F(Sprite2DFramesTest, HitTestOnTheMaskClampedMirroredScaledAndTurned) {
     sprite.SetRotation({0, 0}, 90);
     EXPECT_TRUE(sprite.HitTest({120, 100.5f}));
     EXPECT_FALSE(sprite.HitTest({92, 116}));
+
+    // A mask 0 pixels wide has no pixel to hit, whatever its bytes say.
+    Sprite2D hollow(&Hero(), "hollow");
+    EXPECT_FALSE(hollow.HitTest(hollow.GetControl()->GetAbsolutePosition()));
 
     // Turned while of size 0 there is nothing to hit (and no number to convert).
     sprite.SetSize({0, 0});

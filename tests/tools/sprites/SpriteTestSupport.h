@@ -102,7 +102,8 @@ protected:
 
     // Layer "walk": frame 0 on page 0 at offset (10, 20), the lower-left quarter of the page,
     // masked 8 × 4 (only the left column opaque); frame 1 on page 1 at (14, 26), rotated,
-    // u 0.5..1 and v 0..0.25. Layer "still": one frame. Layer "empty": none. 10 frames a second.
+    // u 0.5..1 and v 0..0.25. Layer "still": one frame. Layer "empty": none. Layer "hollow":
+    // frame 0 with a mask 0 pixels wide. 10 frames a second.
     static std::vector<Authoring::TexturePackWriter::NamedLayer> DefaultLayers() {
         GameTools::TexturePackLayer walk;
         walk.frameRate = 10.0f;
@@ -122,7 +123,12 @@ protected:
         still.frameRate = 10.0f;
         still.frames = {first};
         GameTools::TexturePackLayer empty;
-        return {{"walk", walk}, {"still", still}, {"empty", empty}};
+        // A mask without width whose bytes are all set.
+        GameTools::TexturePackLayer hollow;
+        hollow.frames = {first};
+        hollow.frames[0].maskWidth = 0;
+        hollow.frames[0].mask = {0xFF, 0xFF};
+        return {{"walk", walk}, {"still", still}, {"empty", empty}, {"hollow", hollow}};
     }
 
     // The pack <path>.gtp and its material <path>.srf of two 64 × 32 pages.
