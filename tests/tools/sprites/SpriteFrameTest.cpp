@@ -2,7 +2,8 @@
 // frames on the manual clock: a backdrop, a walking texture-pack sprite, a turned and
 // mirrored quad and a sprite following its movement file.
 #include "engine/graphics/RenderSystem_D3D8.h"
-#include "engine/graphics/SoftwareGraphicsDevice.h"
+#include "engine/graphics/Image.h"
+#include "tests/support/HalfSizeScreen.h"
 #include "tests/tools/sprites/SpriteTestSupport.h"
 
 namespace SpriteTest {
@@ -12,25 +13,11 @@ namespace fs = std::filesystem;
 
 const fs::path kGolden = fs::path(CORVANE_SOURCE_DIR) / "tests/tools/sprites/data/sprites_400x300.png";
 
-// Half the back buffer, each pixel the mean of four.
-TestSupport::Picture HalfBackBuffer() {
-    auto* renderSystem = static_cast<CorvaneEngine::RenderSystem_D3D8*>(CorvaneEngine::RenderSystem::Instance());
-    auto* device = dynamic_cast<CorvaneEngine::SoftwareGraphicsDevice*>(renderSystem->GetDevice());
-    const uint32_t width = device->Device().BackBufferWidth();
-    const uint32_t height = device->Device().BackBufferHeight();
-    const uint32_t* pixels = device->Device().BackBufferPixels();
-    TestSupport::Picture half{width / 2, height / 2, {}};
-    for (uint32_t y = 0; y < half.height; ++y) {
-        for (uint32_t x = 0; x < half.width; ++x) {
-            uint32_t sum[3] = {0, 0, 0};
-            for (uint32_t d = 0; d < 4; ++d) {
-                const uint32_t pixel = pixels[(2 * y + d / 2) * width + 2 * x + d % 2];
-                for (int c = 0; c < 3; ++c) sum[c] += (pixel >> (16 - 8 * c)) & 0xFF;
-            }
-            half.pixels.push_back(0xFF000000u | ((sum[0] + 2) / 4) << 16 | ((sum[1] + 2) / 4) << 8 | ((sum[2] + 2) / 4));
-        }
-    }
-    return half;
+// The screen as the last frame left it, at half size.
+TestSupport::Picture HalfScreen() {
+    CorvaneEngine::Image screen;
+    static_cast<CorvaneEngine::RenderSystem_D3D8*>(CorvaneEngine::RenderSystem::Instance())->ReadScreen(screen);
+    return TestSupport::HalfSizeScreen(screen);
 }
 
 class SpriteFrameTest : public SpriteFixture {
@@ -76,7 +63,7 @@ TEST_F(SpriteFrameTest, SpritesOverABackdropAfterTwentyFrames) {
     for (int frame = 0; frame < 20; ++frame) RunGameFrame();
     EXPECT_EQ(walker->GetLastAppliedFrame(), 1);
 
-    const std::string mismatch = TestSupport::CompareWithGolden(kGolden, HalfBackBuffer(), 2);
+    const std::string mismatch = TestSupport::CompareWithGolden(kGolden, HalfScreen(), 2);
     EXPECT_TRUE(mismatch.empty()) << mismatch;
 }
 
