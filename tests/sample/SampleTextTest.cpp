@@ -77,7 +77,8 @@ TEST_F(SampleTextTest, EveryFontNameHasItsFolderSizeAndColour) {
         EXPECT_EQ(font->GetFrameCount(), c.frames);
         EXPECT_GT(font->space, 0.0f);
         for (char16_t code : texts_->GetText("game_title")) {
-            if (code != u' ') EXPECT_NE(font->FindGlyph(code), nullptr) << static_cast<int>(code);
+            if (code == u' ') continue;
+            EXPECT_NE(font->FindGlyph(code), nullptr) << static_cast<int>(code);
         }
     }
     EXPECT_NE(Font("menu"), Font("credits_title"));
