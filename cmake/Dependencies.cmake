@@ -11,6 +11,8 @@ pkg_check_modules(OGG REQUIRED IMPORTED_TARGET ogg)
 pkg_check_modules(THEORA REQUIRED IMPORTED_TARGET theora theoradec)
 pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbis vorbisfile vorbisenc)
 pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
+# Only the authoring programs that make bitmap fonts, and the text benchmark.
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 find_package(pugixml REQUIRED)
 find_package(Snappy REQUIRED)
 

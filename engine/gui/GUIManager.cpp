@@ -46,14 +46,14 @@ GUIManager::GUIManager() {
     BuildBorderBars();
     SetVirtualResolution(4.0f, 3.0f);
     pointers_.assign(kPointerCount, Vector2{});
-    // LATER(text): the label group manager.
+    labelGroups_ = std::make_unique<GUITextLabelGroupManager>();
 }
 
 GUIManager::~GUIManager() {
     DeleteListed(windows_, root_);
     for (GUIWindow*& layer : layers_) DeleteListed(windows_, layer);
     for (GUIWindow*& bar : bars_) DeleteListed(windows_, bar);
-    // LATER(text): the label group manager goes here, before the fonts.
+    labelGroups_.reset();
     fontManager_.reset();
     soundManager_.reset();
     if (CameraManager* cameras = CameraManager::Instance()) cameras->DeleteCamera(camera_);
@@ -111,8 +111,8 @@ GUICheckBox* GUIManager::CreateCheckBox(const Vector2& position, const Vector2& 
 
 GUITextLabel* GUIManager::CreateTextLabel(const Vector2& position, const Vector2& size, const Model* model,
                                          const ShaderDescriptor* descriptor, GUIWindow* parent) {
-    // LATER(text): the label group manager goes to the label.
-    auto* label = new GUITextLabel(position, size, fontManager_.get(), nullptr, camera_, model, descriptor, parent);
+    auto* label = new GUITextLabel(position, size, fontManager_.get(), labelGroups_.get(), camera_, model, descriptor,
+                                   parent);
     label->SetHardLineBreak(hardLineBreak_);
     label->SetNoBreakLetters(noBreakLetters_);
     textLabels_.Add(label);
@@ -130,7 +130,7 @@ GUIEditBox* GUIManager::CreateEditBox(const Vector2& position, const Vector2& si
 
 void GUIManager::DeleteTextLabel(GUITextLabel* label) {
     if (label == nullptr) return;
-    // LATER(text): a label with a group name leaves its group in the label group manager first.
+    if (!label->GetGroupName().empty()) labelGroups_->RemoveLabel(label);
     if (textLabels_.Remove(label)) delete label;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/gui/GUISlider.h"
 #include "engine/gui/GUISoundManager.h"
 #include "engine/gui/GUITextLabel.h"
+#include "engine/gui/GUITextLabelGroupManager.h"
 #include "engine/gui/GUIWindow.h"
 
 #include <memory>
@@ -102,6 +103,7 @@ public:
     Camera* GetCamera() const { return camera_; }
     GUISoundManager* GetSoundManager() const { return soundManager_.get(); }
     GUIFontManager* GetFontManager() const { return fontManager_.get(); }
+    GUITextLabelGroupManager* GetLabelGroupManager() const { return labelGroups_.get(); }
     GUIWindow* GetRootWindow() const { return root_; }
     // Depth -400: drawn in front of the other two.
     GUIWindow* GetFrontLayerWindow() const { return layers_[0]; }
@@ -145,7 +147,8 @@ private:
     std::unique_ptr<GUISoundManager> soundManager_;
     // Made with the GUI camera; deleted before the sounds.
     std::unique_ptr<GUIFontManager> fontManager_;
-    // LATER(text): the label group manager.
+    // Handed to every label; deleted before the fonts.
+    std::unique_ptr<GUITextLabelGroupManager> labelGroups_;
     bool hardLineBreak_ = false;
     std::u16string noBreakLetters_;
     std::u16string inputLetters_;

@@ -9,6 +9,7 @@
 #include "engine/gui/GUIFontManager.h"
 #include "engine/gui/GUIGlyph.h"
 #include "engine/gui/GUIManager.h"
+#include "engine/gui/GUITextLabelGroupManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -599,16 +600,52 @@ void GUITextLabel::UpdateLayout() {
 
 // Groups.
 
+void GUITextLabel::SetGroup(const std::string& name) {
+    if (groups_ != nullptr) {
+        if (!name.empty()) {
+            groups_->RemoveLabel(this);
+            groupName_ = name;
+            groups_->AddLabel(this, name);
+            InvalidateGroup();
+        } else if (!groupName_.empty()) {
+            groups_->RemoveLabel(this);
+            groupName_.clear();
+        }
+    }
+    if (!text_.empty()) parsePending_ = true;
+}
+
 void GUITextLabel::InvalidateGroup() {
     if (groups_ == nullptr || groupName_.empty()) return;
-    // LATER(label groups): every label of the group, this one included, gets its group
-    // layout pending.
-    groupLayoutPending = true;
+    for (GUITextLabel* member : groups_->GetGroup(groupName_)) member->groupLayoutPending = true;
 }
 
 void GUITextLabel::LayoutGroup() {
     groupLayoutPending = false;
-    // LATER(label groups): the group manager fits every label of the group.
+    if (groups_ == nullptr) return;
+    const GUITextLabelGroupManager::Group& members = groups_->GetGroup(groupName_);
+    float smallest = 100000.0f;
+    for (GUITextLabel* member : members) {
+        if (!member->autoFit_) {
+            member->autoFit_ = true;
+            member->fitScale_ = 1.0f;
+            member->layoutPending_ = true;
+        }
+        TextBox scratch;
+        member->FitText(scratch);
+        smallest = std::min(smallest, member->fitScale_);
+    }
+    for (GUITextLabel* member : members) {
+        if (member->autoFit_) {
+            member->autoFit_ = false;
+            member->fitScale_ = 1.0f;
+            member->layoutPending_ = true;
+        }
+        if (Differs(member->fitScale_, smallest)) {
+            member->fitScale_ = smallest;
+            member->layoutPending_ = true;
+        }
+    }
 }
 
 // Drawing.

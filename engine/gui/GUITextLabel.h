@@ -115,6 +115,9 @@ public:
     void SetFitScale(float scale);
     void SetHardLineBreak(bool on) { hardLineBreak_ = on; }
     void SetNoBreakLetters(const std::u16string& letters) { noBreakLetters_ = letters; }
+    // Joins the named label group (leaving the old one), or leaves its group for an empty
+    // name; the label keeps the fit scale its group gave it.
+    void SetGroup(const std::string& name);
 
     // The steps of the pipeline; each clears its own pending flag.
     void ParseText();
@@ -123,7 +126,8 @@ public:
     void UpdateGlyphQuads();
     // Every label of the label's group gets its group layout pending.
     void InvalidateGroup();
-    // Fits the label's whole group.
+    // Fits the label's whole group: each member is auto-fitted alone, then every member
+    // lays out without auto-fit at the smallest of their fit scales.
     void LayoutGroup();
     // Runs the pending steps up to the layout and gives the bounds of the text.
     const Transform& Refresh();

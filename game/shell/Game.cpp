@@ -3,7 +3,9 @@
 #include "engine/core/Controls.h"
 #include "engine/core/Window.h"
 #include "engine/gui/GUIManager.h"
+#include "engine/gui/GUITextLabel.h"
 #include "game/shell/SampleScene.h"
+#include "tools/GUITextTool.h"
 #include "tools/MusicBox.h"
 #include "tools/SoundLibrary.h"
 
@@ -18,11 +20,14 @@ Game::Game(std::u16string makerName, std::u16string registryKey, std::u16string 
     music_->Load();
     const CorvaneEngine::Window& window = *CorvaneEngine::Window::Instance();
     scene_ = std::make_unique<SampleScene>(window.GetGameWidth(), window.GetGameHeight(), music_.get());
+    ShowTitle(static_cast<float>(window.GetGameWidth()), static_cast<float>(window.GetGameHeight()));
 }
 
-// The scene's models and the music go before the sound library and the engine object
-// the base deletes.
+// The title, the scene's models and the music go before the sound library and the engine
+// object the base deletes.
 Game::~Game() {
+    if (auto* gui = CorvaneEngine::GUIManager::Instance()) gui->DeleteTextLabel(titleLabel_);
+    titleLabel_ = nullptr;
     scene_.reset();
     music_.reset();
 }
@@ -37,6 +42,15 @@ void Game::SetupGUI() {
     const CorvaneEngine::Window& window = *CorvaneEngine::Window::Instance();
     CorvaneEngine::GUIManager::Instance()->SetVirtualResolution(static_cast<float>(window.GetGameWidth()),
                                                                 static_cast<float>(window.GetGameHeight()));
+}
+
+void Game::ShowTitle(float gameWidth, float gameHeight) {
+    CorvaneEngine::GUIManager* gui = CorvaneEngine::GUIManager::Instance();
+    titleLabel_ = gui->CreateTextLabel({0.0f, gameHeight - kTitleMargin - kTitleHeight}, {gameWidth, kTitleHeight},
+                                       nullptr, nullptr, nullptr);
+    titleLabel_->SetFont(kTitleFont, titleLabel_->GetBaseRule());
+    titleLabel_->SetAlignment(CorvaneEngine::GUITextLabel::kCentreX | CorvaneEngine::GUITextLabel::kTop);
+    titleLabel_->SetText(GetTextTool()->GetText("game_title"));
 }
 
 void Game::LoadGUISounds() { GetSoundLibrary()->Load(); }

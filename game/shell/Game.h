@@ -4,6 +4,10 @@
 
 #include <memory>
 
+namespace CorvaneEngine {
+class GUITextLabel;
+}
+
 namespace GameTools {
 class MusicBox;
 }
@@ -13,12 +17,16 @@ namespace TheGame {
 class SampleScene;
 
 // The game object. Its screen handlers, resources and tools join as they are built;
-// until its screens exist it shows the sample's first place with its music, and Escape
-// (like closing the window) ends the game.
+// until its screens exist it shows the sample's first place with its music and the game's
+// title over it, and Escape (like closing the window) ends the game.
 class Game : public GameFramework::GameBase {
 public:
     static constexpr char kVideoMode[] = "1366x768x32";
     static constexpr uint32_t kWindowIconResource = 101;
+    // The title label: its font, and its height and margin from the top edge in GUI units.
+    static constexpr char kTitleFont[] = "credits_title";
+    static constexpr float kTitleHeight = 48.0f;
+    static constexpr float kTitleMargin = 24.0f;
 
     // Runs the base constructor, then Init.
     Game(std::u16string makerName, std::u16string registryKey, std::u16string title, int32_t version,
@@ -40,9 +48,15 @@ public:
     float GetDefaultSoundVolume() override { return kDefaultVolume; }
     float GetDefaultVoiceVolume() override { return kDefaultVolume; }
 
+    CorvaneEngine::GUITextLabel* GetTitleLabel() const { return titleLabel_; }
+
 private:
+    // "game_title" centred at the top of the screen.
+    void ShowTitle(float gameWidth, float gameHeight);
+
     std::unique_ptr<GameTools::MusicBox> music_;
     std::unique_ptr<SampleScene> scene_;
+    CorvaneEngine::GUITextLabel* titleLabel_ = nullptr;
 };
 
 }  // namespace TheGame

@@ -1,6 +1,7 @@
 // The real loader and game in this process, on the built install folder: headless (SDL's
 // dummy drivers), a private per-user folder, the manual clock, a fixed number of frames,
-// then the screen read back and compared with the reviewed picture of the first place;
+// then the screen read back and compared with the reviewed picture of the first place and
+// the game's title over it;
 // nothing in the log is an error.
 #include <gtest/gtest.h>
 
