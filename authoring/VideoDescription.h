@@ -38,13 +38,9 @@ public:
     // The cell's set bit as luma can be read back from a decoded frame: the number in cells.
     static uint32_t ReadFrameNumber(const uint8_t* luma, int32_t stride, uint32_t x, uint32_t y, uint32_t cell);
 
-    uint32_t width_ = 0;
-    uint32_t height_ = 0;
-    uint32_t framesPerSecond_ = 15;
-    uint32_t frames_ = 1;
-    uint32_t keyInterval_ = 8;
-    int quality_ = 48;
-    size_t output_ = 0;
+    uint32_t FramesPerSecond() const { return framesPerSecond_; }
+    uint32_t KeyInterval() const { return keyInterval_; }
+    int Quality() const { return quality_; }
 
 private:
     struct Colour {
@@ -62,6 +58,13 @@ private:
     void PaintFrameNumber(const Element& number, uint32_t index, std::vector<Colour>& pixels) const;
     void Over(std::vector<Colour>& pixels, int x, int y, const Colour& colour, float coverage) const;
 
+    uint32_t width_ = 0;
+    uint32_t height_ = 0;
+    uint32_t framesPerSecond_ = 15;
+    uint32_t frames_ = 1;
+    uint32_t keyInterval_ = 8;
+    int quality_ = 48;
+    size_t output_ = 0;
     std::vector<Element> elements_;
 };
 
