@@ -214,13 +214,18 @@ void VideoDescription::WriteFile(const std::filesystem::path& description, const
     if (!parsed) throw std::runtime_error(description.string() + ": " + parsed.description());
     const pugi::xml_node video = document.child("video");
     if (!video) throw std::runtime_error(description.string() + ": no <video> element");
+    const Encoded encoded = EncodeElement(video);
+    Authoring::WriteFile(output, encoded.video);
+    std::filesystem::path seekFile = output;
+    seekFile.replace_extension(".vkf");
+    Authoring::WriteFile(seekFile, encoded.seekTable);
+}
+
+VideoDescription::Encoded VideoDescription::EncodeElement(const pugi::xml_node& video) {
     const VideoDescription made(video);
     VideoWriter writer(made.FrameWidth(), made.FrameHeight(), made.framesPerSecond_, made.keyInterval_, made.quality_);
     made.Encode(writer);
-    Authoring::WriteFile(output, writer.GetBytes());
-    std::filesystem::path seekFile = output;
-    seekFile.replace_extension(".vkf");
-    Authoring::WriteFile(seekFile, VideoWriter::SeekFileBytes(writer.GetKeyFrames()));
+    return Encoded{writer.GetBytes(), VideoWriter::SeekFileBytes(writer.GetKeyFrames())};
 }
 
 }  // namespace Authoring

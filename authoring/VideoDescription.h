@@ -25,6 +25,12 @@ namespace Authoring {
 // as eight cells from the lowest bit on, a set bit white and a clear one black.
 class VideoDescription {
 public:
+    // An encoded video and its seek table.
+    struct Encoded {
+        std::string video;
+        std::string seekTable;
+    };
+
     explicit VideoDescription(const pugi::xml_node& video);
 
     uint32_t FrameWidth() const;
@@ -33,6 +39,8 @@ public:
     // Encodes every frame.
     void Encode(VideoWriter& writer) const;
 
+    // Encodes the <video> element's frames.
+    static Encoded EncodeElement(const pugi::xml_node& video);
     // Writes OUTPUT and, beside it, its seek table (the output's name with ".vkf").
     static void WriteFile(const std::filesystem::path& description, const std::filesystem::path& output);
     // The cell's set bit as luma can be read back from a decoded frame: the number in cells.

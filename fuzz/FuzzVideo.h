@@ -2,25 +2,12 @@
 
 // A small video for the video fuzz targets: 32 × 32, twelve frames at ten per second with
 // a key frame every four, a disc moving across; with its seek table.
-#include <string>
-
 #include "authoring/VideoDescription.h"
-#include "authoring/VideoWriter.h"
 
-struct FuzzVideo {
-    std::string video;
-    std::string seekTable;
-
-    FuzzVideo() {
-        pugi::xml_document document;
-        document.load_string(R"(<video width="32" height="32" fps="10" frames="12" key_interval="4" quality="40">
-            <fill color="0.2 0.3 0.4 1"/><disc x="4" y="16" radius="6" to_x="28" to_y="16" color="1 1 0 1"/>
-            </video>)");
-        const Authoring::VideoDescription description(document.child("video"));
-        Authoring::VideoWriter writer(description.FrameWidth(), description.FrameHeight(),
-                                      description.FramesPerSecond(), description.KeyInterval(), description.Quality());
-        description.Encode(writer);
-        video = writer.GetBytes();
-        seekTable = Authoring::VideoWriter::SeekFileBytes(writer.GetKeyFrames());
-    }
-};
+inline Authoring::VideoDescription::Encoded FuzzVideo() {
+    pugi::xml_document document;
+    document.load_string(R"(<video width="32" height="32" fps="10" frames="12" key_interval="4" quality="40">
+        <fill color="0.2 0.3 0.4 1"/><disc x="4" y="16" radius="6" to_x="28" to_y="16" color="1 1 0 1"/>
+        </video>)");
+    return Authoring::VideoDescription::EncodeElement(document.child("video"));
+}

@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static FuzzFolder folder;
     static const bool videoWritten = [] {
-        const FuzzVideo clip;
+        const auto clip = FuzzVideo();
         folder.Write("clip.ogv", reinterpret_cast<const uint8_t*>(clip.video.data()), clip.video.size());
         return true;
     }();

@@ -41,7 +41,7 @@ struct World {
         settings.videoMode = "800x600x32";
         settings.fullScreenDefault = false;
         engine = std::make_unique<CorvaneEngine::Engine>(settings);
-        const FuzzVideo clip;
+        const auto clip = FuzzVideo();
         for (const char* name : {"clip", "clip_alpha"}) {
             Authoring::WriteFile(root / "install" / (std::string(name) + ".ogv"), clip.video);
             Authoring::WriteFile(root / "install" / (std::string(name) + ".vkf"), clip.seekTable);
