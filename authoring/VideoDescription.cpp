@@ -106,7 +106,7 @@ void VideoDescription::PaintLantern(const Element& lantern, uint32_t index, std:
             const float v = (static_cast<float>(y) + 0.5f - top) / s;  // 0 .. 1
             // Halo around the glass, fading with the flicker.
             const float glow = std::max(0.0f, 1.0f - std::hypot(u, (v - 0.55f) * 0.8f) / 0.5f);
-            Over(pixels, x, y, Colour{1.0f, 0.72f, 0.3f, 1.0f}, glow * glow * 0.6f * flicker);
+            Over(pixels, x, y, Colour{1.0f, 0.72f, 0.3f, 1.0f}, glow * 0.7f * flicker);
             const bool cap = v >= 0.08f && v < 0.2f && std::fabs(u) < 0.28f - (0.2f - v);
             const bool ring = v >= 0.02f && v < 0.08f && std::fabs(std::hypot(u, v - 0.05f) - 0.05f) < 0.015f;
             const bool base = v >= 0.84f && v < 0.92f && std::fabs(u) < 0.3f;
@@ -118,10 +118,10 @@ void VideoDescription::PaintLantern(const Element& lantern, uint32_t index, std:
             }
             if (!glassArea) continue;
             Over(pixels, x, y, glass, 1.0f);
-            const float flameHeight = 0.28f * flicker;
+            const float flameHeight = 0.4f * flicker;
             const float fv = (0.72f - v) / flameHeight;  // 0 at the wick, 1 at the tip
             if (fv > 0.0f && fv < 1.0f) {
-                const float halfWidth = 0.09f * std::sin(3.14159265f * std::sqrt(fv));
+                const float halfWidth = 0.11f * std::sin(3.14159265f * std::sqrt(fv));
                 const float edge = halfWidth - std::fabs(u);
                 if (edge > 0.0f) {
                     Over(pixels, x, y, Colour{1.0f, 0.95f - 0.5f * fv, 0.55f - 0.5f * fv, 1.0f},
@@ -185,7 +185,8 @@ YCbCrFrame VideoDescription::Frame(uint32_t index) const {
             if (output_ == kAlphaOutput) {
                 luma = AlphaLuma(pixel.a);
             } else {
-                ToYCbCr(pixel.r * pixel.a, pixel.g * pixel.a, pixel.b * pixel.a, luma, cb, cr);
+                // Straight colour: the player blends it by the alpha it takes elsewhere.
+                if (pixel.a > 0.0f) ToYCbCr(pixel.r, pixel.g, pixel.b, luma, cb, cr);
             }
             frame.Y(x, y) = luma;
             if (x % 2 == 0 && y % 2 == 0) {

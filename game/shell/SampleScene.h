@@ -14,6 +14,7 @@ class SpriteGroup;
 namespace GameTools {
 class DataKeeper;
 class MusicBox;
+class Sprite2D;
 }
 
 namespace TheGame {
@@ -21,8 +22,8 @@ namespace TheGame {
 // The sample game's first place as the program shows it until the game's screens take
 // over: the backdrop and the place's objects, drawn by the model manager through an
 // orthographic camera of the game's size (one unit a pixel, origin at the bottom left),
-// a few drifting leaves (a sprite group), the fireflies (a particle system) and the
-// place's playlist. Its resources come from the place's "resources.xml" files through its
+// a few drifting leaves (a sprite group), the fireflies (a particle system), the lamp on
+// the gate post (a looping video sprite with an alpha video) and the place's playlist. Its resources come from the place's "resources.xml" files through its
 // own registry. Needs the engine's cameras, shaders, models, sprite groups and particle
 // systems; the music is left out when no music box is given.
 class SampleScene {
@@ -48,12 +49,14 @@ private:
     void Place(const char* name, float x, float y, float order);
     void ScatterLeaves();
     void StartFireflies(float x, float y);
+    void LightLamp();
 
     CorvaneEngine::Camera* camera_ = nullptr;
     std::unique_ptr<GameTools::DataKeeper> resources_;
     std::vector<CorvaneEngine::Model*> models_;
     CorvaneEngine::SpriteGroup* leaves_ = nullptr;
     CorvaneEngine::ParticleSystem* fireflies_ = nullptr;
+    std::unique_ptr<GameTools::Sprite2D> lamp_;
     GameTools::MusicBox* music_;
 };
 
