@@ -101,9 +101,9 @@ std::string VideoPlayer::FormatSize(uint32_t width, uint32_t height) {
 }
 
 CorvaneEngine::Vector2 VideoPlayer::TextureExtent(uint32_t width, uint32_t height) {
-    return CorvaneEngine::Vector2(
+    return CorvaneEngine::Vector2{
         static_cast<float>(width) / static_cast<float>(CorvaneEngine::TextureImage::NextPowerOfTwo(width)),
-        static_cast<float>(height) / static_cast<float>(CorvaneEngine::TextureImage::NextPowerOfTwo(height)));
+        static_cast<float>(height) / static_cast<float>(CorvaneEngine::TextureImage::NextPowerOfTwo(height))};
 }
 
 CorvaneEngine::Image* VideoPlayer::GetFrameImage() const {
@@ -156,7 +156,7 @@ void VideoPlayer::OpenFiles() {
         if (!diffuse_) diffuse_ = std::make_unique<VideoFile>(diffuseName_);
         videoWidth_ = diffuse_->GetCodedWidth();
         videoHeight_ = diffuse_->GetCodedHeight();
-        CreateTextures(CorvaneEngine::Vector2(static_cast<float>(videoWidth_), static_cast<float>(videoHeight_)));
+        CreateTextures(VideoSize());
         LoadMask();
         Prepare(*diffuse_);
     } else {
@@ -214,8 +214,7 @@ void VideoPlayer::CreateTextures(const CorvaneEngine::Vector2& size) {
     material->GetStageStates()[0].textures->SetSlot(0, texture);
 
     const bool sized = size.x > kNoSize || size.y > kNoSize;
-    window_->SetSize(sized ? size
-                           : CorvaneEngine::Vector2(static_cast<float>(videoWidth_), static_cast<float>(videoHeight_)));
+    window_->SetSize(sized ? size : VideoSize());
     CorvaneEngine::Model* model = window_->GetModel();
     if (model == nullptr) {
         shaders->DeleteShader(material);
@@ -335,6 +334,10 @@ void VideoPlayer::ConvertFrame() {
     }
     frameTexture_->GetImage().GenerateMipmaps();
     frameTexture_->UploadLevels();
+}
+
+CorvaneEngine::Vector2 VideoPlayer::VideoSize() const {
+    return CorvaneEngine::Vector2{static_cast<float>(videoWidth_), static_cast<float>(videoHeight_)};
 }
 
 VideoFile* VideoPlayer::MainVideo() const { return stillPictureFlag_ ? alpha_.get() : diffuse_.get(); }

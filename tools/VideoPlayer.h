@@ -89,6 +89,7 @@ private:
     std::unique_ptr<CorvaneEngine::Image> LoadFitted(const std::string& name) const;
     void WarnAlphaVideoSize() const;
     VideoFile* MainVideo() const;
+    CorvaneEngine::Vector2 VideoSize() const;
     static void Prepare(VideoFile& video);
     void ForEachVideo(void (*action)(VideoFile&));
 
