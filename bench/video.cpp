@@ -4,9 +4,6 @@
 // (theora_decode_packetin and theora_decode_YUVout over packets already in memory).
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,15 +12,15 @@
 
 #include "authoring/VideoDescription.h"
 #include "authoring/WriteFile.h"
-#include "engine/Engine.h"
-#include "engine/core/NativePath.h"
 #include "engine/core/Timer.h"
+#include "tests/support/HeadlessEngine.h"
+#include "engine/graphics/Image.h"
+#include "engine/graphics/Texture2D.h"
 #include "tools/VideoFile.h"
+#include "tools/VideoFrameConverter.h"
 #include "tools/VideoPlayer.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr double kFrameTime = 1.0 / 24.0;
 
@@ -40,41 +37,17 @@ Authoring::VideoDescription::Encoded MakeVideo() {
     return Authoring::VideoDescription::EncodeElement(document.child("video"));
 }
 
-// The engine (dummy drivers, no log) and the video in its install folder, made once.
+// The engine and the video with its seek table in its install folder, made once.
 struct World {
+    TestSupport::HeadlessEngine engine{u"Video Bench", "1280x720x32"};
+    std::string video;
+
     World() {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        std::string pattern = (fs::temp_directory_path() / "corvane-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        root = pattern;
-        fs::create_directories(root / "install");
-        setenv("XDG_DATA_HOME", (root / "data-home").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (root / "config-home").c_str(), 1);
-        CorvaneEngine::EngineSettings settings;
-        settings.title = u"Video Bench";
-        settings.baseFolder = CorvaneEngine::FromNativePath((root / "install").string());
-        settings.userFolder = CorvaneEngine::FromNativePath(root.string());
-        settings.configurationFolder = settings.userFolder;
-        settings.logFolder = settings.userFolder;
-        settings.logEnabled = false;
-        settings.videoMode = "1280x720x32";
-        settings.fullScreenDefault = false;
-        engine = std::make_unique<CorvaneEngine::Engine>(settings);
         const auto made = MakeVideo();
         video = made.video;
-        Authoring::WriteFile(root / "install" / "clip.ogv", made.video);
-        Authoring::WriteFile(root / "install" / "clip.vkf", made.seekTable);
+        Authoring::WriteFile(engine.Install() / "clip.ogv", made.video);
+        Authoring::WriteFile(engine.Install() / "clip.vkf", made.seekTable);
     }
-    ~World() {
-        engine.reset();
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
-
-    fs::path root;
-    std::unique_ptr<CorvaneEngine::Engine> engine;
-    std::string video;
 };
 
 World& TheWorld() {
@@ -131,15 +104,41 @@ void BM_PlayerFrame(benchmark::State& state) {
     GameTools::VideoPlayer player(nullptr, "", "clip.ogv", "", "", {0, 0}, {1280, 720}, nullptr);
     player.loop = true;
     player.Play();
+    // The clock stands still but for the bench's own steps, one frame each.
+    player.GetClock()->paused = true;
     for (auto _ : state) {
-        // One frame further each time; at the end the player seeks back to the start.
-        player.GetClock()->SetTime(static_cast<float>(player.GetClock()->time + kFrameTime));
+        // At the end the player seeks back to the start, its clock to 0.
+        player.GetClock()->time += static_cast<float>(kFrameTime);
         player.Update();
     }
     state.SetItemsProcessed(state.iterations());
     (void)world;
 }
 BENCHMARK(BM_PlayerFrame)->Unit(benchmark::kMillisecond);
+
+// The parts of the player's frame: the conversion of one decoded picture into the frame
+// image, and the upload of the frame texture.
+void BM_PlayerConversion(benchmark::State& state) {
+    TheWorld();
+    GameTools::VideoFile video("clip.ogv");
+    video.Seek(0.5);
+    CorvaneEngine::Image frame;
+    frame.Create(2048, 1024, 32, true, 0, 5);
+    const GameTools::VideoFrameConverter converter(video.GetCodedWidth(), video.GetCodedHeight());
+    for (auto _ : state) {
+        converter.Plain(video.GetPicture(), frame);
+        benchmark::DoNotOptimize(frame.GetPixels());
+    }
+}
+BENCHMARK(BM_PlayerConversion)->Unit(benchmark::kMillisecond);
+
+void BM_PlayerUpload(benchmark::State& state) {
+    TheWorld();
+    GameTools::VideoPlayer player(nullptr, "", "clip.ogv", "", "", {0, 0}, {1280, 720}, nullptr);
+    player.Play();
+    for (auto _ : state) player.GetFrameTexture()->UploadLevels();
+}
+BENCHMARK(BM_PlayerUpload)->Unit(benchmark::kMillisecond);
 
 void BM_LibraryDecode(benchmark::State& state) {
     const Packets packets(TheWorld().video);

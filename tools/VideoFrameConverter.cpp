@@ -16,6 +16,11 @@ struct ColourTables {
     std::array<int32_t, 256> greenCb{};
     std::array<int32_t, 256> greenCr{};
     std::array<int32_t, 256> blueCb{};
+    // Clamped channel values already in place in the pixel word, indexed by sum + kLowest.
+    static constexpr int32_t kLowest = 278;
+    std::array<uint32_t, 278 + 535> red{};
+    std::array<uint32_t, 278 + 535> green{};
+    std::array<uint32_t, 278 + 535> blue{};
 
     ColourTables() {
         // Each product shifted right arithmetically: rounded toward minus infinity.
@@ -25,6 +30,12 @@ struct ColourTables {
             greenCb[i] = (12800 - 100 * i) >> 8;
             greenCr[i] = (26624 - 208 * i) >> 8;
             blueCb[i] = (517 * i - 66176) >> 8;
+        }
+        for (int32_t sum = -kLowest; sum < 535; ++sum) {
+            const auto value = static_cast<uint32_t>(std::clamp(sum, 0, 255));
+            red[sum + kLowest] = value << 16;
+            green[sum + kLowest] = value << 8;
+            blue[sum + kLowest] = value;
         }
     }
 };
@@ -71,8 +82,15 @@ uint32_t VideoFrameConverter::Columns(const yuv_buffer& picture) const {
     return std::min(width_, static_cast<uint32_t>(std::max(picture.y_width, 0)));
 }
 
-void VideoFrameConverter::Plain(const yuv_buffer& picture, CorvaneEngine::Image& frame) const {
+// Walks the rows and columns the conversion covers: frame row `row` comes from picture row
+// rows - 1 - row. Each pixel gets the colour of its sample and the alpha alphaOf(row, x)
+// gives; an alpha of 2 or less makes it transparent black.
+template <typename AlphaOf>
+void VideoFrameConverter::Convert(const yuv_buffer& picture, CorvaneEngine::Image& frame, AlphaOf alphaOf) const {
     const ColourTables& t = Tables();
+    const uint32_t* red = t.red.data() + ColourTables::kLowest;
+    const uint32_t* green = t.green.data() + ColourTables::kLowest;
+    const uint32_t* blue = t.blue.data() + ColourTables::kLowest;
     const uint32_t rows = Rows(picture);
     const uint32_t columns = Columns(picture);
     for (uint32_t row = 0; row < rows; ++row) {
@@ -81,35 +99,41 @@ void VideoFrameConverter::Plain(const yuv_buffer& picture, CorvaneEngine::Image&
         const uint8_t* cb = Row(picture.u, picture.uv_stride, source / 2);
         const uint8_t* cr = Row(picture.v, picture.uv_stride, source / 2);
         uint32_t* out = ImageRow(frame, row);
-        for (uint32_t x = 0; x < columns; ++x) {
+        // The two pixels of a chroma sample share its three shares.
+        const auto convert = [&](uint32_t x, int32_t redShare, int32_t greenShare, int32_t blueShare) {
+            const int32_t alpha = alphaOf(row, x);
             const int32_t luma = t.luma[y[x]];
-            const uint32_t u = cb[x / 2];
-            const uint32_t v = cr[x / 2];
-            out[x] = Pack(255, Clamp(luma + t.redCr[v]), Clamp(luma + t.greenCb[u] + t.greenCr[v]),
-                          Clamp(luma + t.blueCb[u]));
+            out[x] = alpha <= 2 ? 0u
+                                : static_cast<uint32_t>(alpha) << 24 | red[luma + redShare] |
+                                      green[luma + greenShare] | blue[luma + blueShare];
+        };
+        for (uint32_t pair = 0; pair < (columns + 1) / 2; ++pair) {
+            const uint32_t u = cb[pair];
+            const uint32_t v = cr[pair];
+            const int32_t redShare = t.redCr[v];
+            const int32_t greenShare = t.greenCb[u] + t.greenCr[v];
+            const int32_t blueShare = t.blueCb[u];
+            convert(2 * pair, redShare, greenShare, blueShare);
+            if (2 * pair + 1 < columns) convert(2 * pair + 1, redShare, greenShare, blueShare);
         }
     }
 }
 
+void VideoFrameConverter::Plain(const yuv_buffer& picture, CorvaneEngine::Image& frame) const {
+    Convert(picture, frame, [](uint32_t, uint32_t) { return 255; });
+}
+
 void VideoFrameConverter::PackedAlpha(const yuv_buffer& picture, CorvaneEngine::Image& frame) const {
     const uint32_t rows = Rows(picture);
-    const uint32_t columns = Columns(picture);
-    const uint32_t half = columns / 2;
-    for (uint32_t row = 0; row < rows; ++row) {
+    const uint32_t half = Columns(picture) / 2;
+    // The left half, with the blue of the pixel half a frame to its right as alpha.
+    VideoFrameConverter(half, height_).Convert(picture, frame, [&](uint32_t row, uint32_t x) {
         const uint32_t source = rows - 1 - row;
-        const uint8_t* y = Row(picture.y, picture.y_stride, source);
-        const uint8_t* cb = Row(picture.u, picture.uv_stride, source / 2);
-        const uint8_t* cr = Row(picture.v, picture.uv_stride, source / 2);
-        uint32_t* out = ImageRow(frame, row);
-        for (uint32_t x = 0; x < half; ++x) {
-            int32_t red = 0, green = 0, blue = 0;
-            ToRgb(y[x], cb[x / 2], cr[x / 2], red, green, blue);
-            const uint32_t alphaX = x + half;
-            const int32_t alpha = Blue(y[alphaX], cb[alphaX / 2]);
-            out[x] = alpha <= 2 ? 0u : Pack(static_cast<uint32_t>(alpha), red, green, blue);
-        }
-        std::fill(out + half, out + columns, 0u);
-    }
+        const uint32_t alphaX = x + half;
+        return Blue(Row(picture.y, picture.y_stride, source)[alphaX],
+                    Row(picture.u, picture.uv_stride, source / 2)[alphaX / 2]);
+    });
+    for (uint32_t row = 0; row < rows; ++row) std::fill(ImageRow(frame, row) + half, ImageRow(frame, row) + 2 * half, 0u);
 }
 
 int32_t VideoFrameConverter::AlphaAt(const yuv_buffer& alpha, uint32_t offsetX, uint32_t row, uint32_t x) {
@@ -124,50 +148,15 @@ int32_t VideoFrameConverter::AlphaAt(const yuv_buffer& alpha, uint32_t offsetX, 
 
 void VideoFrameConverter::AlphaVideo(const yuv_buffer& picture, const yuv_buffer& alpha, uint32_t offsetX,
                                      CorvaneEngine::Image& frame) const {
-    const uint32_t rows = Rows(picture);
-    const uint32_t columns = Columns(picture);
-    for (uint32_t row = 0; row < rows; ++row) {
-        const uint32_t source = rows - 1 - row;
-        const uint8_t* y = Row(picture.y, picture.y_stride, source);
-        const uint8_t* cb = Row(picture.u, picture.uv_stride, source / 2);
-        const uint8_t* cr = Row(picture.v, picture.uv_stride, source / 2);
-        uint32_t* out = ImageRow(frame, row);
-        for (uint32_t x = 0; x < columns; ++x) {
-            const int32_t a = AlphaAt(alpha, offsetX, row, x);
-            if (a <= 2) {
-                out[x] = 0;
-                continue;
-            }
-            int32_t red = 0, green = 0, blue = 0;
-            ToRgb(y[x], cb[x / 2], cr[x / 2], red, green, blue);
-            out[x] = Pack(static_cast<uint32_t>(a), red, green, blue);
-        }
-    }
+    Convert(picture, frame, [&](uint32_t row, uint32_t x) { return AlphaAt(alpha, offsetX, row, x); });
 }
 
 void VideoFrameConverter::Mask(const yuv_buffer& picture, const std::vector<uint8_t>& mask,
                                CorvaneEngine::Image& frame) const {
     if (mask.size() < static_cast<size_t>(width_) * height_) return;
-    const uint32_t rows = Rows(picture);
-    const uint32_t columns = Columns(picture);
-    for (uint32_t row = 0; row < rows; ++row) {
-        const uint32_t source = rows - 1 - row;
-        const uint8_t* y = Row(picture.y, picture.y_stride, source);
-        const uint8_t* cb = Row(picture.u, picture.uv_stride, source / 2);
-        const uint8_t* cr = Row(picture.v, picture.uv_stride, source / 2);
-        const uint8_t* m = mask.data() + static_cast<size_t>(row) * width_;
-        uint32_t* out = ImageRow(frame, row);
-        for (uint32_t x = 0; x < columns; ++x) {
-            const int32_t a = (m[x] * 255) >> 8;
-            if (a <= 2) {
-                out[x] = 0;
-                continue;
-            }
-            int32_t red = 0, green = 0, blue = 0;
-            ToRgb(y[x], cb[x / 2], cr[x / 2], red, green, blue);
-            out[x] = Pack(static_cast<uint32_t>(a), red, green, blue);
-        }
-    }
+    Convert(picture, frame, [&](uint32_t row, uint32_t x) {
+        return (mask[static_cast<size_t>(row) * width_ + x] * 255) >> 8;
+    });
 }
 
 void VideoFrameConverter::StillPicture(const CorvaneEngine::Image& still, const yuv_buffer& alpha, uint32_t offsetX,

@@ -48,6 +48,8 @@ private:
     // The rows and columns of the picture that the conversion covers.
     uint32_t Rows(const yuv_buffer& picture) const;
     uint32_t Columns(const yuv_buffer& picture) const;
+    template <typename AlphaOf>
+    void Convert(const yuv_buffer& picture, CorvaneEngine::Image& frame, AlphaOf alphaOf) const;
     // Alpha of the pixel at image row `row` and column x from an alpha picture; 0 outside it.
     static int32_t AlphaAt(const yuv_buffer& alpha, uint32_t offsetX, uint32_t row, uint32_t x);
 
