@@ -243,6 +243,13 @@ void Sprite2D::ReleaseControl() {
         case SpriteDescription::kScrollArea:
             listed = gui->GetScrollAreas().Remove(static_cast<CorvaneEngine::GUIScrollArea*>(control));
             break;
+        case SpriteDescription::kTextLabel:
+            // Labels leave their group too.
+            gui->DeleteTextLabel(static_cast<CorvaneEngine::GUITextLabel*>(control));
+            return;
+        case SpriteDescription::kEditBox:
+            listed = gui->GetEditBoxes().Remove(static_cast<CorvaneEngine::GUIEditBox*>(control));
+            break;
         default:
             listed = gui->GetWindows().Remove(control);
             break;
@@ -566,8 +573,14 @@ GUIWindow* Sprite2D::CreateGUIControl(const CorvaneEngine::ShaderDescriptor* mat
             return gui.CreateSlider(position, size, model, material);
         case SpriteDescription::kScrollArea:
             return gui.CreateScrollArea(position, size, model, material);
+        case SpriteDescription::kTextLabel:
+            return gui.CreateTextLabel(position, size, model, material, nullptr);
+        case SpriteDescription::kEditBox: {
+            CorvaneEngine::GUIEditBox* box = gui.CreateEditBox(position, size, model, material, nullptr);
+            box->printSoundSet = sounds.editBoxPrintSound;
+            return box;
+        }
         default:
-            // LATER(text labels): text labels and edit boxes.
             break;
     }
     CorvaneEngine::LogError(u"(Sprite2D::CreateGUIControl): Unknown '" + CorvaneEngine::IntToWString(type_) +

@@ -86,13 +86,15 @@ VideoPlayer::VideoPlayer(SoundLibrary* sounds, std::string soundName, std::strin
 }
 
 VideoPlayer::~VideoPlayer() {
+    // Without the GUI manager its lists have deleted the window already.
+    CorvaneEngine::GUIManager* gui = CorvaneEngine::GUIManager::Instance();
+    if (gui == nullptr) window_ = nullptr;
     CloseAll();
     if (CorvaneEngine::TimerManager* timers = CorvaneEngine::TimerManager::Instance()) {
         timers->DestroyTimer(clock_);
     } else {
         delete clock_;
     }
-    CorvaneEngine::GUIManager* gui = CorvaneEngine::GUIManager::Instance();
     if (gui != nullptr && gui->GetWindows().Remove(window_)) delete window_;
 }
 
@@ -280,6 +282,8 @@ void VideoPlayer::LoadDiffuseImage() {
 }
 
 void VideoPlayer::ReleaseTextures() {
+    frameTexture_ = nullptr;
+    if (window_ == nullptr) return;
     if (CorvaneEngine::Model* model = window_->GetModel()) {
         CorvaneEngine::ShaderDescriptor empty;
         empty.alphaBlend = true;
@@ -287,7 +291,6 @@ void VideoPlayer::ReleaseTextures() {
         empty.destinationBlend = 5;
         empty.Apply(*model);
     }
-    frameTexture_ = nullptr;
     window_->visible = false;
     window_->UpdateVisible();
 }
