@@ -26,6 +26,13 @@ TEST(TheGame, LoaderNamesTheGameAndCreatesIt) {
         std::filesystem::create_directories(folder);
         std::ofstream(folder / "resources.xml") << "<resources/>";
     }
+    // The lamp's videos, which the first place plays from the start.
+    const std::filesystem::path videos = std::filesystem::path("data") / "scenes" / "moor_gate" / "video";
+    std::filesystem::create_directories(world.InstallFolder() / videos);
+    for (const char* file : {"lamp.ogv", "lamp.vkf", "lamp_alpha.ogv", "lamp_alpha.vkf"}) {
+        std::filesystem::copy_file(std::filesystem::path(CORVANE_BINARY_DIR) / "install" / videos / file,
+                                   world.InstallFolder() / videos / file);
+    }
     TheGame::GameLoader loader("");
     EXPECT_EQ(loader.GetMakerName(), u"Brantwell Games");
     EXPECT_EQ(loader.GetTitle(), u"Quillmoor 5 CE");

@@ -2,6 +2,7 @@
 #include "engine/graphics/AnimationControl.h"
 #include "tests/tools/sprites/SpriteTestSupport.h"
 #include "tools/TexturePack.h"
+#include "tools/VideoPlayer.h"
 
 #include <cmath>
 
@@ -76,10 +77,12 @@ TEST_F(Sprite2DFramesTest, ALayerWithoutFramesBuildsASpriteWithoutVisual) {
     EXPECT_EQ(sprite.GetControl()->GetModel(), nullptr);
     Advance(0.5f);
     EXPECT_TRUE(sprite.HitTest({0, 0}));
-    // A description naming a video shows nothing of its pack either (videos come with their player).
+    // A description naming a video shows nothing of its pack either: its control is its
+    // video player's window.
     auto video = FromXml(R"(<s texture_pack="sprites/hero" texture_name="walk" video_file="lamp.ogv"/>)");
     EXPECT_EQ(video->GetTexturePack(), nullptr);
-    EXPECT_EQ(video->GetControl()->GetModel(), nullptr);
+    ASSERT_NE(video->GetVideoPlayer(), nullptr);
+    EXPECT_EQ(video->GetControl(), video->GetVideoPlayer()->GetWindow());
 }
 
 // The walk layer's first frame: 32 × 16 on screen over an 8 × 4 mask whose left column is
