@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace CorvaneEngine {
 class GUISoundManager;
@@ -35,6 +36,7 @@ namespace GameFramework {
 // Places marked LATER(...) are where the game tools that are not part of the program yet
 // (text database, fonts, sprite manager, cursor hit area, level and profile managers,
 // screen handlers, statistics label) take their turn.
+class GameHandlerBase;
 class GameLogicBase;
 
 class GameBase {
@@ -92,6 +94,11 @@ public:
     GameLogicBase** GetCurrentGameLogicSlot() { return &currentGameLogic_; }
     GameLogicBase* GetCurrentGameLogic() const { return currentGameLogic_; }
 
+    // The screen handlers, owned and updated in list order every frame; the game fills the
+    // list after Init. Entries may be null.
+    void AddHandler(std::unique_ptr<GameHandlerBase> handler);
+    std::vector<std::unique_ptr<GameHandlerBase>>& GetHandlers() { return handlers_; }
+
     // The text database and the font tool, made by Init.
     GUITools::GUITextTool* GetTextTool() const { return textTool_.get(); }
     GUITools::GUIFontTool* GetFontTool() const { return fontTool_.get(); }
@@ -105,6 +112,11 @@ private:
     // A frame while paused: true when it ended without running the normal frame.
     bool PausedFrame();
     void CountWindowModeFrames();
+    void LogVideoMemory() const;
+    void LogManagerCounts() const;
+    void LogLoadedTextures() const;
+    // A positive "d_set_textures_cache" becomes the texture cache size.
+    void ApplyTextureCacheSize();
 
     std::u16string makerName_;
     std::u16string title_;
@@ -126,6 +138,9 @@ private:
     bool* showStatistics_ = nullptr;
     bool* showLayers_ = nullptr;
     bool* printFrameScriptsMemory_ = nullptr;
+    int32_t* texturesCacheMegabytes_ = nullptr;
+
+    std::vector<std::unique_ptr<GameHandlerBase>> handlers_;
 
     GameLogicBase* currentGameLogic_ = nullptr;  // not owned
 

@@ -1,10 +1,9 @@
 #include "game/shell/Game.h"
 
-#include "engine/core/Controls.h"
 #include "engine/core/Window.h"
 #include "engine/gui/GUIManager.h"
-#include "game/shell/SampleScene.h"
-#include "tools/MusicBox.h"
+#include "game/shell/GameHandlerSounds.h"
+#include "game/shell/SamplePlaceHandler.h"
 #include "tools/SoundLibrary.h"
 
 namespace TheGame {
@@ -14,17 +13,11 @@ Game::Game(std::u16string makerName, std::u16string registryKey, std::u16string 
     : GameBase(std::move(makerName), std::move(registryKey), std::move(title), version, std::move(installFolder),
                std::move(distributor), restoreMessage) {
     Init();
-    music_ = std::make_unique<GameTools::MusicBox>(*GetSoundLibrary());
-    music_->Load();
+    auto sounds = std::make_unique<GameHandlerSounds>(*GetSoundLibrary());
+    GameTools::MusicBox* music = sounds->GetMusicBox();
+    AddHandler(std::move(sounds));
     const CorvaneEngine::Window& window = *CorvaneEngine::Window::Instance();
-    scene_ = std::make_unique<SampleScene>(window.GetGameWidth(), window.GetGameHeight(), music_.get());
-}
-
-// The scene's models and the music go before the sound library and the engine object
-// the base deletes.
-Game::~Game() {
-    scene_.reset();
-    music_.reset();
+    AddHandler(std::make_unique<SamplePlaceHandler>(window.GetGameWidth(), window.GetGameHeight(), music));
 }
 
 void Game::GetEngineSettings(CorvaneEngine::EngineSettings& settings) {
@@ -40,11 +33,5 @@ void Game::SetupGUI() {
 }
 
 void Game::LoadGUISounds() { GetSoundLibrary()->Load(); }
-
-void Game::UpdateHandlers() {
-    GameBase::UpdateHandlers();
-    scene_->Update();
-    if (CorvaneEngine::Controls::Instance()->IsKeyPressed("ESCAPE")) CorvaneEngine::Engine::RequestExit();
-}
 
 }  // namespace TheGame

@@ -2,19 +2,11 @@
 
 #include "framework/GameBase.h"
 
-#include <memory>
-
-namespace GameTools {
-class MusicBox;
-}
-
 namespace TheGame {
 
-class SampleScene;
-
 // The game object. Its screen handlers, resources and tools join as they are built;
-// until its screens exist it shows the sample's first place with its music, and Escape
-// (like closing the window) ends the game.
+// until its screens exist its handlers are the sound handler and the sample's first place,
+// where Escape (like closing the window) ends the game.
 class Game : public GameFramework::GameBase {
 public:
     static constexpr char kVideoMode[] = "1366x768x32";
@@ -23,7 +15,6 @@ public:
     // Runs the base constructor, then Init.
     Game(std::u16string makerName, std::u16string registryKey, std::u16string title, int32_t version,
          std::u16string installFolder, std::string distributor, uint32_t restoreMessage);
-    ~Game() override;
 
     // The base's settings, then the game's video mode and window icon.
     void GetEngineSettings(CorvaneEngine::EngineSettings& settings) override;
@@ -31,18 +22,12 @@ public:
     void SetupGUI() override;
     // Loads the sound library's data.
     void LoadGUISounds() override;
-    // The base's turn, then the sample scene's; Escape asks for the exit.
-    void UpdateHandlers() override;
 
     static constexpr float kDefaultVolume = 0.7f;
     float GetDefaultMusicVolume() override { return kDefaultVolume; }
     float GetDefaultEnvironmentVolume() override { return kDefaultVolume; }
     float GetDefaultSoundVolume() override { return kDefaultVolume; }
     float GetDefaultVoiceVolume() override { return kDefaultVolume; }
-
-private:
-    std::unique_ptr<GameTools::MusicBox> music_;
-    std::unique_ptr<SampleScene> scene_;
 };
 
 }  // namespace TheGame

@@ -79,11 +79,6 @@ SampleScene::~SampleScene() {
     if (auto* cameras = CorvaneEngine::CameraManager::Instance()) cameras->DeleteCamera(camera_);
 }
 
-void SampleScene::Update() {
-    if (music_ == nullptr) return;
-    if (GameTools::MusicBox::Playlist* playlist = music_->GetCurrent()) playlist->Update();
-}
-
 void SampleScene::Place(const char* name, float x, float y, float order) {
     CorvaneEngine::ModelManager* manager = CorvaneEngine::ModelManager::Instance();
     const uint32_t flags = CorvaneEngine::Model::kVisible | CorvaneEngine::Model::kSecondList;

@@ -24,7 +24,8 @@ namespace TheGame {
 // a few drifting leaves (a sprite group), the fireflies (a particle system) and the
 // place's playlist. Its resources come from the place's "resources.xml" files through its
 // own registry. Needs the engine's cameras, shaders, models, sprite groups and particle
-// systems; the music is left out when no music box is given.
+// systems; the music is left out when no music box is given (the sound handler moves the
+// playlist on).
 class SampleScene {
 public:
     // The place's playlist.
@@ -36,9 +37,6 @@ public:
     ~SampleScene();
     SampleScene(const SampleScene&) = delete;
     SampleScene& operator=(const SampleScene&) = delete;
-
-    // Once a frame, before the engine's update: the playlist moves on.
-    void Update();
 
     CorvaneEngine::Camera* GetCamera() const { return camera_; }
     const std::vector<CorvaneEngine::Model*>& GetModels() const { return models_; }
