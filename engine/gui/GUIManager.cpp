@@ -8,6 +8,7 @@
 #include "engine/graphics/Model.h"
 #include "engine/graphics/ShaderDescriptor.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace CorvaneEngine {
@@ -246,6 +247,26 @@ void GUIManager::ForgetClipRegion(const ClipRegion* region) {
     forget(checkBoxes_);
     forget(sliders_);
     forget(scrollAreas_);
+}
+
+void GUIManager::AddTopWindow(GUIWindow* window) {
+    if (window != nullptr && std::find(topWindows_.begin(), topWindows_.end(), window) == topWindows_.end()) {
+        topWindows_.push_back(window);
+    }
+}
+
+bool GUIManager::RemoveTopWindow(GUIWindow* window) {
+    const auto found = std::find(topWindows_.begin(), topWindows_.end(), window);
+    if (found == topWindows_.end()) return false;
+    topWindows_.erase(found);
+    return true;
+}
+
+bool GUIManager::IsPointerOverTopWindow() const {
+    const Vector2 pointer = GetMousePosition();
+    return std::any_of(topWindows_.begin(), topWindows_.end(), [&](const GUIWindow* window) {
+        return window->IsEffectivelyVisible() && window->IsPointInside(pointer);
+    });
 }
 
 }  // namespace CorvaneEngine
