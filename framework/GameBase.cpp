@@ -13,7 +13,9 @@
 #include "engine/graphics/ShaderManager.h"
 #include "engine/graphics/Texture2D.h"
 #include "engine/graphics/TextureManager.h"
+#include "engine/graphics/Camera.h"
 #include "engine/gui/GUIManager.h"
+#include "engine/gui/GUITextLabel.h"
 #include "framework/GameHandlerBase.h"
 #include "framework/GameLogicBase.h"
 #include "tools/GUIFontTool.h"
@@ -23,6 +25,7 @@
 #include "tools/SoundLibrary.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <limits>
 
@@ -67,7 +70,8 @@ GameBase::GameBase(std::u16string makerName, std::u16string registryKey, std::u1
       userFolder_(CorvaneEngine::GetAppDataFolder() + u"\\" + makerName_ + u"\\" + title_) {}
 
 GameBase::~GameBase() {
-    // LATER(text labels): the statistics label is deleted through the GUI manager.
+    if (CorvaneEngine::GUIManager* gui = CorvaneEngine::GUIManager::Instance()) gui->DeleteTextLabel(statisticsLabel_);
+    statisticsLabel_ = nullptr;
     handlers_.clear();
     // LATER(profiles): with a current profile, it is looked up again by name and the
     // profile list is saved; then the profile manager and the level manager are deleted.
@@ -105,7 +109,23 @@ void GameBase::Init() {
     // LATER(profiles): CreateLevelManager, then CreateProfileManager.
     LoadGUISounds();
     Configuration().SetValue("d_show_statistics", "0");
-    // LATER(text labels): the statistics label, hidden, font "console", layer 10000.
+    CreateStatisticsLabel();
+}
+
+// Its text hangs from its top-left corner, 10 units from the left and the top of the GUI.
+void GameBase::CreateStatisticsLabel() {
+    CorvaneEngine::GUIManager& gui = *CorvaneEngine::GUIManager::Instance();
+    const CorvaneEngine::Camera& camera = *gui.GetCamera();
+    const float width = camera.viewWidth;
+    const float height = camera.viewHeight;
+    statisticsLabel_ = gui.CreateTextLabel({10.0f, height - 10.0f}, {width - 10.0f, 0.0f}, nullptr, nullptr,
+                                           gui.GetMiddleLayerWindow());
+    statisticsLabel_->visible = false;
+    statisticsLabel_->UpdateVisible();
+    statisticsLabel_->SetFont("console", statisticsLabel_->GetBaseRule());
+    statisticsLabel_->SetAlignment(CorvaneEngine::GUITextLabel::kTop | CorvaneEngine::GUITextLabel::kLeft);
+    statisticsLabel_->SetMultiLine(true);
+    statisticsLabel_->SetLayer(kStatisticsLayer);
 }
 
 void GameBase::GetEngineSettings(CorvaneEngine::EngineSettings& settings) {
@@ -213,8 +233,26 @@ void GameBase::UpdateHandlers() {
     for (size_t i = 0; i < handlers_.size(); ++i) {
         if (GameHandlerBase* handler = handlers_[i].get()) handler->Update();
     }
-    // LATER(text labels): "d_show_statistics" shows or hides the statistics label, and a shown
-    // label gets the frames per second and the model and triangle counts.
+    const bool shown = std::atoi(Configuration().GetValueAsString("d_show_statistics").c_str()) != 0;
+    if (statisticsLabel_ == nullptr) return;
+    if (statisticsLabel_->visible != shown) {
+        statisticsLabel_->visible = shown;
+        statisticsLabel_->UpdateVisible();
+    }
+    if (shown) UpdateStatistics();
+}
+
+void GameBase::UpdateStatistics() {
+    const CorvaneEngine::TimerManager* timers = CorvaneEngine::TimerManager::Instance();
+    const CorvaneEngine::ModelManager* models = CorvaneEngine::ModelManager::Instance();
+    const int32_t fps = timers != nullptr ? timers->GetFramesPerSecond() : 0;
+    const uint32_t drawnModels = models != nullptr ? models->GetStatistics().drawnModels : 0;
+    const uint32_t drawnTriangles = models != nullptr ? models->GetStatistics().drawnPrimitives : 0;
+    const std::string text = "FPS: " + std::to_string(fps) + "\nModel count: " + std::to_string(drawnModels) +
+                             "\nTriangle count: " + std::to_string(drawnTriangles) + "\n";
+    statisticsLabel_->SetText(CorvaneEngine::ToWideString(text));
+    const float left = CorvaneEngine::GUIManager::Instance()->GetVisibleLeft();
+    statisticsLabel_->SetPosition({left, statisticsLabel_->GetPosition().y});
 }
 
 void GameBase::ResetRenderDevice() { Renderer().ResetDevice(1); }

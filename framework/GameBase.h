@@ -11,6 +11,7 @@
 
 namespace CorvaneEngine {
 class GUISoundManager;
+class GUITextLabel;
 class TextureManager;
 }  // namespace CorvaneEngine
 
@@ -35,12 +36,14 @@ namespace GameFramework {
 // virtual calls made by Init reach the game's overrides.
 //
 // Places marked LATER(...) are where the game tools that are not part of the program yet
-// (level and profile managers, statistics label) take their turn.
+// (level and profile managers) take their turn.
 class GameHandlerBase;
 class GameLogicBase;
 
 class GameBase {
 public:
+    static constexpr int32_t kStatisticsLayer = 10000;
+
     GameBase(std::u16string makerName, std::u16string registryKey, std::u16string title, int32_t version,
              std::u16string installFolder, std::string distributor, uint32_t restoreMessage);
     // Deletes the game's tools, then the engine object (the engine managers outlive it).
@@ -102,6 +105,7 @@ public:
     // The text database and the font tool, made by Init.
     GUITools::GUITextTool* GetTextTool() const { return textTool_.get(); }
     GUITools::GUIFontTool* GetFontTool() const { return fontTool_.get(); }
+    CorvaneEngine::GUITextLabel* GetStatisticsLabel() const { return statisticsLabel_; }
     // The cursor hit area made by Init (disabled), kept until the program exits.
     static GameTools::CursorHitArea* GetCursorHitArea() { return CursorHitAreaSlot().get(); }
 
@@ -115,6 +119,9 @@ private:
     // A frame while paused: true when it ended without running the normal frame.
     bool PausedFrame();
     void CountWindowModeFrames();
+    void CreateStatisticsLabel();
+    // The label's text: frames per second and the last frame's drawn models and triangles.
+    void UpdateStatistics();
     void LogVideoMemory() const;
     void LogManagerCounts() const;
     void LogLoadedTextures() const;
@@ -144,6 +151,8 @@ private:
     int32_t* texturesCacheMegabytes_ = nullptr;
 
     std::vector<std::unique_ptr<GameHandlerBase>> handlers_;
+    // Shown by "d_show_statistics"; owned through the GUI manager.
+    CorvaneEngine::GUITextLabel* statisticsLabel_ = nullptr;
 
     GameLogicBase* currentGameLogic_ = nullptr;  // not owned
 

@@ -132,6 +132,7 @@ GUIEditBox* GUIManager::CreateEditBox(const Vector2& position, const Vector2& si
 void GUIManager::DeleteTextLabel(GUITextLabel* label) {
     if (label == nullptr) return;
     // LATER(text): a label with a group name leaves its group in the label group manager first.
+    RemoveTopWindow(label);
     if (textLabels_.Remove(label)) delete label;
 }
 

@@ -5,6 +5,8 @@
 #include "engine/core/Config.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/TextureManager.h"
+#include "engine/gui/GUIManager.h"
+#include "engine/gui/GUITextLabel.h"
 #include "tests/framework/FrameworkTestSupport.h"
 #include "tools/SoundLibrary.h"
 
@@ -168,6 +170,32 @@ TEST_F(GameHandlerTest, TheTextureCacheVariableSetsTheCacheSizeWithoutWrapping) 
         game->Frame();
         EXPECT_EQ(textures.GetCacheSize(), c.expected) << c.value;
     }
+}
+
+TEST_F(GameHandlerTest, TheStatisticsLabelShowsCountsWhileSwitchedOn) {
+    auto game = MakeGame();
+    CorvaneEngine::GUIManager& gui = *CorvaneEngine::GUIManager::Instance();
+    CorvaneEngine::GUITextLabel* label = game->GetStatisticsLabel();
+    ASSERT_NE(label, nullptr);
+    EXPECT_FALSE(label->visible);
+    EXPECT_EQ(label->GetParent(), gui.GetMiddleLayerWindow());
+    EXPECT_EQ(label->GetAlignment(), 20u);
+    EXPECT_TRUE(label->IsMultiLine());
+    EXPECT_EQ(label->GetLayer(), 10000);
+    EXPECT_EQ(label->GetPosition().y, 590.0f);  // 10 below the top of the 800 x 600 GUI
+    EXPECT_EQ(label->GetSize().x, 790.0f);
+
+    Configuration().SetValue("d_show_statistics", "1");
+    game->Frame();
+    EXPECT_TRUE(label->visible);
+    // The label keeps a space after a closing line break.
+    EXPECT_THAT(Platform::ToUtf8(label->GetText()),
+                testing::MatchesRegex("FPS: [0-9]+\nModel count: [0-9]+\nTriangle count: [0-9]+\n ?"));
+    EXPECT_EQ(label->GetPosition().x, gui.GetVisibleLeft());
+
+    Configuration().SetValue("d_show_statistics", "0");
+    game->Frame();
+    EXPECT_FALSE(label->visible);
 }
 
 TEST_F(GameHandlerTest, TheSoundsBaseMovesTheCurrentPlaylistOn) {
