@@ -1,5 +1,6 @@
 #include "framework/GameBase.h"
 
+#include "engine/Console.h"
 #include "engine/core/Config.h"
 #include "engine/core/Controls.h"
 #include "engine/core/Folders.h"
@@ -253,6 +254,11 @@ void GameBase::UpdateStatistics() {
     statisticsLabel_->SetText(CorvaneEngine::ToWideString(text));
     const float left = CorvaneEngine::GUIManager::Instance()->GetVisibleLeft();
     statisticsLabel_->SetPosition({left, statisticsLabel_->GetPosition().y});
+}
+
+void GameBase::CreateConsole() {
+    CorvaneEngine::Console::Instance(new CorvaneEngine::Console("data\\console\\console", "console",
+                                                                engine_->GetTitle(), 0.95f, 308.0f, 1000.0f));
 }
 
 void GameBase::ResetRenderDevice() { Renderer().ResetDevice(1); }

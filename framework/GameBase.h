@@ -74,6 +74,8 @@ public:
     virtual float GetDefaultEnvironmentVolume() { return 1.0f; }
     virtual float GetDefaultSoundVolume() { return 1.0f; }
     virtual float GetDefaultVoiceVolume() { return 1.0f; }
+    // Installs the developer console (the engine then updates it every frame).
+    void CreateConsole();
     // Asks the render system to reset its device.
     virtual void ResetRenderDevice();
 
