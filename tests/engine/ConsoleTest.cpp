@@ -2,12 +2,16 @@
 // replies from the configuration, history, completion, scrolling and the slide.
 #include "engine/Console.h"
 
+#include "authoring/MaterialWriter.h"
 #include "engine/core/Config.h"
 #include "engine/core/EngineLog.h"
+#include "engine/graphics/RenderSystem_D3D8.h"
+#include "engine/graphics/SoftwareGraphicsDevice.h"
 #include "engine/gui/GUIEditBox.h"
 #include "engine/gui/GUITextLabel.h"
 #include "tests/engine/gui/GUITestSupport.h"
 #include "tests/engine/gui/GUITextTestFonts.h"
+#include "tests/support/GoldenImage.h"
 
 #include <SDL.h>
 
@@ -21,6 +25,7 @@ using CorvaneEngine::Console;
 class ConsoleTest : public GUITest::GUIFixture {
 protected:
     void SetUp() override {
+        WriteMaterial();
         GUIFixture::SetUp();
         const Authoring::FontWriter letters = GUITest::OlderLetters(u"_ .0123456789'\\|]^~?\u20ac");
         GUITest::InstallFont(world_.InstallFolder(), "console", letters, 10.0f, 0.5f);
@@ -55,6 +60,17 @@ protected:
             injector.Key(SDL_SCANCODE_A, false);
         }
         Press(SDL_SCANCODE_RETURN);
+    }
+
+    // A dark blue picture as the console's material.
+    void WriteMaterial() const {
+        const std::filesystem::path folder = world_.InstallFolder() / "data" / "console";
+        std::filesystem::create_directories(folder);
+        TestSupport::Picture picture{8, 8, std::vector<uint32_t>(64, 0xFF182040u)};
+        ASSERT_TRUE(TestSupport::SavePng(folder / "console.png", picture));
+        CorvaneEngine::ShaderDescriptor material;
+        material.AddTextureStage("data\\console\\console", false, true);
+        Authoring::MaterialWriter::WriteTo(folder / "console.srf", material);
     }
 
     std::u16string EditText() const { return console_->GetEditBox()->GetEditText(); }
@@ -181,6 +197,33 @@ TEST_F(ConsoleTest, TheToggleKeyFollowsItsVariableAndPasteTakesTheClipboard) {
     for (int frame = 0; frame < 40 && console_->GetState() != Console::kClosed; ++frame) RunFrame();
     EXPECT_EQ(console_->GetState(), Console::kClosed);
     EXPECT_FALSE(console_->GetWindow()->visible);
+}
+
+TEST_F(ConsoleTest, TheOpenConsoleMatchesTheGoldenPicture) {
+    console_->AddLine({1, 1, 1, 1}, u"white line");
+    console_->AddLine({0, 1, 0, 1}, u"green line");
+    console_->AddLine({1, 0, 0, 1}, u"red line");
+    OpenConsole();
+    TypeLine("v_gamma");
+    Platform::EventInjector injector = TestSupport::InjectorForEngineWindow();
+    for (char c : std::string("ui_con")) {
+        injector.Key(SDL_SCANCODE_A, true);
+        injector.Text(std::string(1, c));
+        RunFrame();
+        injector.Key(SDL_SCANCODE_A, false);
+    }
+    RunFrame();
+
+    auto* renderSystem = static_cast<CorvaneEngine::RenderSystem_D3D8*>(CorvaneEngine::RenderSystem::Instance());
+    Platform::RenderDevice& device =
+        dynamic_cast<CorvaneEngine::SoftwareGraphicsDevice*>(renderSystem->GetDevice())->Device();
+    TestSupport::Picture frame{device.BackBufferWidth(), device.BackBufferHeight(), {}};
+    const uint32_t* pixels = device.BackBufferPixels();
+    frame.pixels.assign(pixels, pixels + static_cast<size_t>(frame.width) * frame.height);
+    for (uint32_t& pixel : frame.pixels) pixel |= 0xFF000000u;
+    const std::filesystem::path golden = std::filesystem::path(CORVANE_SOURCE_DIR) / "tests/engine/data/console_open.png";
+    const std::string mismatch = TestSupport::CompareWithGolden(golden, frame, 2);
+    EXPECT_TRUE(mismatch.empty()) << mismatch;
 }
 
 }  // namespace
