@@ -7,12 +7,15 @@
 #include "engine/graphics/TextureManager.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/gui/GUITextLabel.h"
+#include "engine/Console.h"
 #include "tests/framework/FrameworkTestSupport.h"
+#include "tests/support/ChildProcess.h"
 #include "tools/SoundLibrary.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <vector>
 
@@ -219,6 +222,25 @@ TEST_F(GameHandlerTest, TheSoundsBaseMovesTheCurrentPlaylistOn) {
     EXPECT_EQ(playlist->GetCurrentIndex(), 0u);
     sounds.Update();  // the first silence is over
     EXPECT_EQ(playlist->GetCurrentIndex(), 1u);
+}
+
+// At exit the holders are emptied in the reverse order of their first use: the console,
+// made after the GUI manager, is gone while the GUI manager (whose widgets it held) is
+// still there.
+TEST_F(GameHandlerTest, AtExitTheConsoleGoesBeforeTheGUIManager) {
+    const pid_t child = TestSupport::StartChild([&] {
+        auto game = MakeGame();
+        game->CreateConsole();
+        std::atexit([] {
+            const bool inOrder = CorvaneEngine::Console::Instance() == nullptr &&
+                                 CorvaneEngine::GUIManager::Instance() != nullptr;
+            if (!inOrder) std::_Exit(3);
+        });
+        game->Frame();
+        game.reset();
+    });
+    const TestSupport::ChildEnd end = TestSupport::WaitForChild(child);
+    EXPECT_TRUE(end.exited && end.code == 0) << end.Describe();
 }
 
 }  // namespace
