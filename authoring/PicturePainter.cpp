@@ -443,7 +443,13 @@ void PicturePainter::WritePng(const std::filesystem::path& description, const st
     CorvaneEngine::Image image;
     canvas->ToImage(withAlpha, image);
     std::vector<uint8_t> bytes;
-    if (!image.EncodePNG(bytes)) throw std::runtime_error(png.string() + ": the PNG encoder failed");
+    const std::string extension = png.extension().string();
+    if (extension == ".jpg" || extension == ".jpeg") {
+        if (withAlpha) throw std::runtime_error(png.string() + ": a JPEG picture cannot keep alpha");
+        if (!image.EncodeJPEG(bytes)) throw std::runtime_error(png.string() + ": the JPEG encoder failed");
+    } else if (!image.EncodePNG(bytes)) {
+        throw std::runtime_error(png.string() + ": the PNG encoder failed");
+    }
     WriteFile(png, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 

@@ -25,7 +25,8 @@ public:
     static std::unique_ptr<Canvas> PaintFile(const std::filesystem::path& description, bool& withAlpha);
     static std::unique_ptr<Canvas> Paint(const pugi::xml_node& picture, bool& withAlpha);
 
-    // Paints the description and writes it as a PNG file.
+    // Paints the description and writes it as a PNG file, or as a JPEG file when the output
+    // ends in ".jpg" or ".jpeg" (pictures without alpha only).
     static void WritePng(const std::filesystem::path& description, const std::filesystem::path& png);
 };
 

@@ -1,5 +1,5 @@
 #include "engine/Engine.h"
-
+#include "engine/Console.h"
 #include "engine/core/Config.h"
 #include "engine/core/Controls_DI8.h"
 #include "engine/core/Error.h"
@@ -128,7 +128,7 @@ void Engine::BeginFrame() {
     Window::Instance()->PumpMessages();
     Controls::Instance()->Update();
     GUIManager::Instance()->Update();
-    // A console, when one is installed, updates here (this program makes none).
+    if (Console* console = Console::Instance()) console->Update();
     MessageManager::Instance()->ClearMessageList();
 }
 

@@ -1,5 +1,6 @@
 #include "framework/GameBase.h"
 
+#include "engine/Console.h"
 #include "engine/core/Config.h"
 #include "engine/core/Controls.h"
 #include "engine/core/Folders.h"
@@ -7,9 +8,16 @@
 #include "engine/core/StringUtils.h"
 #include "engine/core/TimerManager.h"
 #include "engine/core/Window.h"
+#include "engine/core/EngineLog.h"
+#include "engine/graphics/ModelManager.h"
 #include "engine/graphics/RenderSystem.h"
 #include "engine/graphics/ShaderManager.h"
+#include "engine/graphics/Texture2D.h"
+#include "engine/graphics/TextureManager.h"
+#include "engine/graphics/Camera.h"
 #include "engine/gui/GUIManager.h"
+#include "engine/gui/GUITextLabel.h"
+#include "framework/GameHandlerBase.h"
 #include "framework/GameLogicBase.h"
 #include "tools/GUIFontTool.h"
 #include "tools/CursorHitArea.h"
@@ -17,8 +25,17 @@
 #include "tools/SpriteManager.h"
 #include "tools/SoundLibrary.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstdio>
+#include <limits>
+
 namespace GameFramework {
 namespace {
+
+constexpr int kMegabyteShift = 20;
+
+void Log(const std::string& text) { CorvaneEngine::LogMessage(CorvaneEngine::ToWideString(text)); }
 
 CorvaneEngine::Config& Configuration() { return *CorvaneEngine::Config::Instance(); }
 
@@ -54,8 +71,9 @@ GameBase::GameBase(std::u16string makerName, std::u16string registryKey, std::u1
       userFolder_(CorvaneEngine::GetAppDataFolder() + u"\\" + makerName_ + u"\\" + title_) {}
 
 GameBase::~GameBase() {
-    // LATER(text labels): the statistics label is deleted through the GUI manager.
-    // LATER(screen handlers): every handler is deleted and the list emptied.
+    if (CorvaneEngine::GUIManager* gui = CorvaneEngine::GUIManager::Instance()) gui->DeleteTextLabel(statisticsLabel_);
+    statisticsLabel_ = nullptr;
+    handlers_.clear();
     // LATER(profiles): with a current profile, it is looked up again by name and the
     // profile list is saved; then the profile manager and the level manager are deleted.
     textTool_.reset();
@@ -92,7 +110,23 @@ void GameBase::Init() {
     // LATER(profiles): CreateLevelManager, then CreateProfileManager.
     LoadGUISounds();
     Configuration().SetValue("d_show_statistics", "0");
-    // LATER(text labels): the statistics label, hidden, font "console", layer 10000.
+    CreateStatisticsLabel();
+}
+
+// Its text hangs from its top-left corner, 10 units from the left and the top of the GUI.
+void GameBase::CreateStatisticsLabel() {
+    CorvaneEngine::GUIManager& gui = *CorvaneEngine::GUIManager::Instance();
+    const CorvaneEngine::Camera& camera = *gui.GetCamera();
+    const float width = camera.viewWidth;
+    const float height = camera.viewHeight;
+    statisticsLabel_ = gui.CreateTextLabel({10.0f, height - 10.0f}, {width - 10.0f, 0.0f}, nullptr, nullptr,
+                                           gui.GetMiddleLayerWindow());
+    statisticsLabel_->visible = false;
+    statisticsLabel_->UpdateVisible();
+    statisticsLabel_->SetFont("console", statisticsLabel_->GetBaseRule());
+    statisticsLabel_->SetAlignment(CorvaneEngine::GUITextLabel::kTop | CorvaneEngine::GUITextLabel::kLeft);
+    statisticsLabel_->SetMultiLine(true);
+    statisticsLabel_->SetLayer(kStatisticsLayer);
 }
 
 void GameBase::GetEngineSettings(CorvaneEngine::EngineSettings& settings) {
@@ -130,8 +164,8 @@ void GameBase::RegisterDebugVariables() {
     config.RegisterCommand("d_get_used_video_memory_size");
     config.RegisterCommand("d_get_manages_occupation");
     config.RegisterCommand("d_get_loaded_textures");
-    // LATER(textures): "d_set_textures_cache", an integer not saved, whose default is the
-    // texture cache size in megabytes at registration.
+    const uint32_t cacheMegabytes = textureManager_ != nullptr ? textureManager_->GetCacheSize() >> kMegabyteShift : 0;
+    config.RegisterInt(texturesCacheMegabytes_, std::to_string(cacheMegabytes), "d_set_textures_cache", false);
     config.RegisterBool(showStatistics_, "0", "d_show_statistics", true, false);
     config.RegisterBool(showLayers_, "0", "d_show_layers", true, false);
     config.RegisterBool(pauseOnNoFocus_, "1", "d_pause_on_no_focus", true, false);
@@ -140,25 +174,91 @@ void GameBase::RegisterDebugVariables() {
 }
 
 void GameBase::HandleDebugCommands() {
-    if (TakeCommand("d_get_used_video_memory_size")) {
-        // LATER(textures): "Video Memory Used: " + the texture memory in megabytes + " Mb".
-    }
-    if (TakeCommand("d_get_manages_occupation")) {
-        // LATER(shaders, textures, models, sound): the four counts.
-    }
-    if (TakeCommand("d_get_loaded_textures")) {
-        // LATER(textures): the cached textures by memory size, smallest first.
-    }
-    // LATER(textures): a positive "d_set_textures_cache" that differs from the cache size
-    // becomes the cache size.
+    if (TakeCommand("d_get_used_video_memory_size")) LogVideoMemory();
+    if (TakeCommand("d_get_manages_occupation")) LogManagerCounts();
+    if (TakeCommand("d_get_loaded_textures")) LogLoadedTextures();
+    ApplyTextureCacheSize();
 }
+
+void GameBase::LogVideoMemory() const {
+    if (textureManager_ == nullptr) return;
+    char megabytes[64];
+    std::snprintf(megabytes, sizeof megabytes, "%.2f",
+                  static_cast<double>(textureManager_->GetUsedMemory()) * (1.0 / 1048576.0));
+    Log("Video Memory Used: " + std::string(megabytes) + " Mb");
+}
+
+void GameBase::LogManagerCounts() const {
+    const CorvaneEngine::ShaderManager* shaders = CorvaneEngine::ShaderManager::Instance();
+    const CorvaneEngine::ModelManager* models = CorvaneEngine::ModelManager::Instance();
+    const CorvaneEngine::SoundManager* sounds = CorvaneEngine::SoundManager::Instance();
+    const auto count = [](size_t value) { return std::to_string(value); };
+    Log("Shader count: " + count(shaders != nullptr ? shaders->GetShaderCount() : 0));
+    Log("Textures count: " +
+                              count(textureManager_ != nullptr ? textureManager_->GetTextureCount() : 0));
+    Log("Models count: " +
+                              count(models != nullptr ? models->GetStatistics().visibleModels : 0));
+    Log("Sounds count: " + count(sounds != nullptr ? sounds->GetSlotCount() : 0));
+}
+
+void GameBase::LogLoadedTextures() const {
+    if (textureManager_ == nullptr) return;
+    std::vector<CorvaneEngine::Texture2D*> textures;
+    textureManager_->GetTextureList(textures);
+    std::stable_sort(textures.begin(), textures.end(),
+                     [](const CorvaneEngine::Texture2D* a, const CorvaneEngine::Texture2D* b) {
+                         return a->GetMemorySize() < b->GetMemorySize();
+                     });
+    for (size_t i = 0; i < textures.size(); ++i) {
+        char position[32];
+        std::snprintf(position, sizeof position, "%05zu", i);
+        Log("Texture " + std::string(position) + ": " + textures[i]->GetName() +
+                                  " (used memory: " + std::to_string(textures[i]->GetMemorySize()) + ")");
+    }
+}
+
+// The megabytes are turned into bytes in 64 bits and held to the largest cache size, so a
+// large value never wraps round to a tiny cache.
+void GameBase::ApplyTextureCacheSize() {
+    if (textureManager_ == nullptr || texturesCacheMegabytes_ == nullptr || *texturesCacheMegabytes_ <= 0) return;
+    const uint64_t wanted = static_cast<uint64_t>(*texturesCacheMegabytes_) << kMegabyteShift;
+    const auto bytes = static_cast<uint32_t>(std::min<uint64_t>(wanted, std::numeric_limits<uint32_t>::max()));
+    if (bytes != textureManager_->GetCacheSize()) textureManager_->SetCacheSize(bytes);
+}
+
+void GameBase::AddHandler(std::unique_ptr<GameHandlerBase> handler) { handlers_.push_back(std::move(handler)); }
 
 void GameBase::UpdateHandlers() {
     soundLibrary_->Update();
-    // LATER(screen handlers): Update of every handler in list order, skipping empty
-    // entries and reading the list's size again after each.
-    // LATER(text labels): "d_show_statistics" shows or hides the statistics label, and a shown
-    // label gets the frames per second and the model and triangle counts.
+    // By index, reading the size again: a handler added during the pass is updated in it.
+    for (size_t i = 0; i < handlers_.size(); ++i) {
+        if (GameHandlerBase* handler = handlers_[i].get()) handler->Update();
+    }
+    const bool shown = std::atoi(Configuration().GetValueAsString("d_show_statistics").c_str()) != 0;
+    if (statisticsLabel_ == nullptr) return;
+    if (statisticsLabel_->visible != shown) {
+        statisticsLabel_->visible = shown;
+        statisticsLabel_->UpdateVisible();
+    }
+    if (shown) UpdateStatistics();
+}
+
+void GameBase::UpdateStatistics() {
+    const CorvaneEngine::TimerManager* timers = CorvaneEngine::TimerManager::Instance();
+    const CorvaneEngine::ModelManager* models = CorvaneEngine::ModelManager::Instance();
+    const int32_t fps = timers != nullptr ? timers->GetFramesPerSecond() : 0;
+    const uint32_t drawnModels = models != nullptr ? models->GetStatistics().drawnModels : 0;
+    const uint32_t drawnTriangles = models != nullptr ? models->GetStatistics().drawnPrimitives : 0;
+    const std::string text = "FPS: " + std::to_string(fps) + "\nModel count: " + std::to_string(drawnModels) +
+                             "\nTriangle count: " + std::to_string(drawnTriangles) + "\n";
+    statisticsLabel_->SetText(CorvaneEngine::ToWideString(text));
+    const float left = CorvaneEngine::GUIManager::Instance()->GetVisibleLeft();
+    statisticsLabel_->SetPosition({left, statisticsLabel_->GetPosition().y});
+}
+
+void GameBase::CreateConsole() {
+    CorvaneEngine::Console::Instance(new CorvaneEngine::Console("data\\console\\console", "console",
+                                                                engine_->GetTitle(), 0.95f, 308.0f, 1000.0f));
 }
 
 void GameBase::ResetRenderDevice() { Renderer().ResetDevice(1); }

@@ -7,9 +7,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace CorvaneEngine {
 class GUISoundManager;
+class GUITextLabel;
 class TextureManager;
 }  // namespace CorvaneEngine
 
@@ -34,11 +36,14 @@ namespace GameFramework {
 // virtual calls made by Init reach the game's overrides.
 //
 // Places marked LATER(...) are where the game tools that are not part of the program yet
-// (level and profile managers, screen handlers, statistics label) take their turn.
+// (level and profile managers) take their turn.
+class GameHandlerBase;
 class GameLogicBase;
 
 class GameBase {
 public:
+    static constexpr int32_t kStatisticsLayer = 10000;
+
     GameBase(std::u16string makerName, std::u16string registryKey, std::u16string title, int32_t version,
              std::u16string installFolder, std::string distributor, uint32_t restoreMessage);
     // Deletes the game's tools, then the engine object (the engine managers outlive it).
@@ -69,6 +74,8 @@ public:
     virtual float GetDefaultEnvironmentVolume() { return 1.0f; }
     virtual float GetDefaultSoundVolume() { return 1.0f; }
     virtual float GetDefaultVoiceVolume() { return 1.0f; }
+    // Installs the developer console (the engine then updates it every frame).
+    void CreateConsole();
     // Asks the render system to reset its device.
     virtual void ResetRenderDevice();
 
@@ -92,9 +99,15 @@ public:
     GameLogicBase** GetCurrentGameLogicSlot() { return &currentGameLogic_; }
     GameLogicBase* GetCurrentGameLogic() const { return currentGameLogic_; }
 
+    // The screen handlers, owned and updated in list order every frame; the game fills the
+    // list after Init. Entries may be null.
+    void AddHandler(std::unique_ptr<GameHandlerBase> handler);
+    std::vector<std::unique_ptr<GameHandlerBase>>& GetHandlers() { return handlers_; }
+
     // The text database and the font tool, made by Init.
     GUITools::GUITextTool* GetTextTool() const { return textTool_.get(); }
     GUITools::GUIFontTool* GetFontTool() const { return fontTool_.get(); }
+    CorvaneEngine::GUITextLabel* GetStatisticsLabel() const { return statisticsLabel_; }
     // The cursor hit area made by Init (disabled), kept until the program exits.
     static GameTools::CursorHitArea* GetCursorHitArea() { return CursorHitAreaSlot().get(); }
 
@@ -108,6 +121,14 @@ private:
     // A frame while paused: true when it ended without running the normal frame.
     bool PausedFrame();
     void CountWindowModeFrames();
+    void CreateStatisticsLabel();
+    // The label's text: frames per second and the last frame's drawn models and triangles.
+    void UpdateStatistics();
+    void LogVideoMemory() const;
+    void LogManagerCounts() const;
+    void LogLoadedTextures() const;
+    // A positive "d_set_textures_cache" becomes the texture cache size.
+    void ApplyTextureCacheSize();
 
     std::u16string makerName_;
     std::u16string title_;
@@ -129,6 +150,11 @@ private:
     bool* showStatistics_ = nullptr;
     bool* showLayers_ = nullptr;
     bool* printFrameScriptsMemory_ = nullptr;
+    int32_t* texturesCacheMegabytes_ = nullptr;
+
+    std::vector<std::unique_ptr<GameHandlerBase>> handlers_;
+    // Shown by "d_show_statistics"; owned through the GUI manager.
+    CorvaneEngine::GUITextLabel* statisticsLabel_ = nullptr;
 
     GameLogicBase* currentGameLogic_ = nullptr;  // not owned
 

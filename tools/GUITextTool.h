@@ -25,6 +25,8 @@ public:
 
     // The empty text for an empty key; "***" (and an error line) for a key without a text.
     const std::u16string& GetText(const std::string& key) const;
+    // Whether the database holds the key; nothing is logged.
+    bool HasText(const std::string& key) const { return texts_.find(key) != texts_.end(); }
     // Appends every key under the prefix (a slash is added to it when missing), without
     // the prefix, in key order. An empty prefix appends nothing.
     void GetTextKeys(const std::string& prefix, std::vector<std::string>& keys) const;

@@ -1,4 +1,4 @@
-// Paints a picture from its description and writes it as PNG:
+// Paints a picture from its description and writes it as PNG (JPEG for a .jpg output):
 //   corvane-paint DESCRIPTION.xml OUTPUT.png
 // The description's elements are those of Authoring::PicturePainter.
 #include "authoring/DescriptionProgram.h"

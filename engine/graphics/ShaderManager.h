@@ -52,6 +52,7 @@ public:
     static std::string MakeShaderKey(const ShaderDescriptor& descriptor);
 
     TextureManager* GetTextureManager() const { return textureManager_.get(); }
+    size_t GetShaderCount() const { return keyMap_.size(); }
     Shader* GetFallbackShader() const { return fallbackShader_; }
     // Shaders whose frames Update advances, in update order.
     const std::vector<Shader*>& GetUpdateList() const { return updateList_; }

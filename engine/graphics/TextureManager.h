@@ -51,6 +51,7 @@ public:
     uint64_t GetUsedMemory() const;
     // Every texture, in name order.
     void GetTextureList(std::vector<Texture2D*>& list) const;
+    size_t GetTextureCount() const { return textures_.size(); }
 
 private:
     // The cached texture of that name with one more user, or null.

@@ -8,6 +8,7 @@
 #include "engine/graphics/Model.h"
 #include "engine/graphics/ShaderDescriptor.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace CorvaneEngine {
@@ -131,6 +132,7 @@ GUIEditBox* GUIManager::CreateEditBox(const Vector2& position, const Vector2& si
 void GUIManager::DeleteTextLabel(GUITextLabel* label) {
     if (label == nullptr) return;
     if (!label->GetGroupName().empty()) labelGroups_->RemoveLabel(label);
+    RemoveTopWindow(label);
     if (textLabels_.Remove(label)) delete label;
 }
 
@@ -292,6 +294,26 @@ void GUIManager::ForgetClipRegion(const ClipRegion* region) {
     for (GUIEditBox* box : editBoxes_) box->ReleaseClipRegion(region);
     forget(sliders_);
     forget(scrollAreas_);
+}
+
+void GUIManager::AddTopWindow(GUIWindow* window) {
+    if (window != nullptr && std::find(topWindows_.begin(), topWindows_.end(), window) == topWindows_.end()) {
+        topWindows_.push_back(window);
+    }
+}
+
+bool GUIManager::RemoveTopWindow(GUIWindow* window) {
+    const auto found = std::find(topWindows_.begin(), topWindows_.end(), window);
+    if (found == topWindows_.end()) return false;
+    topWindows_.erase(found);
+    return true;
+}
+
+bool GUIManager::IsPointerOverTopWindow() const {
+    const Vector2 pointer = GetMousePosition();
+    return std::any_of(topWindows_.begin(), topWindows_.end(), [&](const GUIWindow* window) {
+        return window->IsEffectivelyVisible() && window->IsPointInside(pointer);
+    });
 }
 
 }  // namespace CorvaneEngine

@@ -100,6 +100,14 @@ public:
     // Every listed widget that holds the region lets go of it (the region is about to be deleted).
     void ForgetClipRegion(const ClipRegion* region);
 
+    // The top-window list: windows in front of everything else, over which the pointer
+    // belongs to the interface. Owners take a window out before deleting it.
+    void AddTopWindow(GUIWindow* window);
+    // True when the window was listed.
+    bool RemoveTopWindow(GUIWindow* window);
+    // Whether the pointer is inside an effectively visible listed window.
+    bool IsPointerOverTopWindow() const;
+
     Camera* GetCamera() const { return camera_; }
     GUISoundManager* GetSoundManager() const { return soundManager_.get(); }
     GUIFontManager* GetFontManager() const { return fontManager_.get(); }
@@ -150,6 +158,7 @@ private:
     // Handed to every label; deleted before the fonts.
     std::unique_ptr<GUITextLabelGroupManager> labelGroups_;
     bool hardLineBreak_ = false;
+    std::vector<GUIWindow*> topWindows_;  // not owned
     std::u16string noBreakLetters_;
     std::u16string inputLetters_;
     std::vector<Vector2> pointers_;

@@ -1,12 +1,11 @@
 #include "game/shell/Game.h"
 
-#include "engine/core/Controls.h"
 #include "engine/core/Window.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/gui/GUITextLabel.h"
-#include "game/shell/SampleScene.h"
+#include "game/shell/GameHandlerSounds.h"
+#include "game/shell/SamplePlaceHandler.h"
 #include "tools/GUITextTool.h"
-#include "tools/MusicBox.h"
 #include "tools/SoundLibrary.h"
 
 namespace TheGame {
@@ -16,20 +15,18 @@ Game::Game(std::u16string makerName, std::u16string registryKey, std::u16string 
     : GameBase(std::move(makerName), std::move(registryKey), std::move(title), version, std::move(installFolder),
                std::move(distributor), restoreMessage) {
     Init();
-    music_ = std::make_unique<GameTools::MusicBox>(*GetSoundLibrary());
-    music_->Load();
+    auto sounds = std::make_unique<GameHandlerSounds>(*GetSoundLibrary());
+    GameTools::MusicBox* music = sounds->GetMusicBox();
+    AddHandler(std::move(sounds));
     const CorvaneEngine::Window& window = *CorvaneEngine::Window::Instance();
-    scene_ = std::make_unique<SampleScene>(window.GetGameWidth(), window.GetGameHeight(), music_.get());
+    AddHandler(std::make_unique<SamplePlaceHandler>(window.GetGameWidth(), window.GetGameHeight(), music));
     ShowTitle(static_cast<float>(window.GetGameWidth()), static_cast<float>(window.GetGameHeight()));
 }
 
-// The title, the scene's models and the music go before the sound library and the engine
-// object the base deletes.
+// The title goes before the handlers the base deletes.
 Game::~Game() {
     if (auto* gui = CorvaneEngine::GUIManager::Instance()) gui->DeleteTextLabel(titleLabel_);
     titleLabel_ = nullptr;
-    scene_.reset();
-    music_.reset();
 }
 
 void Game::GetEngineSettings(CorvaneEngine::EngineSettings& settings) {
@@ -54,11 +51,5 @@ void Game::ShowTitle(float gameWidth, float gameHeight) {
 }
 
 void Game::LoadGUISounds() { GetSoundLibrary()->Load(); }
-
-void Game::UpdateHandlers() {
-    GameBase::UpdateHandlers();
-    scene_->Update();
-    if (CorvaneEngine::Controls::Instance()->IsKeyPressed("ESCAPE")) CorvaneEngine::Engine::RequestExit();
-}
 
 }  // namespace TheGame

@@ -2,23 +2,15 @@
 
 #include "framework/GameBase.h"
 
-#include <memory>
-
 namespace CorvaneEngine {
 class GUITextLabel;
 }
 
-namespace GameTools {
-class MusicBox;
-}
-
 namespace TheGame {
 
-class SampleScene;
-
 // The game object. Its screen handlers, resources and tools join as they are built;
-// until its screens exist it shows the sample's first place with its music and the game's
-// title over it, and Escape (like closing the window) ends the game.
+// until its screens exist its handlers are the sound handler and the sample's first place,
+// where Escape (like closing the window) ends the game, with the game's title over it.
 class Game : public GameFramework::GameBase {
 public:
     static constexpr char kVideoMode[] = "1366x768x32";
@@ -39,8 +31,6 @@ public:
     void SetupGUI() override;
     // Loads the sound library's data.
     void LoadGUISounds() override;
-    // The base's turn, then the sample scene's; Escape asks for the exit.
-    void UpdateHandlers() override;
 
     static constexpr float kDefaultVolume = 0.7f;
     float GetDefaultMusicVolume() override { return kDefaultVolume; }
@@ -54,8 +44,6 @@ private:
     // "game_title" centred at the top of the screen.
     void ShowTitle(float gameWidth, float gameHeight);
 
-    std::unique_ptr<GameTools::MusicBox> music_;
-    std::unique_ptr<SampleScene> scene_;
     CorvaneEngine::GUITextLabel* titleLabel_ = nullptr;
 };
 

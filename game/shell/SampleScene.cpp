@@ -94,11 +94,6 @@ void SampleScene::LightLamp(CorvaneEngine::GUIWindow* layer) {
     player->Play();
 }
 
-void SampleScene::Update() {
-    if (music_ == nullptr) return;
-    if (GameTools::MusicBox::Playlist* playlist = music_->GetCurrent()) playlist->Update();
-}
-
 void SampleScene::Place(const char* name, float x, float y, CorvaneEngine::GUIWindow* layer) {
     auto sprite = std::make_unique<GameTools::Sprite2D>(CorvaneEngine::Vector2{x, y}, resources_->GetModel(name), nullptr);
     sprite->SetParent(layer);

@@ -25,7 +25,7 @@ namespace TheGame {
 // video sprite with an alpha video) in the middle layer, a few drifting leaves (a sprite
 // group) and the fireflies (a particle system) drawn over them through an orthographic
 // camera of the game's size (one unit a pixel, origin at the bottom left), and the place's
-// playlist. Its resources come from the place's "resources.xml" files through its own
+// playlist (the sound handler moves it on). Its resources come from the place's "resources.xml" files through its own
 // registry. Needs the engine's cameras, shaders, models, sprite groups, particle systems,
 // the GUI and the sprite manager; the music is left out when no music box is given.
 class SampleScene {
@@ -39,9 +39,6 @@ public:
     ~SampleScene();
     SampleScene(const SampleScene&) = delete;
     SampleScene& operator=(const SampleScene&) = delete;
-
-    // Once a frame, before the engine's update: the playlist moves on.
-    void Update();
 
     CorvaneEngine::Camera* GetCamera() const { return camera_; }
     const std::vector<std::unique_ptr<GameTools::Sprite2D>>& GetSprites() const { return sprites_; }

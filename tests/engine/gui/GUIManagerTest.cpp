@@ -65,6 +65,27 @@ TEST_F(GUIManagerTest, RemovalMovesTheLastWidgetIntoTheGap) {
     RunFrame();
 }
 
+TEST_F(GUIManagerTest, ThePointerIsOverTheTopWindowsListedAndShown) {
+    CorvaneEngine::ShaderDescriptor plain;
+    GUIWindow* panel = gui_->CreateImageWindow({100, 100}, {50, 50}, nullptr, &plain, gui_->GetFrontLayerWindow());
+    gui_->SetMousePosition({120, 120});
+    RunFrame();
+    EXPECT_FALSE(gui_->IsPointerOverTopWindow());  // not listed
+    gui_->AddTopWindow(panel);
+    gui_->AddTopWindow(panel);
+    EXPECT_TRUE(gui_->IsPointerOverTopWindow());
+    panel->visible = false;
+    panel->UpdateVisible();
+    EXPECT_FALSE(gui_->IsPointerOverTopWindow());
+    panel->visible = true;
+    panel->UpdateVisible();
+    gui_->SetMousePosition({300, 300});
+    EXPECT_FALSE(gui_->IsPointerOverTopWindow());
+    // Listed once however often it was added.
+    EXPECT_TRUE(gui_->RemoveTopWindow(panel));
+    EXPECT_FALSE(gui_->RemoveTopWindow(panel));
+}
+
 TEST_F(GUIManagerTest, EngineRunsTheInputStepAfterTheInputAndTheVisualsBeforeDrawing) {
     CorvaneEngine::ShaderDescriptor plain;
     GUIWindow* window = gui_->CreateImageWindow({100, 100}, {50, 50}, nullptr, &plain, gui_->GetMiddleLayerWindow());

@@ -79,6 +79,9 @@ TEST_F(GUITextToolTest, MissingKeysAndBrokenFilesAreLogged) {
     EXPECT_TRUE(LoggedError(u"(GUITextTool::GUITextTool): Input letters node not found"));
     EXPECT_EQ(texts.GetText(""), u"");
     EXPECT_FALSE(LoggedError(u"(GUITextTool::GetText): There is no '' text"));
+    EXPECT_TRUE(texts.HasText("title"));
+    EXPECT_FALSE(texts.HasText("nothing/here"));
+    EXPECT_FALSE(LoggedError(u"(GUITextTool::GetText): There is no 'nothing/here' text"));
     EXPECT_EQ(texts.GetText("nothing/here"), u"***");
     EXPECT_TRUE(LoggedError(u"(GUITextTool::GetText): There is no 'nothing/here' text"));
 }
