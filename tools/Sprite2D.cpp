@@ -167,10 +167,9 @@ Sprite2D::Sprite2D(XMLNode<char>& node, DataKeeper& dataKeeper) {
     }
 }
 
-Sprite2D::Sprite2D(const Vector2& position, const CorvaneEngine::Model* model,
-                   CorvaneEngine::ShaderDescriptor* material) {
+Sprite2D::Sprite2D(const Vector2& position, CorvaneEngine::Model* model, CorvaneEngine::ShaderDescriptor* material) {
     SpriteDescription description;
-    description.model = const_cast<CorvaneEngine::Model*>(model);
+    description.model = model;
     description.material = material;
     description.positionGiven = 1;
     description.positionX = position.x;

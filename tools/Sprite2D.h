@@ -44,7 +44,7 @@ public:
     // blend name is fatal; a bad movement file is logged and raised as Error.
     Sprite2D(XMLNode<char>& node, DataKeeper& dataKeeper);
     // A model or quad sprite at the position (either may be null), size (1, 1).
-    Sprite2D(const Vector2& position, const CorvaneEngine::Model* model, CorvaneEngine::ShaderDescriptor* material);
+    Sprite2D(const Vector2& position, CorvaneEngine::Model* model, CorvaneEngine::ShaderDescriptor* material);
     // A quad sprite; a size below -0.0001 in both components takes the first texture's pixel size.
     Sprite2D(CorvaneEngine::ShaderDescriptor* material, const Vector2& position, const Vector2& size,
              const Vector2& uvScale);
