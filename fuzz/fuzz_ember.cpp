@@ -1,10 +1,13 @@
 // Arbitrary bytes as a particle effect file, read from a host stream by libraries on a
-// recording device, with and without an image provider; whatever loads gets a live
-// emitter for every named record and textures for its frames. Reading must fail cleanly (CEmberException) and never
-// allocate for a count or size the data cannot hold.
+// recording device, with and without an image provider; whatever loads gets textures for
+// its frames and a live emitter for every named record, stepped for a few slices and
+// drawn alone and together with a twin. Reading must fail cleanly (CEmberException) and
+// never allocate for a count or size the data cannot hold; curves of NaN, infinity or
+// huge values must neither hang the simulation nor flood memory.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -44,17 +47,24 @@ private:
 
 class Buffer : public IVertexBuffer2 {
 public:
+    explicit Buffer(int bytes) : bytes_(bytes) {}
     int OnDeviceLost() override { return 0; }
     int OnDeviceReset() override { return 0; }
-    int SetData(const void*, int, int, bool) override { return 0; }
+    int SetData(const void*, int offset, int count, bool) override {
+        if (offset < 0 || count <= 0 || offset + count > bytes_) std::abort();
+        return 0;
+    }
+
+private:
+    int bytes_;
 };
 
 class Device : public IDevice {
 public:
     void SetState(int, int) override {}
     void SetBlendFunc(int, int) override {}
-    int CreateVertexBuffer2(IVertexBuffer2** out, int, int, int, int) override {
-        *out = new Buffer;
+    int CreateVertexBuffer2(IVertexBuffer2** out, int vertexCount, int vertexSize, int, int) override {
+        *out = new Buffer(vertexCount * vertexSize);
         return 0;
     }
     int CreateTexture(ITexture**, CBitmap*, int) override { return -1; }
@@ -67,8 +77,45 @@ public:
     }
     void SetTransform(const float*) override {}
     void SetTexture(int, ITexture*) override {}
+    int RenderQuads2(IVertexBuffer2*, int firstQuad, int quadCount, int) override {
+        if (firstQuad < 0 || quadCount <= 0 || firstQuad + quadCount > 512) std::abort();
+        return 0;
+    }
     bool UsesRGBAVertexColor() override { return false; }
 };
+
+class Pair : public IEmberEmitterList {
+public:
+    Pair(IEmberParticleEmitter* a, IEmberParticleEmitter* b) : emitters_{a, b} {}
+    int GetCount() override { return 2; }
+    IEmberParticleEmitter* Get(int index) override { return emitters_[index]; }
+
+private:
+    IEmberParticleEmitter* emitters_[2];
+};
+
+constexpr int kSlices = 12;
+constexpr int kParticleLimit = 50000;  // no more stepping once an effect has this many
+
+// Steps the emitter in 0.02 s slices and draws it after each.
+void Play(IEmberFile& file, const char* name) {
+    std::unique_ptr<IEmberParticleEmitter> emitter(file.CreateEmitter(name));
+    std::unique_ptr<IEmberParticleEmitter> twin(file.CreateEmitter(name));
+    Pair pair(emitter.get(), twin.get());
+    float time = 0.0f;
+    for (int slice = 0; slice < kSlices && emitter->GetNumParticles() < kParticleLimit; ++slice) {
+        for (IEmberParticleEmitter* live : {emitter.get(), twin.get()}) {
+            live->Move(time, 0.02f);
+            live->Prepare(time, 0.02f, 3.0f * slice, 1.0f, 0.0f, slice < kSlices / 2);
+        }
+        time += 0.02f;
+        emitter->Render();
+        emitter->RenderParticles(7, true);
+        file.RenderEmitters(&pair);
+    }
+    emitter->Restart();
+    if (emitter->GetNumParticles() != 0) std::abort();
+}
 
 class Source : public IEmberFrameSource {
 public:
@@ -94,16 +141,13 @@ void LoadWith(uint32_t flags, IEmberImageProvider* provider, const uint8_t* data
     try {
         BytesStream stream(data, size);
         std::unique_ptr<IEmberFile> file(library->LoadEmberFile(&stream));
-        for (int i = 0; i < file->GetNumEmitters(); ++i) {
-            const char* name = file->GetEmitter(i)->GetName();
-            if (name == nullptr) continue;
-            std::unique_ptr<IEmberParticleEmitter> emitter(file->CreateEmitter(name));
-            emitter->Restart();
-            if (emitter->GetNumParticles() != 0) std::abort();
-        }
         try {
             file->CreateTextures();
         } catch (const EmberGraphics::CEmberGraphicsException&) {
+        }
+        for (int i = 0; i < file->GetNumEmitters(); ++i) {
+            const char* name = file->GetEmitter(i)->GetName();
+            if (name != nullptr) Play(*file, name);
         }
         int a = 0, b = 0;
         file->GetTextureMemory(&a, &b);

@@ -2,8 +2,11 @@
 
 #include <cstring>
 #include <set>
+#include <vector>
 
 #include "particles/CEmberException.h"
+#include "particles/CEmberLayerChain.h"
+#include "particles/CEmberParticleRenderer.h"
 #include "particles/CEmberParticleEmitter.h"
 #include "particles/CEmberParticleLibrary.h"
 
@@ -136,7 +139,22 @@ void CEmberFile::GetTextureMemory(int* a, int* b) {
     *b = totalB;
 }
 
-// LATER(particle effects on scene layers): drawing several live emitters per layer.
-void CEmberFile::RenderEmitters(IEmberEmitterList* /*list*/) {}
+void CEmberFile::RenderEmitters(IEmberEmitterList* list) {
+    std::vector<CEmberParticleEmitter*> emitters;
+    const int count = list != nullptr ? list->GetCount() : 0;
+    for (int i = 0; i < count; ++i) {
+        if (auto* live = dynamic_cast<CEmberParticleEmitter*>(list->Get(i))) emitters.push_back(live);
+    }
+    if (emitters.size() == 1) emitters.front()->Render();
+    if (emitters.size() <= 1) return;
+    for (int index = 0; index < emitters.front()->GetNumLayers(); ++index) {
+        std::vector<CEmberParticleLayer*> layers;
+        for (CEmberParticleEmitter* emitter : emitters) {
+            if (index < emitter->GetNumLayers()) layers.push_back(emitter->GetLayer(index));
+        }
+        const CEmberLayerChain chain(layers);
+        if (chain.GetDrawingLayer() != nullptr) CEmberParticleRenderer(*library_).Draw(*chain.GetDrawingLayer(), -1, false);
+    }
+}
 
 }  // namespace EmberParticles

@@ -38,6 +38,7 @@ struct CEmberParticle {
     CEmberAse::CMeshInstance* meshInstance = nullptr;
     float meshAxis[3] = {0.0f, 0.0f, 1.0f};
     float meshAngle = 0.0f;
+    float meshScale = 1.0f;
     int frame = 0;
     int startFrame = 0;
     bool alive = true;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "particles/CEmberParticleRenderer.h"
 #include "particles/EmberFloats.h"
 
 namespace EmberParticles {
@@ -9,6 +10,7 @@ namespace EmberParticles {
 namespace {
 
 constexpr float kIdentity34[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+constexpr float kIdentity33[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 
 }  // namespace
 
@@ -37,26 +39,49 @@ void CEmberParticleEmitter::Restart() {
     for (const auto& layer : layers_) layer->Restart();
 }
 
-// LATER(particle effects on scene layers): drawing of the layers' particles.
-int CEmberParticleEmitter::RenderParticles(int /*maxParticles*/, bool /*randomSubset*/) { return 0; }
+int CEmberParticleEmitter::RenderParticles(int maxParticles, bool randomSubset) {
+    int drawn = 0;
+    for (const auto& layer : layers_) drawn += CEmberParticleRenderer(*library_).Draw(*layer, maxParticles, randomSubset);
+    return drawn;
+}
 
 int CEmberParticleEmitter::Render() {
     if (colorFactor_[3] == 0.0f) return 0;
     return RenderParticles(-1, false);
 }
 
-// LATER(particle effects on scene layers): emission, birth and ageing of particles.
-void CEmberParticleEmitter::Prepare(float /*time*/, float /*dt*/, float x, float y, float z, bool emit) {
+void CEmberParticleEmitter::Prepare(float time, float dt, float x, float y, float z, bool emit) {
     SetFloats(position_, x, y, z);
     emit_ = emit;
+    if (parent_ == nullptr) birthBudget_ = kMaxBirthsPerEmitterStep;
+    BuildDirectionBasis();
+    const float curveTime = time * GetFrameRate();
+    for (int curve = 0; curve < CEmberParticleEmitterPrototype::kCurveCount; ++curve) {
+        curveValues_[curve] = record_->curves[curve].GetValue(curveTime);
+    }
+    for (const auto& layer : layers_) layer->Prepare(time, dt, emit);
+}
+
+// Rows: the emitter direction and two axes square to it. The emitter has no direction of
+// its own, so the direction is always (1, 0, 0) and the basis the identity.
+void CEmberParticleEmitter::BuildDirectionBasis() {
+    std::memcpy(directionBasis_, kIdentity33, sizeof(directionBasis_));
+}
+
+bool CEmberParticleEmitter::TakeBirth() {
+    if (parent_ != nullptr) return parent_->TakeBirth();
+    if (birthBudget_ <= 0) return false;
+    --birthBudget_;
+    return true;
 }
 
 void CEmberParticleEmitter::PrepareInPlace(float time, float dt) {
     Prepare(time, dt, position_[0], position_[1], position_[2], emit_);
 }
 
-// LATER(particle effects on scene layers): movement of the particles.
-void CEmberParticleEmitter::Move(float /*time*/, float /*dt*/) {}
+void CEmberParticleEmitter::Move(float time, float dt) {
+    for (const auto& layer : layers_) layer->Move(time, dt);
+}
 
 void CEmberParticleEmitter::SetRotation(const float* matrix) {
     for (int row = 0; row < 3; ++row) {

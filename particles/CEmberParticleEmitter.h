@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,11 @@ class CEmberParticleLibrary;
 // be deleted before its file.
 class CEmberParticleEmitter : public IEmberParticleEmitter {
 public:
+    // Births one Prepare of a root emitter may cause, sub-emitters at every depth
+    // included: each layer step is capped, but sub-emitters born in the same step would
+    // otherwise multiply the caps.
+    static constexpr int64_t kMaxBirthsPerEmitterStep = 16384;
+
     // `parent` is the emitter whose particle carries this one (null at top level).
     CEmberParticleEmitter(CEmberParticleEmitterPrototype* record, CEmberParticleEmitter* parent);
     ~CEmberParticleEmitter() override;
@@ -59,6 +65,7 @@ public:
     CEmberFile* GetFile() const { return file_; }
     // The emitter curve's value at the last Prepare.
     float GetCurveValue(int curve) const { return curveValues_[curve]; }
+    const float* GetCurveValues() const { return curveValues_; }
     // False once the particle that carries this sub-emitter has died.
     bool IsEmitting() const { return emitting_; }
     CEmberParticleEmitter* GetParent() const { return parent_; }
@@ -67,10 +74,29 @@ public:
     const float (*GetRotation() const)[3] { return rotation_; }
     const float (*GetTransform() const)[4] { return transform_; }
     bool IsTransformIdentity() const { return transformIsIdentity_; }
+    // The top of the chain of emitters carried by particles.
+    const CEmberParticleEmitter& GetRoot() const { return parent_ == nullptr ? *this : parent_->GetRoot(); }
+    const float* GetPosition() const { return position_; }
+    const float (*GetDirectionBasis() const)[3] { return directionBasis_; }
+    const float* GetExternalForceVector() const { return externalForce_; }
+    const float* GetTint() const { return tint_; }
+    const float* GetColorFactorVector() const { return colorFactor_; }
+    const float* GetDrawOffset() const { return offset_; }
+    const std::vector<IEmberParticleCollider*>& GetColliders() const { return colliders_; }
+    // Hands a new particle's ten floats to the emit callback, when one is set.
+    void CallEmitCallback(float* particle) const {
+        if (emitCallback_ != nullptr) emitCallback_(particle, callbackUser_);
+    }
+    // The particle carrying this emitter has died.
+    void StopEmitting() { emitting_ = false; }
+    // Takes one birth from the budget that the root emitter's Prepare shares with every
+    // emitter attached below it; false when the budget is spent.
+    bool TakeBirth();
 
 private:
     template <typename Visit>
     void ForEachAttached(Visit visit);
+    void BuildDirectionBasis();
 
     CEmberParticleEmitterPrototype* record_;
     float tint_[4];
@@ -81,6 +107,7 @@ private:
     float directionBasis_[3][3] = {};
     float position_[3] = {};
     bool emit_ = true;
+    int64_t birthBudget_ = kMaxBirthsPerEmitterStep;
     float externalForce_[3];
     bool emitting_ = true;
     float rotation_[3][3] = {};

@@ -791,4 +791,14 @@ void Sprite2D::ReadPointTrack(CorvaneEngine::FileBinary& file, std::vector<Vecto
     SpriteMovementFile::ReadPointTrack(file, list, file.GetName());
 }
 
+void Sprite2D::SetColor(const CorvaneEngine::Color& color) {
+    color_ = color;
+    control_->SetColor(color);
+}
+
+void Sprite2D::FlipHorizontal() {
+    control_->FlipHorizontal();
+    mirroredU_ = !mirroredU_;
+}
+
 }  // namespace GameTools

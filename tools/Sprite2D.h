@@ -76,6 +76,10 @@ public:
     void SetAlpha(float alpha);
     float ChangeAlpha(float delta);
     void SetShader(const CorvaneEngine::ShaderDescriptor& material);
+    // Stores the colour (its a is the opacity) and gives it to the control.
+    void SetColor(const CorvaneEngine::Color& color);
+    // Mirrors the control's texture coordinates horizontally and toggles the mirrored-u flag.
+    void FlipHorizontal();
 
     // Called every frame by the sprite manager.
     void ApplyTexturePackFrame();
@@ -96,6 +100,7 @@ public:
     static void ReadPointTrack(CorvaneEngine::FileBinary& file, std::vector<Vector2>& list);
 
     const std::string& GetName() const { return name_; }
+    void SetName(const std::string& name) { name_ = name; }
     int32_t GetType() const { return type_; }
     CorvaneEngine::GUIWindow* GetControl() const { return control_; }
     float GetAlpha() const { return color_.a; }

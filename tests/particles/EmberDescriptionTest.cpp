@@ -85,7 +85,7 @@ TEST(EmberDescription, EveryCommittedFuzzSeedLoads) {
         SCOPED_TRACE(entry.path().string());
         const auto loaded = host.Load(TestSupport::ReadFileBytes(entry.path()));
         EXPECT_EQ(loaded->GetNumEmitters(), 2);
-        ++seeds;
+        if (entry.path().filename().string().starts_with("effect_")) ++seeds;
     }
     EXPECT_EQ(seeds, 5) << "one seed per layout version";
 }

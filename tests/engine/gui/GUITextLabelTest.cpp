@@ -1,4 +1,5 @@
 #include "engine/core/MessageManager.h"
+#include "engine/graphics/ClipRegion.h"
 #include "engine/graphics/Model.h"
 #include "engine/graphics/ModelManager.h"
 #include "engine/graphics/Vertex.h"
@@ -359,6 +360,28 @@ TEST_F(GUITextLabelTest, GlyphPagesDrawInFrontOfTheLabelAtItsPlace) {
     CorvaneEngine::Model* page = pages[0];
     gui_->DeleteTextLabel(label);
     EXPECT_FALSE(CorvaneEngine::ModelManager::Instance()->GetModels().Contains(page));
+}
+
+TEST_F(GUITextLabelTest, GlyphPagesFollowTheLabelsCameraClipRegionAndVisibility) {
+    GUITextLabel* label = Label(u"ab");
+    ASSERT_EQ(label->GetPages().size(), 1u);
+    CorvaneEngine::Model* page = label->GetPages()[0];
+    EXPECT_EQ(page->camera, gui_->GetCamera());
+
+    // The region is taken at once: the label parses again and the new page holds it.
+    CorvaneEngine::ClipRegion region(CorvaneEngine::Transform::FromBox({0, 0, 0}, {50, 50, 0}));
+    label->SetClipRegion(&region);
+    ASSERT_EQ(label->GetPages().size(), 1u);
+    page = label->GetPages()[0];
+    EXPECT_EQ(page->GetClipRegion(), &region);
+    gui_->ForgetClipRegion(&region);
+    EXPECT_EQ(page->GetClipRegion(), nullptr);
+    EXPECT_EQ(label->GetClipRegion(), nullptr);
+
+    label->visible = false;
+    label->UpdateVisible();
+    EXPECT_TRUE((page->GetFlags() & CorvaneEngine::Model::kVisible) == 0);
+    EXPECT_FALSE(label->UpdateVisuals());
 }
 
 }  // namespace

@@ -1,0 +1,135 @@
+#include "particles/EmberDevice.h"
+
+#include "engine/graphics/IndexBuffer.h"
+#include "engine/graphics/ModelManager.h"
+#include "engine/graphics/RenderSystem.h"
+#include "engine/graphics/Shader.h"
+#include "engine/graphics/ShaderDescriptor.h"
+#include "engine/graphics/ShaderManager.h"
+#include "engine/graphics/Vertex.h"
+#include "engine/graphics/VertexBuffer.h"
+#include "engine/gui/GUIManager.h"
+#include "engine/gui/GUIWindow.h"
+#include "particles/EmberTexture.h"
+#include "particles/EmberVertexBuffer.h"
+
+namespace SceneTools {
+
+namespace {
+
+using namespace EmberParticles::EmberGraphics;
+
+int BlendCode(int code) { return code >= 1 && code <= 10 ? code : 0; }
+
+CorvaneEngine::Camera* GUICamera() {
+    const CorvaneEngine::GUIManager* gui = CorvaneEngine::GUIManager::Instance();
+    return gui != nullptr ? gui->GetCamera() : nullptr;
+}
+
+}  // namespace
+
+EmberDevice::EmberDevice(CorvaneEngine::GUIWindow* window) : window_(window) {}
+
+EmberDevice::~EmberDevice() {
+    CorvaneEngine::ModelManager* models = CorvaneEngine::ModelManager::Instance();
+    if (model_ != nullptr && models != nullptr && models->GetModels().Remove(model_)) delete model_;
+}
+
+void EmberDevice::SetBlendFunc(int source, int destination) {
+    sourceBlend_ = BlendCode(source);
+    destinationBlend_ = BlendCode(destination);
+}
+
+int EmberDevice::CreateVertexBuffer(IVertexBuffer** out, int vertexCount, int vertexSize, int formatCode, int) {
+    *out = new EmberVertexBuffer(vertexCount, vertexSize, formatCode);
+    return 0;
+}
+
+int EmberDevice::CreateTexture(ITexture** out, CBitmap* bitmap, int) {
+    if (bitmap == nullptr || bitmap->pixels == nullptr || CorvaneEngine::ShaderManager::Instance() == nullptr) return -1;
+    if (bitmap->width < 1 || bitmap->height < 1 || bitmap->width > EmberTexture::kMaxSide ||
+        bitmap->height > EmberTexture::kMaxSide) {
+        return -1;
+    }
+    texture_ = new EmberTexture(bitmap->width, bitmap->pixels, bitmap->height);
+    *out = texture_;
+    return 0;
+}
+
+int EmberDevice::CreateBitmap(CBitmap** out, const void* data, int a, int b, int isFile) {
+    auto* bitmap = new CBitmap;
+    bitmap->pixels = const_cast<void*>(data);
+    bitmap->width = a;
+    bitmap->height = b;
+    bitmap->flag = isFile;
+    *out = bitmap;
+    return 0;
+}
+
+void EmberDevice::SetTexture(int, ITexture* texture) { texture_ = static_cast<EmberTexture*>(texture); }
+
+int EmberDevice::RenderQuads(IVertexBuffer* buffer, int firstQuad, int quadCount, int) {
+    CorvaneEngine::RenderSystem* renderSystem = CorvaneEngine::RenderSystem::Instance();
+    auto* vertices = static_cast<EmberVertexBuffer*>(buffer);
+    if (renderSystem == nullptr || vertices == nullptr || vertices->GetEngineIndices() == nullptr) return 0;
+    if (texture_ != nullptr) {
+        CorvaneEngine::Shader& shader = *texture_->GetShader();
+        shader.sourceBlend = static_cast<uint32_t>(sourceBlend_);
+        shader.destinationBlend = static_cast<uint32_t>(destinationBlend_);
+        shader.SetRenderStates();
+    }
+    vertices->GetEngineIndices()->SetFirst(static_cast<uint32_t>(firstQuad) * 6);
+    vertices->ConvertVertices(firstQuad, quadCount, window_ != nullptr ? window_->GetEffectiveAlpha() : 1.0f);
+    renderSystem->DrawIndexedPrimitive(false, vertices->GetEngineIndices(), vertices->GetEngineVertices(),
+                                       static_cast<uint32_t>(quadCount) * 2);
+    return 0;
+}
+
+void EmberDevice::CreateModel(CorvaneEngine::ModelDrawCallback callback, void* context) {
+    using namespace CorvaneEngine;
+    ModelManager* models = ModelManager::Instance();
+    if (models == nullptr) return;
+    const ShaderDescriptor descriptor;
+    model_ = models->CreateModel(kModelFlags, 4, 6, &descriptor, GUICamera(), false, false);
+    VertexBuffer* quad = model_->GetVertexBuffer();
+    if (quad != nullptr && quad->IsColoured() && quad->GetVertexCount() == 4) {
+        const uint32_t white = quad->FloatsToColor(1.0f, 1.0f, 1.0f, 1.0f);
+        const float corners[4][2] = {{1, 0}, {1, 1}, {0, 0}, {0, 1}};  // (x, y) and (u, v) alike
+        auto* out = reinterpret_cast<ColoredVertex*>(quad->Lock(0, 4));
+        for (int i = 0; i < 4; ++i) out[i] = ColoredVertex{corners[i][0], corners[i][1], 0, 0, 0, 1, white, corners[i][0], corners[i][1]};
+        quad->Unlock();
+    }
+    if (IndexBuffer* indices = model_->GetIndexBuffer()) {
+        const uint32_t list[6] = {0, 1, 2, 2, 1, 3};
+        indices->SetData(6, list);
+    }
+    model_->ownerMatrix = model_->worldMatrix;
+    model_->viewDepth = window_ != nullptr ? window_->GetDepth() : GUIWindow::kRootDepth;
+    model_->drawCallback = callback;
+    model_->drawContext = context;
+    model_->SetFlags(Model::kVisible);
+    UpdateModelTransform(false);
+}
+
+void EmberDevice::UpdateModelTransform(bool offsetMovement) {
+    using namespace CorvaneEngine;
+    if (model_ == nullptr) return;
+    Camera* camera = window_ != nullptr ? window_->GetCamera() : nullptr;
+    if (camera == nullptr) camera = GUICamera();
+    if (camera != nullptr) {
+        model_->camera = camera;
+    } else {
+        model_->UseDefaultCamera();
+    }
+    model_->ComputeBoundingBox(model_->bounds);
+    Vector3 shift{0.0f, 0.0f, 0.0f};
+    if (offsetMovement && window_ != nullptr) {
+        const Vector2 position = window_->GetAbsolutePosition();
+        shift = Vector3{position.x, position.y, 0.0f};
+    }
+    model_->worldMatrix = MultiplyMatrix4(MakeTranslationMatrix(shift), model_->ownerMatrix);
+    model_->bounds.placement = model_->worldMatrix;
+    model_->bounds.Update(true);
+}
+
+}  // namespace SceneTools
