@@ -168,10 +168,9 @@ Sprite2D::Sprite2D(XMLNode<char>& node, DataKeeper& dataKeeper) {
     }
 }
 
-Sprite2D::Sprite2D(const Vector2& position, const CorvaneEngine::Model* model,
-                   CorvaneEngine::ShaderDescriptor* material) {
+Sprite2D::Sprite2D(const Vector2& position, CorvaneEngine::Model* model, CorvaneEngine::ShaderDescriptor* material) {
     SpriteDescription description;
-    description.model = const_cast<CorvaneEngine::Model*>(model);
+    description.model = model;
     description.material = material;
     description.positionGiven = 1;
     description.positionX = position.x;
@@ -387,14 +386,18 @@ void Sprite2D::WriteBlendFactors() {
 }
 
 void Sprite2D::ApplyClip() {
-    const Vector2 low = control_->GetAbsolutePosition();
-    const Vector2 size = control_->GetSize();
     if (clipRegion_ != nullptr) {
         if (GUIManager* gui = GUIManager::Instance()) gui->ForgetClipRegion(clipRegion_.get());
     }
-    clipRegion_ = std::make_unique<CorvaneEngine::ClipRegion>(CorvaneEngine::Transform::FromBox(
-        CorvaneEngine::Vector3{low.x, low.y, 0.0f}, CorvaneEngine::Vector3{low.x + size.x, low.y + size.y, 0.0f}));
+    clipRegion_ = std::make_unique<CorvaneEngine::ClipRegion>(ClipBox());
     control_->SetClipRegion(clipRegion_.get());
+}
+
+CorvaneEngine::Transform Sprite2D::ClipBox() const {
+    const Vector2 low = GetAbsolutePosition();
+    const Vector2 size = control_->GetSize();
+    return CorvaneEngine::Transform::FromBox(CorvaneEngine::Vector3{low.x, low.y, 0.0f},
+                                             CorvaneEngine::Vector3{low.x + size.x, low.y + size.y, 0.0f});
 }
 
 int32_t Sprite2D::GetBlendFactor(std::string_view name) {
@@ -555,8 +558,18 @@ void Sprite2D::CreateFrameAnimation() {
 GUIWindow* Sprite2D::CreateGUIControl(const CorvaneEngine::ShaderDescriptor* material, const Vector2& position,
                                       const Vector2& size, const CorvaneEngine::Model* model,
                                       const ControlSounds& sounds) {
-    GUIManager& gui = *GUIManager::Instance();
     controlKind_ = type_;
+    if (GUIWindow* control = CreateControlOfType(material, position, size, model, sounds)) return control;
+    CorvaneEngine::LogError(u"(Sprite2D::CreateGUIControl): Unknown '" + CorvaneEngine::IntToWString(type_) +
+                            u"' sprite type");
+    controlKind_ = SpriteDescription::kWindow;
+    return GUIManager::Instance()->CreateImageWindow(position, size, model, material, nullptr);
+}
+
+GUIWindow* Sprite2D::CreateControlOfType(const CorvaneEngine::ShaderDescriptor* material, const Vector2& position,
+                                         const Vector2& size, const CorvaneEngine::Model* model,
+                                         const ControlSounds& sounds) const {
+    GUIManager& gui = *GUIManager::Instance();
     switch (type_) {
         case SpriteDescription::kWindow:
             return gui.CreateImageWindow(position, size, model, material, nullptr);
@@ -565,8 +578,10 @@ GUIWindow* Sprite2D::CreateGUIControl(const CorvaneEngine::ShaderDescriptor* mat
             CorvaneEngine::GUIButton* button = type_ == SpriteDescription::kButton
                                                    ? gui.CreateButton(position, size, model, material)
                                                    : gui.CreateCheckBox(position, size, model, material);
-            button->clickSound = sounds.buttonClickSound;
-            button->selectSound = sounds.buttonSelectSound;
+            if (button != nullptr) {
+                button->clickSound = sounds.buttonClickSound;
+                button->selectSound = sounds.buttonSelectSound;
+            }
             return button;
         }
         case SpriteDescription::kSlider:
@@ -577,16 +592,12 @@ GUIWindow* Sprite2D::CreateGUIControl(const CorvaneEngine::ShaderDescriptor* mat
             return gui.CreateTextLabel(position, size, model, material, nullptr);
         case SpriteDescription::kEditBox: {
             CorvaneEngine::GUIEditBox* box = gui.CreateEditBox(position, size, model, material, nullptr);
-            box->printSoundSet = sounds.editBoxPrintSound;
+            if (box != nullptr) box->printSoundSet = sounds.editBoxPrintSound;
             return box;
         }
         default:
-            break;
+            return nullptr;
     }
-    CorvaneEngine::LogError(u"(Sprite2D::CreateGUIControl): Unknown '" + CorvaneEngine::IntToWString(type_) +
-                            u"' sprite type");
-    controlKind_ = SpriteDescription::kWindow;
-    return gui.CreateImageWindow(position, size, model, material, nullptr);
 }
 
 // Frames.
@@ -666,11 +677,7 @@ void Sprite2D::SetParentSprite(Sprite2D* sprite) {
 }
 
 void Sprite2D::RefreshClipRegion() {
-    if (clipRegion_ == nullptr) return;
-    const Vector2 low = GetAbsolutePosition();
-    const Vector2 size = control_->GetSize();
-    clipRegion_->SetTransform(CorvaneEngine::Transform::FromBox(
-        CorvaneEngine::Vector3{low.x, low.y, 0.0f}, CorvaneEngine::Vector3{low.x + size.x, low.y + size.y, 0.0f}));
+    if (clipRegion_ != nullptr) clipRegion_->SetTransform(ClipBox());
 }
 
 void Sprite2D::SetPosition(const Vector2& position) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Color.h"
+#include "engine/core/Transform.h"
 #include "engine/core/Vector2.h"
 #include "tools/SpriteDescription.h"
 #include "tools/XMLNode.h"
@@ -43,7 +44,7 @@ public:
     // blend name is fatal; a bad movement file is logged and raised as Error.
     Sprite2D(XMLNode<char>& node, DataKeeper& dataKeeper);
     // A model or quad sprite at the position (either may be null), size (1, 1).
-    Sprite2D(const Vector2& position, const CorvaneEngine::Model* model, CorvaneEngine::ShaderDescriptor* material);
+    Sprite2D(const Vector2& position, CorvaneEngine::Model* model, CorvaneEngine::ShaderDescriptor* material);
     // A quad sprite; a size below -0.0001 in both components takes the first texture's pixel size.
     Sprite2D(CorvaneEngine::ShaderDescriptor* material, const Vector2& position, const Vector2& size,
              const Vector2& uvScale);
@@ -138,8 +139,14 @@ private:
     void WriteBlendFactors();
     // The sprite's own clip region over its control's rectangle.
     void ApplyClip();
+    // The sprite's absolute rectangle, as a clip region takes it.
+    CorvaneEngine::Transform ClipBox() const;
 
     void CreateControl(const SpriteDescription& description);
+    // The GUI manager's control for the sprite's type; none for a type without one.
+    CorvaneEngine::GUIWindow* CreateControlOfType(const CorvaneEngine::ShaderDescriptor* material,
+                                                  const Vector2& position, const Vector2& size,
+                                                  const CorvaneEngine::Model* model, const ControlSounds& sounds) const;
     // The description's texture-pack layer when it has frames to show; a layer without
     // frames is logged, and the sprite is then built as one without a pack.
     static const TexturePackLayer* LayerWithFrames(const SpriteDescription& description);
