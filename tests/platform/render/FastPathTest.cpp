@@ -169,6 +169,21 @@ std::string SimdName(SimdLevel level) {
     return "?";
 }
 
+// The first pixel where the two devices' frames differ, if any.
+::testing::AssertionResult SameFrames(const RenderDevice& fast, const RenderDevice& reference, uint32_t width,
+                                      uint32_t height) {
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint32_t actual = RenderTest::PixelAt(fast, x, y), expected = RenderTest::PixelAt(reference, x, y);
+            if (actual != expected) {
+                return ::testing::AssertionFailure() << "at " << x << "," << y << ": " << std::hex << actual
+                                                     << " instead of " << expected;
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
 class FastPaths : public ::testing::TestWithParam<SimdLevel> {};
 
 TEST_P(FastPaths, MatchTheReferencePixelForPixel) {
@@ -326,12 +341,7 @@ TEST_P(FastPaths, SoftParticlesMatchTheReference) {
                 DrawSoftParticles(*fast, source, destination, depthWrite, color);
                 const std::string what = "blend " + std::to_string(int(source)) + "/" + std::to_string(int(destination)) +
                                          (depthWrite ? " depth write" : "") + " colour " + std::to_string(color);
-                for (uint32_t y = 0; y < 64; ++y) {
-                    for (uint32_t x = 0; x < 96; ++x) {
-                        ASSERT_EQ(RenderTest::PixelAt(*fast, x, y), RenderTest::PixelAt(*reference, x, y))
-                            << what << " at " << x << "," << y;
-                    }
-                }
+                ASSERT_TRUE(SameFrames(*fast, *reference, 96, 64)) << what;
             }
         }
     }
@@ -406,12 +416,7 @@ TEST_P(FastPaths, TurnedParticlesMatchTheReference) {
                     const std::string what = "destination " + std::to_string(int(destination)) +
                                              (filter == TextureFilter::Linear ? " bilinear" : " point") +
                                              (wrap ? " wrap" : " clamp") + " colour " + std::to_string(color);
-                    for (uint32_t y = 0; y < 40; ++y) {
-                        for (uint32_t x = 0; x < 48; ++x) {
-                            ASSERT_EQ(RenderTest::PixelAt(*fast, x, y), RenderTest::PixelAt(*reference, x, y))
-                                << what << " at " << x << "," << y;
-                        }
-                    }
+                    ASSERT_TRUE(SameFrames(*fast, *reference, 48, 40)) << what;
                 }
             }
         }
