@@ -89,10 +89,10 @@ struct Vectors {
         high = Lerp(topHigh, bottomHigh, fvHigh);
     }
 
+    // start + step x lane, wrapping as unsigned arithmetic does. Built in registers: lanes
+    // stored one by one and loaded back whole would stall on every span.
     static V Ramp(int32_t start, int32_t step) {
-        alignas(32) int32_t values[S::kLanes];
-        for (int i = 0; i < S::kLanes; ++i) values[i] = static_cast<int32_t>(static_cast<uint32_t>(start) + static_cast<uint32_t>(step) * static_cast<uint32_t>(i));
-        return S::Load(values);
+        return S::Add32(S::Set1(start), S::MulLo32(S::Iota(), S::Set1(step)));
     }
 };
 
@@ -239,6 +239,7 @@ inline __attribute__((always_inline)) void KernelRow(const SpanJob& job, int ahe
                     row1 = S::MulLo32(y1, S::Set1(job.textureWidth));
                     W::SpreadWeights(S::And(sv, S::Set1(255)), fvLow, fvHigh);
                 }
+                // Lanes past the run are never stored: they need not be read.
                 V t00 = S::Gather(job.texels, S::Add32(row0, x0));
                 V t10 = S::Gather(job.texels, S::Add32(row0, x1));
                 V t01 = S::Gather(job.texels, S::Add32(row1, x0));

@@ -169,6 +169,21 @@ std::string SimdName(SimdLevel level) {
     return "?";
 }
 
+// The first pixel where the two devices' frames differ, if any.
+::testing::AssertionResult SameFrames(const RenderDevice& fast, const RenderDevice& reference, uint32_t width,
+                                      uint32_t height) {
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint32_t actual = RenderTest::PixelAt(fast, x, y), expected = RenderTest::PixelAt(reference, x, y);
+            if (actual != expected) {
+                return ::testing::AssertionFailure() << "at " << x << "," << y << ": " << std::hex << actual
+                                                     << " instead of " << expected;
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
 class FastPaths : public ::testing::TestWithParam<SimdLevel> {};
 
 TEST_P(FastPaths, MatchTheReferencePixelForPixel) {
@@ -326,11 +341,82 @@ TEST_P(FastPaths, SoftParticlesMatchTheReference) {
                 DrawSoftParticles(*fast, source, destination, depthWrite, color);
                 const std::string what = "blend " + std::to_string(int(source)) + "/" + std::to_string(int(destination)) +
                                          (depthWrite ? " depth write" : "") + " colour " + std::to_string(color);
-                for (uint32_t y = 0; y < 64; ++y) {
-                    for (uint32_t x = 0; x < 96; ++x) {
-                        ASSERT_EQ(RenderTest::PixelAt(*fast, x, y), RenderTest::PixelAt(*reference, x, y))
-                            << what << " at " << x << "," << y;
-                    }
+                ASSERT_TRUE(SameFrames(*fast, *reference, 96, 64)) << what;
+            }
+        }
+    }
+    EXPECT_EQ(fast->DrawStatistics().referenceTriangles, 0u);
+}
+
+// Particles as turbulent effects draw them: many small quads in one draw, turned and scaled,
+// at sub-pixel positions, some running off each side of the target, over a picture with a
+// transparent rim. Their runs are mostly shorter than one block of the span loops.
+void DrawTurnedParticles(RenderDevice& device, BlendFactor destination, TextureFilter filter, bool wrap,
+                         uint32_t color) {
+    std::mt19937 random(33);
+    std::vector<uint32_t> dot(16 * 16);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const int d = (2 * x - 15) * (2 * x - 15) + (2 * y - 15) * (2 * y - 15);
+            dot[y * 16 + x] = (d >= 225 ? 0u : static_cast<uint32_t>(255 - d) << 24) | (random() & 0xFFFFFF);
+        }
+    }
+    std::vector<uint32_t> noise(48 * 40);
+    for (uint32_t& t : noise) t = random();
+    RenderTest::ApplyGameStates(device);
+    device.Clear(kClearTarget, 0xFF000000u, 1.0f, 0);
+    device.BeginScene();
+    device.SetTexture(0, RenderTest::MakeTexture(device, 48, 40, noise));
+    device.SetTransform(TextureTransformOf(0), RenderTest::TextureTransform(1, 1, 0.5f / 48, 0.5f / 40));
+    RenderTest::DrawQuad(device, 0, 0, 48, 40, 0xFFFFFFFF, 0.5f);
+    device.SetRenderState(RenderState::AlphaBlendEnable, 1u);
+    device.SetRenderState(RenderState::SourceBlend, BlendFactor::SourceAlpha);
+    device.SetRenderState(RenderState::DestinationBlend, destination);
+    device.SetTransform(TextureTransformOf(0), IdentityMatrix4());
+    for (TextureStageState s : {TextureStageState::MagnificationFilter, TextureStageState::MinificationFilter}) {
+        device.SetTextureStageState(0, s, filter);
+    }
+    for (TextureStageState s : {TextureStageState::AddressU, TextureStageState::AddressV}) {
+        device.SetTextureStageState(0, s, wrap ? TextureAddress::Wrap : TextureAddress::Clamp);
+    }
+    std::vector<Vertex> vertices;
+    std::vector<uint16_t> indices;
+    for (int i = 0; i < 60; ++i) {
+        const float x = static_cast<float>(random() % 64) - 8 + static_cast<float>(random() % 256) / 256;
+        const float y = static_cast<float>(random() % 56) - 8 + static_cast<float>(random() % 256) / 256;
+        const float half = 0.75f + static_cast<float>(random() % 96) / 8;  // 1.5 to 25 pixels across
+        const float angle = i % 4 == 0 ? 0.0f : static_cast<float>(random() % 628) / 100;
+        const float c = std::cos(angle) * half, s = std::sin(angle) * half;
+        // Texture coordinates a little past the picture's sides, so addressing decides the rim.
+        const float uv0 = -0.1f, uv1 = 1.1f;
+        const auto base = static_cast<uint16_t>(vertices.size());
+        for (const auto& [cx, cy] : {std::pair{-1, -1}, std::pair{1, -1}, std::pair{-1, 1}, std::pair{1, 1}}) {
+            vertices.push_back({x + cx * c - cy * s, y + cx * s + cy * c, 0.5f, 0, 0, 1, color,
+                                cx < 0 ? uv0 : uv1, cy < 0 ? uv0 : uv1});
+        }
+        for (int k : {0, 1, 2, 2, 1, 3}) indices.push_back(static_cast<uint16_t>(base + k));
+    }
+    device.SetTexture(0, RenderTest::MakeTexture(device, 16, 16, dot));
+    device.DrawIndexedPrimitiveUP(PrimitiveType::TriangleList, 0, static_cast<uint32_t>(vertices.size()),
+                                  static_cast<uint32_t>(indices.size() / 3), indices.data(), IndexFormat::Index16,
+                                  vertices.data(), sizeof(Vertex));
+    device.EndScene();
+}
+
+TEST_P(FastPaths, TurnedParticlesMatchTheReference) {
+    auto reference = RenderTest::MakeDevice(48, 40, RasterPath::Reference);
+    auto fast = RenderTest::MakeDevice(48, 40, RasterPath::Fast, GetParam());
+    if (fast->ActiveSimd() != GetParam()) GTEST_SKIP() << "this machine lacks " << SimdName(GetParam());
+    for (BlendFactor destination : {BlendFactor::One, BlendFactor::InverseSourceAlpha}) {
+        for (TextureFilter filter : {TextureFilter::Linear, TextureFilter::Point}) {
+            for (bool wrap : {false, true}) {
+                for (uint32_t color : {0xFFFFFFFFu, 0xB0FF8040u}) {
+                    DrawTurnedParticles(*reference, destination, filter, wrap, color);
+                    DrawTurnedParticles(*fast, destination, filter, wrap, color);
+                    const std::string what = "destination " + std::to_string(int(destination)) +
+                                             (filter == TextureFilter::Linear ? " bilinear" : " point") +
+                                             (wrap ? " wrap" : " clamp") + " colour " + std::to_string(color);
+                    ASSERT_TRUE(SameFrames(*fast, *reference, 48, 40)) << what;
                 }
             }
         }
