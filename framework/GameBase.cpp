@@ -12,7 +12,9 @@
 #include "engine/gui/GUIManager.h"
 #include "framework/GameLogicBase.h"
 #include "tools/GUIFontTool.h"
+#include "tools/CursorHitArea.h"
 #include "tools/GUITextTool.h"
+#include "tools/SpriteManager.h"
 #include "tools/SoundLibrary.h"
 
 namespace GameFramework {
@@ -33,6 +35,12 @@ bool TakeCommand(std::string_view command) {
 }
 
 }  // namespace
+
+std::unique_ptr<GameTools::CursorHitArea>& GameBase::CursorHitAreaSlot() {
+    // Deleted at exit with the other static objects.
+    static std::unique_ptr<GameTools::CursorHitArea> area;
+    return area;
+}
 
 GameBase::GameBase(std::u16string makerName, std::u16string registryKey, std::u16string title, int32_t version,
                    std::u16string installFolder, std::string distributor, uint32_t restoreMessage)
@@ -71,8 +79,10 @@ void GameBase::Init() {
     RegisterDebugVariables();
     textTool_ = std::make_unique<GUITools::GUITextTool>();
     fontTool_ = std::make_unique<GUITools::GUIFontTool>();
-    // LATER(sprite manager): created after the fonts; it becomes the global one.
-    // LATER(cursor hit area): disabled, area 50 x 50, step 5 x 5; it becomes the global one.
+    // Its holder is first used after the GUI manager's, so at exit it goes first: its sprites
+    // delete their GUI controls.
+    GameTools::SpriteManager::Instance(new GameTools::SpriteManager());
+    CursorHitAreaSlot().reset(new GameTools::CursorHitArea());
     if (CorvaneEngine::Window* window = CorvaneEngine::Window::Instance()) {
         window->SetTitle(textTool_->GetText("game_title"));
     }
@@ -212,11 +222,11 @@ void GameBase::RunFrame() {
     FrameHookFirst();
     FrameHookSecond();
     HandleDebugCommands();
-    // LATER(sprite manager, cursor hit area): the sprite manager's hit tests, then the
-    // cursor hit area's update.
+    GameTools::SpriteManager::Instance()->UpdateHitTests();
+    CursorHitAreaSlot()->Update();
     UpdateHandlers();
     engine_->UpdateSystems();
-    // LATER(sprite manager): its update.
+    GameTools::SpriteManager::Instance()->Update();
     engine_->Render();
     engine_->EndFrame();
     CountWindowModeFrames();

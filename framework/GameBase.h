@@ -14,8 +14,9 @@ class TextureManager;
 }  // namespace CorvaneEngine
 
 namespace GameTools {
+struct CursorHitArea;
 class SoundLibrary;
-}
+}  // namespace GameTools
 
 namespace GUITools {
 class GUIFontTool;
@@ -33,8 +34,7 @@ namespace GameFramework {
 // virtual calls made by Init reach the game's overrides.
 //
 // Places marked LATER(...) are where the game tools that are not part of the program yet
-// (text database, fonts, sprite manager, cursor hit area, level and profile managers,
-// screen handlers, statistics label) take their turn.
+// (level and profile managers, screen handlers, statistics label) take their turn.
 class GameLogicBase;
 
 class GameBase {
@@ -95,8 +95,11 @@ public:
     // The text database and the font tool, made by Init.
     GUITools::GUITextTool* GetTextTool() const { return textTool_.get(); }
     GUITools::GUIFontTool* GetFontTool() const { return fontTool_.get(); }
+    // The cursor hit area made by Init (disabled), kept until the program exits.
+    static GameTools::CursorHitArea* GetCursorHitArea() { return CursorHitAreaSlot().get(); }
 
 private:
+    static std::unique_ptr<GameTools::CursorHitArea>& CursorHitAreaSlot();
     // The normal frame: video mode, the engine's steps with the game's between them, and
     // the window-mode request's two-frame delay.
     void RunFrame();

@@ -43,4 +43,9 @@ void WriteF32(FileBinary& file, float value) {
     CorvaneEngine::WriteU32(file, bits);
 }
 
+void WriteFlag(FileBinary& file, bool flag) {
+    const uint8_t byte = flag ? 1 : 0;
+    file.Write(&byte, 1, 1);
+}
+
 }  // namespace SceneTools

@@ -22,5 +22,7 @@ void WriteLongText(CorvaneEngine::FileBinary& file, std::string_view text);
 std::string ReadLongText(CorvaneEngine::FileBinary& file);
 
 void WriteF32(CorvaneEngine::FileBinary& file, float value);
+// One byte, 1 or 0.
+void WriteFlag(CorvaneEngine::FileBinary& file, bool flag);
 
 }  // namespace SceneTools

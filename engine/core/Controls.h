@@ -59,6 +59,9 @@ public:
     void SetInputPause() { inputPause_ = true; }
     bool IsInputPaused() const { return inputPause_; }
 
+    // While set, edit boxes ignore typing (the game frame sets it after a display change).
+    bool typingBlocked = false;
+
 protected:
     // The back end's update has dealt with the pause: it ends with this frame.
     void EndInputPauseWithFrame() { pauseEndsWithFrame_ = true; }

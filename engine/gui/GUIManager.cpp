@@ -109,6 +109,46 @@ GUICheckBox* GUIManager::CreateCheckBox(const Vector2& position, const Vector2& 
     return box;
 }
 
+GUITextLabel* GUIManager::CreateTextLabel(const Vector2& position, const Vector2& size, const Model* model,
+                                         const ShaderDescriptor* descriptor, GUIWindow* parent) {
+    // LATER(text): the label group manager goes to the label.
+    auto* label = new GUITextLabel(position, size, fontManager_.get(), nullptr, camera_, model, descriptor, parent);
+    label->SetHardLineBreak(hardLineBreak_);
+    label->SetNoBreakLetters(noBreakLetters_);
+    textLabels_.Add(label);
+    return label;
+}
+
+GUIEditBox* GUIManager::CreateEditBox(const Vector2& position, const Vector2& size, const Model* model,
+                                      const ShaderDescriptor* descriptor, GUIWindow* parent) {
+    auto* box = new GUIEditBox(descriptor, model, soundManager_.get(), fontManager_.get(), camera_, position, size,
+                               parent);
+    box->allowedLetters = inputLetters_;
+    editBoxes_.Add(box);
+    return box;
+}
+
+void GUIManager::DeleteTextLabel(GUITextLabel* label) {
+    if (label == nullptr) return;
+    // LATER(text): a label with a group name leaves its group in the label group manager first.
+    if (textLabels_.Remove(label)) delete label;
+}
+
+void GUIManager::SetNoBreakLetters(const std::u16string& letters) {
+    noBreakLetters_ = letters;
+    for (GUITextLabel* label : textLabels_) label->SetNoBreakLetters(letters);
+}
+
+void GUIManager::SetInputLetters(const std::u16string& letters) {
+    inputLetters_ = letters;
+    for (GUIEditBox* box : editBoxes_) box->allowedLetters = letters;
+}
+
+void GUIManager::SetHardLineBreak(bool on) {
+    hardLineBreak_ = on;
+    for (GUITextLabel* label : textLabels_) label->SetHardLineBreak(on);
+}
+
 GUISlider* GUIManager::CreateSlider(const Vector2& position, const Vector2& size, const Model* model,
                                     const ShaderDescriptor* descriptor) {
     auto* slider = new GUISlider(descriptor, size, position, soundManager_.get(), camera_, model);
@@ -221,7 +261,8 @@ void GUIManager::Update() {
     UpdateListInput(windows_);
     UpdateListInput(buttons_);
     UpdateListInput(checkBoxes_);
-    // LATER(text): the text labels' and then the edit boxes' input steps.
+    UpdateListInput(textLabels_);
+    UpdateListInput(editBoxes_);
     UpdateListInput(sliders_);
     UpdateListInput(scrollAreas_);
 }
@@ -230,7 +271,8 @@ void GUIManager::UpdateVisuals() {
     for (GUIWindow* window : windows_) window->UpdateModel();
     for (GUIButton* button : buttons_) button->UpdateModelFrame();
     for (GUICheckBox* box : checkBoxes_) box->UpdateModelFrame();
-    // LATER(text): the text labels' pending steps and glyph pages, then every edit box's.
+    for (GUITextLabel* label : textLabels_) label->UpdateVisuals();
+    for (GUIEditBox* box : editBoxes_) box->UpdateVisuals();
     for (GUISlider* slider : sliders_) slider->UpdateVisual();
     for (GUIScrollArea* area : scrollAreas_) area->UpdateModel();
 }
@@ -244,6 +286,10 @@ void GUIManager::ForgetClipRegion(const ClipRegion* region) {
     forget(windows_);
     forget(buttons_);
     forget(checkBoxes_);
+    forget(textLabels_);
+    forget(editBoxes_);
+    for (GUITextLabel* label : textLabels_) label->ReleaseClipRegion(region);
+    for (GUIEditBox* box : editBoxes_) box->ReleaseClipRegion(region);
     forget(sliders_);
     forget(scrollAreas_);
 }

@@ -5,10 +5,12 @@
 #include "engine/core/Vector2.h"
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUICheckBox.h"
+#include "engine/gui/GUIEditBox.h"
 #include "engine/gui/GUIFontManager.h"
 #include "engine/gui/GUIScrollArea.h"
 #include "engine/gui/GUISlider.h"
 #include "engine/gui/GUISoundManager.h"
+#include "engine/gui/GUITextLabel.h"
 #include "engine/gui/GUIWindow.h"
 
 #include <memory>
@@ -70,16 +72,22 @@ public:
                             const ShaderDescriptor* descriptor);
     GUICheckBox* CreateCheckBox(const Vector2& position, const Vector2& size, const Model* model,
                                 const ShaderDescriptor* descriptor);
-    // LATER(text): CreateTextLabel and CreateEditBox (with the font manager and the label
-    // group manager) and DeleteTextLabel; the three setters below then also copy their
-    // values into the existing labels and edit boxes.
+    // Labels get the font manager and the label group manager, the hard-line-break rule
+    // and the no-break letters; edit boxes the sound and font managers and the input letters.
+    GUITextLabel* CreateTextLabel(const Vector2& position, const Vector2& size, const Model* model,
+                                  const ShaderDescriptor* descriptor, GUIWindow* parent);
+    GUIEditBox* CreateEditBox(const Vector2& position, const Vector2& size, const Model* model,
+                              const ShaderDescriptor* descriptor, GUIWindow* parent);
+    // Takes the label out of its group, then out of the list, and deletes it when it was listed.
+    void DeleteTextLabel(GUITextLabel* label);
+    // The three setters below also copy their values into the existing labels or edit boxes.
     // The letters before which a text line may not be broken.
-    void SetNoBreakLetters(const std::u16string& letters) { noBreakLetters_ = letters; }
+    void SetNoBreakLetters(const std::u16string& letters);
     // The letters edit boxes let the player type.
-    void SetInputLetters(const std::u16string& letters) { inputLetters_ = letters; }
+    void SetInputLetters(const std::u16string& letters);
     // With the rule on, a line that must be broken without a break candidate breaks before
     // any character.
-    void SetHardLineBreak(bool on) { hardLineBreak_ = on; }
+    void SetHardLineBreak(bool on);
     const std::u16string& GetNoBreakLetters() const { return noBreakLetters_; }
     const std::u16string& GetInputLetters() const { return inputLetters_; }
     bool GetHardLineBreak() const { return hardLineBreak_; }
@@ -108,7 +116,8 @@ public:
     ObjectManager<GUIWindow>& GetWindows() { return windows_; }
     ObjectManager<GUIButton>& GetButtons() { return buttons_; }
     ObjectManager<GUICheckBox>& GetCheckBoxes() { return checkBoxes_; }
-    // LATER(text): the text label and edit box lists.
+    ObjectManager<GUITextLabel>& GetTextLabels() { return textLabels_; }
+    ObjectManager<GUIEditBox>& GetEditBoxes() { return editBoxes_; }
     ObjectManager<GUISlider>& GetSliders() { return sliders_; }
     ObjectManager<GUIScrollArea>& GetScrollAreas() { return scrollAreas_; }
 
@@ -127,7 +136,8 @@ private:
     ObjectManager<GUIWindow> windows_;
     ObjectManager<GUIButton> buttons_;
     ObjectManager<GUICheckBox> checkBoxes_;
-    // LATER(text): ObjectManager<GUITextLabel> and ObjectManager<GUIEditBox>, in this order.
+    ObjectManager<GUITextLabel> textLabels_;
+    ObjectManager<GUIEditBox> editBoxes_;
     ObjectManager<GUISlider> sliders_;
     ObjectManager<GUIScrollArea> scrollAreas_;
 

@@ -3,18 +3,18 @@
 #include <iterator>
 #include <memory>
 
-#include "engine/core/Matrix4.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/CameraManager.h"
 #include "engine/graphics/Model.h"
-#include "engine/graphics/ModelManager.h"
 #include "engine/graphics/ParticleSystem.h"
 #include "engine/graphics/ParticleSystemManager.h"
 #include "engine/graphics/Shader.h"
 #include "engine/graphics/SpriteGroup.h"
 #include "engine/graphics/SpriteGroupManager.h"
+#include "engine/gui/GUIManager.h"
 #include "tools/DataKeeper.h"
 #include "tools/MusicBox.h"
+#include "tools/Sprite2D.h"
 
 namespace TheGame {
 namespace {
@@ -42,9 +42,9 @@ constexpr char kLeafShader[] = "common/leaf";
 constexpr char kFireflies[] = "common/fireflies";
 constexpr float kFirefliesX = 683, kFirefliesY = 260;
 
-// Depth offsets: the objects are drawn over the backdrop, the leaves and fireflies over both.
-constexpr float kObjectOrder = 0.01f;
-constexpr float kSpriteOrder = 0.02f;
+// Depth offset of the leaves and fireflies: in front of the GUI's layers, so over the
+// backdrop and the objects.
+constexpr float kSpriteOrder = 1000.0f;
 
 }  // namespace
 
@@ -58,8 +58,9 @@ SampleScene::SampleScene(uint32_t gameWidth, uint32_t gameHeight, GameTools::Mus
     resources_ = std::make_unique<GameTools::DataKeeper>();
     for (const char* file : kResourceFiles) resources_->LoadFromFile(file, true);
 
-    Place(kBackdrop, gameWidth / 2.0f, gameHeight / 2.0f, 0.0f);
-    for (const PlacedModel& object : kObjects) Place(object.name, object.x, object.y, kObjectOrder);
+    CorvaneEngine::GUIManager& gui = *CorvaneEngine::GUIManager::Instance();
+    Place(kBackdrop, gameWidth / 2.0f, gameHeight / 2.0f, gui.GetBackLayerWindow());
+    for (const PlacedModel& object : kObjects) Place(object.name, object.x, object.y, gui.GetMiddleLayerWindow());
     ScatterLeaves();
     StartFireflies(kFirefliesX, kFirefliesY);
     if (music_ != nullptr) music_->Play(kPlaylist);
@@ -69,12 +70,7 @@ SampleScene::~SampleScene() {
     if (auto* systems = CorvaneEngine::ParticleSystemManager::Instance(); systems && systems->Remove(fireflies_))
         delete fireflies_;
     if (auto* groups = CorvaneEngine::SpriteGroupManager::Instance(); groups && groups->Remove(leaves_)) delete leaves_;
-    if (auto* manager = CorvaneEngine::ModelManager::Instance()) {
-        for (CorvaneEngine::Model* model : models_) {
-            manager->GetModels().Remove(model);
-            delete model;
-        }
-    }
+    sprites_.clear();
     resources_.reset();
     if (auto* cameras = CorvaneEngine::CameraManager::Instance()) cameras->DeleteCamera(camera_);
 }
@@ -84,15 +80,10 @@ void SampleScene::Update() {
     if (GameTools::MusicBox::Playlist* playlist = music_->GetCurrent()) playlist->Update();
 }
 
-void SampleScene::Place(const char* name, float x, float y, float order) {
-    CorvaneEngine::ModelManager* manager = CorvaneEngine::ModelManager::Instance();
-    const uint32_t flags = CorvaneEngine::Model::kVisible | CorvaneEngine::Model::kSecondList;
-    CorvaneEngine::Model* model = manager->CreateModelCopy(*resources_->GetModel(name), camera_, flags);
-    model->worldMatrix = CorvaneEngine::MakeTranslationMatrix({x, y, 0.0f});
-    model->bounds.placement = model->worldMatrix;
-    model->bounds.Update(true);
-    model->depthOffset = -order;
-    models_.push_back(model);
+void SampleScene::Place(const char* name, float x, float y, CorvaneEngine::GUIWindow* layer) {
+    auto sprite = std::make_unique<GameTools::Sprite2D>(CorvaneEngine::Vector2{x, y}, resources_->GetModel(name), nullptr);
+    sprite->SetParent(layer);
+    sprites_.push_back(std::move(sprite));
 }
 
 void SampleScene::ScatterLeaves() {

@@ -4,12 +4,18 @@
 #include "engine/core/Folders.h"
 #include "engine/core/SoundManager.h"
 #include "engine/graphics/Camera.h"
+#include "engine/graphics/Model.h"
 #include "engine/graphics/RenderSystem_D3D8.h"
+#include "engine/graphics/Shader.h"
 #include "engine/graphics/ShaderManager.h"
 #include "engine/gui/GUIManager.h"
 #include "framework/GameLogicBase.h"
 #include "tests/framework/FrameworkTestSupport.h"
 #include "tests/support/ThreadSleep.h"
+#include "tools/CursorHitArea.h"
+#include "tools/Sprite2D.h"
+#include "tools/SpriteManager.h"
+#include "tools/TexturePack.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -111,6 +117,26 @@ TEST_F(GameBaseTest, DebugCommandsAreReArmedInTheFrame) {
         EXPECT_FALSE(Fired(command)) << command;
     }
     EXPECT_EQ(game->fullFrames, 3);
+}
+
+TEST_F(GameBaseTest, TheFrameRunsTheSpriteManagersPassesAndTheCursorHitArea) {
+    auto game = MakeGame();
+    ASSERT_NE(GameTools::SpriteManager::Instance(), nullptr);
+    const GameTools::CursorHitArea& area = *GameFramework::GameBase::GetCursorHitArea();
+    EXPECT_FALSE(area.enabled);
+    EXPECT_EQ(area.areaWidth, 50.0f);
+    EXPECT_EQ(area.stepX, 5.0f);
+
+    CorvaneEngine::ShaderDescriptor plain;
+    GameTools::TexturePack pack(*CorvaneEngine::ShaderManager::Instance()->GetFallbackShader());
+    auto packed = std::make_unique<GameTools::Sprite2D>(&pack, "default");
+    auto quad = std::make_unique<GameTools::Sprite2D>(&plain, CorvaneEngine::Vector2{-500, -500},
+                                                      CorvaneEngine::Vector2{10, 10}, CorvaneEngine::Vector2{1, 1});
+    packed->GetControl()->hover = true;
+    quad->GetControl()->GetModel()->GetMaterial()->alphaBlend = false;
+    game->Frame();
+    EXPECT_FALSE(packed->GetControl()->hover);  // the hit pass: the pointer is elsewhere
+    EXPECT_TRUE(quad->GetControl()->GetModel()->GetMaterial()->alphaBlend);  // the update pass
 }
 
 TEST_F(GameBaseTest, WindowModeChangeReachesTheVideoModeTwoFramesLater) {

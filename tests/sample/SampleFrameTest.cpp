@@ -1,5 +1,5 @@
 // The sample's first place drawn by the engine from the built install folder: the game's
-// scene of the backdrop, the object quads and the leaves' sprite group (the fireflies stay
+// scene of the backdrop and the object quads as sprites, the leaves' sprite group (the fireflies stay
 // still without a frame clock, so none is born yet), drawn by the model manager on the software
 // device and read back with ReadScreen.
 #include <gtest/gtest.h>
@@ -18,12 +18,14 @@
 #include "engine/graphics/SoftwareGraphicsInterface.h"
 #include "engine/graphics/SpriteGroupManager.h"
 #include "engine/graphics/TextureInfoBox.h"
+#include "engine/gui/GUIManager.h"
 #include "game/shell/SampleScene.h"
 #include "tests/engine/graphics/GraphicsTestEnvironment.h"
 #include "tests/framework/TestProfiles.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/HalfSizeScreen.h"
 #include "tests/support/TempDir.h"
+#include "tools/SpriteManager.h"
 
 namespace {
 
@@ -40,6 +42,8 @@ protected:
 
     void TearDown() override {
         scene_.reset();
+        GameTools::SpriteManager::Reset();
+        CorvaneEngine::GUIManager::Reset();
         for (const auto& message : CorvaneEngine::MessageManager::Instance()->GetMessages()) {
             EXPECT_LT(message.kind, CorvaneEngine::MessageManager::kError) << TestSupport::Utf8(message.text);
         }
@@ -65,6 +69,9 @@ protected:
         models_ = CorvaneEngine::ModelManager::Instance(new CorvaneEngine::ModelManager);
         sprites_ = CorvaneEngine::SpriteGroupManager::Instance(new CorvaneEngine::SpriteGroupManager);
         CorvaneEngine::ParticleSystemManager::Instance(new CorvaneEngine::ParticleSystemManager);
+        gui_ = CorvaneEngine::GUIManager::Instance(new CorvaneEngine::GUIManager);
+        gui_->SetVirtualResolution(kWidth, kHeight);
+        GameTools::SpriteManager::Instance(new GameTools::SpriteManager);
     }
 
     void PlaceScene() { scene_ = std::make_unique<TheGame::SampleScene>(kWidth, kHeight, nullptr); }
@@ -76,6 +83,7 @@ protected:
             cameras_->UpdateScreenSize();
             shaders_->Update();
             sprites_->Update();
+            gui_->UpdateVisuals();
             models_->BuildRenderLists();
             models_->Render();
             renderSystem_->SwapBuffers();
@@ -92,6 +100,7 @@ protected:
     CorvaneEngine::ShaderManager* shaders_ = nullptr;
     CorvaneEngine::ModelManager* models_ = nullptr;
     CorvaneEngine::SpriteGroupManager* sprites_ = nullptr;
+    CorvaneEngine::GUIManager* gui_ = nullptr;
     std::unique_ptr<TheGame::SampleScene> scene_;
 };
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/FatalError.h"
 #include "engine/core/MessageManager.h"
 #include "engine/core/TimerManager.h"
 #include "platform/system/ManualClock.h"
@@ -11,6 +13,16 @@
 // The little of the engine the scene data needs without sound or pictures: a log that keeps
 // its lines, and the timer manager on a manual clock.
 namespace SceneTest {
+
+// The text of the fatal error that running ends with, or "(no fatal error)".
+inline std::u16string FatalText(const std::function<void()>& run) {
+    try {
+        run();
+    } catch (const CorvaneEngine::FatalError& error) {
+        return error.GetMessage();
+    }
+    return u"(no fatal error)";
+}
 
 class LogAndClock {
 public:

@@ -83,4 +83,20 @@ TEST_F(GUITextToolTest, MissingKeysAndBrokenFilesAreLogged) {
     EXPECT_TRUE(LoggedError(u"(GUITextTool::GetText): There is no 'nothing/here' text"));
 }
 
+TEST_F(GUITextToolTest, LoadedRulesReachExistingLabelsAndEditBoxes) {
+    CorvaneEngine::GUITextLabel* label = gui_->CreateTextLabel({0, 0}, {100, 20}, nullptr, nullptr, nullptr);
+    CorvaneEngine::GUIEditBox* box = gui_->CreateEditBox({0, 0}, {100, 20}, nullptr, nullptr, nullptr);
+    WriteText("texts.xml", "<texts language=\"C\" hard_line_break=\"1\"><input_letters letters=\"ab\"/>"
+                           "<no_break_lines_letters letters=\"!\"/></texts>");
+    GUITextTool on;
+    EXPECT_TRUE(label->GetHardLineBreak());
+    EXPECT_EQ(label->GetNoBreakLetters(), u"!");
+    EXPECT_EQ(box->allowedLetters, u"ab");
+
+    WriteText("texts.xml", "<texts language=\"C\" hard_line_break=\"0\"><input_letters letters=\"\"/></texts>");
+    GUITextTool off;
+    EXPECT_FALSE(label->GetHardLineBreak());
+    EXPECT_FALSE(gui_->CreateTextLabel({0, 0}, {100, 20}, nullptr, nullptr, nullptr)->GetHardLineBreak());
+}
+
 }  // namespace

@@ -1,0 +1,7 @@
+#include "scene/SceneInactiveSubAnimation.h"
+
+namespace SceneTools {
+
+void SceneInactiveSubAnimation::Change(Node&, float, float, float) {}
+
+}  // namespace SceneTools
