@@ -26,6 +26,7 @@
 #include "tools/SpriteManager.h"
 #include "tools/SpriteMovementFile.h"
 #include "tools/TexturePack.h"
+#include "tools/VideoPlayer.h"
 
 namespace GameTools {
 namespace {
@@ -219,6 +220,12 @@ void Sprite2D::Discard() {
 void Sprite2D::ReleaseControl() {
     GUIWindow* control = control_;
     control_ = nullptr;
+    // A video sprite's control is its player's window, which the player deletes.
+    if (videoPlayer_ != nullptr) {
+        delete videoPlayer_;
+        videoPlayer_ = nullptr;
+        return;
+    }
     GUIManager* gui = GUIManager::Instance();
     // Without the GUI manager its lists have deleted every control already.
     if (control == nullptr || gui == nullptr) return;
@@ -444,13 +451,27 @@ void Sprite2D::CreateControl(const SpriteDescription& description) {
     } else if (description.material != nullptr) {
         CreateMaterialControl(description);
     } else if (!description.videoFile.empty()) {
-        // LATER(video): a video player whose window is the control; until then no visual.
-        control_ = CreateGUIControl(nullptr, position, size, nullptr, description.controlSounds);
+        CreateVideoControl(description);
     } else if (const TexturePackLayer* layer = LayerWithFrames(description)) {
         CreateTexturePackControl(description, *layer);
     } else {
         control_ = CreateGUIControl(nullptr, position, size, nullptr, description.controlSounds);
     }
+}
+
+void Sprite2D::CreateVideoControl(const SpriteDescription& description) {
+    // The player's window is a plain window whatever the description's type, and the
+    // player deletes it: the sprite is a window sprite.
+    type_ = SpriteDescription::kWindow;
+    controlKind_ = SpriteDescription::kWindow;
+    // No sound library: a sprite's video plays no sound.
+    videoPlayer_ = new VideoPlayer(nullptr, description.soundName, description.videoFile, description.videoAlphaFile,
+                                   description.alphaMaskFile, Vector2{description.positionX, description.positionY},
+                                   Vector2{description.sizeX, description.sizeY}, nullptr);
+    control_ = videoPlayer_->GetWindow();
+    videoPlayer_->visible = true;
+    control_->visible = true;
+    control_->UpdateVisible();
 }
 
 const TexturePackLayer* Sprite2D::LayerWithFrames(const SpriteDescription& description) {

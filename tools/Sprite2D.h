@@ -143,6 +143,7 @@ private:
     // The description's texture-pack layer when it has frames to show; a layer without
     // frames is logged, and the sprite is then built as one without a pack.
     static const TexturePackLayer* LayerWithFrames(const SpriteDescription& description);
+    void CreateVideoControl(const SpriteDescription& description);
     void CreateMaterialControl(const SpriteDescription& description);
     void CreateTexturePackControl(const SpriteDescription& description, const TexturePackLayer& layer);
     void ReadMovementFile(const SpriteDescription& description);

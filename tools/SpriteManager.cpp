@@ -5,6 +5,7 @@
 #include "engine/graphics/Shader.h"
 #include "engine/gui/GUIWindow.h"
 #include "tools/Sprite2D.h"
+#include "tools/VideoPlayer.h"
 
 namespace GameTools {
 
@@ -36,7 +37,7 @@ void SpriteManager::Update() {
         if (sprite.GetAlpha() == 0.0f) continue;
         if (sprite.GetTexturePack() != nullptr) sprite.ApplyTexturePackFrame();
         if (!sprite.GetPositionTrack().empty()) sprite.ApplyMovementFrame();
-        // LATER(video): VideoPlayer::Update of a sprite's video player.
+        if (VideoPlayer* player = sprite.GetVideoPlayer()) player->Update();
         CorvaneEngine::Model* model = sprite.GetControl()->GetModel();
         if (model == nullptr || model->GetMaterial() == nullptr) continue;
         model->GetMaterial()->alphaBlend = !sprite.GetDisableBlending();

@@ -15,6 +15,8 @@
 #include "tools/DataKeeper.h"
 #include "tools/MusicBox.h"
 #include "tools/Sprite2D.h"
+#include "tools/VideoPlayer.h"
+#include "tools/XMLParser.h"
 
 namespace TheGame {
 namespace {
@@ -42,6 +44,11 @@ constexpr char kLeafShader[] = "common/leaf";
 constexpr char kFireflies[] = "common/fireflies";
 constexpr float kFirefliesX = 683, kFirefliesY = 260;
 
+// The lamp on the left gate post, in GUI units (pixels of the game from the bottom left).
+constexpr char kLamp[] =
+    R"(<lamp video_file="data\scenes\moor_gate\video\lamp.ogv" )"
+    R"(video_alpha_file="data\scenes\moor_gate\video\lamp_alpha.ogv" position="566 170" size="80 80"/>)";
+
 // Depth offset of the leaves and fireflies: in front of the GUI's layers, so over the
 // backdrop and the objects.
 constexpr float kSpriteOrder = 1000.0f;
@@ -63,16 +70,28 @@ SampleScene::SampleScene(uint32_t gameWidth, uint32_t gameHeight, GameTools::Mus
     for (const PlacedModel& object : kObjects) Place(object.name, object.x, object.y, gui.GetMiddleLayerWindow());
     ScatterLeaves();
     StartFireflies(kFirefliesX, kFirefliesY);
+    LightLamp(gui.GetMiddleLayerWindow());
     if (music_ != nullptr) music_->Play(kPlaylist);
 }
 
 SampleScene::~SampleScene() {
+    lamp_.reset();
     if (auto* systems = CorvaneEngine::ParticleSystemManager::Instance(); systems && systems->Remove(fireflies_))
         delete fireflies_;
     if (auto* groups = CorvaneEngine::SpriteGroupManager::Instance(); groups && groups->Remove(leaves_)) delete leaves_;
     sprites_.clear();
     resources_.reset();
     if (auto* cameras = CorvaneEngine::CameraManager::Instance()) cameras->DeleteCamera(camera_);
+}
+
+void SampleScene::LightLamp(CorvaneEngine::GUIWindow* layer) {
+    GameTools::XMLParser parser;
+    const auto node = parser.ParseMemory(kLamp, sizeof(kLamp) - 1, u"lamp");
+    lamp_ = std::make_unique<GameTools::Sprite2D>(*node, *resources_);
+    lamp_->SetParent(layer);
+    GameTools::VideoPlayer* player = lamp_->GetVideoPlayer();
+    player->loop = true;
+    player->Play();
 }
 
 void SampleScene::Update() {

@@ -21,12 +21,13 @@ namespace TheGame {
 
 // The sample game's first place as the program shows it until the game's screens take
 // over: the backdrop and the place's objects as sprites in the GUI's back and middle
-// layers (the GUI's units are the game's pixels), a few drifting leaves (a sprite group)
-// and the fireflies (a particle system) drawn over them through an orthographic camera of
-// the game's size (one unit a pixel, origin at the bottom left), and the place's playlist.
-// Its resources come from the place's "resources.xml" files through its own registry.
-// Needs the engine's cameras, shaders, models, sprite groups, particle systems, the GUI
-// and the sprite manager; the music is left out when no music box is given.
+// layers (the GUI's units are the game's pixels), the lamp on the gate post (a looping
+// video sprite with an alpha video) in the middle layer, a few drifting leaves (a sprite
+// group) and the fireflies (a particle system) drawn over them through an orthographic
+// camera of the game's size (one unit a pixel, origin at the bottom left), and the place's
+// playlist. Its resources come from the place's "resources.xml" files through its own
+// registry. Needs the engine's cameras, shaders, models, sprite groups, particle systems,
+// the GUI and the sprite manager; the music is left out when no music box is given.
 class SampleScene {
 public:
     // The place's playlist.
@@ -50,12 +51,15 @@ private:
     void Place(const char* name, float x, float y, CorvaneEngine::GUIWindow* layer);
     void ScatterLeaves();
     void StartFireflies(float x, float y);
+    // The lamp's video sprite, looping, in the layer window.
+    void LightLamp(CorvaneEngine::GUIWindow* layer);
 
     CorvaneEngine::Camera* camera_ = nullptr;
     std::unique_ptr<GameTools::DataKeeper> resources_;
     std::vector<std::unique_ptr<GameTools::Sprite2D>> sprites_;
     CorvaneEngine::SpriteGroup* leaves_ = nullptr;
     CorvaneEngine::ParticleSystem* fireflies_ = nullptr;
+    std::unique_ptr<GameTools::Sprite2D> lamp_;
     GameTools::MusicBox* music_;
 };
 

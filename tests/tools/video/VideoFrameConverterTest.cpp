@@ -1,0 +1,158 @@
+// The frame conversion on small synthetic pictures: the integer colour tables and their
+// clamping, the alpha rules of masks, packed frames and alpha videos, and the row order.
+#include "engine/graphics/Image.h"
+#include "tools/VideoFrameConverter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+using GameTools::VideoFrameConverter;
+
+// A 4:2:0 picture of one colour, rows from the top.
+struct Picture {
+    uint32_t width;
+    uint32_t height;
+    std::vector<uint8_t> y, cb, cr;
+    yuv_buffer buffer{};
+
+    Picture(uint32_t w, uint32_t h, uint8_t luma, uint8_t u, uint8_t v)
+        : width(w), height(h), y(w * h, luma), cb(w * h / 4, u), cr(w * h / 4, v) {
+        buffer.y_width = static_cast<int>(w);
+        buffer.y_height = static_cast<int>(h);
+        buffer.y_stride = static_cast<int>(w);
+        buffer.uv_width = static_cast<int>(w / 2);
+        buffer.uv_height = static_cast<int>(h / 2);
+        buffer.uv_stride = static_cast<int>(w / 2);
+        buffer.y = y.data();
+        buffer.u = cb.data();
+        buffer.v = cr.data();
+    }
+    uint8_t& Y(uint32_t x, uint32_t top) { return y[top * width + x]; }
+};
+
+struct Frame {
+    CorvaneEngine::Image image;
+    explicit Frame(uint32_t size) { image.Create(size, size, 32, true, 0, 5); }
+    uint32_t At(uint32_t x, uint32_t bottomRow) { return reinterpret_cast<uint32_t*>(image.Row(bottomRow))[x]; }
+};
+
+uint32_t Alpha(uint32_t pixel) { return pixel >> 24; }
+
+TEST(VideoFrameConverterTest, ColourTablesClampTheirSums) {
+    struct Case {
+        uint8_t y, cb, cr;
+        int32_t red, green, blue;
+    };
+    const Case cases[] = {
+        {255, 255, 128, 255, 228, 255},  // blue sum 534 clamped
+        {0, 0, 128, 0, 31, 0},           // blue sum -278 clamped
+        {235, 128, 128, 254, 254, 254},  // studio white
+        {16, 128, 128, 0, 0, 0},         // studio black
+        {81, 90, 240, 253, 0, 0},        // red
+        {145, 54, 34, 0, 254, 0},        // green
+        {41, 240, 110, 0, 0, 255},       // blue
+    };
+    for (const Case& c : cases) {
+        int32_t red = -1, green = -1, blue = -1;
+        VideoFrameConverter::ToRgb(c.y, c.cb, c.cr, red, green, blue);
+        EXPECT_EQ(red, c.red) << int(c.y) << " " << int(c.cb) << " " << int(c.cr);
+        EXPECT_EQ(green, c.green) << int(c.y) << " " << int(c.cb) << " " << int(c.cr);
+        EXPECT_EQ(blue, c.blue) << int(c.y) << " " << int(c.cb) << " " << int(c.cr);
+    }
+}
+
+// The picture's top row lands in the frame's top video row (frame rows go bottom first),
+// each frame row gets one pixel per luma column, and the rest of the frame is untouched.
+TEST(VideoFrameConverterTest, PlainConversionIsOpaqueAndTurnsRowsOver) {
+    Picture picture(4, 4, 16, 128, 128);
+    picture.Y(0, 0) = 235;
+    Frame frame(8);
+    std::fill(frame.image.GetPixels(), frame.image.GetPixels() + frame.image.GetByteSize(), uint8_t{0x11});
+    VideoFrameConverter(4, 4).Plain(picture.buffer, frame.image);
+    EXPECT_EQ(frame.At(0, 3), 0xFFFEFEFEu);
+    EXPECT_EQ(frame.At(0, 0), 0xFF000000u);
+    EXPECT_EQ(frame.At(3, 3), 0xFF000000u);
+    EXPECT_EQ(frame.At(4, 3), 0x11111111u);
+    EXPECT_EQ(frame.At(0, 4), 0x11111111u);
+}
+
+TEST(VideoFrameConverterTest, MaskValuesScaleAndSmallOnesClear) {
+    struct Case {
+        uint8_t mask;
+        uint32_t pixel;
+    };
+    // Red video; alpha = mask × 255 >> 8.
+    for (const Case& c : {Case{255, 0xFEFD0000u}, Case{128, 0x7FFD0000u}, Case{4, 0x03FD0000u}, Case{3, 0u},
+                          Case{0, 0u}}) {
+        Picture picture(2, 2, 81, 90, 240);
+        Frame frame(2);
+        VideoFrameConverter(2, 2).Mask(picture.buffer, std::vector<uint8_t>(4, c.mask), frame.image);
+        EXPECT_EQ(frame.At(1, 1), c.pixel) << int(c.mask);
+    }
+}
+
+// Packed: the left half keeps its colour with the blue of the right half as alpha; the
+// right half turns transparent black.
+TEST(VideoFrameConverterTest, PackedAlphaTakesTheRightHalf) {
+    Picture picture(8, 2, 81, 90, 240);
+    for (uint32_t row = 0; row < 2; ++row) {
+        picture.Y(4, row) = 235;  // opaque
+        picture.Y(5, row) = 235;
+        picture.Y(6, row) = 17;  // alpha 1: cleared
+        picture.Y(7, row) = 17;
+    }
+    picture.cb[2] = picture.cb[3] = 128;
+    picture.cr[2] = picture.cr[3] = 128;
+    Frame frame(8);
+    VideoFrameConverter(8, 2).PackedAlpha(picture.buffer, frame.image);
+    EXPECT_EQ(frame.At(0, 0), 0xFEFD0000u);
+    EXPECT_EQ(frame.At(1, 1), 0xFEFD0000u);
+    EXPECT_EQ(frame.At(2, 0), 0u);
+    for (uint32_t x = 4; x < 8; ++x) EXPECT_EQ(frame.At(x, 0), 0u);
+}
+
+// The alpha video's red is the alpha; an alpha picture smaller than the video gives alpha
+// only inside itself (counted from the bottom row and from its x offset), clear elsewhere.
+TEST(VideoFrameConverterTest, AlphaVideoIsReadOnlyInsideItsPicture) {
+    Picture colour(8, 8, 145, 54, 34);
+    Picture alpha(4, 4, 235, 128, 128);
+    Frame frame(8);
+    VideoFrameConverter(8, 8).AlphaVideo(colour.buffer, alpha.buffer, 0, frame.image);
+    EXPECT_EQ(frame.At(0, 0), 0xFE00FE00u);
+    EXPECT_EQ(frame.At(3, 3), 0xFE00FE00u);
+    EXPECT_EQ(frame.At(4, 0), 0u);
+    EXPECT_EQ(frame.At(0, 4), 0u);
+    EXPECT_EQ(frame.At(7, 7), 0u);
+    // From column 2 on only two columns are left.
+    Frame offset(8);
+    VideoFrameConverter(8, 8).AlphaVideo(colour.buffer, alpha.buffer, 2, offset.image);
+    EXPECT_EQ(Alpha(offset.At(1, 0)), 0xFEu);
+    EXPECT_EQ(Alpha(offset.At(0, 0)), 0xFEu);
+    EXPECT_EQ(offset.At(2, 0), 0u);
+}
+
+TEST(VideoFrameConverterTest, StillPictureTakesItsColourAndTheVideosAlpha) {
+    CorvaneEngine::Image still;
+    still.Create(4, 4, 24);
+    for (uint32_t row = 0; row < 4; ++row) {
+        for (uint32_t x = 0; x < 4; ++x) {
+            uint8_t* p = still.Row(row) + x * 3;
+            p[0] = static_cast<uint8_t>(10 * row);
+            p[1] = static_cast<uint8_t>(10 * x);
+            p[2] = 200;
+        }
+    }
+    Picture alpha(4, 4, 126, 128, 128);  // alpha 128
+    alpha.Y(0, 3) = 16;                   // bottom-left clear
+    Frame frame(4);
+    VideoFrameConverter(4, 4).StillPicture(still, alpha.buffer, 0, frame.image);
+    EXPECT_EQ(frame.At(0, 0), 0u);
+    EXPECT_EQ(frame.At(1, 0), 0x80000AC8u);
+    EXPECT_EQ(frame.At(2, 3), 0x801E14C8u);
+}
+
+}  // namespace

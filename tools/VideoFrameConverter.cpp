@@ -1,0 +1,185 @@
+#include "tools/VideoFrameConverter.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "engine/graphics/Image.h"
+
+namespace GameTools {
+
+namespace {
+
+struct ColourTables {
+    std::array<int32_t, 256> luma{};
+    std::array<int32_t, 256> redCr{};
+    std::array<int32_t, 256> greenCb{};
+    std::array<int32_t, 256> greenCr{};
+    std::array<int32_t, 256> blueCb{};
+    // Clamped channel values already in place in the pixel word, indexed by sum + kLowest.
+    static constexpr int32_t kLowest = 278;
+    std::array<uint32_t, 278 + 535> red{};
+    std::array<uint32_t, 278 + 535> green{};
+    std::array<uint32_t, 278 + 535> blue{};
+
+    ColourTables() {
+        // Each product shifted right arithmetically: rounded toward minus infinity.
+        for (int32_t i = 0; i < 256; ++i) {
+            luma[i] = (298 * i - 4768) >> 8;
+            redCr[i] = (409 * i - 52352) >> 8;
+            greenCb[i] = (12800 - 100 * i) >> 8;
+            greenCr[i] = (26624 - 208 * i) >> 8;
+            blueCb[i] = (517 * i - 66176) >> 8;
+        }
+        for (int32_t sum = -kLowest; sum < 535; ++sum) {
+            const auto value = static_cast<uint32_t>(std::clamp(sum, 0, 255));
+            red[sum + kLowest] = value << 16;
+            green[sum + kLowest] = value << 8;
+            blue[sum + kLowest] = value;
+        }
+    }
+};
+
+const ColourTables& Tables() {
+    static const ColourTables tables;
+    return tables;
+}
+
+int32_t Clamp(int32_t value) { return std::clamp(value, 0, 255); }
+
+const uint8_t* Row(const unsigned char* plane, int stride, uint32_t row) {
+    return plane + static_cast<ptrdiff_t>(row) * stride;
+}
+
+uint32_t* ImageRow(CorvaneEngine::Image& frame, uint32_t row) {
+    return reinterpret_cast<uint32_t*>(frame.Row(row));
+}
+
+}  // namespace
+
+void VideoFrameConverter::ToRgb(uint8_t y, uint8_t cb, uint8_t cr, int32_t& red, int32_t& green, int32_t& blue) {
+    const ColourTables& t = Tables();
+    const int32_t luma = t.luma[y];
+    red = Clamp(luma + t.redCr[cr]);
+    green = Clamp(luma + t.greenCb[cb] + t.greenCr[cr]);
+    blue = Clamp(luma + t.blueCb[cb]);
+}
+
+int32_t VideoFrameConverter::Blue(uint8_t y, uint8_t cb) { return Clamp(Tables().luma[y] + Tables().blueCb[cb]); }
+
+int32_t VideoFrameConverter::Red(uint8_t y, uint8_t cr) { return Clamp(Tables().luma[y] + Tables().redCr[cr]); }
+
+uint32_t VideoFrameConverter::Pack(uint32_t alpha, int32_t red, int32_t green, int32_t blue) {
+    return alpha << 24 | static_cast<uint32_t>(red) << 16 | static_cast<uint32_t>(green) << 8 |
+           static_cast<uint32_t>(blue);
+}
+
+uint32_t VideoFrameConverter::Rows(const yuv_buffer& picture) const {
+    return std::min(height_, static_cast<uint32_t>(std::max(picture.y_height, 0)));
+}
+
+uint32_t VideoFrameConverter::Columns(const yuv_buffer& picture) const {
+    return std::min(width_, static_cast<uint32_t>(std::max(picture.y_width, 0)));
+}
+
+// Walks the rows and columns the conversion covers: frame row `row` comes from picture row
+// rows - 1 - row. Each pixel gets the colour of its sample and the alpha alphaOf(row, x)
+// gives; an alpha of 2 or less makes it transparent black.
+template <typename AlphaOf>
+void VideoFrameConverter::Convert(const yuv_buffer& picture, CorvaneEngine::Image& frame, AlphaOf alphaOf) const {
+    const ColourTables& t = Tables();
+    const uint32_t* red = t.red.data() + ColourTables::kLowest;
+    const uint32_t* green = t.green.data() + ColourTables::kLowest;
+    const uint32_t* blue = t.blue.data() + ColourTables::kLowest;
+    const uint32_t rows = Rows(picture);
+    const uint32_t columns = Columns(picture);
+    for (uint32_t row = 0; row < rows; ++row) {
+        const uint32_t source = rows - 1 - row;
+        const uint8_t* y = Row(picture.y, picture.y_stride, source);
+        const uint8_t* cb = Row(picture.u, picture.uv_stride, source / 2);
+        const uint8_t* cr = Row(picture.v, picture.uv_stride, source / 2);
+        uint32_t* out = ImageRow(frame, row);
+        // The two pixels of a chroma sample share its three shares.
+        const auto convert = [&](uint32_t x, int32_t redShare, int32_t greenShare, int32_t blueShare) {
+            const int32_t alpha = alphaOf(row, x);
+            const int32_t luma = t.luma[y[x]];
+            out[x] = alpha <= 2 ? 0u
+                                : static_cast<uint32_t>(alpha) << 24 | red[luma + redShare] |
+                                      green[luma + greenShare] | blue[luma + blueShare];
+        };
+        for (uint32_t pair = 0; pair < (columns + 1) / 2; ++pair) {
+            const uint32_t u = cb[pair];
+            const uint32_t v = cr[pair];
+            const int32_t redShare = t.redCr[v];
+            const int32_t greenShare = t.greenCb[u] + t.greenCr[v];
+            const int32_t blueShare = t.blueCb[u];
+            convert(2 * pair, redShare, greenShare, blueShare);
+            if (2 * pair + 1 < columns) convert(2 * pair + 1, redShare, greenShare, blueShare);
+        }
+    }
+}
+
+void VideoFrameConverter::Plain(const yuv_buffer& picture, CorvaneEngine::Image& frame) const {
+    Convert(picture, frame, [](uint32_t, uint32_t) { return 255; });
+}
+
+void VideoFrameConverter::PackedAlpha(const yuv_buffer& picture, CorvaneEngine::Image& frame) const {
+    const uint32_t rows = Rows(picture);
+    const uint32_t half = Columns(picture) / 2;
+    // The left half, with the blue of the pixel half a frame to its right as alpha.
+    VideoFrameConverter(half, height_).Convert(picture, frame, [&](uint32_t row, uint32_t x) {
+        const uint32_t source = rows - 1 - row;
+        const uint32_t alphaX = x + half;
+        return Blue(Row(picture.y, picture.y_stride, source)[alphaX],
+                    Row(picture.u, picture.uv_stride, source / 2)[alphaX / 2]);
+    });
+    for (uint32_t row = 0; row < rows; ++row) std::fill(ImageRow(frame, row) + half, ImageRow(frame, row) + 2 * half, 0u);
+}
+
+int32_t VideoFrameConverter::AlphaAt(const yuv_buffer& alpha, uint32_t offsetX, uint32_t row, uint32_t x) {
+    const uint32_t alphaRows = static_cast<uint32_t>(std::max(alpha.y_height, 0));
+    const uint64_t column = uint64_t{offsetX} + x;
+    if (row >= alphaRows || column >= static_cast<uint64_t>(std::max(alpha.y_width, 0))) return 0;
+    const uint32_t source = alphaRows - 1 - row;
+    const uint8_t luma = Row(alpha.y, alpha.y_stride, source)[column];
+    const uint8_t cr = Row(alpha.v, alpha.uv_stride, source / 2)[offsetX / 2 + x / 2];
+    return Red(luma, cr);
+}
+
+void VideoFrameConverter::AlphaVideo(const yuv_buffer& picture, const yuv_buffer& alpha, uint32_t offsetX,
+                                     CorvaneEngine::Image& frame) const {
+    Convert(picture, frame, [&](uint32_t row, uint32_t x) { return AlphaAt(alpha, offsetX, row, x); });
+}
+
+void VideoFrameConverter::Mask(const yuv_buffer& picture, const std::vector<uint8_t>& mask,
+                               CorvaneEngine::Image& frame) const {
+    if (mask.size() < static_cast<size_t>(width_) * height_) return;
+    Convert(picture, frame, [&](uint32_t row, uint32_t x) {
+        return (mask[static_cast<size_t>(row) * width_ + x] * 255) >> 8;
+    });
+}
+
+void VideoFrameConverter::StillPicture(const CorvaneEngine::Image& still, const yuv_buffer& alpha, uint32_t offsetX,
+                                       CorvaneEngine::Image& frame) const {
+    const uint32_t step = still.GetBytesPerPixel();
+    if (!still.HasPixels() || (step != 1 && step != 3 && step != 4)) return;
+    const uint32_t rows = std::min(height_, still.GetHeight());
+    const uint32_t columns = std::min(width_, still.GetWidth());
+    for (uint32_t row = 0; row < rows; ++row) {
+        const uint8_t* in = still.Row(row);
+        uint32_t* out = ImageRow(frame, row);
+        for (uint32_t x = 0; x < columns; ++x, in += step) {
+            const int32_t a = AlphaAt(alpha, offsetX, row, x);
+            if (a <= 2) {
+                out[x] = 0;
+                continue;
+            }
+            const int32_t red = in[0];
+            const int32_t green = step == 1 ? in[0] : in[1];
+            const int32_t blue = step == 1 ? in[0] : in[2];
+            out[x] = Pack(static_cast<uint32_t>(a), red, green, blue);
+        }
+    }
+}
+
+}  // namespace GameTools
