@@ -97,7 +97,7 @@ TEST_F(GUITextFrameTest, MarkedUpWrappedAutoFittedLabelAndCaretOnTheSoftwareDevi
                                                                  gui_->GetBackLayerWindow());
     backdrop->SetColor({0.12f, 0.16f, 0.3f, 1.0f});
 
-    GUITextLabel* label = gui_->CreateTextLabel({30, 280}, {320, 140}, nullptr, nullptr, gui_->GetMiddleLayerWindow());
+    GUITextLabel* label = gui_->CreateTextLabel({30, 300}, {320, 90}, nullptr, nullptr, gui_->GetMiddleLayerWindow());
     label->SetFont("square", label->GetBaseRule());
     label->SetRuleColor({1.0f, 0.95f, 0.8f, 1.0f}, label->GetBaseRule());
     label->SetMultiLine(true);
