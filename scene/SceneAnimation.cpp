@@ -6,7 +6,11 @@
 #include "engine/core/StringUtils.h"
 #include "scene/SceneAnimationDescription.h"
 #include "scene/SceneAnimationState.h"
+#include "scene/SceneFadeSubAnimation.h"
 #include "scene/SceneInactiveSubAnimation.h"
+#include "scene/SceneMovementSubAnimation.h"
+#include "scene/SceneRotateSubAnimation.h"
+#include "scene/SceneScaleSubAnimation.h"
 #include "scene/SceneLayer.h"
 #include "scene/SceneSubAnimationState.h"
 #include "scene/SceneButtonSubAnimation.h"
@@ -65,16 +69,20 @@ std::unique_ptr<SceneSubAnimation> SceneAnimation::CreateSubAnimation(uint32_t k
             return std::make_unique<SceneSliderSubAnimation>(layer_, resources_, variables_, layers_);
         case kScrollAreaKind:
             return std::make_unique<SceneScrollAreaSubAnimation>(layer_, resources_, variables_, layers_);
-        // LATER(sub-animations): fade, model, shader, movement, rotate, video, follow_mouse,
-        // scale, text_label and edit_box (the text kinds with texts_).
         case kFadeKind:
+            return std::make_unique<SceneFadeSubAnimation>(layer_, resources_, variables_);
+        case kMovementKind:
+            return std::make_unique<SceneMovementSubAnimation>(layer_, resources_, variables_);
+        case kScaleKind:
+            return std::make_unique<SceneScaleSubAnimation>(layer_, resources_, variables_);
+        case kRotateKind:
+            return std::make_unique<SceneRotateSubAnimation>(layer_, resources_, variables_);
+        // LATER(sub-animations): model, shader, video, follow_mouse, text_label and edit_box
+        // (the text kinds with texts_).
         case kModelKind:
         case kShaderKind:
-        case kMovementKind:
-        case kRotateKind:
         case kVideoKind:
         case kFollowMouseKind:
-        case kScaleKind:
         case kTextLabelKind:
         case kEditBoxKind:
             return std::make_unique<SceneInactiveSubAnimation>(layer_, resources_, variables_);
