@@ -8,6 +8,7 @@
 #include "engine/gui/GUIWindow.h"
 #include "tests/engine/gui/GUITestSupport.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/HalfSizeScreen.h"
 #include "tools/VideoPlayer.h"
 
 #include <pugixml.hpp>
@@ -43,23 +44,11 @@ Platform::RenderDevice& Device() {
     return dynamic_cast<CorvaneEngine::SoftwareGraphicsDevice*>(renderSystem->GetDevice())->Device();
 }
 
-// Half the back buffer, each pixel the mean of four.
-TestSupport::Picture HalfBackBuffer() {
-    const uint32_t width = Device().BackBufferWidth();
-    const uint32_t height = Device().BackBufferHeight();
-    const uint32_t* pixels = Device().BackBufferPixels();
-    TestSupport::Picture half{width / 2, height / 2, {}};
-    for (uint32_t y = 0; y < half.height; ++y) {
-        for (uint32_t x = 0; x < half.width; ++x) {
-            uint32_t sum[3] = {0, 0, 0};
-            for (uint32_t d = 0; d < 4; ++d) {
-                const uint32_t pixel = pixels[(2 * y + d / 2) * width + 2 * x + d % 2];
-                for (int c = 0; c < 3; ++c) sum[c] += (pixel >> (16 - 8 * c)) & 0xFF;
-            }
-            half.pixels.push_back(0xFF000000u | ((sum[0] + 2) / 4) << 16 | ((sum[1] + 2) / 4) << 8 | ((sum[2] + 2) / 4));
-        }
-    }
-    return half;
+// The screen at half its size.
+TestSupport::Picture HalfScreen() {
+    CorvaneEngine::Image screen;
+    static_cast<CorvaneEngine::RenderSystem_D3D8*>(CorvaneEngine::RenderSystem::Instance())->ReadScreen(screen);
+    return TestSupport::HalfSizeScreen(screen);
 }
 
 class LogoTest : public GUITest::GUIFixture {
@@ -112,7 +101,7 @@ TEST_F(LogoTest, APictureLogoIsHiddenAtFirstAndShowsTheTopLeftOfItsPicture) {
     for (const auto& sample : samples) {
         EXPECT_EQ(Pixel(sample.x, sample.y), sample.colour) << sample.x << "," << sample.y;
     }
-    const std::string mismatch = TestSupport::CompareWithGolden(kGolden, HalfBackBuffer(), 2);
+    const std::string mismatch = TestSupport::CompareWithGolden(kGolden, HalfScreen(), 2);
     EXPECT_TRUE(mismatch.empty()) << mismatch;
 
     // Gone from the GUI manager's lists with the logo.
