@@ -26,7 +26,6 @@
 #include "tools/SoundLibrary.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
 #include <limits>
 
@@ -234,8 +233,9 @@ void GameBase::UpdateHandlers() {
     for (size_t i = 0; i < handlers_.size(); ++i) {
         if (GameHandlerBase* handler = handlers_[i].get()) handler->Update();
     }
-    const bool shown = std::atoi(Configuration().GetValueAsString("d_show_statistics").c_str()) != 0;
-    if (statisticsLabel_ == nullptr) return;
+    // The variable's own storage: no text is built every frame.
+    if (statisticsLabel_ == nullptr || showStatistics_ == nullptr) return;
+    const bool shown = *showStatistics_;
     if (statisticsLabel_->visible != shown) {
         statisticsLabel_->visible = shown;
         statisticsLabel_->UpdateVisible();
