@@ -144,10 +144,12 @@ TEST_F(SceneFrameSubAnimationsTest, ACountOfZeroLeavesTheLoopAsItWas) {
         const std::string before = SavedBlock(scene, "lamp", c.kind);
         Play(scene, "lamp", c.zero);
         const std::string after = SavedBlock(scene, "lamp", c.kind);
-        // Loop (the control's third field) and counted, count, done (before the name) stay.
-        EXPECT_EQ(after[16], before[16]);
-        const size_t counted = after.size() - after[after.size() - after.back() - 1] - 1 - 9;
-        EXPECT_EQ(after.substr(counted, 9), before.substr(counted, 9));
+        // The control's loop (after the common block, speed and time) and the counted loop
+        // (after the 27-byte control block and the range) stay.
+        constexpr size_t kLoop = 16;
+        constexpr size_t kCounted = 8 + 27 + 12;
+        EXPECT_EQ(after[kLoop], before[kLoop]);
+        EXPECT_EQ(after.substr(kCounted, 9), before.substr(kCounted, 9));
     }
 }
 
