@@ -1,5 +1,8 @@
 #include "scene/SceneModelSubAnimation.h"
 
+#include <array>
+
+#include "engine/core/Matrix4.h"
 #include "engine/core/Transform.h"
 #include "engine/graphics/AnimationControl.h"
 #include "engine/graphics/Camera.h"
@@ -36,6 +39,21 @@ Vector3 PlacedUnitBoxCentre(const Matrix4& placement) {
     box.placement = placement;
     box.Update(true);
     return box.centre;
+}
+
+// The own matrix a skinned model gives a control of that size whose bottom left corner is
+// at `corner` (absolute): the unit quad scaled to the size, centred on the reference box (the
+// unit box, placed by the camera's model transform when there is one, then scaled), moved by
+// the bone matrix, then to the control's centre.
+Matrix4 SkinnedPlacement(const Matrix4& bone, const CorvaneEngine::Vector2& corner, const CorvaneEngine::Vector2& size,
+                         const Matrix4* cameraTransform) {
+    const Matrix4 scale = ScaleMatrix(size.x, size.y, 1.0f);
+    const Matrix4 reference = cameraTransform != nullptr ? CorvaneEngine::MultiplyMatrix4(scale, *cameraTransform) : scale;
+    const Matrix4 centring = CorvaneEngine::MakeTranslationMatrix(Vector3::Scale(PlacedUnitBoxCentre(reference), -1.0f));
+    const Matrix4 toCentre =
+        CorvaneEngine::MakeTranslationMatrix(Vector3{corner.x + size.x / 2.0f, corner.y + size.y / 2.0f, 0.0f});
+    return CorvaneEngine::MultiplyMatrix4(
+        toCentre, CorvaneEngine::MultiplyMatrix4(bone, CorvaneEngine::MultiplyMatrix4(centring, scale)));
 }
 
 }  // namespace
@@ -90,17 +108,6 @@ void SceneModelSubAnimation::Change(Node& element, float, float timeOffset, floa
                        control != nullptr ? &control->loop : nullptr);
     }
     if (control != nullptr) StartControl(*control, delay, timeOffset < 0.0f ? 0.0f : timeOffset);
-}
-
-Matrix4 SceneModelSubAnimation::SkinnedPlacement(const Matrix4& bone, const CorvaneEngine::Vector2& corner,
-                                                 const CorvaneEngine::Vector2& size, const Matrix4* cameraTransform) {
-    const Matrix4 scale = ScaleMatrix(size.x, size.y, 1.0f);
-    const Matrix4 reference = cameraTransform != nullptr ? CorvaneEngine::MultiplyMatrix4(scale, *cameraTransform) : scale;
-    const Matrix4 centring = CorvaneEngine::MakeTranslationMatrix(Vector3::Scale(PlacedUnitBoxCentre(reference), -1.0f));
-    const Matrix4 toCentre =
-        CorvaneEngine::MakeTranslationMatrix(Vector3{corner.x + size.x / 2.0f, corner.y + size.y / 2.0f, 0.0f});
-    return CorvaneEngine::MultiplyMatrix4(
-        toCentre, CorvaneEngine::MultiplyMatrix4(bone, CorvaneEngine::MultiplyMatrix4(centring, scale)));
 }
 
 void SceneModelSubAnimation::CarryMotionToLayer() const {

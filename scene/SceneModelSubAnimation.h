@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/Matrix4.h"
 #include "scene/SceneCountedLoop.h"
 #include "scene/SceneSubAnimation.h"
 
@@ -32,14 +31,6 @@ public:
     std::unique_ptr<SceneSubAnimationState> CreateState(uint32_t kind) const override;
     void SaveState(SceneSubAnimationState& state) const override;
     void LoadState(const SceneSubAnimationState& state) override;
-
-    // The own matrix a skinned model gives a control of that size placed with its bottom
-    // left corner at `corner` (absolute): the unit quad scaled to the size, centred on the
-    // reference box, moved by the bone matrix and then to the control's centre.
-    static CorvaneEngine::Matrix4 SkinnedPlacement(const CorvaneEngine::Matrix4& bone,
-                                                   const CorvaneEngine::Vector2& corner,
-                                                   const CorvaneEngine::Vector2& size,
-                                                   const CorvaneEngine::Matrix4* cameraTransform);
 
 private:
     // The own model's control, else the sprite model's; may be null.

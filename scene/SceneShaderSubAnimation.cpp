@@ -14,6 +14,21 @@
 
 namespace SceneTools {
 
+namespace {
+
+// The frame the control has reached: its time counts whole frames from the first frame of
+// its current range, forward or (for a range whose last frame is below its first) backward.
+uint32_t PresentFrame(CorvaneEngine::AnimationControl& control) {
+    const CorvaneEngine::AnimationControl::Range range = control.animations[control.currentAnimation];
+    const bool backward = range.last < range.first;
+    const uint32_t span = backward ? range.first - range.last : range.last - range.first;
+    const float time = control.time > 0.0f ? control.time : 0.0f;
+    const uint32_t steps = time < static_cast<float>(span) ? static_cast<uint32_t>(time) : span;
+    return backward ? range.first - steps : range.first + steps;
+}
+
+}  // namespace
+
 CorvaneEngine::AnimationControl* SceneShaderSubAnimation::Control() const {
     const GameTools::Sprite2D* sprite = GetLayer()->GetSprite();
     return sprite != nullptr ? sprite->GetFrameAnimation() : nullptr;
@@ -32,8 +47,7 @@ void SceneShaderSubAnimation::ChangeFrames(Node& element, CorvaneEngine::Animati
     uint32_t target = 0;
     const bool toFrame = ReadUInt(element, "to_frame", target);
     if (toFrame) {
-        const auto present = static_cast<uint32_t>(static_cast<int64_t>(control.time));
-        control.SetAnimation(0, present, target);
+        control.SetAnimation(0, PresentFrame(control), target);
         control.time = 0.0f;
         control.currentAnimation = 0;
         control.loop = false;

@@ -99,6 +99,7 @@ const char* const kAnimations = R"(
     <both_loop><shader shader="scene/tiles" to_frame="2" loop="1"/></both_loop>
     <to_last><shader shader="scene/tiles" to_frame="3" speed="4"/></to_last>
     <back><shader to_frame="1" speed="4"/></back>
+    <on><shader to_frame="2" speed="4"/></on>
     <arm><model model="scene/arm" speed="1" loop="0"/></arm>
     <wave><model model="scene/wave" speed="4" loop="0"/></wave>)";
 
@@ -179,6 +180,7 @@ TEST_F(SceneFrameSubAnimationsTest, ToFrameTogetherWithFramesOrLoopEndsTheProgra
               u"SceneShaderSubAnimation: both 'to_frame' and 'loop' attributes specified! Only one allowed!");
 }
 
+// The present frame counts from the start of the current range, also of a backward one.
 TEST_F(SceneFrameSubAnimationsTest, ToFrameRunsFromThePresentFrameEitherWay) {
     TestScene scene(world_, Scene(kAnimations, kLamp));
     Play(scene, "lamp", "to_last");
@@ -190,6 +192,14 @@ TEST_F(SceneFrameSubAnimationsTest, ToFrameRunsFromThePresentFrameEitherWay) {
     EXPECT_EQ(control.animations[0].last, 1u);
     FramesUntilStopped(scene, "lamp", kShaderKind);
     EXPECT_EQ(control.frameA, 1u);
+    // From the end of the backward run (frame 1, two frames into its range) on to frame 2.
+    Play(scene, "lamp", "on");
+    EXPECT_EQ(control.animations[0].first, 1u);
+    EXPECT_EQ(control.animations[0].last, 2u);
+    Frames(scene, 1, 125);
+    EXPECT_EQ(control.frameA, 1u);
+    FramesUntilStopped(scene, "lamp", kShaderKind);
+    EXPECT_EQ(control.frameA, 2u);
 }
 
 TEST_F(SceneFrameSubAnimationsTest, WithoutAnyControlAModelPlaysForEverAndAShaderStops) {
