@@ -1,6 +1,7 @@
-// Arbitrary bytes as the fade, movement and scale blocks of a layer's sub-animation state:
-// reading ends in a FileError (or the wrong-kind fatal error) or gives states that save
-// the same bytes again after a second read.
+// Arbitrary bytes as the blocks of a layer's sub-animation state, read once as fade,
+// movement and scale blocks and once as model, shader and video blocks (with the player's
+// record): reading ends in a FileError (or the wrong-kind fatal error) or gives states that
+// save the same bytes again after a second read.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,8 +13,12 @@
 #include "fuzz/FuzzFile.h"
 #include "scene/SceneAnimationState.h"
 #include "scene/SceneFadeSubAnimationState.h"
+#include "scene/SceneModelSubAnimationState.h"
 #include "scene/SceneMovementSubAnimationState.h"
 #include "scene/SceneScaleSubAnimationState.h"
+#include "scene/SceneShaderSubAnimationState.h"
+#include "scene/SceneVideoSubAnimationState.h"
+#include "tools/VideoPlayerState.h"
 
 namespace {
 
@@ -24,10 +29,19 @@ void Add(SceneTools::SceneAnimationState& holder, uint32_t kind) {
     holder.entries[kind] = std::move(state);
 }
 
-void Fill(SceneTools::SceneAnimationState& holder) {
+void FillWalks(SceneTools::SceneAnimationState& holder) {
     Add<SceneTools::SceneFadeSubAnimationState>(holder, SceneTools::kFadeKind);
     Add<SceneTools::SceneMovementSubAnimationState>(holder, SceneTools::kMovementKind);
     Add<SceneTools::SceneScaleSubAnimationState>(holder, SceneTools::kScaleKind);
+}
+
+void FillMedia(SceneTools::SceneAnimationState& holder) {
+    Add<SceneTools::SceneModelSubAnimationState>(holder, SceneTools::kModelKind);
+    Add<SceneTools::SceneShaderSubAnimationState>(holder, SceneTools::kShaderKind);
+    auto video = std::make_unique<SceneTools::SceneVideoSubAnimationState>();
+    video->kind = static_cast<int32_t>(SceneTools::kVideoKind);
+    video->player = std::make_unique<GameTools::VideoPlayerState>();
+    holder.entries[SceneTools::kVideoKind] = std::move(video);
 }
 
 std::string SavedBytes(const FuzzFolder& folder, const SceneTools::SceneAnimationState& holder,
@@ -46,26 +60,35 @@ std::string SavedBytes(const FuzzFolder& folder, const SceneTools::SceneAnimatio
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static FuzzFolder folder;
+// Reads the bytes into a holder filled by `fill` and checks that a second read of what it
+// saves saves the same bytes.
+void ReadAndResave(const FuzzFolder& folder, const std::u16string& input,
+                   void (*fill)(SceneTools::SceneAnimationState&)) {
     SceneTools::SceneAnimationState holder;
-    Fill(holder);
+    fill(holder);
     try {
-        CorvaneEngine::FileBinary file(folder.Write("blocks.bin", data, size), false, 0);
+        CorvaneEngine::FileBinary file(input, false, 0);
         holder.Load(file);
     } catch (const CorvaneEngine::FileError&) {
-        return 0;
+        return;
     } catch (const CorvaneEngine::FatalError&) {
-        return 0;
+        return;
     }
     std::u16string path;
     const std::string saved = SavedBytes(folder, holder, path);
     SceneTools::SceneAnimationState again;
-    Fill(again);
+    fill(again);
     {
         CorvaneEngine::FileBinary file(path, false, 0);
         again.Load(file);
     }
     if (SavedBytes(folder, again, path) != saved) std::abort();
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static FuzzFolder folder;
+    const std::u16string input = folder.Write("blocks.bin", data, size);
+    ReadAndResave(folder, input, FillWalks);
+    ReadAndResave(folder, input, FillMedia);
     return 0;
 }

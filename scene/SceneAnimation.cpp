@@ -8,9 +8,12 @@
 #include "scene/SceneAnimationState.h"
 #include "scene/SceneFadeSubAnimation.h"
 #include "scene/SceneInactiveSubAnimation.h"
+#include "scene/SceneModelSubAnimation.h"
 #include "scene/SceneMovementSubAnimation.h"
 #include "scene/SceneRotateSubAnimation.h"
 #include "scene/SceneScaleSubAnimation.h"
+#include "scene/SceneShaderSubAnimation.h"
+#include "scene/SceneVideoSubAnimation.h"
 #include "scene/SceneLayer.h"
 #include "scene/SceneSubAnimationState.h"
 #include "scene/SceneButtonSubAnimation.h"
@@ -77,11 +80,14 @@ std::unique_ptr<SceneSubAnimation> SceneAnimation::CreateSubAnimation(uint32_t k
             return std::make_unique<SceneScaleSubAnimation>(layer_, resources_, variables_);
         case kRotateKind:
             return std::make_unique<SceneRotateSubAnimation>(layer_, resources_, variables_);
-        // LATER(sub-animations): model, shader, video, follow_mouse, text_label and edit_box
-        // (the text kinds with texts_).
         case kModelKind:
+            return std::make_unique<SceneModelSubAnimation>(layer_, resources_, variables_);
         case kShaderKind:
+            return std::make_unique<SceneShaderSubAnimation>(layer_, resources_, variables_);
         case kVideoKind:
+            return std::make_unique<SceneVideoSubAnimation>(layer_, resources_, variables_);
+        // LATER(sub-animations): follow_mouse, text_label and edit_box
+        // (the text kinds with texts_).
         case kFollowMouseKind:
         case kTextLabelKind:
         case kEditBoxKind:

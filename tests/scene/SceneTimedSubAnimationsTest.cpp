@@ -8,6 +8,7 @@
 #include "scene/SceneMovementSubAnimationState.h"
 #include "scene/SceneRotateSubAnimation.h"
 #include "scene/SceneSubAnimationState.h"
+#include "tests/scene/SceneSubAnimationRun.h"
 #include "tests/scene/SceneTestBytes.h"
 #include "tests/support/SceneWorld.h"
 #include "tests/support/TempDir.h"
@@ -25,63 +26,10 @@ using SceneTest::LeU32;
 using SceneTest::TestScene;
 using SceneTools::SceneLayer;
 
-std::string Scene(const std::string& animations, const std::string& layers) {
-    return "<s><animations>" + animations + "</animations><layers>" + layers + "</layers><maps/></s>";
-}
+using SceneTest::RunningBlock;
+using SceneTest::Scene;
 
-// The common block of a sub-animation that runs: not inactive, playing, seen playing.
-std::string RunningBlock(uint32_t kind) { return LeU32(kind) + std::string("\x00\x01\x01\x00", 4); }
-
-class SceneTimedSubAnimationsTest : public ::testing::Test {
-protected:
-    // The world's first frame also counts the time before it; later frames last exactly
-    // their length.
-    void SetUp() override { world_.Frame(125); }
-
-    // Applies the named animation as an event does, on the layer's clock.
-    static void Play(const TestScene& scene, std::string_view path, std::string_view animation,
-                     float timeOffset = 0.0f, float delay = 0.0f) {
-        SceneLayer& layer = scene.Layer(path);
-        layer.GetAnimation()->Change(*scene.animations->Find(animation), layer.GetClock(), timeOffset, delay);
-    }
-    void Frames(const TestScene& scene, int count, uint32_t milliseconds) {
-        for (int i = 0; i < count; ++i) world_.Frame(milliseconds, [&] { scene.Step(); });
-    }
-    // Frames of 125 ms (longer frames are cut short by the timers) for that many seconds.
-    void Run(const TestScene& scene, float seconds) { Frames(scene, static_cast<int>(seconds / 0.125f + 0.5f), 125); }
-    static bool Playing(const TestScene& scene, std::string_view path, uint32_t kind) {
-        return scene.Layer(path).GetAnimation()->IsPlayingSubAnimation(kind);
-    }
-    static bool Complete(const TestScene& scene, std::string_view path, uint32_t kind) {
-        return scene.Layer(path).GetAnimation()->IsSubAnimationComplete(kind);
-    }
-    static GameTools::Sprite2D& Sprite(const TestScene& scene, std::string_view path) {
-        return *scene.Layer(path).GetSprite();
-    }
-
-    // The block the layer's sub-animation of the kind writes now.
-    std::string SavedBlock(const TestScene& scene, std::string_view path, uint32_t kind) {
-        SceneTools::SceneAnimation& animation = *scene.Layer(path).GetAnimation();
-        auto state = animation.CreateState();
-        animation.SaveState(*state);
-        return SceneTest::WrittenBytes(dir_.Path() / "block.bin",
-                                       [&](CorvaneEngine::FileBinary& file) { state->entries[kind]->Save(file); });
-    }
-    // Saves every layer of `from` into a file and restores it into `into`.
-    void SaveAndRestore(const TestScene& from, const TestScene& into) {
-        auto state = from.layers->CreateState();
-        from.layers->SaveState(*state);
-        const std::filesystem::path file = dir_.Path() / "layers.bin";
-        SceneTest::WrittenBytes(file, [&](CorvaneEngine::FileBinary& out) { state->Save(out); });
-        auto loaded = into.layers->CreateState();
-        CorvaneEngine::FileBinary in(SceneTest::EnginePath(file), false, 0);
-        loaded->Load(in);
-        into.layers->LoadState(*loaded);
-    }
-
-    SceneTest::SceneWorld world_;
-    TestSupport::TempDir dir_;
-};
+class SceneTimedSubAnimationsTest : public SceneTest::SubAnimationRun {};
 
 const char* const kQuad = R"(<lamp shader="scene/white" size="10 10"/>)";
 
