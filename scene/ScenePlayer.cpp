@@ -297,7 +297,7 @@ SceneEvent* ScenePlayer::FireEventOnLayers(const std::string& filter, const std:
     if (event == nullptr) {
         if (CorvaneEngine::MessageManager* log = CorvaneEngine::MessageManager::Instance()) {
             log->PrintWarning(u"Scene " + Quoted(name_) + u": Trying to fire event " + Quoted(name) +
-                              u", but there are no layers subscribed to this event!");
+                              u", but there are no layers subscribed to this event");
         }
         return nullptr;
     }

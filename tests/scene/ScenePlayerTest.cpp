@@ -3,6 +3,7 @@
 // effects a scene's layers ask for.
 #include "scene/ScenePlayer.h"
 
+#include "engine/core/Config.h"
 #include "engine/core/FatalError.h"
 #include "scene/SceneEffectBase.h"
 #include "scene/SceneEffectsFactoryBase.h"
@@ -13,6 +14,7 @@
 #include "tests/scene/ScenePlayerWorld.h"
 #include "tests/scene/SceneTestWorld.h"
 
+#include <SDL_mouse.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -126,7 +128,7 @@ TEST_F(ScenePlayerTest, EventsAnimationsAndQueriesReachTheLayers) {
     world_.Frames(1, *player);
     EXPECT_EQ(player->FireEvent("nobody"), nullptr);
     EXPECT_EQ(world_.world.Log().back(),
-              u"\nScene 'hall': Trying to fire event 'nobody', but there are no layers subscribed to this event!!");
+              u"\nScene 'hall': Trying to fire event 'nobody', but there are no layers subscribed to this event!");
     EXPECT_NE(player->FireEvent("_INIT"), nullptr);
 
     player->PlayAnimationOnLayer("glow", "door");
@@ -180,7 +182,7 @@ TEST_F(ScenePlayerTest, BadNamesInQueriesEndTheProgramNamingSceneAndFunction) {
     for (const auto& entry : cases) EXPECT_EQ(FatalText(entry.run), entry.text);
 }
 
-TEST_F(ScenePlayerTest, LoadingAndScriptFailuresEndTheProgramNamingTheFile) {
+TEST_F(ScenePlayerTest, LoadingFailuresEndTheProgramNamingTheFile) {
     world_.Write("data\\scenes\\twice.xml", R"(<twice><layers><a/><a/></layers><maps/></twice>)");
     const std::u16string loading = FatalText([&] { world_.Make("data\\scenes\\twice.xml"); });
     EXPECT_EQ(loading.rfind(u"Scene 'data\\scenes\\twice.xml': Error loading: ", 0), 0u) << std::string(loading.begin(), loading.end());
@@ -188,6 +190,68 @@ TEST_F(ScenePlayerTest, LoadingAndScriptFailuresEndTheProgramNamingTheFile) {
 
     world_.Write("data\\scenes\\nomaps.xml", R"(<nomaps><layers/></nomaps>)");
     EXPECT_NE(FatalText([&] { world_.Make("data\\scenes\\nomaps.xml"); }), u"(no fatal error)");
+}
+
+TEST_F(ScenePlayerTest, AClickOnALayerReachesTheScriptsAndAnEventMovesAnotherLayer) {
+    world_.Write("data\\scenes\\keys.xml", R"(<keys>
+        <scripts><main file_name="keys.lua"/></scripts>
+        <animations><slide><movement speed="400" loop="0"><points><p>0,0</p><p>100,0</p></points></movement></slide></animations>
+        <layers><door shader="scene/white" position="10 10" size="40 40" maps="m"/>
+                <key shader="scene/white" position="300 300" size="40 40"/></layers>
+        <maps><m><on event="OPEN" animation="slide"/></m></maps></keys>)");
+    world_.Write("data\\scenes\\keys.lua", R"(
+        function update(scene)
+          if clicked(scene, 'key') then set_var(scene, '_got_key', '1') fire(scene, 'OPEN') end
+          if clicked(scene, 'door') then note('door clicked') end
+        end)");
+    auto player = world_.MakeStarted("data\\scenes\\keys.xml");
+    auto input = world_.world.Input();
+    input.MouseMotion(320, 599 - 320);
+    world_.Frames(2, *player);
+    EXPECT_EQ(player->GetTopHoveredLayer(), player->GetLayer("key"));
+    EXPECT_FLOAT_EQ(player->GetCursorPosX(), 320.0f);
+    const float doorBefore = player->GetLayer("door")->GetSprite()->GetPosition().x;
+    EXPECT_EQ(player->GetVariable("_got_key"), "");
+
+    input.MouseButton(SDL_BUTTON_LEFT, true, 320, 599 - 320);
+    world_.Frames(1, *player);
+    EXPECT_EQ(player->GetVariable("_got_key"), "1");
+    input.MouseButton(SDL_BUTTON_LEFT, false, 320, 599 - 320);
+    world_.Frames(2, *player);
+    EXPECT_GT(player->GetLayer("door")->GetSprite()->GetPosition().x, doorBefore);
+    EXPECT_TRUE(ScriptNotes().empty());
+
+    // The same click with input switched off reaches nobody.
+    player->GetLayerContainer()->input = false;
+    player->GetVariables()->SetVariable("_got_key", "");
+    input.MouseButton(SDL_BUTTON_LEFT, true, 320, 599 - 320);
+    world_.Frames(1, *player);
+    EXPECT_EQ(player->GetVariable("_got_key"), "");
+}
+
+TEST_F(ScenePlayerTest, TheScriptsMemoryIsLoggedEveryFrameWhileTheSwitchIsOn) {
+    bool* printMemory = nullptr;
+    CorvaneEngine::Config::Instance()->RegisterBool(printMemory, "0", "d_print_frame_scripts_memory", false, false);
+    auto player = world_.Make("data\\scenes\\hall.xml");
+    player->LoadScripts(&world_.initialiser);
+    const auto memoryLines = [] {
+        size_t count = 0;
+        for (const std::u16string& line : SceneTest::SceneWorld::Log()) {
+            if (line.rfind(u"Scene 'hall' Scripts Memory Used: ", 0) == 0 && line.size() > 38 &&
+                line.substr(line.size() - 3) == u" Mb") {
+                ++count;
+            }
+        }
+        return count;
+    };
+    world_.Frames(1, *player);
+    EXPECT_EQ(memoryLines(), 0u);
+    *printMemory = true;
+    world_.Frames(1, [&] {
+        player->Update();
+        player->Update();
+    });
+    EXPECT_EQ(memoryLines(), 2u);
 }
 
 // Effects that note their updates into a shared list.

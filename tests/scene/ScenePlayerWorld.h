@@ -4,7 +4,7 @@
 // folder, players made as the game's screens make them, 125 ms frames on the manual clock,
 // and scripts that report through `note(text)` what they saw. Scripts get a few test
 // helpers that take the scene as their first argument: `fire(scene, event)`,
-// `cursor(scene, path)` and `set_var(scene, name, value)`.
+// `cursor(scene, path)`, `set_var(scene, name, value)` and `clicked(scene, path)`.
 
 #include <tolua++.h>
 
@@ -59,6 +59,11 @@ inline int SetVar(lua_State* state) {
     return 0;
 }
 
+inline int Clicked(lua_State* state) {
+    lua_pushboolean(state, Scene(state).IsClickedOnLayer(luaL_checkstring(state, 2)) ? 1 : 0);
+    return 1;
+}
+
 inline void Register(lua_State* state) {
     tolua_open(state);
     tolua_usertype(state, "SceneTools::ScenePlayer");
@@ -66,6 +71,7 @@ inline void Register(lua_State* state) {
     lua_register(state, "fire", GameTools::LuaBoundary::Guarded<Fire>);
     lua_register(state, "cursor", GameTools::LuaBoundary::Guarded<Cursor>);
     lua_register(state, "set_var", GameTools::LuaBoundary::Guarded<SetVar>);
+    lua_register(state, "clicked", GameTools::LuaBoundary::Guarded<Clicked>);
 }
 
 }  // namespace ScriptHelpers
