@@ -5,6 +5,7 @@
 // written below the engine's install folder.
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,6 +50,12 @@ public:
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         return CorvaneEngine::FromNativePath(file.string());
+    }
+
+    // The bytes of a file below the install folder.
+    std::string Read(const std::string& enginePath) const {
+        std::ifstream in(engine_.Install() / CorvaneEngine::ToNativePath(enginePath), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
     std::unique_ptr<GameTools::DataKeeper> resources;

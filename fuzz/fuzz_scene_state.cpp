@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "engine/core/FatalError.h"
-#include "engine/core/FileBinary.h"
 #include "fuzz/FuzzScenePlayers.h"
 #include "scene/ScenePlayer.h"
 #include "scene/SceneState.h"
@@ -34,12 +33,8 @@ const char* const kScene = R"(<state_scene>
 std::string StateBytes(const SceneTools::ScenePlayer& player, const FuzzSceneWorld& world) {
     auto state = player.CreateState();
     player.FillState(*state);
-    const std::u16string path = world.Write("built.scf", "");
-    if (!state->Save(path)) std::abort();
-    CorvaneEngine::FileBinary file(path, false, 0);
-    std::string bytes(file.GetSize(), '\0');
-    if (!bytes.empty()) file.Read(bytes.data(), 1, static_cast<uint32_t>(bytes.size()));
-    return bytes;
+    if (!state->Save(world.Write("built.scf", ""))) std::abort();
+    return world.Read("built.scf");
 }
 
 }  // namespace

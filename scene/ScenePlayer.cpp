@@ -275,8 +275,9 @@ void ScenePlayer::LoadScripts(GameTools::ScriptInitialiserBase* initialiser) {
     for (size_t index = 0; index < section->GetChildCount(); ++index) {
         GameTools::XMLNode<char>& element = *section->GetChild(index);
         std::string fileName = AttributeOrEmpty(element, "file_name");
-        if (!filePath_.empty()) fileName = JoinToSceneFolder(filePath_, fileName);
+        // Checked before the join, which would turn an empty name into the scene's folder.
         if (fileName.empty()) continue;
+        if (!filePath_.empty()) fileName = JoinToSceneFolder(filePath_, fileName);
         std::vector<std::string> extraFiles;
         for (size_t extra = 0; extra < element.GetChildCount(); ++extra) {
             extraFiles.push_back(JoinToSceneFolder(filePath_, AttributeOrEmpty(*element.GetChild(extra), "file_name")));

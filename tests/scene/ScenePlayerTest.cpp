@@ -121,6 +121,15 @@ TEST_F(ScenePlayerTest, ScriptsAreLoadedByStartFromTheScenesFolderAndASceneWitho
     EXPECT_TRUE(hall->AreScriptsLoaded());
     ASSERT_EQ(hall->GetScriptManager()->GetScripts().size(), 1u);
     EXPECT_EQ(hall->GetScriptManager()->GetScripts().begin()->first, "hall.lua");
+
+    // Names are taken from the scene's folder; an element without a name is skipped.
+    world_.Write("data\\scenes\\parts.xml", R"(<parts><scripts><unnamed/>
+        <main file_name="lib\main.lua"><extra file_name="helpers.lua"/></main></scripts><layers/><maps/></parts>)");
+    world_.Write("data\\scenes\\lib\\main.lua", "function update(s) note(helper()) end");
+    world_.Write("data\\scenes\\helpers.lua", "function helper() return 'helped' end");
+    auto parts = world_.MakeStarted("data\\scenes\\parts.xml");
+    world_.Frames(1, *parts);
+    EXPECT_EQ(ScriptNotes(), (Notes{"helped"}));
 }
 
 TEST_F(ScenePlayerTest, EventsAnimationsAndQueriesReachTheLayers) {
