@@ -1,0 +1,7 @@
+#include "scene/SceneEffectBase.h"
+
+namespace SceneTools {
+
+SceneEffectBase::~SceneEffectBase() = default;
+
+}  // namespace SceneTools
