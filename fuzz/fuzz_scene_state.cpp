@@ -17,7 +17,7 @@ namespace {
 
 const char* const kScene = R"(<state_scene>
   <animations><go><fade alpha="1 0" time="1"/><movement speed="10"><points><p>0,0</p><p>5,5</p></points></movement>
-    <rotate angle="0 90" time="1"/><scene_player scene_player_state="open"/></go></animations>
+    <rotate angle="0 90" time="1"/><scale scale="1 2" time="1"/><scene_player scene_player_state="open"/></go></animations>
   <layers>
     <plain position="1 2" size="4 4"/>
     <frame type="window" size="4 4"/>

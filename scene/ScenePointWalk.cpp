@@ -126,9 +126,15 @@ void ScenePointWalk::LoadFrom(const ScenePointWalkState& state, bool segments) {
     points = state.points;
     speed = state.speed;
     if (!segments) return;
-    if (walker_ == nullptr || walker_->frameCount != std::max<size_t>(points.size(), 1)) {
-        walker_ = std::make_unique<CorvaneEngine::AnimationControl>(static_cast<uint32_t>(state.walker.lastFrame) + 1,
-                                                                    CorvaneEngine::AnimationControl::kPlain);
+    // A walk saved before it ever ran has no walker: restoring one would make up a current
+    // animation that the next save writes back differently.
+    if (state.walker.currentAnimation < 0) {
+        walker_.reset();
+    } else {
+        if (walker_ == nullptr || walker_->frameCount != std::max<size_t>(points.size(), 1)) {
+            walker_ = std::make_unique<CorvaneEngine::AnimationControl>(
+                static_cast<uint32_t>(state.walker.lastFrame) + 1, CorvaneEngine::AnimationControl::kPlain);
+        }
         state.walker.ApplyTo(*walker_);
     }
     indexA_ = static_cast<uint32_t>(state.indexA);
