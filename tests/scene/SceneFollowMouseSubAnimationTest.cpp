@@ -6,6 +6,7 @@
 #include "scene/SceneAnimationState.h"
 #include "scene/SceneFollowMouseSubAnimation.h"
 #include "scene/SceneSubAnimationState.h"
+#include "tests/scene/SceneStateRoundTrip.h"
 #include "tests/scene/SceneTestBytes.h"
 #include "tests/support/SceneWorld.h"
 #include "tests/support/TempDir.h"
@@ -68,22 +69,11 @@ protected:
     }
 
     std::string SavedBlock(const TestScene& scene) {
-        SceneTools::SceneAnimation& animation = *scene.Layer("panel/lamp").GetAnimation();
-        auto state = animation.CreateState();
-        animation.SaveState(*state);
-        return SceneTest::WrittenBytes(dir_.Path() / "block.bin", [&](CorvaneEngine::FileBinary& file) {
-            state->entries[SceneTools::kFollowMouseKind]->Save(file);
-        });
+        return SceneTest::SavedSubAnimationBlock(scene, "panel/lamp", SceneTools::kFollowMouseKind,
+                                                 dir_.Path() / "block.bin");
     }
     void SaveAndRestore(const TestScene& from, const TestScene& into) {
-        auto state = from.layers->CreateState();
-        from.layers->SaveState(*state);
-        const std::filesystem::path file = dir_.Path() / "layers.bin";
-        SceneTest::WrittenBytes(file, [&](CorvaneEngine::FileBinary& out) { state->Save(out); });
-        auto loaded = into.layers->CreateState();
-        CorvaneEngine::FileBinary in(SceneTest::EnginePath(file), false, 0);
-        loaded->Load(in);
-        into.layers->LoadState(*loaded);
+        SceneTest::SaveAndRestoreLayers(from, into, dir_.Path() / "layers.bin");
     }
 
     SceneTest::SceneWorld world_;

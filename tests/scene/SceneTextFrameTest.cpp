@@ -1,9 +1,9 @@
 // A text label layer turned by an angle of 3.14159 radians, drawn by the engine on the
 // software device beside the same label upright: the turned text is the upright text
 // mirrored through the label's centre.
-#include "engine/graphics/RenderSystem_D3D8.h"
+#include "engine/graphics/Image.h"
+#include "engine/graphics/RenderSystem.h"
 #include "engine/graphics/ShaderDescriptor.h"
-#include "engine/graphics/SoftwareGraphicsDevice.h"
 #include "engine/gui/GUITextLabel.h"
 #include "tests/engine/gui/GUITextTestFonts.h"
 #include "tests/support/SceneWorld.h"
@@ -52,15 +52,19 @@ Authoring::FontWriter CellLetters() {
     return writer;
 }
 
-// The back buffer from x 40 to 600 and GUI y 280 to 360, rows top-down.
+// The screen from x 40 to 600 and GUI y 280 to 360 (one pixel a GUI unit), rows top-down.
 TestSupport::Picture FramePart() {
-    auto* renderSystem = static_cast<CorvaneEngine::RenderSystem_D3D8*>(CorvaneEngine::RenderSystem::Instance());
-    auto* device = dynamic_cast<CorvaneEngine::SoftwareGraphicsDevice*>(renderSystem->GetDevice());
-    const uint32_t width = device->Device().BackBufferWidth();
-    const uint32_t* pixels = device->Device().BackBufferPixels();
+    CorvaneEngine::Image screen;
+    CorvaneEngine::RenderSystem::Instance()->ReadScreen(screen);
+    const uint32_t bytes = screen.GetBits() / 8;
     TestSupport::Picture part{560, 80, {}};
-    for (uint32_t row = 600 - 360; row < 600 - 280; ++row) {
-        for (uint32_t x = 40; x < 600; ++x) part.pixels.push_back(0xFF000000u | pixels[row * width + x]);
+    // The screen's rows go bottom-up: row r shows GUI y r.
+    for (uint32_t y = 360; y-- > 280;) {
+        const uint8_t* row = screen.Row(y);
+        for (uint32_t x = 40; x < 600; ++x) {
+            const uint8_t* pixel = row + x * bytes;
+            part.pixels.push_back(0xFF000000u | uint32_t{pixel[0]} << 16 | uint32_t{pixel[1]} << 8 | pixel[2]);
+        }
     }
     return part;
 }
@@ -80,9 +84,6 @@ constexpr const char* kScene = R"(<s><animations/><layers>
 
 TEST(SceneTextFrameTest, ALabelTurnedByPiShowsItsTextUpsideDownAboutItsCentre) {
     SceneTest::SceneWorld world;
-    auto* device = dynamic_cast<CorvaneEngine::SoftwareGraphicsDevice*>(
-        static_cast<CorvaneEngine::RenderSystem_D3D8*>(CorvaneEngine::RenderSystem::Instance())->GetDevice());
-    if (device == nullptr || device->Device().BackBufferWidth() != 800) GTEST_SKIP() << "no 800 x 600 software frame";
     world.WritePicture("data/fonts/cells.png", GlyphCells());
     CorvaneEngine::ShaderDescriptor material;
     material.AddTextureStage("data\\fonts\\cells", false, true);

@@ -17,6 +17,7 @@
 #include "scene/SceneTextLabelSubAnimation.h"
 #include "scene/SceneTextLabelSubAnimationState.h"
 #include "tests/engine/gui/GUITextTestFonts.h"
+#include "tests/scene/SceneStateRoundTrip.h"
 #include "tests/scene/SceneTestBytes.h"
 #include "tests/support/SceneWorld.h"
 #include "tests/support/TempDir.h"
@@ -94,21 +95,10 @@ protected:
     }
 
     std::string SavedBlock(const TestScene& scene, std::string_view path, uint32_t kind) {
-        SceneTools::SceneAnimation& animation = *scene.Layer(path).GetAnimation();
-        auto state = animation.CreateState();
-        animation.SaveState(*state);
-        return SceneTest::WrittenBytes(dir_.Path() / "block.bin",
-                                       [&](CorvaneEngine::FileBinary& file) { state->entries[kind]->Save(file); });
+        return SceneTest::SavedSubAnimationBlock(scene, path, kind, dir_.Path() / "block.bin");
     }
     void SaveAndRestore(const TestScene& from, const TestScene& into) {
-        auto state = from.layers->CreateState();
-        from.layers->SaveState(*state);
-        const fs::path file = dir_.Path() / "layers.bin";
-        SceneTest::WrittenBytes(file, [&](CorvaneEngine::FileBinary& out) { state->Save(out); });
-        auto loaded = into.layers->CreateState();
-        CorvaneEngine::FileBinary in(SceneTest::EnginePath(file), false, 0);
-        loaded->Load(in);
-        into.layers->LoadState(*loaded);
+        SceneTest::SaveAndRestoreLayers(from, into, dir_.Path() / "layers.bin");
     }
 
     SceneTest::SceneWorld world_;
@@ -302,17 +292,11 @@ TEST_F(SceneTextSubAnimationsTest, AStoredTextLongerThanTheFileIsADamagedFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dir_.Write("label.bin", c.bytes);
-        const std::u16string path = SceneTest::EnginePath(dir_.Path() / "label.bin");
         SceneTools::SceneTextLabelSubAnimationState state;
         state.kind = SceneTools::kTextLabelKind;
-        std::u16string error;
-        try {
-            CorvaneEngine::FileBinary file(path, false, 0);
-            state.Load(file);
-        } catch (const CorvaneEngine::FileError& fault) {
-            error = fault.GetMessage();
-        }
-        EXPECT_EQ(error, c.damaged ? u"Incorrect '" + path + u"' file format" : u"");
+        const std::u16string path = SceneTest::EnginePath(dir_.Path() / "label.bin");
+        EXPECT_EQ(SceneTest::LoadError(dir_.Path() / "label.bin", state),
+                  c.damaged ? u"Incorrect '" + path + u"' file format" : u"");
     }
 }
 
