@@ -1,7 +1,7 @@
 // Arbitrary bytes as the blocks of a layer's sub-animation state, read once as fade,
-// movement and scale blocks and once as model, shader and video blocks (with the player's
-// record): reading ends in a FileError (or the wrong-kind fatal error) or gives states that
-// save the same bytes again after a second read.
+// movement, follow-mouse, scale and text label blocks and once as model, shader and video
+// blocks (with the player's record): reading ends in a FileError (or the wrong-kind fatal
+// error) or gives states that save the same bytes again after a second read.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,10 +13,12 @@
 #include "fuzz/FuzzFile.h"
 #include "scene/SceneAnimationState.h"
 #include "scene/SceneFadeSubAnimationState.h"
+#include "scene/SceneFollowMouseSubAnimationState.h"
 #include "scene/SceneModelSubAnimationState.h"
 #include "scene/SceneMovementSubAnimationState.h"
 #include "scene/SceneScaleSubAnimationState.h"
 #include "scene/SceneShaderSubAnimationState.h"
+#include "scene/SceneTextLabelSubAnimationState.h"
 #include "scene/SceneVideoSubAnimationState.h"
 #include "tools/VideoPlayerState.h"
 
@@ -32,7 +34,9 @@ void Add(SceneTools::SceneAnimationState& holder, uint32_t kind) {
 void FillWalks(SceneTools::SceneAnimationState& holder) {
     Add<SceneTools::SceneFadeSubAnimationState>(holder, SceneTools::kFadeKind);
     Add<SceneTools::SceneMovementSubAnimationState>(holder, SceneTools::kMovementKind);
+    Add<SceneTools::SceneFollowMouseSubAnimationState>(holder, SceneTools::kFollowMouseKind);
     Add<SceneTools::SceneScaleSubAnimationState>(holder, SceneTools::kScaleKind);
+    Add<SceneTools::SceneTextLabelSubAnimationState>(holder, SceneTools::kTextLabelKind);
 }
 
 void FillMedia(SceneTools::SceneAnimationState& holder) {
