@@ -122,16 +122,18 @@ ScenePlayer::~ScenePlayer() {
         CorvaneEngine::GUIManager* gui = CorvaneEngine::GUIManager::Instance();
         if (gui != nullptr && gui->GetWindows().Remove(window_)) delete window_;
     }
-    ownedVariables_.reset();
-    ownedEvents_.reset();
-    ownedEffectsFactory_.reset();
+    // Effects, scripts and layers keep pointers to the variables and events, which therefore
+    // go last (a blur effect empties its variable when it is deleted).
     effects_.reset();
+    ownedEffectsFactory_.reset();
     scripts_.reset();
     animations_.reset();
     layers_.reset();
     timers_.reset();
     sounds_.reset();
     tree_.reset();
+    ownedEvents_.reset();
+    ownedVariables_.reset();
 }
 
 void ScenePlayer::Load() {
