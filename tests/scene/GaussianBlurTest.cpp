@@ -147,13 +147,14 @@ TEST_F(GaussianBlurTest, ACaptureShowsTheFrameOnceAndTheLayerReportsIt) {
     SceneTest::TestScene scene(world_, kBlurScene);
     GaussianBlur blur(scene.Layer("blur"), nullptr, &scene.variables);
     EXPECT_EQ(blur.GetRadius(), 0);
-    StepWithEffects(world_, scene, {&blur});
+    for (int frame = 0; frame < 2; ++frame) StepWithEffects(world_, scene, {&blur});
     ASSERT_NE(blur.GetPictureWindow(), nullptr);
     EXPECT_EQ(blur.GetPictureWindow()->GetSize().x, 800.0f);
     EXPECT_EQ(blur.GetPictureWindow()->GetSize().y, 600.0f);
     EXPECT_EQ(scene.variables.GetVariable("_blur_active"), "");
     CorvaneEngine::Image shown;
     ReadShownFrame(shown);
+    ASSERT_EQ(shown.Row(0)[0], 0xD0) << "the red quarter is on show";
 
     scene.variables.SetVariable("_blur_capture", "yes");
     StepWithEffects(world_, scene, {&blur});
