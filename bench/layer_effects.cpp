@@ -66,8 +66,8 @@ void BM_StackBlur(benchmark::State& state) {
 }
 BENCHMARK(BM_StackBlur)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Lowest);
 
-// Pixman's separable convolution: a tent sample filter scaled to the blur's width of 33
-// pixels (tent width 2 x scale 16.5), no reconstruction, composited 1:1.
+// Pixman's separable convolution: a tent (its "linear" kernel) sample filter scaled to the
+// blur's width of 33 pixels (tent width 2 x scale 16.5), no reconstruction, composited 1:1.
 void BM_PixmanTentConvolution(benchmark::State& state) {
     const std::vector<uint8_t>& noise = Noise(size_t{kBlurWidth} * kBlurHeight * 4);
     std::vector<uint32_t> source(size_t{kBlurWidth} * kBlurHeight), target(source.size());
@@ -79,7 +79,7 @@ void BM_PixmanTentConvolution(benchmark::State& state) {
     int parameterCount = 0;
     pixman_fixed_t* parameters = pixman_filter_create_separable_convolution(
         &parameterCount, pixman_double_to_fixed(16.5), pixman_double_to_fixed(16.5), PIXMAN_KERNEL_IMPULSE,
-        PIXMAN_KERNEL_IMPULSE, PIXMAN_KERNEL_TENT, PIXMAN_KERNEL_TENT, 0, 0);
+        PIXMAN_KERNEL_IMPULSE, PIXMAN_KERNEL_LINEAR, PIXMAN_KERNEL_LINEAR, 0, 0);
     pixman_image_set_filter(from, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, parameters, parameterCount);
     pixman_image_set_repeat(from, PIXMAN_REPEAT_PAD);
     state.counters["taps_x"] = parameterCount > 4 ? pixman_fixed_to_int(parameters[0]) : 0;
