@@ -2,6 +2,8 @@
 // scene file's layers ask for through their "effect" attribute.
 #include "engine/graphics/Image.h"
 #include "engine/graphics/RenderSystem.h"
+#include "engine/graphics/RenderSystem_D3D8.h"
+#include "engine/graphics/SoftwareGraphicsDevice.h"
 #include "engine/gui/GUIWindow.h"
 #include "scene/Eye.h"
 #include "scene/Flashlight.h"
@@ -38,6 +40,24 @@ void ExpectScreenLike(const char* golden) {
     EXPECT_TRUE(mismatch.empty()) << mismatch;
 }
 
+// Triangles the software device has drawn on its reference path rather than a fast span loop.
+uint64_t ReferenceTriangles() {
+    auto* render = dynamic_cast<CorvaneEngine::RenderSystem_D3D8*>(CorvaneEngine::RenderSystem::Instance());
+    auto* device = render != nullptr ? dynamic_cast<CorvaneEngine::SoftwareGraphicsDevice*>(render->GetDevice()) : nullptr;
+    return device != nullptr ? device->Device().DrawStatistics().referenceTriangles : ~uint64_t{0};
+}
+
+// The last frame's picture, halved, against the golden one; the frame drawn on the fast paths
+// alone (the effects' pictures are blended 1:1 or scaled, clamped and filtered quads).
+void ExpectFrameLike(SceneTest::SceneWorld& world, const SceneTest::TestScene& scene,
+                     std::initializer_list<SceneTools::SceneEffectBase*> effects, const char* golden) {
+    const uint64_t before = ReferenceTriangles();
+    ASSERT_NE(before, ~uint64_t{0}) << "not the software device";
+    StepWithEffects(world, scene, effects);
+    EXPECT_EQ(ReferenceTriangles(), before);
+    ExpectScreenLike(golden);
+}
+
 // A 64 × 64 round hole: see-through in the middle, opaque from 30 pixels out (the alpha of a
 // 32-bit hole picture is its hole).
 void WriteRoundHole(SceneTest::SceneWorld& world, const std::string& relative) {
@@ -66,8 +86,8 @@ TEST_F(LayerEffectsFrameTest, AnEyeWatchesThePointer) {
       </layers></room>)");
     SceneTools::Eye eye(scene.Layer("eye"), &world_.Resources());
     MovePointer(world_, 700, 500);
-    for (int frame = 0; frame < 2; ++frame) StepWithEffects(world_, scene, {&eye});
-    ExpectScreenLike("layer_effects_eye_400x300.png");
+    StepWithEffects(world_, scene, {&eye});
+    ExpectFrameLike(world_, scene, {&eye}, "layer_effects_eye_400x300.png");
 }
 
 TEST_F(LayerEffectsFrameTest, ANightSceneShowsThroughItsHoleAtThePointer) {
@@ -78,8 +98,8 @@ TEST_F(LayerEffectsFrameTest, ANightSceneShowsThroughItsHoleAtThePointer) {
       </layers></room>)");
     SceneTools::Flashlight night(SceneTools::Flashlight::kNight, scene.Layer("dark"), nullptr, &scene.variables);
     MovePointer(world_, 300, 200);
-    for (int frame = 0; frame < 2; ++frame) StepWithEffects(world_, scene, {&night});
-    ExpectScreenLike("layer_effects_night_400x300.png");
+    StepWithEffects(world_, scene, {&night});
+    ExpectFrameLike(world_, scene, {&night}, "layer_effects_night_400x300.png");
 }
 
 TEST_F(LayerEffectsFrameTest, ADialogOverABlurredCaptureOfTheScene) {
@@ -94,9 +114,9 @@ TEST_F(LayerEffectsFrameTest, ADialogOverABlurredCaptureOfTheScene) {
     for (int frame = 0; frame < 2; ++frame) StepWithEffects(world_, scene, {&blur});
     scene.variables.SetVariable("_blur_capture", "1");
     scene.Window("dialog").SetAlpha(1.0f);
-    for (int frame = 0; frame < 2; ++frame) StepWithEffects(world_, scene, {&blur});
+    StepWithEffects(world_, scene, {&blur});
     EXPECT_EQ(scene.variables.GetVariable("_blur_active"), "1");
-    ExpectScreenLike("layer_effects_blur_400x300.png");
+    ExpectFrameLike(world_, scene, {&blur}, "layer_effects_blur_400x300.png");
 }
 
 TEST_F(LayerEffectsFrameTest, LayersOfASceneFileGetTheirEffects) {
