@@ -3,6 +3,7 @@
 #include "engine/core/MessageManager.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/RenderSystem.h"
+#include "engine/graphics/RenderSystem_D3D8.h"
 #include "engine/gui/GUIWindow.h"
 #include "scene/GaussianBlur.h"
 #include "tests/scene/LayerEffectsTestWorld.h"
@@ -141,6 +142,14 @@ TEST_F(GaussianBlurTest, TheDeviceHandsBackTheFrameTheWindowShows) {
             EXPECT_EQ(frame.Row(y)[x * 4 + 2], screen.Row(y)[x * 4]);
         }
     }
+
+    // The next frame's clear ends what the window shows as far as the device knows.
+    auto* backEnd = dynamic_cast<CorvaneEngine::RenderSystem_D3D8*>(&render);
+    ASSERT_NE(backEnd, nullptr);
+    backEnd->GetDevice()->Clear(Platform::kClearTarget, 0xFF000000u, 1.0f, 0);
+    EXPECT_FALSE(render.ReadPresentedFrame(800, 600, frame));
+    world_.Frame(16, [&] { scene.Step(); });
+    EXPECT_TRUE(render.ReadPresentedFrame(800, 600, frame));
 }
 
 TEST_F(GaussianBlurTest, ACaptureShowsTheFrameOnceAndTheLayerReportsIt) {
