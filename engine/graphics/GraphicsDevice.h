@@ -51,6 +51,9 @@ public:
         const uint32_t* pixels = nullptr;
     };
     virtual BackBuffer ReadBackBuffer() const { return {}; }
+    // The frame the window shows (the last presented one, kept until the next clear of the
+    // target), in the same form; no pixels before the first present or after such a clear.
+    virtual BackBuffer ReadPresentedFrame() const { return {}; }
 
     // Enum-typed state values, as the device's own overloads take them.
     template <class E>

@@ -77,6 +77,11 @@ public:
     // of another shape, its middle part in the game's shape), rows bottom first, red, green,
     // blue and an opaque alpha when the mode has 32 bits.
     virtual void ReadScreen(Image& image) = 0;
+    // The frame the window shows, as a device-independent bitmap of the window's client size
+    // delivers it: a 32-bit picture of width × height, rows bottom first, bytes blue, green,
+    // red and an opaque 255. False, with the image left as it was, before any frame was
+    // presented, after the next clear has begun a new frame, or when the frame has another size.
+    virtual bool ReadPresentedFrame(uint32_t width, uint32_t height, Image& image);
 
     // Sizes the per-stage states to the stage count, marks the device ready and sends every
     // state (after device creation and after every reset).

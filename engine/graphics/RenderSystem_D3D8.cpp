@@ -421,6 +421,29 @@ void RenderSystem_D3D8::ReadScreen(Image& image) {
     }
 }
 
+bool RenderSystem_D3D8::ReadPresentedFrame(uint32_t width, uint32_t height, Image& image) {
+    const GraphicsDevice::BackBuffer frame =
+        device_ != nullptr ? device_->ReadPresentedFrame() : GraphicsDevice::BackBuffer{};
+    if (frame.pixels == nullptr || frame.width != width || frame.height != height || width == 0 || height == 0) {
+        return false;
+    }
+    if (image.GetWidth() != width || image.GetHeight() != height || image.GetBits() != 32 || !image.HasPixels()) {
+        if (!image.Create(width, height, 32)) return false;
+    }
+    for (uint32_t row = 0; row < height; ++row) {
+        const uint32_t* source = frame.pixels + static_cast<size_t>(height - 1 - row) * width;
+        uint8_t* target = image.Row(row);
+        for (uint32_t column = 0; column < width; ++column, target += 4) {
+            const uint32_t texel = source[column];
+            target[0] = static_cast<uint8_t>(texel);
+            target[1] = static_cast<uint8_t>(texel >> 8);
+            target[2] = static_cast<uint8_t>(texel >> 16);
+            target[3] = 255;
+        }
+    }
+    return true;
+}
+
 void RenderSystem_D3D8::SetDefaultStates() {
     RenderSystem::SetDefaultStates();
     constexpr std::string_view kMethod = "RenderSystem_D3D8::SetDefaultStates";

@@ -54,6 +54,7 @@ public:
                                                      bool deferred, int32_t lifetime, bool showMipMaps) override;
     std::unique_ptr<Light> CreateLight(uint32_t lightIndex) override;
     void ReadScreen(Image& image) override;
+    bool ReadPresentedFrame(uint32_t width, uint32_t height, Image& image) override;
 
     void SetDefaultStates() override;
     void SetMaterial(const Color& ambient, const Color& diffuse, const Color& specular, const Color& emissive,

@@ -76,4 +76,8 @@ GraphicsDevice::BackBuffer SoftwareGraphicsDevice::ReadBackBuffer() const {
     return {device_->BackBufferWidth(), device_->BackBufferHeight(), device_->BackBufferPixels()};
 }
 
+GraphicsDevice::BackBuffer SoftwareGraphicsDevice::ReadPresentedFrame() const {
+    return {device_->BackBufferWidth(), device_->BackBufferHeight(), device_->PresentedFramePixels()};
+}
+
 }  // namespace CorvaneEngine

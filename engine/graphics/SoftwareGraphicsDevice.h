@@ -36,6 +36,7 @@ public:
                                          Platform::TextureFormat format,
                                          std::shared_ptr<Platform::DeviceTexture>& texture) override;
     BackBuffer ReadBackBuffer() const override;
+    BackBuffer ReadPresentedFrame() const override;
 
     // The device itself: its back buffer, statistics and test hooks.
     Platform::RenderDevice& Device() { return *device_; }

@@ -128,6 +128,7 @@ SimdLevel RenderDevice::ActiveSimd() const {
 
 RenderResult RenderDevice::ApplyParameters(const PresentParameters& requested) {
     PresentParameters parameters = requested;
+    frameOnShow_ = false;
     if (parameters.backBufferFormat == TextureFormat::Unknown && parameters.windowed) {
         parameters.backBufferFormat = TextureFormat::X8R8G8B8;
     }
@@ -246,6 +247,7 @@ RenderResult RenderDevice::Clear(uint32_t flags, uint32_t color, float depth, ui
     if ((flags & kClearStencil) || ((flags & kClearZBuffer) && !target_.depth)) return RenderResult::InvalidCall;
     if (lossState_ != RenderResult::Ok) return RenderResult::Ok;
     if (flags & kClearTarget) {
+        frameOnShow_ = false;
         // Filled only when something reads or blends over it (MaterializeColor): an opaque
         // full-screen picture drawn first makes the fill unnecessary.
         colorPending_ = true;
@@ -282,6 +284,7 @@ RenderResult RenderDevice::Present() {
         return RenderResult::DeviceLost;
     }
     ++presentedFrames_;
+    frameOnShow_ = true;
     return RenderResult::Ok;
 }
 

@@ -97,6 +97,10 @@ public:
         MaterializeColor();
         return target_.color;
     }
+    // The frame the window shows: the back buffer as last presented, kept until the next
+    // clear of the target (the copy swap effect); null before the first present, after such a
+    // clear and after a reset.
+    const uint32_t* PresentedFramePixels() const { return frameOnShow_ ? target_.color : nullptr; }
     uint64_t PresentedFrames() const { return presentedFrames_; }
     const Statistics& DrawStatistics() const { return statistics_; }
     // The instruction set the fast paths use on this machine with these options.
@@ -163,6 +167,7 @@ private:
     bool inScene_ = false;
     RenderResult lossState_ = RenderResult::Ok;
     uint64_t presentedFrames_ = 0;
+    bool frameOnShow_ = false;
     Statistics statistics_;
 
     DrawState drawState_;
