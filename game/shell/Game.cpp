@@ -19,7 +19,8 @@ Game::Game(std::u16string makerName, std::u16string registryKey, std::u16string 
     GameTools::MusicBox* music = sounds->GetMusicBox();
     AddHandler(std::move(sounds));
     const CorvaneEngine::Window& window = *CorvaneEngine::Window::Instance();
-    AddHandler(std::make_unique<SamplePlaceHandler>(window.GetGameWidth(), window.GetGameHeight(), music));
+    AddHandler(std::make_unique<SamplePlaceHandler>(window.GetGameWidth(), window.GetGameHeight(), music, GetTextTool(),
+                                                    GetSoundLibrary()));
     ShowTitle(static_cast<float>(window.GetGameWidth()), static_cast<float>(window.GetGameHeight()));
 }
 
