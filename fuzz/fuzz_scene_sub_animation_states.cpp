@@ -1,4 +1,4 @@
-// Arbitrary bytes as the fade, movement and scale blocks of a layer's sub-animation state:
+// Arbitrary bytes as the fade, movement, follow-mouse, scale and text label blocks of a layer's sub-animation state:
 // reading ends in a FileError (or the wrong-kind fatal error) or gives states that save
 // the same bytes again after a second read.
 #include <cstddef>
@@ -12,8 +12,10 @@
 #include "fuzz/FuzzFile.h"
 #include "scene/SceneAnimationState.h"
 #include "scene/SceneFadeSubAnimationState.h"
+#include "scene/SceneFollowMouseSubAnimationState.h"
 #include "scene/SceneMovementSubAnimationState.h"
 #include "scene/SceneScaleSubAnimationState.h"
+#include "scene/SceneTextLabelSubAnimationState.h"
 
 namespace {
 
@@ -27,7 +29,9 @@ void Add(SceneTools::SceneAnimationState& holder, uint32_t kind) {
 void Fill(SceneTools::SceneAnimationState& holder) {
     Add<SceneTools::SceneFadeSubAnimationState>(holder, SceneTools::kFadeKind);
     Add<SceneTools::SceneMovementSubAnimationState>(holder, SceneTools::kMovementKind);
+    Add<SceneTools::SceneFollowMouseSubAnimationState>(holder, SceneTools::kFollowMouseKind);
     Add<SceneTools::SceneScaleSubAnimationState>(holder, SceneTools::kScaleKind);
+    Add<SceneTools::SceneTextLabelSubAnimationState>(holder, SceneTools::kTextLabelKind);
 }
 
 std::string SavedBytes(const FuzzFolder& folder, const SceneTools::SceneAnimationState& holder,

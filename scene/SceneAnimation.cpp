@@ -6,13 +6,16 @@
 #include "engine/core/StringUtils.h"
 #include "scene/SceneAnimationDescription.h"
 #include "scene/SceneAnimationState.h"
+#include "scene/SceneEditBoxSubAnimation.h"
 #include "scene/SceneFadeSubAnimation.h"
+#include "scene/SceneFollowMouseSubAnimation.h"
 #include "scene/SceneInactiveSubAnimation.h"
 #include "scene/SceneMovementSubAnimation.h"
 #include "scene/SceneRotateSubAnimation.h"
 #include "scene/SceneScaleSubAnimation.h"
 #include "scene/SceneLayer.h"
 #include "scene/SceneSubAnimationState.h"
+#include "scene/SceneTextLabelSubAnimation.h"
 #include "scene/SceneButtonSubAnimation.h"
 #include "scene/SceneCheckBoxSubAnimation.h"
 #include "scene/ScenePlayerSubAnimation.h"
@@ -77,14 +80,16 @@ std::unique_ptr<SceneSubAnimation> SceneAnimation::CreateSubAnimation(uint32_t k
             return std::make_unique<SceneScaleSubAnimation>(layer_, resources_, variables_);
         case kRotateKind:
             return std::make_unique<SceneRotateSubAnimation>(layer_, resources_, variables_);
-        // LATER(sub-animations): model, shader, video, follow_mouse, text_label and edit_box
-        // (the text kinds with texts_).
+        case kFollowMouseKind:
+            return std::make_unique<SceneFollowMouseSubAnimation>(layer_, resources_, variables_, layers_);
+        case kTextLabelKind:
+            return std::make_unique<SceneTextLabelSubAnimation>(layer_, resources_, variables_, texts_);
+        case kEditBoxKind:
+            return std::make_unique<SceneEditBoxSubAnimation>(layer_, resources_, variables_, texts_);
+        // LATER(sub-animations): model, shader and video.
         case kModelKind:
         case kShaderKind:
         case kVideoKind:
-        case kFollowMouseKind:
-        case kTextLabelKind:
-        case kEditBoxKind:
             return std::make_unique<SceneInactiveSubAnimation>(layer_, resources_, variables_);
         default:
             CorvaneEngine::RaiseFatalError(u"Unknown subanimation type " + Decimal(kind));

@@ -37,6 +37,32 @@ std::string ReadLongText(FileBinary& file) {
     return std::string(bytes.data(), std::find(bytes.begin(), bytes.end(), '\0') - bytes.begin());
 }
 
+void WriteWideString(FileBinary& file, std::u16string_view text) {
+    CorvaneEngine::WriteU32(file, static_cast<uint32_t>(text.size()));
+    std::string bytes;
+    bytes.reserve((text.size() + 1) * 2);
+    for (const char16_t unit : text) {
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+        bytes.push_back(static_cast<char>(unit >> 8));
+    }
+    bytes.append(2, '\0');
+    file.Write(bytes.data(), 1, static_cast<uint32_t>(bytes.size()));
+}
+
+std::u16string ReadWideString(FileBinary& file) {
+    const uint32_t length = CorvaneEngine::ReadU32(file);
+    RequireBytesLeft(file, (uint64_t{length} + 1) * 2);
+    std::vector<unsigned char> bytes((size_t{length} + 1) * 2);
+    file.Read(bytes.data(), 1, static_cast<uint32_t>(bytes.size()));
+    std::u16string text;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto unit = static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
+        if (unit == 0) break;
+        text.push_back(unit);
+    }
+    return text;
+}
+
 void WriteF32(FileBinary& file, float value) {
     uint32_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);

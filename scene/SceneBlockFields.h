@@ -21,6 +21,11 @@ uint32_t ReadRecordCount(CorvaneEngine::FileBinary& file, uint32_t minimumRecord
 void WriteLongText(CorvaneEngine::FileBinary& file, std::string_view text);
 std::string ReadLongText(CorvaneEngine::FileBinary& file);
 
+// A wide text as a u32 length L in UTF-16 units, L units and a zero unit (little-endian).
+// Reading checks L against the bytes left and takes the text up to its first zero unit.
+void WriteWideString(CorvaneEngine::FileBinary& file, std::u16string_view text);
+std::u16string ReadWideString(CorvaneEngine::FileBinary& file);
+
 void WriteF32(CorvaneEngine::FileBinary& file, float value);
 // One byte, 1 or 0.
 void WriteFlag(CorvaneEngine::FileBinary& file, bool flag);

@@ -135,10 +135,12 @@ private:
 // named animations and the maps. The scene's registry entries are removed with it.
 class TestScene {
 public:
-    TestScene(SceneWorld& world, const std::string& xml, CorvaneEngine::GUIWindow* parentWindow = nullptr)
+    // `texts` is the scene's text database (none by default).
+    TestScene(SceneWorld& world, const std::string& xml, CorvaneEngine::GUIWindow* parentWindow = nullptr,
+              GUITools::GUITextTool* texts = nullptr)
         : root(SceneWorld::Parse(xml)) {
         if (parentWindow == nullptr) parentWindow = world.GUI().GetMiddleLayerWindow();
-        layers = std::make_unique<SceneTools::SceneLayerContainer>(nullptr, *root, &world.Resources(), &variables,
+        layers = std::make_unique<SceneTools::SceneLayerContainer>(texts, *root, &world.Resources(), &variables,
                                                                    parentWindow);
         layers->InitializeStep();
         animations = std::make_unique<SceneTools::SceneAnimationContainer>(*root);
