@@ -1,9 +1,9 @@
 // The real loader and game on the built install folder, clicked through with input injected
-// into its window (headless, SDL's dummy drivers, the manual clock): the first place is a
-// scene from XML with Lua scripts; a click on the lantern opens the lantern's close-up (a
-// child scene hosted by the place), a click on its close button or on the veil around it
-// closes it again. The screen is compared with reviewed pictures along the way, and nothing
-// in the log is an error.
+// into its window (headless, SDL's dummy drivers, frames of 16 ms on the manual clock): the
+// first place is a scene from XML with Lua scripts; a click on the lantern opens the
+// lantern's close-up (a child scene hosted by the place), a click on its close button or on
+// the veil around it closes it again. The screen is compared with reviewed pictures along
+// the way, and nothing in the log is an error.
 #include <gtest/gtest.h>
 
 #include <SDL_mouse.h>
@@ -37,6 +37,7 @@ const fs::path kGoldenFolder = fs::path(CORVANE_SOURCE_DIR) / "tests/game/data";
 // desktop is smaller than the game), GUI y pointing up.
 constexpr float kGameWidth = 1366.0f, kGameHeight = 768.0f;
 constexpr float kClientWidth = 924.0f, kClientHeight = 518.0f;
+constexpr uint32_t kFrameMs = 16;
 
 // Centres of what the player clicks, in GUI units.
 struct GuiPoint {
@@ -56,6 +57,9 @@ protected:
         std::ofstream(user / "Quillmoor 5 CE.ini") << "v_fullscreen 0\r\n";
         loader_ = std::make_unique<TheGame::GameLoader>("");
         game_ = loader_->CreateGame();
+        // From here on every frame lasts exactly its length, so the drifting leaves are always
+        // in the same place on the same frame.
+        world_.Clock().SetAutoStep(0);
         Frames(10);
     }
     void TearDown() override {
@@ -66,7 +70,10 @@ protected:
     }
 
     void Frames(int count) {
-        for (int frame = 0; frame < count; ++frame) game_->Frame();
+        for (int frame = 0; frame < count; ++frame) {
+            world_.Clock().Advance(kFrameMs);
+            game_->Frame();
+        }
     }
 
     // The cursor moves onto the point, then the left button goes down and up, a frame each.
