@@ -5,6 +5,7 @@ extern "C" {
 }
 
 #include "scene/IScriptOwner.h"
+#include "scene/ScenePlayerBindings.h"
 #include "tools/LuaBoundary.h"
 #include "tools/LuaUserObject.h"
 
@@ -22,7 +23,7 @@ void PushGlobal(lua_State* state, const std::string& name) {
 
 }  // namespace
 
-SceneScriptManager::SceneScriptManager(IScriptOwner* owner) : owner_(owner) {}
+SceneScriptManager::SceneScriptManager(IScriptOwner* owner) : owner_(owner) { ScenePlayerBindings::Install(); }
 
 SceneScriptManager::~SceneScriptManager() = default;
 

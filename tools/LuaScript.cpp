@@ -131,6 +131,11 @@ int CallWrapped(lua_State* state) {
     return lua_gettop(state);
 }
 
+LuaScript::InterfaceRegistration& InstalledInterface() {
+    static LuaScript::InterfaceRegistration registration = nullptr;
+    return registration;
+}
+
 // What the last module search tried, handed back to Lua. It lives outside the searchers'
 // frames, so a Lua error raised while it is pushed skips no destructor.
 std::string& SearchReport() {
@@ -171,7 +176,7 @@ void LuaScript::CreateState() {
     LuaBoundary::Install(state);
     OpenLibraries();
     RestrictLibraries();
-    // LATER(scene programming interface): registered here, before the initialiser's objects.
+    RegisterInterface();
     RunInitialiser();
     ReplaceFileFunctions();
     SilencePrintAndAssert();
@@ -215,6 +220,26 @@ void LuaScript::RestrictLibraries() {
     lua_pop(state, 1);
     WrapGlobalFunction(state, "loadstring", LuaBoundary::Guarded<LuaLoadString>);
     WrapGlobalFunction(state, "load", LuaBoundary::Guarded<LuaLoad>);
+}
+
+void LuaScript::SetInterfaceRegistration(InterfaceRegistration registration) { InstalledInterface() = registration; }
+
+LuaScript::InterfaceRegistration LuaScript::GetInterfaceRegistration() { return InstalledInterface(); }
+
+// In protected mode, so that a state out of memory reports instead of ending the program.
+void LuaScript::RegisterInterface() {
+    if (InstalledInterface() == nullptr) return;
+    lua_State* state = state_.get();
+    lua_pushcfunction(state, LuaBoundary::Guarded<RunInterfaceRegistration>);
+    if (LuaBoundary::Call(state, 0, 0) != 0) {
+        ReportError();
+        lua_pop(state, 1);
+    }
+}
+
+int LuaScript::RunInterfaceRegistration(lua_State* state) {
+    InstalledInterface()(state);
+    return 0;
 }
 
 void LuaScript::RunInitialiser() {

@@ -22,6 +22,12 @@ class ScriptInitialiserBase;
 // only the global functions recorded right after loading.
 class LuaScript {
 public:
+    // Registers the engine's programming interface in a new state, before the initialiser's
+    // objects. Libraries above this one install theirs; null registers nothing.
+    using InterfaceRegistration = void (*)(lua_State* state);
+    static void SetInterfaceRegistration(InterfaceRegistration registration);
+    static InterfaceRegistration GetInterfaceRegistration();
+
     // Creates the state and loads and runs every file (extra files first, in order). Throws
     // only the fatal errors: no state, a script file that cannot be opened or read.
     LuaScript(std::string fileName, std::vector<std::string> extraFileNames, ScriptInitialiserBase* initialiser);
@@ -50,6 +56,7 @@ private:
     void CreateState();
     void OpenLibraries();
     void RestrictLibraries();
+    void RegisterInterface();
     void RunInitialiser();
     void ReplaceFileFunctions();
     void SilencePrintAndAssert();
@@ -59,6 +66,7 @@ private:
     void CollectGlobalFunctions();
 
     // Lua functions.
+    static int RunInterfaceRegistration(lua_State* state);
     static int LuaLoadFile(lua_State* state);
     static int LuaDoFile(lua_State* state);
     static int LuaLoadString(lua_State* state);

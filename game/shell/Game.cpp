@@ -2,10 +2,8 @@
 
 #include "engine/core/Window.h"
 #include "engine/gui/GUIManager.h"
-#include "engine/gui/GUITextLabel.h"
 #include "game/shell/GameHandlerSounds.h"
 #include "game/shell/SamplePlaceHandler.h"
-#include "tools/GUITextTool.h"
 #include "tools/SoundLibrary.h"
 
 namespace TheGame {
@@ -19,14 +17,8 @@ Game::Game(std::u16string makerName, std::u16string registryKey, std::u16string 
     GameTools::MusicBox* music = sounds->GetMusicBox();
     AddHandler(std::move(sounds));
     const CorvaneEngine::Window& window = *CorvaneEngine::Window::Instance();
-    AddHandler(std::make_unique<SamplePlaceHandler>(window.GetGameWidth(), window.GetGameHeight(), music));
-    ShowTitle(static_cast<float>(window.GetGameWidth()), static_cast<float>(window.GetGameHeight()));
-}
-
-// The title goes before the handlers the base deletes.
-Game::~Game() {
-    if (auto* gui = CorvaneEngine::GUIManager::Instance()) gui->DeleteTextLabel(titleLabel_);
-    titleLabel_ = nullptr;
+    AddHandler(std::make_unique<SamplePlaceHandler>(window.GetGameWidth(), window.GetGameHeight(), music, GetTextTool(),
+                                                    GetSoundLibrary()));
 }
 
 void Game::GetEngineSettings(CorvaneEngine::EngineSettings& settings) {
@@ -39,15 +31,6 @@ void Game::SetupGUI() {
     const CorvaneEngine::Window& window = *CorvaneEngine::Window::Instance();
     CorvaneEngine::GUIManager::Instance()->SetVirtualResolution(static_cast<float>(window.GetGameWidth()),
                                                                 static_cast<float>(window.GetGameHeight()));
-}
-
-void Game::ShowTitle(float gameWidth, float gameHeight) {
-    CorvaneEngine::GUIManager* gui = CorvaneEngine::GUIManager::Instance();
-    titleLabel_ = gui->CreateTextLabel({0.0f, gameHeight - kTitleMargin - kTitleHeight}, {gameWidth, kTitleHeight},
-                                       nullptr, nullptr, nullptr);
-    titleLabel_->SetFont(kTitleFont, titleLabel_->GetBaseRule());
-    titleLabel_->SetAlignment(CorvaneEngine::GUITextLabel::kCentreX | CorvaneEngine::GUITextLabel::kTop);
-    titleLabel_->SetText(GetTextTool()->GetText("game_title"));
 }
 
 void Game::LoadGUISounds() { GetSoundLibrary()->Load(); }

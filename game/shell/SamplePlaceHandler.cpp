@@ -6,12 +6,14 @@
 
 namespace TheGame {
 
-SamplePlaceHandler::SamplePlaceHandler(uint32_t gameWidth, uint32_t gameHeight, GameTools::MusicBox* music)
-    : scene_(std::make_unique<SampleScene>(gameWidth, gameHeight, music)) {}
+SamplePlaceHandler::SamplePlaceHandler(uint32_t gameWidth, uint32_t gameHeight, GameTools::MusicBox* music,
+                                       GUITools::GUITextTool* texts, GameTools::SoundLibrary* sounds)
+    : scene_(std::make_unique<SampleScene>(gameWidth, gameHeight, music, texts, sounds)) {}
 
 SamplePlaceHandler::~SamplePlaceHandler() = default;
 
 void SamplePlaceHandler::Update() {
+    scene_->Update();
     if (CorvaneEngine::Controls::Instance()->IsKeyPressed("ESCAPE")) CorvaneEngine::Engine::RequestExit();
 }
 

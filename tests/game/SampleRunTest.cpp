@@ -1,5 +1,5 @@
 // The real loader and game in this process, on the built install folder: headless (SDL's
-// dummy drivers), a private per-user folder, the manual clock, a fixed number of frames,
+// dummy drivers), a private per-user folder, a fixed number of 16 ms frames on the manual clock,
 // then the screen read back and compared with the reviewed picture of the first place and
 // the game's title over it;
 // nothing in the log is an error.
@@ -29,6 +29,7 @@ const fs::path kInstall = fs::path(CORVANE_BINARY_DIR) / "install";
 // window, and the scene in it, is made smaller: 924 x 518 pixels, kept here at half size.
 const fs::path kGolden = fs::path(CORVANE_SOURCE_DIR) / "tests/game/data/first_place_window_462x259.png";
 constexpr int kFrames = 10;
+constexpr uint32_t kFrameMs = 16;
 
 // Runs the game on an install folder for the frames and gives the last one as shown. The
 // game runs in a window, so that its screen is the game's 1366 x 768 pixels whatever the
@@ -41,7 +42,12 @@ TestSupport::Picture RunGame(TestSupport::EngineEnvironment& world, const fs::pa
     std::ofstream(user / "Quillmoor 5 CE.ini") << "v_fullscreen 0\r\n";
     TheGame::GameLoader loader("");
     GameFramework::GameBase* game = loader.CreateGame();
-    for (int frame = 0; frame < kFrames; ++frame) game->Frame();
+    // Frames of exactly their length, so the place's drifting leaves are where they were.
+    world.Clock().SetAutoStep(0);
+    for (int frame = 0; frame < kFrames; ++frame) {
+        world.Clock().Advance(kFrameMs);
+        game->Frame();
+    }
     CorvaneEngine::Image screen;
     CorvaneEngine::RenderSystem::Instance()->ReadScreen(screen);
     for (const auto& message : CorvaneEngine::MessageManager::Instance()->GetMessages()) {

@@ -1,7 +1,7 @@
-// The sample's first place drawn by the engine from the built install folder: the game's
-// scene of the backdrop and the object quads as sprites, the leaves' sprite group (the fireflies stay
-// still without a frame clock, so none is born yet), drawn by the model manager on the software
-// device and read back with ReadScreen.
+// The sample's first place drawn by the engine from the built install folder: the place's
+// scene as built, before it runs (backdrop, objects, the lamp's first video frame, the leaves
+// not yet turned; the fireflies stay still without a frame clock, so none is born yet), drawn
+// by the model manager on the software device and read back with ReadScreen.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -83,6 +83,7 @@ protected:
             cameras_->UpdateScreenSize();
             shaders_->Update();
             sprites_->Update();
+            GameTools::SpriteManager::Instance()->Update();
             gui_->UpdateVisuals();
             models_->BuildRenderLists();
             models_->Render();

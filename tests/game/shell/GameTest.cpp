@@ -26,12 +26,14 @@ TEST(TheGame, LoaderNamesTheGameAndCreatesIt) {
         std::filesystem::create_directories(folder);
         std::ofstream(folder / "resources.xml") << "<resources/>";
     }
-    // The lamp's videos, which the first place plays from the start.
-    const std::filesystem::path videos = std::filesystem::path("data") / "scenes" / "moor_gate" / "video";
-    std::filesystem::create_directories(world.InstallFolder() / videos);
-    for (const char* file : {"lamp.ogv", "lamp.vkf", "lamp_alpha.ogv", "lamp_alpha.vkf"}) {
-        std::filesystem::copy_file(std::filesystem::path(CORVANE_BINARY_DIR) / "install" / videos / file,
-                                   world.InstallFolder() / videos / file);
+    // The place's scene files and scripts, and the lamp's videos, which the place plays from the start.
+    const std::filesystem::path place = std::filesystem::path("data") / "scenes" / "moor_gate";
+    std::filesystem::create_directories(world.InstallFolder() / place / "video");
+    for (const char* file : {"moor_gate.xml", "moor_gate.lua", "includes.xml", "lantern_closeup.xml",
+                             "lantern_closeup.lua", "video/lamp.ogv", "video/lamp.vkf", "video/lamp_alpha.ogv",
+                             "video/lamp_alpha.vkf"}) {
+        std::filesystem::copy_file(std::filesystem::path(CORVANE_BINARY_DIR) / "install" / place / file,
+                                   world.InstallFolder() / place / file);
     }
     TheGame::GameLoader loader("");
     EXPECT_EQ(loader.GetMakerName(), u"Brantwell Games");

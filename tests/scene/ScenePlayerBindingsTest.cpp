@@ -1,0 +1,313 @@
+// What scene scripts can call, run through a whole scene player on the scene test world:
+// scripts clicking, firing events and reading back their results frame by frame.
+#include "scene/ScenePlayerBindings.h"
+
+#include "authoring/WriteFile.h"
+#include "engine/core/StringUtils.h"
+#include "engine/graphics/Image.h"
+#include "engine/graphics/RenderSystem.h"
+#include "scene/SceneLayerContainer.h"
+#include "scene/ScenePlayer.h"
+#include "scene/SceneTimerManager.h"
+#include "tests/platform/audio/AudioTestFiles.h"
+#include "tests/support/HalfSizeScreen.h"
+#include "tests/support/SceneWorld.h"
+#include "tools/SoundLibrary.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// A door, a key beside it and a backdrop; the event OPEN moves the door to the right.
+constexpr const char* kRoom = R"(<room>
+  <animations><open><window position="560 220"/></open></animations>
+  <layers>
+    <back shader="scene/white" position="0 0" size="800 600" color="0.2 0.25 0.3 1"/>
+    <door shader="scene/white" position="120 160" size="160 280" color="0.55 0.35 0.2 1" maps="door"/>
+    <key shader="scene/checker" position="560 60" size="64 64"/>
+  </layers>
+  <maps><door><opening event="OPEN" animation="open"/></door></maps>
+  <scripts><main file_name="room.lua"/></scripts>
+</room>)";
+
+// The key's centre, in client pixels (the GUI point (592, 92)).
+constexpr int kKeyX = 592;
+constexpr int kKeyY = 599 - 92;
+
+// `show(...)` writes its arguments to the log as "type:value" words after a tag.
+constexpr const char* kShow = R"(
+function show(tag, ...)
+  local words = {tag}
+  for i = 1, select('#', ...) do
+    local value = select(i, ...)
+    words[#words + 1] = type(value) .. ':' .. tostring(value)
+  end
+  Write(table.concat(words, ' '))
+end
+)";
+
+std::filesystem::path Golden(const char* name) {
+    return std::filesystem::path(CORVANE_SOURCE_DIR) / "tests/scene/data" / name;
+}
+
+class ScenePlayerBindingsTest : public ::testing::Test {
+protected:
+    ~ScenePlayerBindingsTest() override { player_.reset(); }
+
+    void Write(const std::string& relative, const std::string& text) const {
+        Authoring::WriteFile(world_.Install() / relative, text);
+    }
+
+    // The room with this script, started.
+    SceneTools::ScenePlayer& Play(const std::string& script, GameTools::SoundLibrary* sounds = nullptr) {
+        Write("data/scenes/room.xml", kRoom);
+        Write("data/scenes/room.lua", kShow + script);
+        player_ = std::make_unique<SceneTools::ScenePlayer>("data\\scenes\\room.xml", &world_.Resources(),
+                                                            world_.GUI().GetMiddleLayerWindow(), nullptr, sounds,
+                                                            nullptr, nullptr, nullptr, false);
+        player_->Start();
+        return *player_;
+    }
+
+    // A frame; the engine empties its log at the start of every frame, so the lines are kept.
+    void Frame(uint32_t milliseconds = 16) {
+        world_.Frame(milliseconds, [&] { player_->Update(); });
+        for (const auto& message : CorvaneEngine::MessageManager::Instance()->GetMessages()) {
+            std::string text = CorvaneEngine::ToNarrowString(message.text);
+            if (message.kind == CorvaneEngine::MessageManager::kError) text = text.substr(1, text.size() - 2);
+            (message.kind == CorvaneEngine::MessageManager::kError ? errors_ : messages_).push_back(text);
+        }
+    }
+
+    // The plain log lines that begin with the tag's word.
+    Lines Shown(const std::string& tag) const {
+        Lines lines;
+        for (const std::string& text : messages_) {
+            if (text.rfind(tag + " ", 0) == 0 || text == tag) lines.push_back(text);
+        }
+        return lines;
+    }
+
+    std::string ScreenMismatch(const char* golden) const {
+        CorvaneEngine::Image screen;
+        CorvaneEngine::RenderSystem::Instance()->ReadScreen(screen);
+        return TestSupport::CompareWithGolden(Golden(golden), TestSupport::HalfSizeScreen(screen), 2);
+    }
+
+    SceneTest::SceneWorld world_;
+    std::unique_ptr<SceneTools::ScenePlayer> player_;
+    Lines messages_;
+    Lines errors_;
+};
+
+TEST_F(ScenePlayerBindingsTest, AClickOnTheKeyTakesItAndOpensTheDoor) {
+    SceneTools::ScenePlayer& scene = Play(R"(
+function update(scene)
+  if scene:is_clicked_on_layer("key") then
+    scene:set_var("_got_key", "1")
+    scene:fire_event("OPEN")
+  end
+end)");
+    world_.Input().MouseMotion(kKeyX, kKeyY);
+    Frame();
+    Frame();
+    EXPECT_EQ(scene.GetVariable("_got_key"), "");
+    EXPECT_FLOAT_EQ(scene.GetLayerPosX("door"), 120.0f);
+    std::string mismatch = ScreenMismatch("scene_script_door_shut.png");
+    EXPECT_TRUE(mismatch.empty()) << mismatch;
+
+    world_.Input().MouseButton(SDL_BUTTON_LEFT, true, kKeyX, kKeyY);
+    Frame();
+    EXPECT_EQ(scene.GetVariable("_got_key"), "1");
+    EXPECT_FLOAT_EQ(scene.GetLayerPosX("door"), 560.0f);
+    mismatch = ScreenMismatch("scene_script_door_open.png");
+    EXPECT_TRUE(mismatch.empty()) << mismatch;
+}
+
+TEST_F(ScenePlayerBindingsTest, ArgumentsConvertAndTextsComeBackAfterTheResult) {
+    struct Case {
+        const char* call;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Write(12)", "string:12"},
+        {"Write()", "string:"},
+        {"select('#', scene:get_var('x'))", "number:2"},
+        {"scene:get_var('never')", "string: string:never"},
+        {"scene:set_var('n', 12)", "string:n string:12"},
+        {"scene:get_var('n')", "string:12 string:n"},
+        {"scene:get_var()", "string: string:"},
+        {"scene:get_var({})", "string: string:"},
+        {"scene:get_var(true)", "string: string:"},
+        {"scene:dbg_write(3.5)", "string:3.5"},
+        {"scene:is_layer('door')", "boolean:true string:door"},
+        {"scene:is_layer('oor')", "boolean:false string:oor"},
+        {"scene:get_layer_pos_x('oor')", "number:120 string:oor"},
+        {"scene:get_layer_pos_y('nothing')", "number:0 string:nothing"},
+        {"scene:is_timer('none')", "boolean:false string:none"},
+        {"scene:is_playing_sound('none')", "boolean:false string:none"},
+        {"scene:is_sound_complete(7)", "boolean:false string:7"},
+        {"scene:fire_event_on_layers('OPEN', 'nothing')", "string:OPEN string:nothing"},
+        {"scene:play_sound_in_group('x', 2.9)", "string:x"},
+        {"scene:mute_sounds_group(-1)", ""},
+        {"scene:set_sounds_group_volume_multiplier(0/0, 1e300)", ""},
+    };
+    std::string script = "function init(scene)\n";
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        script += "  show('case" + std::to_string(i) + "', " + cases[i].call + ")\n";
+    }
+    SceneTools::ScenePlayer& scene = Play(script + "end\n");
+    Frame();
+
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string tag = "case" + std::to_string(i);
+        const std::string expected = *cases[i].shown != '\0' ? tag + " " + cases[i].shown : tag;
+        EXPECT_EQ(Shown(tag), Lines{expected}) << cases[i].call;
+    }
+    EXPECT_EQ(Shown("12"), Lines{"12"});  // Write logs the text of its argument
+    // The filter kept OPEN from the door.
+    EXPECT_FLOAT_EQ(scene.GetLayerPosX("door"), 120.0f);
+}
+
+TEST_F(ScenePlayerBindingsTest, ATimerGetsTheDurationItsArgumentsAsk) {
+    struct Case {
+        const char* arguments;
+        float duration;
+    };
+    // Two numbers (numeric text included) reach (name, longest, shortest); anything else
+    // reaches (name, duration).
+    const Case cases[] = {
+        {"'a'", 0.0f},         {"'b', 4", 4.0f},        {"'c', '3'", 3.0f},      {"'d', 0, 5", 5.0f},
+        {"'e', '0', '5'", 5.0f}, {"'f', 0, 5, 1", 0.0f},  {"'g', 0, 'x'", 0.0f},   {"'h', 7, 7", 7.0f},
+        {"'i', 9, nil", 9.0f},
+    };
+    std::string script = "function init(scene)\n  scene:create_timer('r', 2, 5)\n";
+    for (const Case& c : cases) script += std::string("  scene:create_timer(") + c.arguments + ")\n";
+    SceneTools::ScenePlayer& scene = Play(script + "end\n");
+    scene.RunScripts();
+
+    const SceneTools::SceneTimerManager& timers = *scene.GetTimerManager();
+    for (const Case& c : cases) {
+        const std::string name(1, c.arguments[1]);
+        ASSERT_NE(timers.FindTimer(name), nullptr) << c.arguments;
+        EXPECT_FLOAT_EQ(timers.FindTimer(name)->GetDuration(), c.duration) << c.arguments;
+    }
+    const float drawn = timers.FindTimer("r")->GetDuration();
+    EXPECT_GE(drawn, 2.0f);
+    EXPECT_LE(drawn, 5.0f);
+}
+
+TEST_F(ScenePlayerBindingsTest, ATimerWithoutDurationRunsOutThatFrameAndOneOfFiveSecondsLastsFive) {
+    Play(R"(
+frames = 0
+function init(scene)
+  scene:create_timer("now")
+  scene:create_timer("five", 0, 5)
+end
+function update(scene)
+  frames = frames + 1
+  show("frame" .. frames, scene:is_timer("now"), scene:is_timer("five"))
+end)");
+    // 40 frames of 1/8 s after the first: exactly 5 s.
+    for (int frame = 0; frame < 42; ++frame) Frame(125);
+    const Lines expected = {"frame1 boolean:true boolean:false string:five"};
+    EXPECT_EQ(Shown("frame1"), expected);
+    EXPECT_EQ(Shown("frame2"), Lines{"frame2 boolean:false boolean:false string:five"});
+    EXPECT_EQ(Shown("frame40"), Lines{"frame40 boolean:false boolean:false string:five"});
+    EXPECT_EQ(Shown("frame41"), Lines{"frame41 boolean:false boolean:true string:five"});
+    EXPECT_EQ(Shown("frame42"), Lines{"frame42 boolean:false boolean:false string:five"});
+}
+
+TEST_F(ScenePlayerBindingsTest, KeysAreHeldUntilReleasedAndPressedOnlyInTheirFirstFrame) {
+    Play(R"(
+frames = 0
+function update(scene)
+  frames = frames + 1
+  show("frame" .. frames, scene:is_key_pressed("space"), scene:is_key_pressed_once("SPACE"),
+       scene:is_any_key_pressed(), scene:is_any_key_pressed_once())
+end)");
+    Frame();
+    world_.Input().Key(SDL_SCANCODE_SPACE, true);
+    Frame();
+    Frame();
+    player_->GetLayerContainer()->input = false;
+    Frame();
+    EXPECT_EQ(Shown("frame1"), Lines{"frame1 boolean:false boolean:false boolean:false boolean:false"});
+    EXPECT_EQ(Shown("frame2"), Lines{"frame2 boolean:true boolean:true boolean:true boolean:true"});
+    EXPECT_EQ(Shown("frame3"), Lines{"frame3 boolean:true boolean:false boolean:true boolean:false"});
+    // A scene that takes no input hears no key.
+    EXPECT_EQ(Shown("frame4"), Lines{"frame4 boolean:false boolean:false boolean:false boolean:false"});
+}
+
+TEST_F(ScenePlayerBindingsTest, TheFadeTimeOfStoppingASoundMayBeNumericText) {
+    Write("data/audio/long.wav", AudioTest::Wav16(AudioTest::Sine(500, 0.5, 44100, 44100 * 3), 1, 44100));
+    Write("data/audio/audio.xml", R"(<audio><sounds>
+        <long file_name="long.wav"/><other file_name="long.wav"/><third file_name="long.wav"/>
+      </sounds></audio>)");
+    GameTools::SoundLibrary library(1.0f, 1.0f, 1.0f, 1.0f);
+    library.Load();
+    Play(R"(
+function init(scene)
+  for _, name in ipairs({"sounds/long", "sounds/other", "sounds/third"}) do scene:play_sound(name) end
+  show("playing", scene:is_playing_sound("sounds/long"))
+  scene:stop_sound("sounds/long", "0.5")
+  scene:stop_sound("sounds/other", "half")
+  scene:pause_sound("sounds/third", 0.25)
+  show("stopped", scene:is_playing_sound("sounds/long"), scene:is_sound_complete("sounds/long"))
+end)",
+         &library);
+    Frame();
+    EXPECT_EQ(Shown("playing"), Lines{"playing boolean:true string:sounds/long"});
+    EXPECT_EQ(Shown("stopped"), Lines{"stopped boolean:false boolean:true string:sounds/long"});
+    EXPECT_FLOAT_EQ(library.FindSound("sounds/long")->fadeDuration, 0.5f);
+    EXPECT_FLOAT_EQ(library.FindSound("sounds/other")->fadeDuration, 0.0f);
+    EXPECT_FLOAT_EQ(library.FindSound("sounds/third")->fadeDuration, 0.25f);
+    player_.reset();
+}
+
+TEST_F(ScenePlayerBindingsTest, ADotCallOrAScriptErrorIsLoggedWithFileAndLineAndTheNextFrameRuns) {
+    struct Case {
+        const char* failing;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"scene.get_var('x')", "invalid 'self' in function 'get_var'"},
+        {"scene.create_timer('t', 0, 5)", "invalid 'self' in function 'create_timer'"},
+        {"scene.is_layer('door')", "invalid 'self' in function 'is_layer'"},
+        {"scene.set_var(12, 'x')", "invalid 'self' in function 'set_var'"},
+        {"error('broken')", "broken"},
+    };
+    const std::string head = R"(
+frames = 0
+function update(scene)
+  frames = frames + 1
+  show("frame" .. frames)
+  if frames == 1 then
+    )";
+    // The failing call's line in the script, which begins with show().
+    const std::string script = kShow + head;
+    const std::string line = std::to_string(std::count(script.begin(), script.end(), '\n') + 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failing);
+        Play(head + c.failing + "\n  end\nend\n");
+        Frame();
+        Frame();
+        EXPECT_EQ(Shown("frame2"), Lines{"frame2"});
+        EXPECT_EQ(errors_, Lines{"Lua script: Error in file \"data\\scenes\\room.lua\" [string \"data\\scenes\\room.lua\"]:" +
+                                 line + ": " + c.error});
+        player_.reset();
+        messages_.clear();
+        errors_.clear();
+    }
+}
+
+}  // namespace
