@@ -4,6 +4,7 @@
 #include "engine/gui/GUIManager.h"
 #include "game/shell/GameHandlerSounds.h"
 #include "game/shell/SamplePlaceHandler.h"
+#include "scene/SceneLayerEffects.h"
 #include "tools/SoundLibrary.h"
 
 namespace TheGame {
@@ -12,6 +13,7 @@ Game::Game(std::u16string makerName, std::u16string registryKey, std::u16string 
            std::u16string installFolder, std::string distributor, uint32_t restoreMessage)
     : GameBase(std::move(makerName), std::move(registryKey), std::move(title), version, std::move(installFolder),
                std::move(distributor), restoreMessage) {
+    SceneTools::RegisterLayerEffects();
     Init();
     auto sounds = std::make_unique<GameHandlerSounds>(*GetSoundLibrary());
     GameTools::MusicBox* music = sounds->GetMusicBox();
