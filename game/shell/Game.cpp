@@ -5,6 +5,7 @@
 #include "engine/gui/GUITextLabel.h"
 #include "game/shell/GameHandlerSounds.h"
 #include "game/shell/SamplePlaceHandler.h"
+#include "particles/Ember.h"
 #include "tools/GUITextTool.h"
 #include "tools/SoundLibrary.h"
 
@@ -14,6 +15,7 @@ Game::Game(std::u16string makerName, std::u16string registryKey, std::u16string 
            std::u16string installFolder, std::string distributor, uint32_t restoreMessage)
     : GameBase(std::move(makerName), std::move(registryKey), std::move(title), version, std::move(installFolder),
                std::move(distributor), restoreMessage) {
+    SceneTools::Ember::Register();
     Init();
     auto sounds = std::make_unique<GameHandlerSounds>(*GetSoundLibrary());
     GameTools::MusicBox* music = sounds->GetMusicBox();
