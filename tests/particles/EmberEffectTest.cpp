@@ -169,8 +169,12 @@ TEST_F(EmberEffectTest, FramesAreSimulatedInSlicesOfAtMostTwoHundredths) {
 // steps of 0.2 s up to the start time.
 TEST_F(EmberEffectTest, LaterStartsPreWarmToTheStartTime) {
     WriteEffect("stream.ember", Effect({Stream("stream", 50.0f)}));
-    float fiveSteps = 0.0f;
-    for (int step = 0; step < 5; ++step) fiveSteps += Ember::kPreWarmStep;
+    const auto steps = [](int count) {
+        float time = 0.0f;
+        for (int step = 0; step < count; ++step) time += Ember::kPreWarmStep;
+        return time;
+    };
+    const float fiveSteps = steps(5);
 
     struct Case {
         const char* attributes;
@@ -179,7 +183,9 @@ TEST_F(EmberEffectTest, LaterStartsPreWarmToTheStartTime) {
     };
     for (const Case& c : {Case{R"(start_time="1.0")", "", 0.0f}, Case{R"(start_time="1.0")", "1", fiveSteps},
                           Case{R"(start_time="1.0" hot_start="1")", "", fiveSteps},
-                          Case{R"(start_time="0")", "1", 0.0f}}) {
+                          Case{R"(start_time="0")", "1", 0.0f},
+                          // A start time too far away for the steps stops at their limit.
+                          Case{R"(start_time="1e30")", "1", steps(Ember::kMostPreWarmSteps)}}) {
         SCOPED_TRACE(std::string(c.attributes) + " / " + c.startedBefore);
         MakeScene(std::string(R"(effect_file="stream.ember" )") + c.attributes);
         if (*c.startedBefore != '\0') scene_->variables.SetVariable("spark_already_started", c.startedBefore);
@@ -373,6 +379,32 @@ TEST_F(EmberEffectTest, MovingAndHalfTransparentLayersFrame) {
     const std::string mismatch =
         TestSupport::CompareWithGolden(kGoldenFolder / "ember_moving_layers.png", TestSupport::HalfSizeScreen(screen), 2);
     EXPECT_TRUE(mismatch.empty()) << mismatch;
+}
+
+// The sample's effects, as the build wrote them: the mist keeps flowing, the sparkle bursts
+// once and is gone within two seconds.
+TEST_F(EmberEffectTest, TheSampleEffectsPlay) {
+    const fs::path built = fs::path(CORVANE_BINARY_DIR) / "install/data/scenes/common/particles";
+    for (const char* name : {"mist.ember", "sparkle.ember"}) {
+        ASSERT_TRUE(fs::exists(built / name)) << "the sample data is built with the whole build";
+        fs::create_directories(world_.Install() / "data/scenes/common/particles");
+        fs::copy_file(built / name, world_.Install() / "data/scenes/common/particles" / name);
+    }
+    struct Case {
+        const char* file;
+        bool lasts;
+    };
+    for (const Case& c : {Case{"mist.ember", true}, Case{"sparkle.ember", false}}) {
+        SCOPED_TRACE(c.file);
+        MakeScene(std::string(R"(effect_file=")") + c.file + "\"");
+        Ember effect(scene_->Layer("spark"), &scene_->variables);
+        for (int frame = 0; frame < 10; ++frame) Frame(effect);
+        ASSERT_TRUE(effect.IsStarted());
+        EXPECT_GT(effect.GetEmitter()->GetNumParticles(), 0);
+        EXPECT_EQ(effect.GetEmitter()->IsInfinite(), false);
+        for (int frame = 0; frame < 100; ++frame) Frame(effect);
+        EXPECT_EQ(effect.GetEmitter()->HasParticles(), c.lasts);
+    }
 }
 
 // The stream the kit reads effect files through: the kit's seek origins (start, current,
