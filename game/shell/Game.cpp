@@ -4,6 +4,7 @@
 #include "engine/gui/GUIManager.h"
 #include "game/shell/GameHandlerSounds.h"
 #include "game/shell/SamplePlaceHandler.h"
+#include "particles/Ember.h"
 #include "scene/SceneLayerEffects.h"
 #include "tools/SoundLibrary.h"
 
@@ -14,6 +15,7 @@ Game::Game(std::u16string makerName, std::u16string registryKey, std::u16string 
     : GameBase(std::move(makerName), std::move(registryKey), std::move(title), version, std::move(installFolder),
                std::move(distributor), restoreMessage) {
     SceneTools::RegisterLayerEffects();
+    SceneTools::Ember::Register();
     Init();
     auto sounds = std::make_unique<GameHandlerSounds>(*GetSoundLibrary());
     GameTools::MusicBox* music = sounds->GetMusicBox();
