@@ -1,5 +1,6 @@
 #include "tools/XMLParser.h"
 
+#include <cstring>
 #include <new>
 #include <string>
 #include <utility>
@@ -152,15 +153,36 @@ std::unique_ptr<XMLNode<Char>> ConvertTree(const pugi::xml_document& document, C
     return std::unique_ptr<XMLNode<Char>>(builder.Root());
 }
 
+// pugixml parses a copy of the bytes in place. The copy goes into a buffer each thread
+// keeps between files, so that its pages stay mapped instead of being handed back to the
+// system and faulted in again for every file; an unusually large one is let go.
+constexpr std::size_t kKeptParseBuffer = 4 * 1024 * 1024;
+
+std::vector<char>& ParseBuffer() {
+    thread_local std::vector<char> buffer;
+    return buffer;
+}
+
 void Load(pugi::xml_document& document, const void* data, std::size_t size, std::u16string_view fileName) {
-    static const char empty = 0;
-    const pugi::xml_parse_result result = document.load_buffer(data != nullptr ? data : &empty, data != nullptr ? size : 0);
+    std::vector<char>& buffer = ParseBuffer();
+    if (data == nullptr) size = 0;
+    buffer.resize(size + 1);  // never empty, so the buffer always has an address
+    if (size > 0) std::memcpy(buffer.data(), data, size);
+    const pugi::xml_parse_result result = document.load_buffer_inplace(buffer.data(), size);
     if (!result) {
         throw CorvaneEngine::FileError(u"XML format error in file '" + std::u16string(fileName) + u"' at position " +
                                        AsciiToWide(std::to_string(result.offset)) + u": " +
                                        AsciiToWide(result.description()));
     }
 }
+
+// Lets an unusually large parse buffer go once the document made from it is gone.
+struct KeptParseBuffer {
+    ~KeptParseBuffer() {
+        std::vector<char>& buffer = ParseBuffer();
+        if (buffer.capacity() > kKeptParseBuffer) std::vector<char>().swap(buffer);
+    }
+};
 
 // The whole file's bytes: in memory already (a pack entry, or a file read whole at
 // open), or read now from a file too large to have been loaded.
@@ -214,12 +236,14 @@ std::unique_ptr<XMLNode<char16_t>> XMLParser::ParseWide(CorvaneEngine::FileTextu
 }
 
 std::unique_ptr<XMLNode<char>> XMLParser::ParseMemory(const void* data, std::size_t size, std::u16string_view fileName) {
+    const KeptParseBuffer kept;
     pugi::xml_document document;
     Load(document, data, size, fileName);
     return ConvertTree<char>(document, NarrowText{});
 }
 
 std::unique_ptr<XMLNode<char16_t>> XMLParser::ParseMemoryWide(const void* data, std::size_t size, std::u16string_view fileName) {
+    const KeptParseBuffer kept;
     pugi::xml_document document;
     Load(document, data, size, fileName);
     return ConvertTree<char16_t>(document, WideText{});
