@@ -81,7 +81,10 @@ void StartUpToFirstPresentedFrame(benchmark::State& state) {
     state.counters["total_ms"] = total;
     state.counters["goal_ratio"] = total / kStartUpGoalMs;
 }
-BENCHMARK(StartUpToFirstPresentedFrame)->Unit(benchmark::kMillisecond);
+// One start-up per process: the engine's managers live as long as the process, and a
+// second game cannot open the sound device the first one still holds. Run the
+// benchmarks one at a time (--benchmark_filter) and take the lowest of several runs.
+BENCHMARK(StartUpToFirstPresentedFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void SceneFrame(benchmark::State& state) {
     PrepareWorld();

@@ -53,26 +53,62 @@ XMLNode<Char>::XMLNode(std::string_view name, std::optional<TextView> text)
     : name_(name), text_(text ? std::optional<Text>(std::in_place, *text) : std::nullopt), record_{name_.c_str(), this} {}
 
 template <typename Char>
+XMLNode<Char>::XMLNode(XMLArena* arena, std::string_view name)
+    : name_(name),
+      text_(std::in_place),
+      record_{name_.c_str(), this},
+      attributes_(XMLArenaAllocator<Attribute>(arena)),
+      children_(XMLArenaAllocator<Record*>(arena)),
+      childrenIndex_(XMLArenaAllocator<Record*>(arena)),
+      arena_(arena) {}
+
+template <typename Char>
 XMLNode<Char>::~XMLNode() {
     if (parent_ != nullptr) Detach(parent_, this);
     // Deletes the subtree without recursion, so deep files cannot exhaust the stack:
     // every node handed to delete has already lost its parent and its children.
+    // A node's parent is cleared only when its turn comes, so each node is touched once.
     std::vector<XMLNode*> pending;
     auto takeChildren = [&pending](XMLNode* node) {
-        for (Record* record : node->children_) {
-            record->owner->parent_ = nullptr;
-            pending.push_back(record->owner);
-        }
+        for (Record* record : node->children_) pending.push_back(record->owner);
         node->children_.clear();
         node->childrenIndex_.clear();
     };
     takeChildren(this);
+    XMLArena* arena = nullptr;
+    std::size_t released = 0;
     while (!pending.empty()) {
         XMLNode* node = pending.back();
         pending.pop_back();
+        node->parent_ = nullptr;
         takeChildren(node);
-        delete node;
+        Destroy(node, arena, released);
     }
+    if (arena != nullptr) arena->Release(released);
+}
+
+template <typename Char>
+void XMLNode<Char>::operator delete(XMLNode* node, std::destroying_delete_t) {
+    XMLArena* arena = nullptr;
+    std::size_t released = 0;
+    Destroy(node, arena, released);
+    if (arena != nullptr) arena->Release(released);
+}
+
+template <typename Char>
+void XMLNode<Char>::Destroy(XMLNode* node, XMLArena*& arena, std::size_t& released) {
+    XMLArena* nodeArena = node->arena_;
+    node->~XMLNode();
+    if (nodeArena == nullptr) {
+        ::operator delete(node);
+        return;
+    }
+    if (nodeArena != arena) {
+        if (arena != nullptr) arena->Release(released);
+        arena = nodeArena;
+        released = 0;
+    }
+    ++released;
 }
 
 template <typename Char>

@@ -1,14 +1,19 @@
 #pragma once
 
 #include <cstddef>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/FindByName.h"
+#include "tools/XMLArena.h"
 
 namespace GameTools {
+
+template <typename Char>
+class XMLTreeBuilder;
 
 // One element (or text run) of a parsed XML file. Names and attribute names are narrow;
 // the text and attribute values are narrow (XMLNode<char>) or UTF-16 (XMLNode<char16_t>,
@@ -18,6 +23,9 @@ namespace GameTools {
 // through a sorted index that is rebuilt lazily after children are added or removed.
 // Attributes are sorted in place, by name, on the first lookup after an addition, so
 // their stored order is lost once a lookup has been made.
+//
+// Parsed trees keep their nodes and arrays in one XMLArena per file; nodes made by hand
+// live on the heap. Both are deleted the same way.
 template <typename Char>
 class XMLNode {
 public:
@@ -35,6 +43,8 @@ public:
     XMLNode(std::string_view name, std::optional<TextView> text);
     // Detaches the node from its parent and deletes its children.
     virtual ~XMLNode();
+    // Frees a heap node's memory, or gives an arena node's reference back to its arena.
+    static void operator delete(XMLNode* node, std::destroying_delete_t);
 
     XMLNode(const XMLNode&) = delete;
     XMLNode& operator=(const XMLNode&) = delete;
@@ -86,6 +96,16 @@ public:
     void ReadPointAttribute(std::string_view name, float& x, float& y);
 
 private:
+    friend class XMLTreeBuilder<Char>;
+    template <typename Item>
+    using Array = std::vector<Item, XMLArenaAllocator<Item>>;
+
+    // A node of a parsed file, in `arena`, with an empty text.
+    XMLNode(XMLArena* arena, std::string_view name);
+
+    // Runs the destructor and frees the memory; arena references are counted in
+    // `released` while they stay with `arena`, and given back in one go by the caller.
+    static void Destroy(XMLNode* node, XMLArena*& arena, std::size_t& released);
     void SortAttributes();
     void RebuildChildrenIndex();
 
@@ -93,11 +113,12 @@ private:
     std::optional<Text> text_;
     Record record_;
     bool attributesSorted_ = true;
-    std::vector<Attribute> attributes_;
+    Array<Attribute> attributes_;
     bool childrenIndexValid_ = true;
-    std::vector<Record*> children_;
-    std::vector<Record*> childrenIndex_;
+    Array<Record*> children_;
+    Array<Record*> childrenIndex_;
     XMLNode* parent_ = nullptr;
+    XMLArena* arena_ = nullptr;  // null for a node on the heap or the stack
 };
 
 extern template class XMLNode<char>;

@@ -1,6 +1,7 @@
 #include "tools/XMLParser.h"
 
-#include <optional>
+#include <cstring>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/core/FileManager.h"
 #include "engine/core/FileTextual.h"
 #include "platform/system/Utf8.h"
+#include "tools/XMLArena.h"
 
 namespace GameTools {
 
@@ -35,67 +37,152 @@ struct WideText {
     }
 };
 
-// The value of the node's first own text or CDATA child, or the empty text.
-const char* OwnText(const pugi::xml_node& node) {
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) return child.value();
+}  // namespace
+
+// Builds the nodes of a parsed file in its arena. Each pugixml node's children and
+// attributes are walked once: the walks are calls into the library, which outweigh the
+// copying.
+template <typename Char>
+class XMLTreeBuilder {
+public:
+    using Node = XMLNode<Char>;
+
+    explicit XMLTreeBuilder(XMLArena& arena) : arena_(arena) {}
+
+    // Copies the document's nodes in document order under each parent, depth first.
+    // Works from an explicit list instead of recursion, so nesting depth is bounded only
+    // by memory. Later top-level nodes go under the first one.
+    template <typename Convert>
+    Node* Build(const pugi::xml_document& document, Convert& convert) {
+        pending_.emplace_back(document, nullptr);
+        while (!pending_.empty()) {
+            auto [source, parent] = pending_.back();
+            pending_.pop_back();
+            children_.clear();
+            for (pugi::xml_node child = source.first_child(); child; child = child.next_sibling()) children_.push_back(child);
+            if (parent != nullptr) parent->children_.reserve(children_.size());
+            bool hasText = false;
+            for (const pugi::xml_node& child : children_) {
+                const pugi::xml_node_type type = child.type();
+                const bool isText = type == pugi::node_pcdata || type == pugi::node_cdata;
+                // A node's text is that of its first own text or CDATA child.
+                if (isText && parent != nullptr && !hasText) {
+                    parent->text_->assign(convert(child.value()));
+                    hasText = true;
+                }
+                Node* made = parent != nullptr ? MakeUnder(*parent, child) : root_ == nullptr ? MakeRoot(child) : MakeUnder(*root_, child);
+                if (!isText) CopyAttributes(child, *made, convert);
+                if (type == pugi::node_element) pending_.emplace_back(child, made);
+            }
+        }
+        return root_;
     }
-    return "";
-}
 
-std::size_t CountChildren(const pugi::xml_node& node) {
-    std::size_t count = 0;
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) ++count;
-    return count;
-}
+    // The root made so far, or null; it holds every other node made.
+    Node* Root() const { return root_; }
+    // Nodes made so far, each of which holds a reference to the arena.
+    std::size_t Made() const { return made_; }
 
-std::size_t CountAttributes(const pugi::xml_node& node) {
-    std::size_t count = 0;
-    for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) ++count;
-    return count;
-}
+private:
+    Node* Make(const pugi::xml_node& source) {
+        Node* node = new (arena_.Allocate(sizeof(Node))) Node(&arena_, source.name());
+        ++made_;
+        return node;
+    }
 
-// Copies the document's nodes in document order, depth first by parent. Works from an
-// explicit list instead of recursion, so nesting depth is bounded only by memory.
+    Node* MakeRoot(const pugi::xml_node& source) { return root_ = Make(source); }
+
+    // The slot comes first, so a node is never left without an owner.
+    Node* MakeUnder(Node& parent, const pugi::xml_node& source) {
+        parent.children_.push_back(nullptr);
+        Node* child = nullptr;
+        try {
+            child = Make(source);
+        } catch (...) {
+            parent.children_.pop_back();
+            throw;
+        }
+        parent.children_.back() = &child->record_;
+        parent.childrenIndexValid_ = false;
+        child->parent_ = &parent;
+        return child;
+    }
+
+    template <typename Convert>
+    void CopyAttributes(const pugi::xml_node& source, Node& node, Convert& convert) {
+        attributes_.clear();
+        for (pugi::xml_attribute attribute = source.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+            attributes_.emplace_back(attribute.name(), attribute.value());
+        }
+        if (attributes_.empty()) return;
+        node.attributes_.reserve(attributes_.size());
+        for (const auto& [name, value] : attributes_) {
+            auto& made = node.attributes_.emplace_back();
+            made.name.assign(name);
+            made.value.emplace(convert(value));
+        }
+        node.attributesSorted_ = attributes_.size() < 2;
+    }
+
+    XMLArena& arena_;
+    Node* root_ = nullptr;
+    std::size_t made_ = 0;
+    std::vector<std::pair<pugi::xml_node, Node*>> pending_;
+    std::vector<pugi::xml_node> children_;
+    std::vector<std::pair<const char*, const char*>> attributes_;
+};
+
+namespace {
+
+// The tree of a parsed document, in an arena of its own; null for a document without nodes.
 template <typename Char, typename Convert>
 std::unique_ptr<XMLNode<Char>> ConvertTree(const pugi::xml_document& document, Convert convert) {
-    std::unique_ptr<XMLNode<Char>> root;
-    std::vector<std::pair<pugi::xml_node, XMLNode<Char>*>> pending = {{document, nullptr}};
-    while (!pending.empty()) {
-        auto [source, parent] = pending.back();
-        pending.pop_back();
-        if (parent != nullptr) parent->ReserveChildren(CountChildren(source));
-        for (pugi::xml_node child = source.first_child(); child; child = child.next_sibling()) {
-            auto node = std::make_unique<XMLNode<Char>>(child.name(), std::optional(convert(OwnText(child))));
-            XMLNode<Char>* made = node.get();
-            if (parent != nullptr) {
-                made->AttachTo(parent);
-                node.release();  // owned by its parent now
-            } else if (!root) {
-                root = std::move(node);
-            } else {  // later top-level nodes go under the first one
-                made->AttachTo(root.get());
-                node.release();
-            }
-            made->ReserveAttributes(CountAttributes(child));
-            for (pugi::xml_attribute attribute = child.first_attribute(); attribute; attribute = attribute.next_attribute()) {
-                made->AddAttribute(attribute.name(), std::optional(convert(attribute.value())));
-            }
-            if (child.first_child()) pending.emplace_back(child, made);
-        }
+    XMLArena* arena = XMLArena::Create();
+    XMLTreeBuilder<Char> builder(*arena);
+    try {
+        builder.Build(document, convert);
+    } catch (...) {
+        // The nodes made so far hang under the root, if there is one yet.
+        arena->Retain(builder.Made());
+        delete builder.Root();
+        arena->Release();
+        throw;
     }
-    return root;
+    arena->Retain(builder.Made());
+    arena->Release();
+    return std::unique_ptr<XMLNode<Char>>(builder.Root());
+}
+
+// pugixml parses a copy of the bytes in place. The copy goes into a buffer each thread
+// keeps between files, so that its pages stay mapped instead of being handed back to the
+// system and faulted in again for every file; an unusually large one is let go.
+constexpr std::size_t kKeptParseBuffer = 4 * 1024 * 1024;
+
+std::vector<char>& ParseBuffer() {
+    thread_local std::vector<char> buffer;
+    return buffer;
 }
 
 void Load(pugi::xml_document& document, const void* data, std::size_t size, std::u16string_view fileName) {
-    static const char empty = 0;
-    const pugi::xml_parse_result result = document.load_buffer(data != nullptr ? data : &empty, data != nullptr ? size : 0);
+    std::vector<char>& buffer = ParseBuffer();
+    if (data == nullptr) size = 0;
+    buffer.resize(size + 1);  // never empty, so the buffer always has an address
+    if (size > 0) std::memcpy(buffer.data(), data, size);
+    const pugi::xml_parse_result result = document.load_buffer_inplace(buffer.data(), size);
     if (!result) {
         throw CorvaneEngine::FileError(u"XML format error in file '" + std::u16string(fileName) + u"' at position " +
                                        AsciiToWide(std::to_string(result.offset)) + u": " +
                                        AsciiToWide(result.description()));
     }
 }
+
+// Lets an unusually large parse buffer go once the document made from it is gone.
+struct KeptParseBuffer {
+    ~KeptParseBuffer() {
+        std::vector<char>& buffer = ParseBuffer();
+        if (buffer.capacity() > kKeptParseBuffer) std::vector<char>().swap(buffer);
+    }
+};
 
 // The whole file's bytes: in memory already (a pack entry, or a file read whole at
 // open), or read now from a file too large to have been loaded.
@@ -149,12 +236,14 @@ std::unique_ptr<XMLNode<char16_t>> XMLParser::ParseWide(CorvaneEngine::FileTextu
 }
 
 std::unique_ptr<XMLNode<char>> XMLParser::ParseMemory(const void* data, std::size_t size, std::u16string_view fileName) {
+    const KeptParseBuffer kept;
     pugi::xml_document document;
     Load(document, data, size, fileName);
     return ConvertTree<char>(document, NarrowText{});
 }
 
 std::unique_ptr<XMLNode<char16_t>> XMLParser::ParseMemoryWide(const void* data, std::size_t size, std::u16string_view fileName) {
+    const KeptParseBuffer kept;
     pugi::xml_document document;
     Load(document, data, size, fileName);
     return ConvertTree<char16_t>(document, WideText{});

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/FileError.h"
 #include "platform/system/Utf8.h"
@@ -151,6 +152,46 @@ TEST(XMLParser, ParsedNodesLiveOnOutsideTheirTreeAndCanBeChanged) {
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->GetParent(), &handMade);
     EXPECT_STREQ(c->GetText(), "");
+}
+
+TEST(XMLParser, LargeTreesWithLongTextsSurviveOtherLoads) {
+    // Far more nodes than fit in one block of a tree's memory, so many children that
+    // their array needs memory of its own, and texts too long to be kept inside a string.
+    const int count = 20000;
+    std::string xml = "<list>";
+    for (int i = 0; i < count; ++i) {
+        xml += "<item name=\"item number " + std::to_string(i) + "\" long_attribute_name_" + std::to_string(i % 7) +
+               "=\"data\\scenes\\hall\\resource_file_" + std::to_string(i) + ".xml\">caption text of item " +
+               std::to_string(i) + "</item>";
+    }
+    xml += "</list>";
+    const std::string wideXml = "<w v=\"a value longer than a short string\">a text longer than a short string</w>";
+
+    std::vector<std::unique_ptr<XMLNode<char>>> kept;
+    std::unique_ptr<XMLNode<char>> detached;
+    for (int load = 0; load < 4; ++load) {
+        auto root = Parse(xml);
+        auto wide = XMLParser().ParseMemoryWide(wideXml.data(), wideXml.size(), u"w.xml");
+        ASSERT_EQ(root->GetChildCount(), static_cast<std::size_t>(count));
+        XMLNode<char>* last = root->GetChild(count - 1);
+        EXPECT_STREQ(last->GetAttribute("name"), ("item number " + std::to_string(count - 1)).c_str());
+        EXPECT_STREQ(last->GetText(), ("caption text of item " + std::to_string(count - 1)).c_str());
+        EXPECT_EQ(std::u16string(wide->GetAttribute("v")), u"a value longer than a short string");
+        EXPECT_EQ(std::u16string(wide->GetText()), u"a text longer than a short string");
+        // Every other tree is kept while the next ones load; one node outlives its tree.
+        if (load % 2 == 0) kept.push_back(std::move(root));
+        if (load == 1) {
+            detached.reset(root->GetChild(5));
+            XMLNode<char>::Detach(root.get(), detached.get());
+        }
+    }
+    for (const auto& root : kept) {
+        EXPECT_STREQ(root->GetChild(1234)->GetAttribute("long_attribute_name_2"), "data\\scenes\\hall\\resource_file_1234.xml");
+    }
+    kept.clear();
+    EXPECT_STREQ(detached->GetAttribute("name"), "item number 5");
+    detached->SetAttribute("name", "a replaced value longer than a short string", true);
+    EXPECT_STREQ(detached->GetAttribute("name"), "a replaced value longer than a short string");
 }
 
 TEST(XMLParser, DeepNestingIsConvertedWithoutRecursion) {

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace GameTools {
+
+// Memory for the nodes of one parsed XML file and their arrays, taken in large blocks
+// from a pool the process keeps: loading the next file reuses blocks that are already
+// mapped instead of handing memory back to the system and faulting it in again.
+//
+// Nothing is freed one by one; the blocks go back to the pool when the last reference
+// goes. The parser holds one reference while it builds, and each node made in the arena
+// holds one, so a subtree detached from its tree keeps the arena alive.
+//
+// The nodes of one arena are meant for one thread at a time, like the tree they form.
+class XMLArena {
+public:
+    // A new arena with one reference, held by the caller.
+    static XMLArena* Create();
+
+    XMLArena(const XMLArena&) = delete;
+    XMLArena& operator=(const XMLArena&) = delete;
+
+    // `bytes` aligned for any type of a node.
+    void* Allocate(std::size_t bytes);
+
+    void Retain(std::size_t count = 1) { references_.fetch_add(count, std::memory_order_relaxed); }
+    // Gives the blocks back to the pool with the last reference; the arena is gone then.
+    void Release(std::size_t count = 1);
+
+private:
+    XMLArena() = default;
+    ~XMLArena();
+
+    void* AllocateLarge(std::size_t bytes);
+    void StartBlock();
+
+    std::atomic<std::size_t> references_{1};
+    std::vector<unsigned char*> blocks_;
+    std::vector<void*> large_;  // requests too big to share a block, freed on release
+    unsigned char* next_ = nullptr;
+    unsigned char* end_ = nullptr;
+};
+
+// Hands arena memory to standard containers; without an arena it is the usual heap.
+// Arena memory is never given back one array at a time.
+template <typename T>
+struct XMLArenaAllocator {
+    using value_type = T;
+
+    XMLArenaAllocator() = default;
+    explicit XMLArenaAllocator(XMLArena* arena) : arena(arena) {}
+    template <typename U>
+    XMLArenaAllocator(const XMLArenaAllocator<U>& other) : arena(other.arena) {}
+
+    T* allocate(std::size_t count) {
+        if (arena != nullptr) return static_cast<T*>(arena->Allocate(count * sizeof(T)));
+        return std::allocator<T>().allocate(count);
+    }
+    void deallocate(T* items, std::size_t count) {
+        if (arena == nullptr) std::allocator<T>().deallocate(items, count);
+    }
+
+    template <typename U>
+    bool operator==(const XMLArenaAllocator<U>& other) const { return arena == other.arena; }
+
+    XMLArena* arena = nullptr;
+};
+
+}  // namespace GameTools
