@@ -93,14 +93,14 @@ ScenePlayer::ScenePlayer(const std::string& sceneFile, GameTools::DataKeeper* re
       texts_(texts),
       externallyDriven_(externallyDriven) {
     if (CorvaneEngine::GUIManager* gui = CorvaneEngine::GUIManager::Instance()) window_ = gui->CreateWindow(parentWindow);
-    ownsVariables_ = variables == nullptr;
-    variables_ = ownsVariables_ ? new SceneVariableManager : variables;
+    if (variables == nullptr) ownedVariables_ = std::make_unique<SceneVariableManager>();
+    variables_ = variables != nullptr ? variables : ownedVariables_.get();
     scripts_ = std::make_unique<SceneScriptManager>(this);
-    ownsEvents_ = events == nullptr;
-    events_ = ownsEvents_ ? new SceneEventManager : events;
+    if (events == nullptr) ownedEvents_ = std::make_unique<SceneEventManager>();
+    events_ = events != nullptr ? events : ownedEvents_.get();
     if (events_->Find(kInitEvent) == nullptr) events_->CreateEvent(kInitEvent);
-    ownsEffectsFactory_ = effectsFactory == nullptr;
-    effectsFactory_ = ownsEffectsFactory_ ? new SceneEffectsFactoryBase(resources_, variables_) : effectsFactory;
+    if (effectsFactory == nullptr) ownedEffectsFactory_ = std::make_unique<SceneEffectsFactoryBase>(resources_, variables_);
+    effectsFactory_ = effectsFactory != nullptr ? effectsFactory : ownedEffectsFactory_.get();
     timers_ = std::make_unique<SceneTimerManager>();
     sounds_ = std::make_unique<SceneSoundManager>(soundLibrary_);
     effects_ = std::make_unique<SceneEffectsManager>();
@@ -122,9 +122,9 @@ ScenePlayer::~ScenePlayer() {
         CorvaneEngine::GUIManager* gui = CorvaneEngine::GUIManager::Instance();
         if (gui != nullptr && gui->GetWindows().Remove(window_)) delete window_;
     }
-    if (ownsVariables_) delete variables_;
-    if (ownsEvents_) delete events_;
-    if (ownsEffectsFactory_) delete effectsFactory_;
+    ownedVariables_.reset();
+    ownedEvents_.reset();
+    ownedEffectsFactory_.reset();
     effects_.reset();
     scripts_.reset();
     animations_.reset();
@@ -275,8 +275,9 @@ void ScenePlayer::LoadScripts(GameTools::ScriptInitialiserBase* initialiser) {
     for (size_t index = 0; index < section->GetChildCount(); ++index) {
         GameTools::XMLNode<char>& element = *section->GetChild(index);
         std::string fileName = AttributeOrEmpty(element, "file_name");
-        if (!filePath_.empty()) fileName = JoinToSceneFolder(filePath_, fileName);
+        // Checked before the join, which would turn an empty name into the scene's folder.
         if (fileName.empty()) continue;
+        if (!filePath_.empty()) fileName = JoinToSceneFolder(filePath_, fileName);
         std::vector<std::string> extraFiles;
         for (size_t extra = 0; extra < element.GetChildCount(); ++extra) {
             extraFiles.push_back(JoinToSceneFolder(filePath_, AttributeOrEmpty(*element.GetChild(extra), "file_name")));
@@ -297,7 +298,7 @@ SceneEvent* ScenePlayer::FireEventOnLayers(const std::string& filter, const std:
     if (event == nullptr) {
         if (CorvaneEngine::MessageManager* log = CorvaneEngine::MessageManager::Instance()) {
             log->PrintWarning(u"Scene " + Quoted(name_) + u": Trying to fire event " + Quoted(name) +
-                              u", but there are no layers subscribed to this event!");
+                              u", but there are no layers subscribed to this event");
         }
         return nullptr;
     }
@@ -464,7 +465,7 @@ std::unique_ptr<SceneState> ScenePlayer::CreateState() const {
     state->layers = layers_->CreateState();
     state->timers = std::make_unique<SceneTimerManagerState>();
     state->sounds = std::make_unique<SceneSoundManagerState>();
-    if (ownsVariables_) state->variables = std::make_unique<SceneVariableManagerState>();
+    if (OwnsVariables()) state->variables = std::make_unique<SceneVariableManagerState>();
     return state;
 }
 
@@ -473,7 +474,7 @@ void ScenePlayer::FillState(SceneState& state) const {
     state.timers->timers.clear();
     timers_->SaveState(*state.timers);
     sounds_->SaveState(*state.sounds);
-    if (ownsVariables_ && state.variables != nullptr) state.variables->Capture(*variables_);
+    if (OwnsVariables() && state.variables != nullptr) state.variables->Capture(*variables_);
     state.sceneTime = sceneTime_;
     state.runState = runState_;
 }
@@ -486,7 +487,7 @@ void ScenePlayer::RestoreState(const SceneState& state) {
     layers_->LoadState(*state.layers);
     timers_->LoadState(*state.timers);
     sounds_->LoadState(*state.sounds);
-    if (ownsVariables_ && state.variables != nullptr) state.variables->Apply(*variables_);
+    if (OwnsVariables() && state.variables != nullptr) state.variables->Apply(*variables_);
     sceneTime_ = state.sceneTime;
     runState_ = state.runState;
     firstFrame_ = false;

@@ -142,6 +142,7 @@ public:
     ScenePlayerCreatorBase* GetCreator() const { return creator_; }
     void SetCreator(ScenePlayerCreatorBase* creator) { creator_ = creator; }
     const std::vector<ChildScene>& GetChildScenes() const { return childScenes_; }
+    bool OwnsVariables() const { return ownedVariables_ != nullptr; }
     bool IsExternallyDriven() const { return externallyDriven_; }
     bool AreScriptsLoaded() const { return scriptsLoaded_; }
     int32_t GetLoadStage() const { return loadStage_; }
@@ -170,17 +171,17 @@ private:
     std::unique_ptr<GameTools::XMLNode<char>> tree_;
     std::unique_ptr<SceneEffectsManager> effects_;
     SceneEffectsFactoryBase* effectsFactory_ = nullptr;
-    bool ownsEffectsFactory_ = false;
+    std::unique_ptr<SceneEffectsFactoryBase> ownedEffectsFactory_;
     std::unique_ptr<SceneAnimationContainer> animations_;
     std::unique_ptr<SceneLayerContainer> layers_;
-    bool ownsEvents_ = false;
+    std::unique_ptr<SceneEventManager> ownedEvents_;
     SceneEventManager* events_ = nullptr;
     std::unique_ptr<SceneTimerManager> timers_;
     std::unique_ptr<SceneSoundManager> sounds_;
     std::unique_ptr<SceneScriptManager> scripts_;
     bool scriptsLoaded_ = false;
     CorvaneEngine::GUIWindow* window_ = nullptr;
-    bool ownsVariables_ = false;
+    std::unique_ptr<SceneVariableManager> ownedVariables_;
     SceneVariableManager* variables_ = nullptr;
     bool externallyDriven_;
     int32_t runState_ = kNew;

@@ -4,7 +4,6 @@
 #include "scene/SceneLayerContainer.h"
 #include "scene/ScenePlayer.h"
 #include "scene/ScenePlayerCreatorBase.h"
-#include "scene/SceneTimerManager.h"
 
 namespace SceneTools {
 
