@@ -137,22 +137,20 @@ int SetVar(lua_State* state) {
     return 2;
 }
 
-int CreateTimer(lua_State* state) {
+int CreateTimerLasting(lua_State* state, float minimum, float maximum) {
     ScenePlayer& scene = Self(state, "create_timer");
     const std::string_view name = Text(state, 2);
-    scene.GetTimerManager()->AddTimer(name, Float(state, 3), 0.0f);
+    scene.GetTimerManager()->AddTimer(name, minimum, maximum);
     PushText(state, name);
     return 1;
 }
 
+int CreateTimer(lua_State* state) { return CreateTimerLasting(state, Float(state, 3), 0.0f); }
+
 // (name, a, b): b is the shortest duration and a the longest.
 int CreateTimerStrict(lua_State* state) {
     if (!IsStrictCall(state, "snn")) return CreateTimer(state);
-    ScenePlayer& scene = Self(state, "create_timer");
-    const std::string_view name = Text(state, 2);
-    scene.GetTimerManager()->AddTimer(name, Float(state, 4), Float(state, 3));
-    PushText(state, name);
-    return 1;
+    return CreateTimerLasting(state, Float(state, 4), Float(state, 3));
 }
 
 int IsTimer(lua_State* state) {
@@ -169,21 +167,19 @@ int GetSceneTime(lua_State* state) {
     return 1;
 }
 
-int FireEvent(lua_State* state) {
+int FireEventWithOffset(lua_State* state, float offset) {
     ScenePlayer& scene = Self(state, "fire_event");
     const std::string_view name = Text(state, 2);
-    scene.FireEvent(std::string(name));
+    scene.FireEvent(std::string(name), offset);
     PushText(state, name);
     return 1;
 }
 
+int FireEvent(lua_State* state) { return FireEventWithOffset(state, 0.0f); }
+
 int FireEventStrict(lua_State* state) {
     if (!IsStrictCall(state, "sn")) return FireEvent(state);
-    ScenePlayer& scene = Self(state, "fire_event");
-    const std::string_view name = Text(state, 2);
-    scene.FireEvent(std::string(name), Float(state, 3));
-    PushText(state, name);
-    return 1;
+    return FireEventWithOffset(state, Float(state, 3));
 }
 
 int FireEventOnLayersWithOffset(lua_State* state, float offset) {

@@ -10,6 +10,7 @@
 #include "scene/ScenePlayer.h"
 #include "scene/SceneTimerManager.h"
 #include "tests/platform/audio/AudioTestFiles.h"
+#include "tests/scene/SceneTestWorld.h"
 #include "tests/support/HalfSizeScreen.h"
 #include "tests/support/SceneWorld.h"
 #include "tools/SoundLibrary.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,8 +81,11 @@ protected:
     }
 
     // A frame; the engine empties its log at the start of every frame, so the lines are kept.
-    void Frame(uint32_t milliseconds = 16) {
-        world_.Frame(milliseconds, [&] { player_->Update(); });
+    void Frame(uint32_t milliseconds = 16, const std::function<void()>& beforeTheScene = {}) {
+        world_.Frame(milliseconds, [&] {
+            if (beforeTheScene) beforeTheScene();
+            player_->Update();
+        });
         for (const auto& message : CorvaneEngine::MessageManager::Instance()->GetMessages()) {
             std::string text = CorvaneEngine::ToNarrowString(message.text);
             if (message.kind == CorvaneEngine::MessageManager::kError) text = text.substr(1, text.size() - 2);
@@ -112,6 +117,7 @@ protected:
 TEST_F(ScenePlayerBindingsTest, AClickOnTheKeyTakesItAndOpensTheDoor) {
     SceneTools::ScenePlayer& scene = Play(R"(
 function update(scene)
+  if scene:is_mouse_on_layer("key") then scene:set_var("_over_key", "1") end
   if scene:is_clicked_on_layer("key") then
     scene:set_var("_got_key", "1")
     scene:fire_event("OPEN")
@@ -120,6 +126,7 @@ end)");
     world_.Input().MouseMotion(kKeyX, kKeyY);
     Frame();
     Frame();
+    EXPECT_EQ(scene.GetVariable("_over_key"), "1");
     EXPECT_EQ(scene.GetVariable("_got_key"), "");
     EXPECT_FLOAT_EQ(scene.GetLayerPosX("door"), 120.0f);
     std::string mismatch = ScreenMismatch("scene_script_door_shut.png");
@@ -246,6 +253,21 @@ end)");
     EXPECT_EQ(Shown("frame3"), Lines{"frame3 boolean:true boolean:false boolean:true boolean:false"});
     // A scene that takes no input hears no key.
     EXPECT_EQ(Shown("frame4"), Lines{"frame4 boolean:false boolean:false boolean:false boolean:false"});
+}
+
+TEST_F(ScenePlayerBindingsTest, CursorPositionsAreRoundedUp) {
+    Play(R"(function update(scene) show("cursor", scene:get_cursor_pos_x(), scene:get_cursor_pos_y()) end)");
+    // The game may place the pointer between whole units.
+    Frame(16, [&] { world_.GUI().SetMousePosition({126.25f, 80.5f}); });
+    EXPECT_EQ(Shown("cursor"), Lines{"cursor number:127 number:81"});
+}
+
+// Scene operations end the game as they would without a script: the script's protected call
+// does not turn them into script errors.
+TEST_F(ScenePlayerBindingsTest, AFailingSceneOperationEndsTheGame) {
+    Play(R"(function update(scene) pcall(scene.play_animation_on_layer, scene, "open", "missing") end)");
+    EXPECT_EQ(SceneTest::FatalText([&] { Frame(); }),
+              u"Scene 'room'. Function PlayAnimationOnLayer(): Can't find layer with name 'missing'!");
 }
 
 TEST_F(ScenePlayerBindingsTest, TheFadeTimeOfStoppingASoundMayBeNumericText) {

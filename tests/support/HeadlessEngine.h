@@ -47,6 +47,7 @@ public:
 
     const std::filesystem::path& Root() const { return root_; }
     std::filesystem::path Install() const { return root_ / "install"; }
+    CorvaneEngine::Engine& GetEngine() const { return *engine_; }
 
 private:
     std::filesystem::path root_;

@@ -9,6 +9,7 @@
 #include "engine/core/FatalError.h"
 #include "engine/core/MessageManager.h"
 #include "tests/tools/LuaTestWorld.h"
+#include "tools/ScriptInitialiserBase.h"
 
 namespace GameTools {
 namespace {
@@ -250,6 +251,45 @@ TEST_F(LuaScriptTest, LongScriptNamesNeedNoShortBuffer) {
     world_.Write(name.substr(0, name.size() - 3) + "luc", Compile("value = 'long'"));
     LuaScript script(name, {}, nullptr);
     EXPECT_EQ(Evaluate(script.GetState(), "return value"), "long");
+}
+
+// What the installed interface registration and the initialiser's registration did, in order.
+Lines& Registrations() {
+    static Lines lines;
+    return lines;
+}
+
+void RegisterEngineInterface(lua_State* state) {
+    Registrations().push_back("interface");
+    lua_pushstring(state, "engine");
+    lua_setglobal(state, "interface");
+}
+
+void RegisterGameObjects(lua_State* state) {
+    lua_getglobal(state, "interface");
+    Registrations().push_back(std::string("game sees ") + (lua_isstring(state, -1) ? lua_tostring(state, -1) : "nothing"));
+    lua_pop(state, 1);
+}
+
+void RefuseInterface(lua_State* state) { luaL_error(state, "interface refused"); }
+
+TEST_F(LuaScriptTest, TheInstalledInterfaceComesBeforeTheInitialiserAndItsFailureIsLogged) {
+    const LuaScript::InterfaceRegistration previous = LuaScript::GetInterfaceRegistration();
+    Registrations().clear();
+    ScriptInitialiserBase initialiser;
+    initialiser.AddVariable("", RegisterGameObjects, "", nullptr);
+    world_.Write(kPark, "seen = interface");
+
+    LuaScript::SetInterfaceRegistration(RegisterEngineInterface);
+    LuaScript registered(kPark, {}, &initialiser);
+    EXPECT_EQ(Evaluate(registered.GetState(), "return seen"), "engine");
+    EXPECT_EQ(Registrations(), (Lines{"interface", "game sees engine"}));
+
+    LuaScript::SetInterfaceRegistration(RefuseInterface);
+    LuaScript refused(kPark, {}, nullptr);
+    EXPECT_EQ(Evaluate(refused.GetState(), "return tostring(seen)"), "nil");
+    EXPECT_EQ(world_.Errors(), (Lines{kParkHeader + " interface refused"}));
+    LuaScript::SetInterfaceRegistration(previous);
 }
 
 TEST(LuaScriptPathTest, ThePackagePathStartsInTheScriptFolder) {
