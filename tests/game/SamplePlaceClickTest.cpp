@@ -19,6 +19,7 @@
 #include "engine/graphics/RenderSystem.h"
 #include "framework/GameBase.h"
 #include "game/shell/GameLoader.h"
+#include "particles/CEmberRandom.h"
 #include "game/shell/SamplePlaceHandler.h"
 #include "game/shell/SampleScene.h"
 #include "platform/system/Utf8.h"
@@ -31,6 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr uint32_t kParticleSeed = 1235;
 const fs::path kInstall = fs::path(CORVANE_BINARY_DIR) / "install";
 const fs::path kGoldenFolder = fs::path(CORVANE_SOURCE_DIR) / "tests/game/data";
 // The game's 1366 x 768 units in a window of 924 x 518 client pixels (the dummy driver's
@@ -55,6 +57,8 @@ protected:
         const fs::path user = world_.DataHome() / "Brantwell Games" / "Quillmoor 5 CE" / "sample";
         fs::create_directories(user);
         std::ofstream(user / "Quillmoor 5 CE.ini") << "v_fullscreen 0\r\n";
+        // The place's mist draws its puffs from the particle kit's random numbers.
+        EmberParticles::CEmberRandom::Instance().ResetForTesting(kParticleSeed);
         loader_ = std::make_unique<TheGame::GameLoader>("");
         game_ = loader_->CreateGame();
         // From here on every frame lasts exactly its length, so the drifting leaves are always

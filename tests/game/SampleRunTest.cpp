@@ -15,6 +15,7 @@
 #include "engine/graphics/RenderSystem.h"
 #include "framework/GameBase.h"
 #include "game/shell/GameLoader.h"
+#include "particles/CEmberRandom.h"
 #include "platform/system/Utf8.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/support/GoldenImage.h"
@@ -24,6 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr uint32_t kParticleSeed = 1235;
 const fs::path kInstall = fs::path(CORVANE_BINARY_DIR) / "install";
 // The game's 1366 x 768 window does not fit the dummy driver's 1024 x 768 desktop, so the
 // window, and the scene in it, is made smaller: 924 x 518 pixels, kept here at half size.
@@ -40,6 +42,8 @@ TestSupport::Picture RunGame(TestSupport::EngineEnvironment& world, const fs::pa
     const fs::path user = world.DataHome() / "Brantwell Games" / "Quillmoor 5 CE" / distributor;
     fs::create_directories(user);
     std::ofstream(user / "Quillmoor 5 CE.ini") << "v_fullscreen 0\r\n";
+    // The place's mist draws its puffs from the particle kit's random numbers.
+    EmberParticles::CEmberRandom::Instance().ResetForTesting(kParticleSeed);
     TheGame::GameLoader loader("");
     GameFramework::GameBase* game = loader.CreateGame();
     // Frames of exactly their length, so the place's drifting leaves are where they were.
