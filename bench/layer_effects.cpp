@@ -9,6 +9,7 @@
 // After the runs the lowest real time of each is compared in one table (pin the process to
 // one idle core, e.g. `taskset -c 6`, and use repetitions).
 
+#include "bench/LowestTimeReporter.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/TexturePixels.h"
 #include "platform/render/RenderAdapter.h"
@@ -136,21 +137,8 @@ BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->ComputeStatistics("min",
 
 // ---------------------------------------------------------------- the ratios
 
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public LowestTimeReporter {
 public:
-    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "min") continue;
-            if (run.error_occurred) continue;
-            const double ms = run.GetAdjustedRealTime();
-            auto [at, added] = lowest_.emplace(run.run_name.str(), ms);
-            if (!added) at->second = std::min(at->second, ms);
-        }
-    }
-
     void PrintRatios() const {
         const double blur4 = Find("BM_StackBlur/4"), blur16 = Find("BM_StackBlur/16"), blur64 = Find("BM_StackBlur/64");
         const double pixman = Find("BM_PixmanTentConvolution");
@@ -170,12 +158,6 @@ private:
         std::printf("%-32s %9.3f vs %9.3f: %7.2fx (goal %s: %s)\n", work, measured, yardstick, ratio, goal,
                     met ? "met" : "missed");
     }
-    double Find(const std::string& name) const {
-        auto at = lowest_.find(name);
-        return at == lowest_.end() ? 0 : at->second;
-    }
-
-    std::map<std::string, double> lowest_;
 };
 
 }  // namespace

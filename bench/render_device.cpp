@@ -10,6 +10,7 @@
 // After the runs, the lowest time of each is compared with pixman's and the frame budgets in one
 // table (pin the process to one idle core, e.g. `taskset -c 6`, and use repetitions).
 
+#include "bench/LowestTimeReporter.h"
 #include "platform/render/RenderAdapter.h"
 #include "platform/render/RenderDevice.h"
 
@@ -489,23 +490,8 @@ BENCHMARK(BM_MemoryCopy_64MiB)->Unit(benchmark::kMillisecond)->ComputeStatistics
 
 // ---------------------------------------------------------------- the ratios
 
-// The console output as usual, and the lowest real time of every benchmark kept for the table.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public LowestTimeReporter {
 public:
-    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "min") continue;
-            if (run.error_occurred) continue;
-            const std::string name = run.run_name.str();
-            const double ms = run.GetAdjustedRealTime();  // every benchmark here reports milliseconds
-            auto [at, added] = lowest_.emplace(name, ms);
-            if (!added) at->second = std::min(at->second, ms);
-        }
-    }
-
     void PrintRatios() const {
         struct Line {
             const char* work;
@@ -540,10 +526,6 @@ public:
     }
 
 private:
-    double Find(const std::string& name) const {
-        auto at = lowest_.find(name);
-        return at == lowest_.end() ? 0 : at->second;
-    }
     static std::string Fixed(double value, int digits) {
         char text[32];
         std::snprintf(text, sizeof text, "%.*f", digits, value);
@@ -552,7 +534,6 @@ private:
     static std::string Milliseconds(double ms) { return ms > 0 ? Fixed(ms, 2) : "-"; }
     static const char* Verdict(bool met, double measured) { return measured <= 0 ? "not run" : (met ? "met" : "missed"); }
 
-    std::map<std::string, double> lowest_;
 };
 
 }  // namespace
