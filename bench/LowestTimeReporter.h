@@ -35,3 +35,16 @@ protected:
 private:
     std::map<std::string, double> lowest_;
 };
+
+// A benchmark program's main: runs the benchmarks through `Reporter` (a LowestTimeReporter
+// with a PrintRatios()), then prints its ratios.
+template <typename Reporter>
+int RunAndPrintRatios(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    return 0;
+}
