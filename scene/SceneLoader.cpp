@@ -25,10 +25,25 @@ constexpr std::string_view kScenePlayerAttribute = "scene_player";
 constexpr std::string_view kExtraHeightAttribute = "extra_height";
 constexpr std::string_view kExtraHeightLayerPrefix = "__engine_extra_height_layer_";
 
-std::string AttributeText(Node& element, std::string_view name) {
-    const char* value = element.GetAttribute(name);
-    return value != nullptr ? value : "";
+// Finds an attribute without sorting the element's attributes, as a lookup through the node
+// would: the loader asks most elements for one or two names only, and whoever reads the
+// element next sorts its attributes once. The first of duplicates answers, as it would there.
+const Node::Attribute* PeekAttribute(const Node& element, std::string_view name) {
+    for (size_t i = 0; i < element.GetAttributeCount(); ++i) {
+        const Node::Attribute& attribute = element.GetAttributeAt(i);
+        if (attribute.name == name) return &attribute;
+    }
+    return nullptr;
 }
+
+bool HasPlainAttribute(const Node& element, std::string_view name) { return PeekAttribute(element, name) != nullptr; }
+
+std::string_view AttributeView(const Node& element, std::string_view name) {
+    const Node::Attribute* attribute = PeekAttribute(element, name);
+    return attribute != nullptr && attribute->value ? std::string_view(*attribute->value) : std::string_view();
+}
+
+std::string AttributeText(const Node& element, std::string_view name) { return std::string(AttributeView(element, name)); }
 
 std::optional<std::string_view> OptionalText(const Node& element) {
     if (element.GetText() == nullptr) return std::nullopt;
@@ -156,7 +171,7 @@ std::unique_ptr<Node> SceneLoader::Parse(std::string_view file) {
 
 void SceneLoader::Preprocess(Node& root, IncludeLibrary& library, bool recordChildScenes) {
     const NestingGuard guard(*this, library);
-    if (root.HasAttribute(kIncludeAttribute)) {
+    if (HasPlainAttribute(root, kIncludeAttribute)) {
         LoadIncludeList(CorvaneEngine::MakeRelativePath(sceneFile_, AttributeText(root, kIncludeAttribute)), library);
     }
     for (std::string_view tag : kSectionTags) {
@@ -221,7 +236,7 @@ SceneLoader::Node* SceneLoader::RequireIncludedScene(IncludeLibrary& library, st
 }
 
 void SceneLoader::IncludeSection(Node& section, IncludeLibrary& library) const {
-    if (!section.HasAttribute(kIncludeAttribute)) return;
+    if (!HasPlainAttribute(section, kIncludeAttribute)) return;
     std::string value = AttributeText(section, kIncludeAttribute);
     CorvaneEngine::RemoveNonPrintable(value);
     std::vector<std::string> aliases;
@@ -266,8 +281,8 @@ std::unique_ptr<Node> SceneLoader::CopySection(const Node& element, IncludeLibra
 SceneLoader::Node* SceneLoader::ResolveTemplates(Node* element, std::string_view sectionTag,
                                                  IncludeLibrary& library) const {
     const NestingGuard guard(*this, library);
-    const std::string value = AttributeText(*element, kTemplateAttribute);
-    if (!value.empty()) {
+    if (!AttributeView(*element, kTemplateAttribute).empty()) {
+        const std::string value = AttributeText(*element, kTemplateAttribute);
         element->SetAttribute(kTemplateAttribute, "", true);
         Node* source = FindTemplateSource(value, *element, sectionTag, library);
         source = ResolveTemplates(source, sectionTag, library);
@@ -304,7 +319,7 @@ SceneLoader::Node* SceneLoader::MergeTemplate(Node& source, Node* element, std::
     const NestingGuard guard(*this, library);
     for (size_t i = 0; i < source.GetAttributeCount(); ++i) {
         const Node::Attribute& attribute = source.GetAttributeAt(i);
-        if (!element->HasAttribute(attribute.name)) element->AddAttribute(attribute.name, attribute.value);
+        if (!HasPlainAttribute(*element, attribute.name)) element->AddAttribute(attribute.name, attribute.value);
     }
     if (!SameText(source, *element)) element = ReplaceText(element, OptionalText(source));
     const size_t count = source.GetChildCount();
@@ -341,7 +356,7 @@ void SceneLoader::VisitLayer(Node& layer, int64_t& pending, IncludeLibrary& libr
         AddToExtraHeight(layer, pending);
         pending = 0;
     }
-    if (!AttributeText(layer, kScenePlayerAttribute).empty()) pending += HostScene(layer, library, recordChildScenes);
+    if (!AttributeView(layer, kScenePlayerAttribute).empty()) pending += HostScene(layer, library, recordChildScenes);
     int64_t childPending = 0;
     for (size_t i = 0; i < layer.GetChildCount(); ++i) VisitLayer(*layer.GetChild(i), childPending, library, recordChildScenes);
     pending += childPending;
