@@ -85,6 +85,16 @@ public:
         }
     }
 
+    // The frame in which the place has loaded: the scenes run (their scripts' `init` and
+    // `startup` on the first frame), then the registry delivers "on_enter".
+    void LoadedFrame() {
+        world.Frame(125, [&] {
+            for (const auto& player : players_) player->Update();
+            registry.FireEnterForScene();
+        });
+        Collect();
+    }
+
     // Takes the log's new lines into the kept ones (the engine empties its log every frame).
     void Collect() {
         CorvaneEngine::MessageManager* log = CorvaneEngine::MessageManager::Instance();
