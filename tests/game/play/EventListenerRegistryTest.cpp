@@ -149,6 +149,22 @@ TEST_F(EventListenerRegistryTest, EnterReachesStartUpListenersAndExitThoseOfRemo
     EXPECT_TRUE(play_.errors.empty());
 }
 
+// The creator tells the registry after its observer when a scene appears, and before it
+// when a scene goes.
+TEST_F(EventListenerRegistryTest, TheCreatorTellsTheRegistryAndTheObserverInTurn) {
+    SceneTools::ScenePlayer& hall = Start("hall", "_corvane_engine:add_listener(scene, 'on_exit')");
+    play_.Frames(1);
+    play_.written.clear();
+    Run(hall, "_corvane_engine:add_listener(scene, 'on_enter')");
+    play_.creator.OnScenePlayerCreated(&hall);
+    play_.Remove(hall);
+    play_.Collect();
+    EXPECT_EQ(play_.written, (Lines{"observer created hall", "cb hall on_enter hall", "cb hall on_exit hall",
+                                    "observer removed hall"}));
+    EXPECT_TRUE(play_.registry.GetActive().empty());
+    EXPECT_TRUE(play_.registry.GetPending().empty());
+}
+
 TEST_F(EventListenerRegistryTest, ARaisingCallbackIsReportedAndTheOthersStillRun) {
     SceneTools::ScenePlayer& hall = Start("hall");
     SceneTools::ScenePlayer& cellar = Start("cellar");

@@ -89,7 +89,7 @@ TEST_F(LuaModuleTest, AScriptReachesEveryMethodWithTheResultsItExpects) {
         {"local twin = _corvane_engine:get_layer(scene, 'panel') twin:set_position(120, 210) return panel:get_position()",
          "number:120 number:210"},
         {"panel:set_alpha(1.5) return panel:get_alpha()", "number:1.5"},
-        {"knob:set_alpha(-0.25) return knob:get_alpha()", "number:-0.25"},
+        {"knob:set_alpha(-0.2) return math.abs(knob:get_alpha() + 0.2) < 1e-6", "boolean:true"},
         {"panel:set_enabled(false) local off = panel:get_enabled() panel:set_enabled(true) return off, panel:get_enabled()",
          "boolean:false boolean:true"},
         {"return panel:get_size(0, 0)", "number:100 number:50"},

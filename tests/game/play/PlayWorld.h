@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "authoring/WriteFile.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/MessageManager.h"
 #include "engine/core/NativePath.h"
 #include "engine/core/StringUtils.h"
@@ -41,6 +42,17 @@ function show(tag, ...)
   Write(table.concat(words, ' '))
 end
 )";
+
+// Writes "observer created <name>" and "observer removed <name>" to the log.
+class LoggingObserver : public SceneTools::ScenePlayerCreatorBase::Observer {
+public:
+    void OnSceneCreated(SceneTools::ScenePlayer*, const std::u16string& name) override {
+        CorvaneEngine::LogMessage(u"observer created " + name);
+    }
+    void OnSceneRemoved(SceneTools::ScenePlayer*, const std::u16string& name) override {
+        CorvaneEngine::LogMessage(u"observer removed " + name);
+    }
+};
 
 class PlayWorld {
 public:
@@ -126,7 +138,8 @@ public:
     GameTools::ScriptStorage storage;
     TheGame::LuaScriptInitialiser initialiser{&storage, &luaPlayer};
     SceneTools::SceneVariableManager variables;
-    TheGame::ScenePlayerCreator creator{&world.Resources(), nullptr, nullptr, &variables, nullptr, &initialiser,
+    LoggingObserver observer;
+    TheGame::ScenePlayerCreator creator{&world.Resources(), nullptr, nullptr, &variables, &observer, &initialiser,
                                         &registry};
     Lines written;
     Lines errors;
