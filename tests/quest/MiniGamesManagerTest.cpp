@@ -10,13 +10,10 @@
 #include "quest/MiniGameBase.h"
 #include "quest/MiniGamesFactoryBase.h"
 #include "quest/MiniGamesManager.h"
-#include "scene/SceneEventManager.h"
 #include "scene/SceneLayer.h"
 #include "scene/ScenePlayer.h"
-#include "scene/ScenePlayerCreatorBase.h"
-#include "scene/ScenePlayersGroup.h"
+#include "tests/quest/PlaceScenes.h"
 #include "tests/scene/SceneTestWorld.h"
-#include "tests/scene/ScenePlayerWorld.h"
 
 namespace {
 
@@ -69,7 +66,7 @@ protected:
         world_.Write("data\\scenes\\place\\place.lua",
                      "function ON_MINI_GAME_COMPLETE_lantern(s) note('lantern complete') end\n"
                      "function ON_MINI_GAME_KILL_lantern(s) note('lantern kill') end\n");
-        place_ = group_.CreatePlayer("place", "data\\scenes\\place\\place.xml", world_.world.GUI().GetMiddleLayerWindow(),
+        place_ = group_.CreatePlayer("place", "data\\scenes\\place\\place.xml", scenes_.Window(),
                                      nullptr);
         place_->Start();
         element_ = SceneTest::SceneWorld::Parse(kPlaceElement);
@@ -91,12 +88,10 @@ protected:
     ProbeGame& Current() const { return *dynamic_cast<ProbeGame*>(manager_->GetCurrentMiniGame()); }
     std::string Variable(const std::string& name) const { return variables_.GetVariable(name); }
 
-    SceneTest::ScenePlayerWorld world_;
-    SceneTools::SceneVariableManager variables_;
-    SceneTools::ScenePlayerCreatorBase creator_{&world_.world.Resources(), nullptr, nullptr, &variables_, nullptr,
-                                                &world_.initialiser};
-    SceneTools::SceneEventManager events_;
-    SceneTools::ScenePlayersGroup group_{&creator_, &events_};
+    QuestTest::PlaceScenes scenes_;
+    SceneTest::ScenePlayerWorld& world_ = scenes_.world;
+    SceneTools::SceneVariableManager& variables_ = scenes_.variables;
+    SceneTools::ScenePlayersGroup& group_ = scenes_.group;
     SceneTools::ScenePlayer* place_ = nullptr;
     std::unique_ptr<GameTools::XMLNode<char>> element_;
     ProbeFactory factory_;

@@ -12,13 +12,10 @@
 #include "quest/MiniGamesManager.h"
 #include "quest/Subscreen.h"
 #include "quest/SubscreenManager.h"
-#include "scene/SceneEventManager.h"
 #include "scene/SceneLayer.h"
 #include "scene/ScenePlayer.h"
-#include "scene/ScenePlayerCreatorBase.h"
-#include "scene/ScenePlayersGroup.h"
+#include "tests/quest/PlaceScenes.h"
 #include "tests/quest/QuestTestSupport.h"
-#include "tests/scene/ScenePlayerWorld.h"
 #include "tools/GUITextTool.h"
 
 namespace {
@@ -66,12 +63,10 @@ protected:
         levels_ = SceneTest::SceneWorld::Parse(levels);
     }
 
-    SceneTest::ScenePlayerWorld world_;
-    SceneTools::SceneVariableManager variables_;
-    SceneTools::ScenePlayerCreatorBase creator_{&world_.world.Resources(), nullptr, nullptr, &variables_, nullptr,
-                                                &world_.initialiser};
-    SceneTools::SceneEventManager events_;
-    SceneTools::ScenePlayersGroup group_{&creator_, &events_};
+    QuestTest::PlaceScenes scenes_;
+    SceneTest::ScenePlayerWorld& world_ = scenes_.world;
+    SceneTools::SceneVariableManager& variables_ = scenes_.variables;
+    SceneTools::ScenePlayersGroup& group_ = scenes_.group;
     std::unique_ptr<Node> levels_;
 };
 
@@ -79,7 +74,7 @@ TEST_F(SampleSubscreensTest, TheFerryShelfOpensClosesAndHandsOverItsCoin) {
     Node* ferryHouse = FindPlace(*levels_, "ferry_house");
     ASSERT_NE(ferryHouse, nullptr);
     Ostrel::SubscreenManager manager(ferryHouse->FindChild("subscreens"), "data\\scenes\\", group_,
-                                     world_.world.GUI().GetMiddleLayerWindow());
+                                     scenes_.Window());
     ASSERT_EQ(manager.GetSubscreens().size(), 1u);
     Ostrel::Subscreen& shelf = *manager.FindSubscreen("ferry_shelf");
     EXPECT_EQ(shelf.GetScene()->GetFilePath(), "data\\scenes\\ferry_house\\ferry_shelf.xml");
@@ -119,7 +114,7 @@ TEST_F(SampleSubscreensTest, TheDuskPlacesLanternIsAScriptStubWithItsDescription
     world_.Write("data\\scenes\\post.xml", R"(<post><layers>
         <lantern_post shader="common/white" size="50 50"/></layers><maps/></post>)");
     SceneTools::ScenePlayer* scene =
-        group_.CreatePlayer("moor_gate_dusk", "data\\scenes\\post.xml", world_.world.GUI().GetMiddleLayerWindow(), nullptr);
+        group_.CreatePlayer("moor_gate_dusk", "data\\scenes\\post.xml", scenes_.Window(), nullptr);
     GUITools::GUITextTool texts;
     SampleFactory factory;
     Ostrel::MiniGamesManager manager(*dusk, factory, nullptr, nullptr, variables_, group_, nullptr, &texts, nullptr);

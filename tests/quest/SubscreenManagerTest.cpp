@@ -9,17 +9,15 @@
 
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUIWindow.h"
+#include "quest/FindSceneByName.h"
 #include "quest/Subscreen.h"
 #include "quest/SubscreenManager.h"
 #include "quest/SubscreenManagerState.h"
-#include "scene/SceneEventManager.h"
 #include "scene/SceneLayer.h"
 #include "scene/SceneLayerContainer.h"
 #include "scene/ScenePlayer.h"
-#include "scene/ScenePlayerCreatorBase.h"
-#include "scene/ScenePlayersGroup.h"
+#include "tests/quest/PlaceScenes.h"
 #include "tests/scene/SceneTestWorld.h"
-#include "tests/scene/ScenePlayerWorld.h"
 
 namespace {
 
@@ -59,14 +57,14 @@ protected:
         world_.Write("data\\scenes\\sub\\box.lua", "function ON_CLOSE(s) note('box close') end\n"
                                                    "function ping(s) note('box ping') end\n");
         world_.Write("data\\scenes\\sub\\drawer.xml", CloseUp("drawer", "", ""));
-        place_ = group_.CreatePlayer("place", "data\\scenes\\place\\place.xml", world_.world.GUI().GetMiddleLayerWindow(),
+        place_ = group_.CreatePlayer("place", "data\\scenes\\place\\place.xml", scenes_.Window(),
                                      nullptr);
     }
 
     SubscreenManager& Load(const char* element = kPlaceElement) {
         places_.push_back(SceneTest::SceneWorld::Parse(element));
         manager_ = std::make_unique<SubscreenManager>(places_.back()->FindChild("subscreens"), "data\\scenes\\", group_,
-                                                      world_.world.GUI().GetMiddleLayerWindow());
+                                                      scenes_.Window());
         for (const auto& player : group_.GetPlayers()) player->Start();
         return *manager_;
     }
@@ -94,12 +92,10 @@ protected:
     }
     static float Opacity(const Subscreen& subscreen) { return subscreen.GetScene()->GetSceneWindow()->GetAlpha(); }
 
-    SceneTest::ScenePlayerWorld world_;
-    SceneTools::SceneVariableManager variables_;
-    SceneTools::ScenePlayerCreatorBase creator_{&world_.world.Resources(), nullptr, nullptr, &variables_, nullptr,
-                                                &world_.initialiser};
-    SceneTools::SceneEventManager events_;
-    SceneTools::ScenePlayersGroup group_{&creator_, &events_};
+    QuestTest::PlaceScenes scenes_;
+    SceneTest::ScenePlayerWorld& world_ = scenes_.world;
+    SceneTools::SceneVariableManager& variables_ = scenes_.variables;
+    SceneTools::ScenePlayersGroup& group_ = scenes_.group;
     SceneTools::ScenePlayer* place_ = nullptr;
     std::vector<std::unique_ptr<GameTools::XMLNode<char>>> places_;
     std::unique_ptr<SubscreenManager> manager_;
@@ -117,6 +113,9 @@ TEST_F(SubscreenManagerTest, LoadsNestedSubscreensDepthFirstClosedAndTransparent
     EXPECT_EQ(manager.FindSubscreen("cellar"), nullptr);
     EXPECT_EQ(box.GetScene()->GetFilePath(), "data\\scenes\\sub\\box.xml");
     EXPECT_EQ(group_.GetNames(), (std::vector<std::string>{"place", "shelf", "box", "drawer"}));
+    EXPECT_EQ(Ostrel::FindSceneByName(group_, "box"), box.GetScene());
+    EXPECT_EQ(Ostrel::FindSceneByName(group_, "place"), place_);
+    EXPECT_EQ(Ostrel::FindSceneByName(group_, "Box"), nullptr);
     for (const auto& subscreen : manager.GetSubscreens()) {
         EXPECT_FALSE(subscreen->IsOpened());
         EXPECT_EQ(Opacity(*subscreen), 0.0f);
@@ -144,7 +143,7 @@ TEST_F(SubscreenManagerTest, LoadsNestedSubscreensDepthFirstClosedAndTransparent
 }
 
 TEST_F(SubscreenManagerTest, WithoutElementTheManagerIsEmpty) {
-    SubscreenManager manager(nullptr, "data\\scenes\\", group_, world_.world.GUI().GetMiddleLayerWindow());
+    SubscreenManager manager(nullptr, "data\\scenes\\", group_, scenes_.Window());
     EXPECT_TRUE(manager.GetSubscreens().empty());
     manager.Update(false);
     manager.CloseCurrentSubscreen();
