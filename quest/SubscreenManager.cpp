@@ -101,4 +101,24 @@ void SubscreenManager::GetState(SubscreenManagerState& state) const {
     if (current_->GetParent() != nullptr) state.parent = current_->GetParent()->GetName();
 }
 
+void SubscreenManager::LoadState(const SubscreenManagerState& state) {
+    if (!state.current.empty()) {
+        Subscreen* current = FindSubscreen(state.current);
+        if (current == nullptr) {
+            RaiseQuestFatalError("SubscreenManager::LoadState: Current scene does not contain subscreen '" +
+                                 state.current + "'!");
+        }
+        current_ = current;
+        current->SetOpened(true);
+    }
+    if (!state.parent.empty()) {
+        Subscreen* parent = FindSubscreen(state.parent);
+        if (parent == nullptr) {
+            RaiseQuestFatalError("SubscreenManager::LoadState: Current scene does not contain subscreen (parent) '" +
+                                 state.parent + "'!");
+        }
+        parent->SetOpened(true);
+    }
+}
+
 }  // namespace Ostrel

@@ -57,6 +57,9 @@ public:
     // The current subscreen's name when it is open and its parent's name; both empty
     // when no subscreen is open.
     void GetState(SubscreenManagerState& state) const;
+    // Marks the saved subscreens open again, without script calls: the named current one
+    // becomes current, and its named parent is opened too. A name the place lacks ends the game.
+    void LoadState(const SubscreenManagerState& state);
 
     const std::vector<std::unique_ptr<Subscreen>>& GetSubscreens() const { return subscreens_; }
     Subscreen* GetCurrentSubscreen() const { return current_; }

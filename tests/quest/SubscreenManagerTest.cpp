@@ -225,6 +225,35 @@ TEST_F(SubscreenManagerTest, GetStateNamesTheOpenSubscreenAndItsParent) {
     }
 }
 
+TEST_F(SubscreenManagerTest, ASavedStateOpensTheSubscreensAgainWithoutScriptCalls) {
+    Load();
+    Ostrel::SubscreenManagerState state;
+    state.current = "box";
+    state.parent = "shelf";
+    manager_->LoadState(state);
+    EXPECT_EQ(manager_->GetCurrentSubscreen(), &Get("box"));
+    EXPECT_TRUE(Get("shelf").IsOpened());
+    EXPECT_TRUE(Get("box").IsOpened());
+    EXPECT_FALSE(ControlsEnabled(Get("shelf")));
+    EXPECT_TRUE(ScriptNotes().empty());
+    Ostrel::SubscreenManagerState again;
+    manager_->GetState(again);
+    EXPECT_EQ(again.current, "box");
+    EXPECT_EQ(again.parent, "shelf");
+
+    manager_->CloseCurrentSubscreen();
+    manager_->LoadState(Ostrel::SubscreenManagerState());
+    EXPECT_EQ(manager_->GetCurrentSubscreen(), nullptr);
+
+    state.current = "cellar";
+    EXPECT_EQ(FatalText([&] { manager_->LoadState(state); }),
+              u"SubscreenManager::LoadState: Current scene does not contain subscreen 'cellar'!");
+    state.current = "box";
+    state.parent = "attic";
+    EXPECT_EQ(FatalText([&] { manager_->LoadState(state); }),
+              u"SubscreenManager::LoadState: Current scene does not contain subscreen (parent) 'attic'!");
+}
+
 TEST_F(SubscreenManagerTest, ScriptFunctionsAreCalledInTheScenesThatDefineThem) {
     Load();
     manager_->OpenSubscreen("drawer");
