@@ -3,6 +3,8 @@
 #include "engine/gui/GUIWindow.h"
 #include "quest/MiniGameBase.h"
 #include "quest/MiniGamesFactoryBase.h"
+#include "quest/ProfileGameState.h"
+#include "quest/ProfileHOG.h"
 #include "quest/QuestLog.h"
 #include "scene/SceneLayer.h"
 #include "scene/SceneVariableManager.h"
@@ -134,14 +136,16 @@ void MiniGamesManager::EndMiniGame() {
     currentConfig_ = kNoConfig;
 }
 
-}  // namespace Ostrel
+void MiniGamesManager::LoadSavedState(MiniGameBase& game) const {
+    if (profile_ != nullptr) profile_->GetActiveGameState().LoadMiniGameState(game);
+}
 
-namespace Ostrel {
+void MiniGamesManager::StoreState(MiniGameBase& game) const {
+    if (profile_ != nullptr) profile_->GetActiveGameState().SaveMiniGameState(game);
+}
 
-void MiniGamesManager::LoadSavedState(MiniGameBase&) const {}
-
-void MiniGamesManager::StoreState(const MiniGameBase&) const {}
-
-HintSystem* MiniGamesManager::ActiveHintSystem() const { return nullptr; }
+HintSystem* MiniGamesManager::ActiveHintSystem() const {
+    return profile_ != nullptr ? profile_->GetActiveGameState().GetHintSystem() : nullptr;
+}
 
 }  // namespace Ostrel

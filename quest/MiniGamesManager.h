@@ -11,7 +11,6 @@ namespace Ostrel {
 
 class MiniGameBase;
 class MiniGamesFactoryBase;
-class ProfileGameState;
 class ProfileHOG;
 
 // The mini games of a place: the entries of its "mini_games" element that its scene layers
@@ -71,7 +70,7 @@ private:
     void EndMiniGame();
     // Through the profile's record of the active gameplay; nothing without a profile.
     void LoadSavedState(MiniGameBase& game) const;
-    void StoreState(const MiniGameBase& game) const;
+    void StoreState(MiniGameBase& game) const;
     HintSystem* ActiveHintSystem() const;
 
     Node* miniGames_;

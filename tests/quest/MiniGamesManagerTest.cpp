@@ -10,6 +10,12 @@
 #include "quest/MiniGameBase.h"
 #include "quest/MiniGamesFactoryBase.h"
 #include "quest/MiniGamesManager.h"
+#include "quest/MiniGameStateBase.h"
+#include "quest/HintSystem.h"
+#include "quest/ProfileGameState.h"
+#include "quest/ProfileHOG.h"
+#include "quest/QuestGraph.h"
+#include "quest/QuestItem.h"
 #include "scene/SceneLayer.h"
 #include "scene/ScenePlayer.h"
 #include "tests/quest/PlaceScenes.h"
@@ -280,6 +286,70 @@ TEST_F(MiniGamesManagerTest, MissingEntriesEndTheGame) {
     MiniGamesManager empty(*bare, factory_, nullptr, nullptr, variables_, group_, nullptr, nullptr, nullptr);
     EXPECT_EQ(FatalText([&] { empty.LoadConfig(nullptr, place_, "lantern", Layer("post")); }),
               u"The level node does not contain mini games sub node in levels.xml!");
+}
+
+// The same place with a profile: its active game-state record keeps the games' states and
+// its hint system hears of completed games.
+class MiniGamesProfileTest : public MiniGamesManagerTest {
+protected:
+    MiniGamesProfileTest() {
+        const auto data = world_.world.Install() / "data" / "hint_system";
+        for (const std::string part : {"se", "ce"}) {
+            Authoring::WriteFile(data / ("quest_" + part + ".xml"),
+                                 R"(<q final_quest="light"><place><light type="complete_mini_game" mini_game_name="lantern"/></place></q>)");
+            Authoring::WriteFile(data / ("quest_specialty_" + part + ".xml"), R"(<s active="0"/>)");
+            Authoring::WriteFile(data / ("navigation_" + part + ".xml"),
+                                 R"(<navigation start_location="place"><place/></navigation>)");
+        }
+        profile_ = std::make_unique<Ostrel::ProfileHOG>(CorvaneEngine::FromNativePath((world_.world.Install() / "user").string()),
+                                                        Ostrel::ProfileHOG::kCreateNew, u"Tom", false);
+        profile_->Reset(true);
+        manager_ = std::make_unique<MiniGamesManager>(*element_, factory_, nullptr, nullptr, variables_, group_, nullptr,
+                                                      nullptr, profile_.get());
+        manager_->LoadConfig(nullptr, place_, "lantern", Layer("post"));
+    }
+    ~MiniGamesProfileTest() override { manager_.reset(); }
+
+    Ostrel::ProfileGameState& Record() const { return profile_->GetActiveGameState(); }
+
+    std::unique_ptr<Ostrel::ProfileHOG> profile_;
+};
+
+TEST_F(MiniGamesProfileTest, TheStateIsStoredWhenTheLayerStopsTakingInputAndGivenBackAtTheNextStart) {
+    Frames(1);
+    Current().SetPlayTime(7.5f);
+    Current().Complete(false);
+    Frames(1, true);
+    EXPECT_TRUE(Record().GetMiniGameStates().empty());
+    SetActive("post", false);
+    Frames(1, true);
+    ASSERT_EQ(manager_->GetCurrentMiniGame(), nullptr);
+    ASSERT_EQ(Record().GetMiniGameStates().count("lantern"), 1u);
+    const Ostrel::MiniGameStateBase& state = *Record().GetMiniGameStates().at("lantern");
+    EXPECT_EQ(state.completed, 1);
+    EXPECT_EQ(state.skipOffered, 0);
+    EXPECT_EQ(state.skipped, 0);
+    EXPECT_EQ(state.playTime, 7.5f);
+
+    // Started again, the game is completed already and reports it once more on its
+    // first update.
+    variables_.SetVariable("_complete_mini_game-lantern", "");
+    SetActive("post", true);
+    Frames(1, true);
+    EXPECT_TRUE(Current().IsCompleted());
+    EXPECT_FALSE(Current().IsSkipOffered());
+    EXPECT_EQ(Current().GetPlayTime(), 7.5f);
+    Frames(1, true);
+    EXPECT_EQ(Variable("_complete_mini_game-lantern"), "1");
+}
+
+TEST_F(MiniGamesProfileTest, ACompletedGameDoesItsQuestInTheActiveHintSystem) {
+    Frames(1);
+    const Ostrel::QuestItem* light = Record().GetHintSystem()->GetMainQuestGraph().FindQuest("light");
+    ASSERT_NE(light, nullptr);
+    EXPECT_FALSE(light->IsDone());
+    Current().Complete(false);
+    EXPECT_TRUE(light->IsDone());
 }
 
 TEST_F(MiniGamesManagerTest, DestroyingTheManagerEndsTheRunningGame) {
