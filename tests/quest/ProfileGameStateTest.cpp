@@ -10,12 +10,14 @@
 
 #include "engine/core/FileBinary.h"
 #include "quest/HintSystem.h"
+#include "quest/MiniGameBase.h"
 #include "quest/MiniGameStateBase.h"
 #include "quest/ProfileScene.h"
 #include "quest/QuestGraph.h"
 #include "quest/QuestItem.h"
 #include "quest/SubscreenManagerState.h"
 #include "scene/SceneVariableManager.h"
+#include "tools/XMLParser.h"
 #include "tests/quest/ProfileTestSupport.h"
 #include "tests/quest/QuestTestSupport.h"
 
@@ -25,6 +27,15 @@ using namespace ProfileTest;
 using Ostrel::ProfileGameState;
 using Ostrel::ProfileScene;
 namespace fs = std::filesystem;
+
+// A mini game of the entry "lantern" whose completion and play time a test sets.
+struct LanternGame : Ostrel::MiniGameBase {
+    explicit LanternGame(const Ostrel::MiniGameContext& context) : MiniGameBase(context) {}
+    void Set(bool completed, float playTime) {
+        completed_ = completed ? 1 : 0;
+        playTime_ = playTime;
+    }
+};
 
 class ProfileGameStateTest : public QuestTest::QuestFixture {
 protected:
@@ -293,6 +304,40 @@ TEST_F(ProfileGameStateTest, ASideFileThatCannotBeWrittenKeepsTheOldOne) {
     state_->SaveInventory();
     EXPECT_EQ(Bytes("_inventory.ffs"), old);
     EXPECT_TRUE(AnyContains(TakeErrors(), "_inventory.ffs"));
+}
+
+TEST_F(ProfileGameStateTest, MiniGameStatesAreKeptInTheRecordAndWrittenToTheirFolder) {
+    const std::string entry = "<lantern/>";
+    const auto element = GameTools::XMLParser().ParseMemory(entry.data(), entry.size(), u"levels.xml");
+    const Ostrel::MiniGameContext context{.variables = &variables_, .element = element.get()};
+    LanternGame played(context);
+    played.Set(true, 42.5f);
+    state_->SaveMiniGameState(played);
+    played.Set(false, 0.0f);
+    state_->SaveMiniGameState(played);
+    ASSERT_EQ(state_->GetMiniGameStates().size(), 1u);
+    // The record holds the last state until the save writes it.
+    EXPECT_FALSE(fs::exists(Folder() / "lantern"));
+    played.Set(true, 42.5f);
+    state_->SaveMiniGameState(played);
+    SavedBlock();
+    EXPECT_EQ(TestSupport::ReadFileBytes(Folder() / "lantern" / "base_info.mgs"),
+              Byte(1) + Byte(1) + Byte(0) + LeF32(42.5f));
+
+    // A record that has not seen the game reads its folder.
+    ProfileGameState other(u"se", Engine(ProfileFolder()));
+    LanternGame loaded(context);
+    other.LoadMiniGameState(loaded);
+    EXPECT_TRUE(loaded.IsCompleted());
+    EXPECT_EQ(loaded.GetPlayTime(), 42.5f);
+    EXPECT_EQ(other.GetMiniGameStates().size(), 1u);
+    // No folder, no state.
+    const std::string missing = "<pump/>";
+    const auto pumpElement = GameTools::XMLParser().ParseMemory(missing.data(), missing.size(), u"levels.xml");
+    LanternGame pump(Ostrel::MiniGameContext{.variables = &variables_, .element = pumpElement.get()});
+    other.LoadMiniGameState(pump);
+    EXPECT_FALSE(pump.IsCompleted());
+    EXPECT_EQ(other.GetMiniGameStates().size(), 1u);
 }
 
 TEST_F(ProfileGameStateTest, ResetDeletesOnlyAFolderInsideTheProfiles) {
