@@ -131,7 +131,7 @@ void ProfileGameState::Reset(std::u16string_view folder) {
         return;
     }
     inventory_ = std::make_unique<ProfileInventoryState>();
-    CorvaneEngine::DeleteFileOrFolder(CorvaneEngine::FileManager::Instance()->GetFullPath(folder));
+    CorvaneEngine::DeleteFileOrFolder(FullPath(folder));
     reservedFloat_ = 1.0f;
     levelIndex_ = 0;
     placeIndex_ = 0;
@@ -211,7 +211,7 @@ void ProfileGameState::LoadMiniGameState(MiniGameBase& game) {
         return;
     }
     const std::u16string folder = GetMiniGameFolder(game.GetName());
-    if (!CorvaneEngine::IsDirectory(CorvaneEngine::FileManager::Instance()->GetFullPath(folder))) return;
+    if (!CorvaneEngine::IsDirectory(FullPath(folder))) return;
     std::unique_ptr<MiniGameStateBase>& state = miniGames_[game.GetName()];
     state = game.CreateState();
     state->Load(folder);

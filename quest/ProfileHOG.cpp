@@ -6,6 +6,7 @@
 #include "engine/core/Folders.h"
 #include "engine/core/SafeSave.h"
 #include "quest/AchievementManager.h"
+#include "quest/ProfileSideFile.h"
 #include "scene/ScenePlayer.h"
 #include "scene/SceneState.h"
 #include "tools/ScriptStorage.h"
@@ -25,7 +26,13 @@ ProfileHOG::ProfileHOG(std::u16string userFolder, int mode, std::u16string_view 
       bonusGame_(u"ce", GetProfileFolder()),
       achievementsFormat_(kAchievementsMagic, kAchievementsVersion, true) {}
 
-ProfileHOG::~ProfileHOG() { Close(); }
+ProfileHOG::~ProfileHOG() {
+    try {
+        Close();
+    } catch (const CorvaneEngine::Error& error) {
+        CorvaneEngine::LogError(u"The profile '" + GetFileName() + u"' was not saved at its end: " + error.GetMessage());
+    }
+}
 
 void ProfileHOG::Close() {
     if (kept_.empty()) return;
@@ -50,7 +57,7 @@ ProfileGameState& ProfileHOG::GetActiveGameState() { return gameplayType_ == kBo
 
 std::u16string ProfileHOG::GetGameplayFolder() const {
     const std::u16string folder = GetProfileFolder() + (gameplayType_ == kBonusChapter ? u"\\ce" : u"\\se");
-    const std::u16string full = CorvaneEngine::FileManager::Instance()->GetFullPath(folder);
+    const std::u16string full = FullPath(folder);
     if (!CorvaneEngine::IsDirectory(full)) CorvaneEngine::CreateFolderPath(full + u"\\");
     return folder;
 }

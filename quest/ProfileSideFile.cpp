@@ -73,6 +73,11 @@ std::u16string DamagedCopyPath(std::u16string_view profileFolder, std::u16string
            relative;
 }
 
+std::u16string FullPath(std::u16string_view path) {
+    const CorvaneEngine::FileManager* manager = CorvaneEngine::FileManager::Instance();
+    return manager != nullptr ? manager->GetFullPath(path) : std::u16string(path);
+}
+
 bool IsStrictlyInside(std::u16string_view path, std::u16string_view parent) {
     if (parent.empty() || path.size() <= parent.size() + 1) return false;
     if (path.substr(0, parent.size()) != parent || path[parent.size()] != u'\\') return false;

@@ -23,6 +23,8 @@ bool ReadSideFile(std::u16string_view path, std::u16string_view damagedCopy,
 // Where a damaged side file of a profile folder is copied: the user folder's
 // "profiles_damaged\<base name>\" followed by the file's path inside the profile folder.
 std::u16string DamagedCopyPath(std::u16string_view profileFolder, std::u16string_view file);
+// The path made full by the file manager (as given when there is none).
+std::u16string FullPath(std::u16string_view path);
 // Whether the path names a folder strictly inside `parent` (no "." or ".." parts, no
 // empty parts, something after the parent).
 bool IsStrictlyInside(std::u16string_view path, std::u16string_view parent);
