@@ -15,6 +15,7 @@
 #include "quest/Group.h"
 #include "quest/GroupManager.h"
 #include "quest/Item.h"
+#include "quest/ProfileScene.h"
 #include "tools/GUITextTool.h"
 
 namespace {
@@ -40,12 +41,11 @@ void Exercise(Ostrel::GroupManager& manager, const GUITools::GUITextTool& texts)
     if (remaining != manager.GetRemainingItemCount()) std::abort();
     if (!manager.GetGroups().empty()) manager.PromoteGroup(manager.GetGroups().back()->GetName());
 
-    std::vector<std::string> order;
-    Ostrel::GroupManager::FoundFlags items;
-    manager.WriteOrder(order, items);
+    Ostrel::ProfileScene scene("place");
+    manager.SaveState(scene, 1);
     Ostrel::GroupManager restored(kItemFile, &texts, "place");
-    restored.ReadOrder(order, items);
-    if (GroupNames(restored) != order) std::abort();
+    restored.RestoreState(scene, 1);
+    if (GroupNames(restored) != GroupNames(manager)) std::abort();
 
     for (Ostrel::Group* group : manager.GetGroups()) {
         for (const auto& item : group->GetItems()) item->SetFound(true);

@@ -5,6 +5,7 @@
 
 #include "quest/Group.h"
 #include "quest/Item.h"
+#include "quest/ProfileScene.h"
 #include "quest/QuestDataFile.h"
 #include "quest/QuestLog.h"
 #include "scene/SceneLayer.h"
@@ -113,24 +114,26 @@ void GroupManager::PromoteGroup(const std::string& name) {
     SwapPositions(static_cast<size_t>(found - groups_.begin()), kPromotedPosition);
 }
 
-void GroupManager::WriteOrder(std::vector<std::string>& groupNames, FoundFlags& items) const {
-    groupNames.clear();
-    items.clear();
-    for (const Group* group : groups_) groupNames.push_back(group->GetName());
+void GroupManager::SaveState(ProfileScene& scene, uint32_t index) const {
+    ProfileScene::Record& record = scene.GetRecord(index);
+    record.groups.clear();
+    record.items.clear();
+    for (const Group* group : groups_) record.groups.push_back(group->GetName());
     for (const Group* group : groups_) {
-        for (const auto& item : group->GetItems()) items.emplace_back(item->GetName(), item->IsFound() ? 1 : 0);
+        for (const auto& item : group->GetItems()) record.items.push_back({item->GetName(), item->IsFound()});
     }
 }
 
-void GroupManager::ReadOrder(const std::vector<std::string>& groupNames, const FoundFlags& items) {
-    for (size_t i = 0; i < groupNames.size(); ++i) {
-        const auto found = groupMap_.find(groupNames[i]);
+void GroupManager::RestoreState(const ProfileScene& scene, uint32_t index) {
+    const ProfileScene::Record& record = scene.GetRecord(index);
+    for (size_t i = 0; i < record.groups.size(); ++i) {
+        const auto found = groupMap_.find(record.groups[i]);
         if (found == groupMap_.end()) continue;
         SwapPositions(i, PositionOf(found->second.get()));
     }
-    for (const auto& [name, found] : items) {
-        if (found == 0) continue;
-        if (Item* item = FindItem(name)) item->SetFound(true);
+    for (const ProfileScene::Item& saved : record.items) {
+        if (!saved.found) continue;
+        if (Item* item = FindItem(saved.name)) item->SetFound(true);
     }
 }
 

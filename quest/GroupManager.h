@@ -4,7 +4,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "engine/core/Color.h"
@@ -22,6 +21,7 @@ namespace Ostrel {
 
 class Group;
 class Item;
+class ProfileScene;
 
 // The hidden-object list of one item file of a place: its groups in list order, the list
 // mode, the answers to "which item is this clicked layer" and "what remains", and the
@@ -59,12 +59,11 @@ public:
     // does not exist.
     void PromoteGroup(const std::string& name);
 
-    // The group order and the found flags as a saved record holds them.
-    using FoundFlags = std::vector<std::pair<std::string, uint8_t>>;
-    void WriteOrder(std::vector<std::string>& groupNames, FoundFlags& items) const;
-    // Brings the saved order in by swaps (a name without a group, or a position past the
-    // last group, is skipped) and sets the found flags the record holds.
-    void ReadOrder(const std::vector<std::string>& groupNames, const FoundFlags& items);
+    // Copy the group order and the found flags into and out of record `index` of the
+    // place's scene record. Restoring brings the saved order in by swaps (a name of no
+    // group, or a position past the last group, is skipped) and sets the saved found flags.
+    void SaveState(ProfileScene& scene, uint32_t index) const;
+    void RestoreState(const ProfileScene& scene, uint32_t index);
 
     // Applies the blocked layers of the groups whose changed flag is set: enabled while the
     // group's title is on view, disabled while it waits unless a group on view lists them

@@ -8,6 +8,7 @@
 
 #include "quest/Group.h"
 #include "quest/Item.h"
+#include "quest/ProfileScene.h"
 #include "tests/quest/QuestTestSupport.h"
 #include "tools/GUITextTool.h"
 
@@ -46,6 +47,21 @@ protected:
         std::string xml;
         for (const std::string& name : names) xml += "<" + name + " group=\"" + name + "\"/>";
         return xml;
+    }
+
+    // A scene record whose first record holds these group names and found items.
+    static Ostrel::ProfileScene Saved(const Strings& groups, const Strings& foundItems) {
+        Ostrel::ProfileScene scene("gate");
+        scene.GetRecord(0).groups = groups;
+        for (const std::string& item : foundItems) scene.GetRecord(0).items.push_back({item, true});
+        return scene;
+    }
+
+    // A record's items as "name flag".
+    static Strings Flags(const Ostrel::ProfileScene::Record& record) {
+        Strings flags;
+        for (const auto& item : record.items) flags.push_back(item.name + (item.found ? " 1" : " 0"));
+        return flags;
     }
 
     std::unique_ptr<GUITools::GUITextTool> texts_;
@@ -189,7 +205,7 @@ TEST_F(GroupManagerTest, AnItemInTwoGroupsIsAnsweredByTheEarlierGroupInListOrder
 
     manager->PromoteGroup("box");  // fewer than eleven groups: nothing moves
     EXPECT_EQ(Order(*manager), (Strings{"purse", "box"}));
-    manager->ReadOrder({"box", "purse"}, {});
+    manager->RestoreState(Saved({"box", "purse"}, {}), 0);
     EXPECT_EQ(manager->FindGroupOfItem("coin"), &box);
 
     EXPECT_EQ(manager->GetRemainingItemCount(), 4);
@@ -213,23 +229,28 @@ TEST_F(GroupManagerTest, PromotionSwapsTheNamedGroupWithTheEleventh) {
 }
 
 TEST_F(GroupManagerTest, TheSavedOrderAndFoundFlagsComeBackAndUnknownEntriesAreSkipped) {
-    const std::unique_ptr<GroupManager> saved = Load("", OwnGroups({"bell", "quill", "lantern"}) + R"(<cup group="quill"/>)");
+    const std::string file = OwnGroups({"bell", "quill", "lantern"}) + R"(<cup group="quill"/>)";
+    const std::unique_ptr<GroupManager> saved = Load("", file);
     saved->PromoteGroup("lantern");
-    saved->ReadOrder({"lantern", "bell", "quill"}, {});
+    Ostrel::ProfileScene scene = Saved({"lantern", "bell", "quill"}, {});
+    saved->RestoreState(scene, 0);
     saved->FindItem("cup")->SetFound(true);
-    Strings groupNames;
-    GroupManager::FoundFlags items;
-    saved->WriteOrder(groupNames, items);
-    EXPECT_EQ(groupNames, (Strings{"lantern", "bell", "quill"}));
-    EXPECT_EQ(items, (GroupManager::FoundFlags{{"lantern", 0}, {"bell", 0}, {"quill", 0}, {"cup", 1}}));
+    saved->SaveState(scene, 1);
+    ASSERT_EQ(scene.GetRecordList().size(), 2u);
+    EXPECT_EQ(scene.GetRecord(0).groups, (Strings{"lantern", "bell", "quill"}));
+    EXPECT_EQ(scene.GetRecord(1).groups, (Strings{"lantern", "bell", "quill"}));
+    EXPECT_EQ(Flags(scene.GetRecord(1)), (Strings{"lantern 0", "bell 0", "quill 0", "cup 1"}));
 
     // A fresh list of the same file takes the saved order before any title is built; names
-    // past the last group's position and names of no group change nothing.
-    const std::unique_ptr<GroupManager> restored = Load("", OwnGroups({"bell", "quill", "lantern"}) + R"(<cup group="quill"/>)");
-    groupNames.push_back("bell");
-    groupNames.push_back("extra");
-    items.emplace_back("gone", 1);
-    restored->ReadOrder(groupNames, items);
+    // past the last group's position and names of no group or item change nothing, and a
+    // record the scene does not have restores nothing.
+    const std::unique_ptr<GroupManager> restored = Load("", file);
+    restored->RestoreState(scene, 5);
+    EXPECT_EQ(Order(*restored), (Strings{"bell", "quill", "lantern"}));
+    scene.GetRecord(1).groups.push_back("bell");
+    scene.GetRecord(1).groups.push_back("extra");
+    scene.GetRecord(1).items.push_back({"gone", true});
+    restored->RestoreState(scene, 1);
     EXPECT_EQ(Order(*restored), (Strings{"lantern", "bell", "quill"}));
     EXPECT_TRUE(restored->FindItem("cup")->IsFound());
     EXPECT_FALSE(restored->FindItem("quill")->IsFound());
