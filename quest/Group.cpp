@@ -1,7 +1,6 @@
 #include "quest/Group.h"
 
 #include <algorithm>
-#include <span>
 
 #include "engine/core/ParseNumbers.h"
 #include "engine/core/StringUtils.h"
@@ -11,12 +10,6 @@
 #include "tools/NumberLists.h"
 
 namespace Ostrel {
-
-namespace {
-
-std::span<float> ColorComponents(CorvaneEngine::Color& color) { return std::span<float>(&color.r, 4); }
-
-}  // namespace
 
 Group::Group(const GUITools::GUITextTool* texts, const CorvaneEngine::Color& defaultColor, std::string sceneName,
              std::string groupName)
@@ -35,10 +28,7 @@ void Group::Load(Element& element, const std::string& filePath) {
 
 void Group::ReadGroupAttributes(Element& element) {
     element.ReadStringAttribute("group_font", groupFont_);
-    if (const char* color = element.GetAttribute("color")) {
-        color_ = CorvaneEngine::Color{};
-        GameTools::ParseFloatList(color, ColorComponents(color_));
-    }
+    if (const char* color = element.GetAttribute("color")) color_ = ParseColor(color);
     element.ReadStringAttribute("revert_color_condition", revertColorCondition_);
     element.ReadStringAttribute("silhouette_shader", silhouetteMaterial_);
     if (const char* listId = element.GetAttribute("list_id")) listId_ = CorvaneEngine::UIntFromToken(listId);
@@ -56,6 +46,12 @@ void Group::ReadBlockedLayers(Element& element, const std::string& filePath) {
         }
         blockedLayers_.emplace_back(layer);
     }
+}
+
+CorvaneEngine::Color Group::ParseColor(const char* text) {
+    float components[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    GameTools::ParseFloatList(text, components);
+    return CorvaneEngine::Color{components[0], components[1], components[2], components[3]};
 }
 
 int32_t Group::GetRemainingCount() const {

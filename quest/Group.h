@@ -37,6 +37,9 @@ public:
     // layers. A child without "layer" is skipped with a warning.
     void Load(Element& element, const std::string& filePath);
 
+    // Up to four numbers of a colour attribute; missing components are 0.
+    static CorvaneEngine::Color ParseColor(const char* text);
+
     // Items whose found flag is clear.
     int32_t GetRemainingCount() const;
     // The title from the text database, rebuilt only when the remaining count changed.

@@ -1,7 +1,6 @@
 #include "quest/GroupManager.h"
 
 #include <algorithm>
-#include <span>
 
 #include "quest/Group.h"
 #include "quest/Item.h"
@@ -11,7 +10,6 @@
 #include "scene/SceneLayer.h"
 #include "scene/SceneLayerContainer.h"
 #include "scene/ScenePlayer.h"
-#include "tools/NumberLists.h"
 
 namespace Ostrel {
 
@@ -32,10 +30,7 @@ GroupManager::GroupManager(const std::string& path, const GUITools::GUITextTool*
 GroupManager::~GroupManager() = default;
 
 void GroupManager::ReadModes(Element& root, const std::string& path) {
-    if (const char* color = root.GetAttribute("default_color")) {
-        defaultColor_ = CorvaneEngine::Color{};
-        GameTools::ParseFloatList(color, std::span<float>(&defaultColor_.r, 4));
-    }
+    if (const char* color = root.GetAttribute("default_color")) defaultColor_ = Group::ParseColor(color);
     bool single = false;
     bool silhouette = false;
     bool interactive = false;
