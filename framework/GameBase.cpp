@@ -19,6 +19,8 @@
 #include "engine/gui/GUITextLabel.h"
 #include "framework/GameHandlerBase.h"
 #include "framework/GameLogicBase.h"
+#include "framework/LevelManagerBase.h"
+#include "framework/ProfileManagerBase.h"
 #include "tools/GUIFontTool.h"
 #include "tools/CursorHitArea.h"
 #include "tools/GUITextTool.h"
@@ -73,8 +75,9 @@ GameBase::~GameBase() {
     if (CorvaneEngine::GUIManager* gui = CorvaneEngine::GUIManager::Instance()) gui->DeleteTextLabel(statisticsLabel_);
     statisticsLabel_ = nullptr;
     handlers_.clear();
-    // LATER(profiles): with a current profile, it is looked up again by name and the
-    // profile list is saved; then the profile manager and the level manager are deleted.
+    SaveProfileList();
+    profileManager_.reset();
+    levelManager_.reset();
     textTool_.reset();
     fontTool_.reset();
     soundLibrary_.reset();
@@ -106,10 +109,24 @@ void GameBase::Init() {
     SetupGUI();
     soundLibrary_ = std::make_unique<GameTools::SoundLibrary>(GetDefaultMusicVolume(), GetDefaultSoundVolume(),
                                                               GetDefaultVoiceVolume(), GetDefaultEnvironmentVolume());
-    // LATER(profiles): CreateLevelManager, then CreateProfileManager.
+    levelManager_ = CreateLevelManager();
+    profileManager_ = CreateProfileManager();
     LoadGUISounds();
     Configuration().SetValue("d_show_statistics", "0");
     CreateStatisticsLabel();
+}
+
+std::unique_ptr<LevelManagerBase> GameBase::CreateLevelManager() { return nullptr; }
+
+std::unique_ptr<ProfileManagerBase> GameBase::CreateProfileManager() { return nullptr; }
+
+// The current profile is looked up again by its name, so the list names one it still holds.
+void GameBase::SaveProfileList() {
+    if (profileManager_ == nullptr) return;
+    if (const ProfileBase* current = profileManager_->GetCurrentProfile()) {
+        profileManager_->SetCurrentProfile(profileManager_->FindProfile(current->GetDisplayName()));
+        profileManager_->Save();
+    }
 }
 
 // Its text hangs from its top-left corner, 10 units from the left and the top of the GUI.

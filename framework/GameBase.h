@@ -35,10 +35,10 @@ namespace GameFramework {
 // The game's constructor runs this constructor and then calls Init itself, so that the
 // virtual calls made by Init reach the game's overrides.
 //
-// Places marked LATER(...) are where the game tools that are not part of the program yet
-// (level and profile managers) take their turn.
 class GameHandlerBase;
 class GameLogicBase;
+class LevelManagerBase;
+class ProfileManagerBase;
 
 class GameBase {
 public:
@@ -74,6 +74,9 @@ public:
     virtual float GetDefaultEnvironmentVolume() { return 1.0f; }
     virtual float GetDefaultSoundVolume() { return 1.0f; }
     virtual float GetDefaultVoiceVolume() { return 1.0f; }
+    // The game's level list and profile list, made by Init in this order; none in the base.
+    virtual std::unique_ptr<LevelManagerBase> CreateLevelManager();
+    virtual std::unique_ptr<ProfileManagerBase> CreateProfileManager();
     // Installs the developer console (the engine then updates it every frame).
     void CreateConsole();
     // Asks the render system to reset its device.
@@ -98,6 +101,8 @@ public:
     // given this field's address and sets and clears it; a lost focus pauses it.
     GameLogicBase** GetCurrentGameLogicSlot() { return &currentGameLogic_; }
     GameLogicBase* GetCurrentGameLogic() const { return currentGameLogic_; }
+    LevelManagerBase* GetLevelManager() const { return levelManager_.get(); }
+    ProfileManagerBase* GetProfileManager() const { return profileManager_.get(); }
 
     // The screen handlers, owned and updated in list order every frame; the game fills the
     // list after Init. Entries may be null.
@@ -122,6 +127,8 @@ private:
     bool PausedFrame();
     void CountWindowModeFrames();
     void CreateStatisticsLabel();
+    // At exit: the profile list, naming the current profile.
+    void SaveProfileList();
     // The label's text: frames per second and the last frame's drawn models and triangles.
     void UpdateStatistics();
     void LogVideoMemory() const;
@@ -142,6 +149,8 @@ private:
     std::unique_ptr<GameTools::SoundLibrary> soundLibrary_;
     std::unique_ptr<GUITools::GUITextTool> textTool_;
     std::unique_ptr<GUITools::GUIFontTool> fontTool_;
+    std::unique_ptr<LevelManagerBase> levelManager_;
+    std::unique_ptr<ProfileManagerBase> profileManager_;
     CorvaneEngine::TextureManager* textureManager_ = nullptr;    // not owned
     CorvaneEngine::GUISoundManager* guiSoundManager_ = nullptr;  // not owned
 

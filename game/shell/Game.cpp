@@ -3,6 +3,7 @@
 #include "engine/core/Window.h"
 #include "engine/gui/GUIManager.h"
 #include "game/shell/GameHandlerSounds.h"
+#include "game/shell/ProfileManager.h"
 #include "game/shell/SamplePlaceHandler.h"
 #include "particles/Ember.h"
 #include "scene/SceneLayerEffects.h"
@@ -38,5 +39,9 @@ void Game::SetupGUI() {
 }
 
 void Game::LoadGUISounds() { GetSoundLibrary()->Load(); }
+
+std::unique_ptr<GameFramework::ProfileManagerBase> Game::CreateProfileManager() {
+    return std::make_unique<ProfileManager>(GetUserFolder());
+}
 
 }  // namespace TheGame

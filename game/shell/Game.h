@@ -22,6 +22,8 @@ public:
     void SetupGUI() override;
     // Loads the sound library's data.
     void LoadGUISounds() override;
+    // The game's profile list on the per-user folder, scanned at once.
+    std::unique_ptr<GameFramework::ProfileManagerBase> CreateProfileManager() override;
 
     static constexpr float kDefaultVolume = 0.7f;
     float GetDefaultMusicVolume() override { return kDefaultVolume; }

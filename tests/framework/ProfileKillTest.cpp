@@ -3,10 +3,6 @@
 // moment, the next start must find exactly one whole profile: the save in flight or the
 // one before, and a whole .ini file.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +17,7 @@
 #include "engine/core/Config.h"
 #include "engine/core/Random.h"
 #include "tests/framework/TestProfiles.h"
+#include "tests/support/ReportingChild.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 
@@ -29,6 +26,10 @@ namespace {
 namespace fs = std::filesystem;
 using GameFramework::ProfileBase;
 using TestSupport::EnginePath;
+using TestSupport::KillChild;
+using TestSupport::Report;
+using TestSupport::Reports;
+using TestSupport::StartReporting;
 using TestSupport::TestProfile;
 using TestSupport::TestProfileManager;
 
@@ -53,58 +54,6 @@ private:
     CorvaneEngine::Config config_;
     int32_t* counter_ = nullptr;
 };
-
-// Reads the u32 values a child reports on a pipe.
-class Reports {
-public:
-    explicit Reports(int fd) : fd_(fd) {}
-    ~Reports() { close(fd_); }
-    // Waits for the next report; nullopt when the child ended without one.
-    std::optional<uint32_t> Next() {
-        uint32_t value = 0;
-        if (read(fd_, &value, sizeof(value)) != sizeof(value)) return std::nullopt;
-        last_ = value;
-        return value;
-    }
-    // Everything reported until the child's end; the last value, or `fallback` when none came.
-    uint32_t Last(uint32_t fallback) {
-        while (Next()) {
-        }
-        return last_.value_or(fallback);
-    }
-
-private:
-    int fd_;
-    std::optional<uint32_t> last_;
-};
-
-// Starts a child that runs body with the write end of a report pipe; never returns in the child.
-template <typename Body>
-pid_t StartReporting(int& readFd, Body body) {
-    int report[2];
-    if (pipe(report) != 0) return -1;
-    const pid_t child = fork();
-    if (child == 0) {
-        close(report[0]);
-        body(report[1]);
-        _exit(0);
-    }
-    close(report[1]);
-    readFd = report[0];
-    return child;
-}
-
-void Report(int fd, uint32_t value) {
-    if (write(fd, &value, sizeof(value)) != sizeof(value)) _exit(5);
-}
-
-// Kills the child and tells whether it was still running (it never ends by itself).
-bool KillChild(pid_t child) {
-    ::kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-}
 
 // The child of a save round: loads the profile as a start would, reports 0 once loaded,
 // then saves the profile (and the .ini file) with a growing counter, reporting each
