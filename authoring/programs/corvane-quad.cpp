@@ -1,11 +1,13 @@
 // Writes a textured quad model and its material beside it:
-//   corvane-quad OUTPUT WIDTH HEIGHT TEXTURE [--list] [--blend] [--uv U V]
+//   corvane-quad OUTPUT WIDTH HEIGHT TEXTURE [--list] [--blend] [--uv U V] [--frames N]
 // OUTPUT is the model file; the material is OUTPUT with the extension "srf". The quad is
 // centred on the origin, facing +z; TEXTURE is stored as given (a name without a folder
 // is found beside the material). --list stores six list indices instead of a strip of
 // four, --blend turns on alpha blending (source alpha, one minus source alpha), --uv makes
 // the texture coordinates run to (U, V) instead of (1, 1): a picture whose sides are not
-// powers of two fills only that part of its texture (the bottom-left corner).
+// powers of two fills only that part of its texture (the bottom-left corner). --frames makes
+// a morph quad of N equal frames (played at 40 frames per second), for models whose frame
+// ranges drive animations.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -18,7 +20,7 @@
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: corvane-quad OUTPUT WIDTH HEIGHT TEXTURE [--list] [--blend] [--uv U V]\n");
+    std::fprintf(stderr, "usage: corvane-quad OUTPUT WIDTH HEIGHT TEXTURE [--list] [--blend] [--uv U V] [--frames N]\n");
     return 2;
 }
 
@@ -30,6 +32,7 @@ int main(int argc, char** argv) {
     bool blend = false;
     float maxU = 1.0f;
     float maxV = 1.0f;
+    long frames = 0;
     for (int i = 5; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--list") {
@@ -40,6 +43,9 @@ int main(int argc, char** argv) {
             maxU = std::strtof(argv[++i], nullptr);
             maxV = std::strtof(argv[++i], nullptr);
             if (!(maxU > 0.0f) || !(maxV > 0.0f)) return Usage();
+        } else if (option == "--frames" && i + 1 < argc) {
+            frames = std::strtol(argv[++i], nullptr, 10);
+            if (frames < 2 || frames > 1000) return Usage();
         } else {
             return Usage();
         }
@@ -49,8 +55,11 @@ int main(int argc, char** argv) {
     if (!(width > 0.0f) || !(height > 0.0f)) return Usage();
     try {
         const std::filesystem::path model = argv[1];
+        constexpr float kFramesPerSecond = 40.0f;
         CorvaneEngine::ModelFileData quad =
-            Authoring::ModelWriter::Quad(-width / 2, -height / 2, width / 2, height / 2, 0.0f, list);
+            frames > 0 ? Authoring::ModelWriter::MorphQuad(-width / 2, -height / 2, width / 2, height / 2,
+                                                           static_cast<uint32_t>(frames), 0.0f, 0.0f, kFramesPerSecond)
+                       : Authoring::ModelWriter::Quad(-width / 2, -height / 2, width / 2, height / 2, 0.0f, list);
         // Each static vertex record starts with its u and v.
         constexpr size_t kRecordFloats = 8;
         for (size_t i = 0; i + kRecordFloats <= quad.vertices.size(); i += kRecordFloats) {

@@ -1,0 +1,7 @@
+#include "quest/GiveItemPopUpWindowBase.h"
+
+namespace Ostrel {
+
+GiveItemPopUpWindowBase::~GiveItemPopUpWindowBase() = default;
+
+}  // namespace Ostrel

@@ -1,0 +1,7 @@
+#include "quest/InventoryNotifierBase.h"
+
+namespace Ostrel {
+
+void InventoryNotifierBase::OnItemArrived(InventoryItemRecord&) {}
+
+}  // namespace Ostrel
