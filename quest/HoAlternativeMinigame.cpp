@@ -23,7 +23,9 @@ void HoAlternativeMinigame::SetPanelCount(int) {}
 
 void HoAlternativeMinigame::StartFinal() {}
 
-HoAlternativeMinigameState* HoAlternativeMinigame::CreateState() const { return new HoAlternativeMinigameState(); }
+std::unique_ptr<HoAlternativeMinigameState> HoAlternativeMinigame::CreateState() const {
+    return std::make_unique<HoAlternativeMinigameState>();
+}
 
 void HoAlternativeMinigame::SaveState(HoAlternativeMinigameState&) const {}
 

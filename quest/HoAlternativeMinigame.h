@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,7 @@ public:
     virtual void SendPanelTo(float x, float y);
     virtual void SetPanelCount(int count);
     virtual void StartFinal();
-    // A new state the caller owns.
-    virtual HoAlternativeMinigameState* CreateState() const;
+    virtual std::unique_ptr<HoAlternativeMinigameState> CreateState() const;
     virtual void SaveState(HoAlternativeMinigameState& state) const;
     virtual void LoadState(const HoAlternativeMinigameState& state);
 
