@@ -15,6 +15,8 @@
 #include "quest/QuestItem.h"
 #include "quest/QuestLog.h"
 #include "quest/SceneInfoBase.h"
+#include "quest/Subscreen.h"
+#include "quest/SubscreenManager.h"
 #include "scene/SceneLayer.h"
 #include "scene/ScenePlayer.h"
 #include "tools/DataKeeper.h"
@@ -162,10 +164,9 @@ GlintSequence* GlintManager::FindSequence(const std::string& name) const {
     return nullptr;
 }
 
-// LATER(subscreens): ask the subscreen manager for its current subscreen once it exists.
 const std::string* GlintManager::FrontSubscreenName() const {
-    (void)subscreens_;
-    return nullptr;
+    const Subscreen* current = subscreens_ != nullptr ? subscreens_->GetCurrentSubscreen() : nullptr;
+    return current != nullptr ? &current->GetName() : nullptr;
 }
 
 }  // namespace Ostrel

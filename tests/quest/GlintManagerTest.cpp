@@ -16,6 +16,7 @@
 #include "quest/HintSystem.h"
 #include "quest/QuestGraph.h"
 #include "quest/QuestItem.h"
+#include "quest/SubscreenManager.h"
 #include "scene/SceneLayer.h"
 #include "scene/SceneLayerContainer.h"
 #include "tests/quest/PlaceScenesWorld.h"
@@ -60,24 +61,34 @@ protected:
         hints_ = std::make_unique<Ostrel::HintSystem>(Ostrel::HintSystemSettings{
             &world_.variables, "data\\hint_system\\navigation_se.xml", "data\\hint_system\\quest_se.xml", ""});
         world_.AddScene("ferry", kFerryLayers);
-        world_.AddScene("shelf", R"(<coin shader="scene/white" position="10 10" size="20 20"/>)");
+        world_.Write("data\\scenes\\ferry\\shelf.xml", R"(<shelf><layers>
+            <darkveil shader="scene/white" size="800 600"/>
+            <close_button type="button" shader="scene/white" position="700 500" size="50 50"/>
+            <coin shader="scene/white" position="10 10" size="20 20"/></layers><maps/></shelf>)");
         world_.Write("data\\scenes\\ferry\\glints.xml", kFerryGlints);
         world_.Write("data\\scenes\\ferry\\shelf_glints.xml", R"(<g><coin_glint layer="coin"/></g>)");
     }
 
     GlintManager& Load(const std::string& entry = R"(<level place="ferry" scene_folder="ferry" scene_file="ferry.xml"
             glints_file="glints.xml"><subscreens>
-            <shelf scene_folder="ferry" scene_file="shelf.xml" glints_file="shelf_glints.xml"/></subscreens></level>)") {
+            <shelf scene_folder="ferry" scene_file="shelf.xml" glints_file="shelf_glints.xml"/></subscreens></level>)",
+                       bool withSubscreens = true) {
         manager_.reset();
         entry_ = world_.Parse(entry);
+        if (withSubscreens) {
+            subscreens_ = std::make_unique<Ostrel::SubscreenManager>(entry_->FindChild("subscreens"), "data\\scenes\\",
+                                                                     world_.group,
+                                                                     world_.players.world.GUI().GetMiddleLayerWindow());
+            for (const auto& player : world_.group.GetPlayers()) player->Start();
+        }
         manager_ = std::make_unique<GlintManager>(world_.group, *hints_, world_.players.world.Resources(),
-                                                  Ostrel::GlintTiming{}, nullptr, *entry_);
+                                                  Ostrel::GlintTiming{}, subscreens_.get(), *entry_);
         manager_->SetGlintsAllowed(true);
         return *manager_;
     }
 
     // Runs the manager for the seconds in 125 ms frames and notes every glint that starts,
-    // checking that a playing glint is shown.
+    // checking that a playing glint of an active sequence is shown unless hidden.
     Starts Run(float seconds, const std::function<void()>& beforeUpdate = {}) {
         Starts starts;
         std::vector<bool> playing;
@@ -85,12 +96,13 @@ protected:
         const int frames = static_cast<int>(seconds / 0.125f);
         for (int frame = 1; frame <= frames; ++frame) {
             world_.Frames(1, [&] {
+                if (subscreens_ != nullptr) subscreens_->Update(false);
                 if (beforeUpdate) beforeUpdate();
                 manager_->Update();
                 for (size_t i = 0; i < playing.size(); ++i) {
                     const Ostrel::Glint& glint = *manager_->GetGlints()[i];
                     if (glint.IsPlaying() && !playing[i]) starts.emplace_back(glint.GetName(), elapsed_ + frame * 0.125f);
-                    if (glint.IsPlaying() && glint.IsEnabled()) EXPECT_TRUE(glint.IsVisible()) << glint.GetName();
+                    if (glint.IsPlaying() && glint.IsEnabled() && glint.GetSequence().IsActive()) EXPECT_TRUE(glint.IsVisible()) << glint.GetName();
                     playing[i] = glint.IsPlaying();
                 }
             });
@@ -104,6 +116,7 @@ protected:
     QuestTest::PlaceScenesWorld world_;
     std::unique_ptr<Ostrel::HintSystem> hints_;
     std::unique_ptr<GameTools::XMLNode<char>> entry_;
+    std::unique_ptr<Ostrel::SubscreenManager> subscreens_;
     std::unique_ptr<GlintManager> manager_;
     float elapsed_ = 0.0f;
 };
@@ -162,6 +175,25 @@ TEST_F(GlintManagerTest, HidingAGlintByNameHidesItAtOnceAndShowingItAgainLetsItP
     EXPECT_EQ(SceneTest::SceneWorld::CountErrors(u"Cannot find glint 'mast_glint' to toggle visibility!"), 1u);
 }
 
+TEST_F(GlintManagerTest, ASubscreenInFrontStopsThePlacesSequenceAndHidesItsGlintWhileItsOwnPlays) {
+    Load();
+    Run(5.0f);
+    ASSERT_TRUE(manager_->FindGlint("boat_glint")->IsVisible());
+
+    subscreens_->OpenSubscreen("shelf");
+    Run(0.125f);
+    EXPECT_FALSE(manager_->FindGlint("boat_glint")->IsVisible());
+    EXPECT_EQ(Run(9.875f), (Starts{{"coin_glint", 10.0f}}));
+    EXPECT_FALSE(manager_->GetPlaceSequence()->IsActive());
+    EXPECT_FLOAT_EQ(manager_->GetPlaceSequence()->GetElapsedTime(), 0.0f);
+
+    // Closed again, the place's sequence goes on where it stopped and the close-up's stops.
+    subscreens_->CloseCurrentSubscreen();
+    EXPECT_EQ(Run(6.0f), (Starts{{"man_glint", 21.0f}}));
+    EXPECT_FALSE(manager_->FindGlint("coin_glint")->IsVisible());
+    EXPECT_FALSE(manager_->FindSequence("shelf")->IsActive());
+}
+
 TEST_F(GlintManagerTest, NothingPlaysWhileGlintsAreNotAllowed) {
     Load();
     EXPECT_EQ(Run(12.0f, [&] { manager_->SetGlintsAllowed(false); }), Starts{});
@@ -197,6 +229,7 @@ TEST_F(GlintManagerTest, TheDebugLabelIsHiddenInFrontAndAlignedRightAndBottom) {
 }
 
 TEST_F(GlintManagerTest, BrokenGlintDataEndsTheGameWithATextNamingIt) {
+    world_.AddScene("shelf", "");
     world_.Write("data\\scenes\\ferry\\mast.xml", R"(<glints><mast_glint layer="mast"/></glints>)");
     world_.Write("data\\scenes\\ferry\\broken.xml", R"(<glints><mast_glint layer="mast"></glints>)");
     const std::pair<const char*, std::string> cases[] = {
@@ -208,10 +241,10 @@ TEST_F(GlintManagerTest, BrokenGlintDataEndsTheGameWithATextNamingIt) {
          "Glints: Cannot find subscreen scene 'attic'!"},
     };
     for (const auto& [entry, expected] : cases) {
-        EXPECT_EQ(world_.FatalText([&, entry = entry] { Load(entry); }), expected);
+        EXPECT_EQ(world_.FatalText([&, entry = entry] { Load(entry, false); }), expected);
     }
     const std::string text = world_.FatalText(
-        [&] { Load(R"(<level place="ferry" scene_folder="ferry" glints_file="broken.xml"/>)"); });
+        [&] { Load(R"(<level place="ferry" scene_folder="ferry" glints_file="broken.xml"/>)", false); });
     EXPECT_NE(text.find("broken.xml"), std::string::npos) << text;
 }
 
