@@ -1,5 +1,7 @@
 // Arbitrary bytes as "data\levels\levels.xml": the level list loads or ends the game with
-// a fatal error, and every record it makes points into the tree.
+// a fatal error, and every record it makes points into the tree. Every place's location
+// record is built from its element or ends the game the same way; the same bytes also
+// stand as "data\scenes\fuzz\groups.xml", an item-groups file places may name.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +10,7 @@
 #include "framework/GameLogicBase.h"
 #include "framework/LevelManagerBase.h"
 #include "fuzz/FuzzProfiles.h"
+#include "quest/LocationInfo.h"
 
 namespace {
 
@@ -21,10 +24,26 @@ public:
     }
 };
 
+void BuildLocation(GameTools::XMLNode<char>& place) {
+    Ostrel::LocationInfo location;
+    try {
+        location.Load(place);
+    } catch (const CorvaneEngine::FatalError&) {
+        return;
+    }
+    // Every path lies in the scenes folder.
+    const auto inScenes = [](const std::string& path) { return path.rfind(Ostrel::SceneInfoBase::kScenesFolder, 0) == 0; };
+    if (!inScenes(location.GetSceneFile())) std::abort();
+    for (const std::string& file : location.GetItemFiles()) {
+        if (!inScenes(file)) std::abort();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteFuzzFile(FuzzBase() / "data" / "levels" / "levels.xml", data, size);
+    WriteFuzzFile(FuzzBase() / "data" / "scenes" / "fuzz" / "groups.xml", data, size);
     FuzzLevelManager manager;
     try {
         manager.Load();
@@ -38,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (size_t l = 0; l < manager.GetLevelCount(s); ++l) {
             GameFramework::GameLogicBase logic(nullptr, manager.GetLevel(s, l));
             if (logic.GetLevel()->element == nullptr) std::abort();
+            BuildLocation(*manager.GetLevel(s, l)->element);
         }
     }
     return 0;

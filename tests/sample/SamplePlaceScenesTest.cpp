@@ -1,0 +1,93 @@
+// The scenes of the sample places that the game's first screen does not show, played by a
+// scene player over the built data.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/MessageManager.h"
+#include "engine/gui/GUIWindow.h"
+#include "scene/SceneLayer.h"
+#include "scene/ScenePlayer.h"
+#include "platform/system/Utf8.h"
+#include "tests/support/SceneWorld.h"
+#include "tools/Sprite2D.h"
+#include "tools/DataKeeper.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kInstall = fs::path(CORVANE_BINARY_DIR) / "install";
+
+class SamplePlaceScenesTest : public ::testing::Test {
+protected:
+    SamplePlaceScenesTest() {
+        fs::create_directories(world_.Install() / "data");
+        fs::copy(kInstall / "data" / "scenes", world_.Install() / "data" / "scenes", fs::copy_options::recursive);
+        // The engine started without a texture table; pictures are read as loose files.
+        CorvaneEngine::MessageManager::Instance()->ClearMessageList();
+    }
+    ~SamplePlaceScenesTest() override {
+        player_.reset();
+        resources_.reset();
+    }
+
+    // The scene started with the place's own resource lists, run for a second.
+    SceneTools::ScenePlayer& Play(const std::string& sceneFile, const std::vector<std::string>& resourceLists) {
+        resources_ = std::make_unique<GameTools::DataKeeper>();
+        for (const std::string& list : resourceLists) resources_->LoadFromFile(list, true);
+        player_ = std::make_unique<SceneTools::ScenePlayer>(sceneFile, resources_.get(),
+                                                            world_.GUI().GetMiddleLayerWindow(), nullptr, nullptr,
+                                                            nullptr, nullptr, nullptr, false);
+        player_->Start();
+        ExpectNoErrors();
+        Frames(8);
+        return *player_;
+    }
+    // The engine empties its log at the start of every frame: errors are checked after each.
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            world_.Frame(125, [&] { player_->Update(); });
+            ExpectNoErrors();
+        }
+    }
+    static void ExpectNoErrors() {
+        for (const auto& message : CorvaneEngine::MessageManager::Instance()->GetMessages()) {
+            EXPECT_LT(message.kind, CorvaneEngine::MessageManager::kError) << Platform::ToUtf8(message.text);
+        }
+    }
+
+    SceneTest::SceneWorld world_;
+    std::unique_ptr<GameTools::DataKeeper> resources_;
+    std::unique_ptr<SceneTools::ScenePlayer> player_;
+};
+
+TEST_F(SamplePlaceScenesTest, TheFerryHouseKeepsItsOpenChestHiddenUntilTheChestOpens) {
+    SceneTools::ScenePlayer& scene = Play("data\\scenes\\ferry_house\\ferry_house.xml",
+                                          {"data\\scenes\\ferry_house\\resources.xml"});
+    for (const char* layer : {"ferryman", "chest", "chest_open", "shelf", "boat", "ferry", "to_moor_gate"}) {
+        EXPECT_NE(scene.GetLayer(layer), nullptr) << layer;
+    }
+    const SceneTools::SceneLayer& chestOpen = *scene.GetLayer("chest_open");
+    const CorvaneEngine::GUIWindow& open = *chestOpen.GetWindow();
+    EXPECT_FALSE(open.enabled);
+    EXPECT_EQ(chestOpen.GetSprite()->GetAlpha(), 0.0f);
+    EXPECT_TRUE(scene.GetLayer("chest")->GetWindow()->enabled);
+
+    scene.FireEvent("OPEN_CHEST");
+    Frames(4);
+    EXPECT_TRUE(open.enabled);
+    EXPECT_EQ(chestOpen.GetSprite()->GetAlpha(), 1.0f);
+}
+
+TEST_F(SamplePlaceScenesTest, TheMoorGateAtDuskPlays) {
+    SceneTools::ScenePlayer& scene = Play("data\\scenes\\moor_gate\\moor_gate_dusk.xml",
+                                          {"data\\scenes\\common\\resources.xml", "data\\scenes\\moor_gate\\resources.xml"});
+    EXPECT_EQ(scene.GetRunState(), SceneTools::ScenePlayer::kRunning);
+    for (const char* layer : {"backdrop", "dusk", "lantern_post"}) EXPECT_NE(scene.GetLayer(layer), nullptr) << layer;
+}
+
+}  // namespace
