@@ -58,6 +58,8 @@ public:
     const std::vector<std::unique_ptr<GlintSequence>>& GetSubscreenSequences() const { return sequences_; }
     GlintSequence* GetPlaceSequence() const { return placeSequence_.get(); }
     CorvaneEngine::GUITextLabel* GetDebugLabel() const { return debugLabel_; }
+    GameTools::XMLNode<char>& GetLevelEntry() const { return *levelEntry_; }
+    const GlintTiming& GetTiming() const { return timing_; }
 
 private:
     using Element = GameTools::XMLNode<char>;

@@ -7,12 +7,7 @@
 namespace Ostrel {
 
 GlintSequence::GlintSequence(std::string name, const GlintTiming& timing)
-    : name_(std::move(name)),
-      delay_(timing.firstDelay),
-      reserved_(timing.reserved),
-      interval_(timing.interval),
-      cyclePause_(timing.cyclePause),
-      firstDelay_(timing.firstDelay) {}
+    : name_(std::move(name)), delay_(timing.firstDelay), timing_(timing) {}
 
 GlintSequence::~GlintSequence() = default;
 
@@ -32,9 +27,9 @@ Glint* GlintSequence::NextPlayableGlint() {
         ++index_;
         if (index_ >= count) {
             index_ = 0;
-            delay_ = cyclePause_;
+            delay_ = timing_.cyclePause;
         } else {
-            delay_ = interval_;
+            delay_ = timing_.interval;
         }
         Glint* glint = glints_[index_];
         if (glint->HasOpenQuests() && glint->CanPlay()) return glint;

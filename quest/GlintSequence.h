@@ -41,6 +41,7 @@ public:
     float GetElapsedTime() const { return elapsed_; }
     float GetCurrentDelay() const { return delay_; }
     uint32_t GetCurrentIndex() const { return index_; }
+    const GlintTiming& GetTiming() const { return timing_; }
 
 private:
     Glint* NextPlayableGlint();
@@ -51,10 +52,7 @@ private:
     float elapsed_ = 0.0f;
     float delay_;
     uint32_t index_ = 0;
-    int32_t reserved_;
-    float interval_;
-    float cyclePause_;
-    float firstDelay_;
+    GlintTiming timing_;
 };
 
 }  // namespace Ostrel

@@ -235,6 +235,7 @@ TEST_F(GlintManagerTest, BrokenGlintDataEndsTheGameWithATextNamingIt) {
     const std::pair<const char*, std::string> cases[] = {
         {R"(<level place="ferry" scene_folder="ferry" glints_file="mast.xml"/>)",
          "Glints of scene 'ferry': Cannot find parent layer 'mast'"},
+        {R"(<level place="harbour" scene_folder="ferry" glints_file="glints.xml"/>)", "Glints: Cannot find scene 'harbour'!"},
         {R"(<level place="ferry"><subscreens><attic glints_file="mast.xml"/></subscreens></level>)",
          "Glints: Cannot find subscreen scene 'attic'!"},
         {R"(<level place="ferry"><subscreens><shelf><attic/></shelf></subscreens></level>)",
