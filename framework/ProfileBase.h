@@ -48,10 +48,12 @@ public:
 
     // Save stamps to 0; with `all` also values A and B and flags C and E (block D stays).
     virtual void Reset(bool all);
-    virtual void SaveSceneState(SceneTools::ScenePlayer* scene) = 0;
-    virtual void LoadSceneState(SceneTools::ScenePlayer* scene) = 0;
-    virtual void KeepSceneState(SceneTools::ScenePlayer* scene) = 0;
-    virtual void RestoreSceneState(SceneTools::ScenePlayer* scene) = 0;
+    // Scene states by the name they are saved under (a scene's name, or the game's own
+    // names such as an interface state's).
+    virtual void SaveSceneState(SceneTools::ScenePlayer* scene, std::u16string_view name) = 0;
+    virtual void LoadSceneState(SceneTools::ScenePlayer* scene, std::u16string_view name) = 0;
+    virtual void KeepSceneState(SceneTools::ScenePlayer* scene, std::u16string_view name) = 0;
+    virtual void RestoreSceneState(SceneTools::ScenePlayer* scene, std::u16string_view name) = 0;
     virtual void WriteKeptSceneStates() = 0;
     // Lock (now, 0); a failure to write it is ignored.
     virtual void WriteSaveStart();

@@ -16,10 +16,10 @@
 class FuzzProfile : public GameFramework::ProfileBase {
 public:
     using ProfileBase::ProfileBase;
-    void SaveSceneState(SceneTools::ScenePlayer*) override {}
-    void LoadSceneState(SceneTools::ScenePlayer*) override {}
-    void KeepSceneState(SceneTools::ScenePlayer*) override {}
-    void RestoreSceneState(SceneTools::ScenePlayer*) override {}
+    void SaveSceneState(SceneTools::ScenePlayer*, std::u16string_view) override {}
+    void LoadSceneState(SceneTools::ScenePlayer*, std::u16string_view) override {}
+    void KeepSceneState(SceneTools::ScenePlayer*, std::u16string_view) override {}
+    void RestoreSceneState(SceneTools::ScenePlayer*, std::u16string_view) override {}
     void WriteKeptSceneStates() override {}
 };
 

@@ -56,6 +56,15 @@ void SaveFormatFile(FileFormat& format, std::u16string_view path, const std::fun
     });
 }
 
+void SaveFile(std::u16string_view path, const std::function<void(FileBinary&)>& write) {
+    SaveThroughTemporary(path, [&](const std::u16string& temporary) {
+        FileBinary file(temporary, true, 0);
+        file.AttachWriteBuffer(nullptr);
+        write(file);
+        file.Flush();
+    });
+}
+
 void SaveBytes(std::u16string_view path, std::string_view bytes) {
     SaveThroughTemporary(path, [&](const std::u16string& temporary) {
         FileBinary file(temporary, true, 0);

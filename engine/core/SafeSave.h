@@ -17,6 +17,8 @@ std::u16string TemporarySavePath(std::u16string_view path);
 // A container file: `writeBody` writes the body after the header. Throws FileError (the
 // failure of the write, or "Failed to replace '" + path + "' file").
 void SaveFormatFile(FileFormat& format, std::u16string_view path, const std::function<void(FileBinary&)>& writeBody);
+// A plain file whose bytes `write` writes (through a write buffer); throws as SaveFormatFile.
+void SaveFile(std::u16string_view path, const std::function<void(FileBinary&)>& write);
 // A plain file of the given bytes; throws as SaveFormatFile.
 void SaveBytes(std::u16string_view path, std::string_view bytes);
 
