@@ -103,6 +103,17 @@ protected:
         Frames(1, held);
     }
     void Click(size_t card) { ClickWindow(*CardAt(card).back->GetControl()); }
+    // Frames until input returns after a comparison.
+    void WaitForInput() {
+        for (int i = 0; i < 20 && game_->GetState() != Gameplay::kInput; ++i) Frames(1);
+    }
+    // Clicks the cards in turn, letting every comparison end.
+    void MatchPairs(const std::vector<size_t>& cards) {
+        for (const size_t card : cards) {
+            Click(card);
+            WaitForInput();
+        }
+    }
     size_t TakenCount() const {
         size_t count = 0;
         for (const auto& card : game_->GetCards()) count += card->taken ? 1 : 0;
@@ -198,7 +209,7 @@ TEST_F(HoCardPairsTest, LowerCardsTakeClicksOnlyOnceTheCardAboveHasLeft) {
     Click(1);
     EXPECT_TRUE(CardAt(4).covered);
     EXPECT_EQ(CardAt(4).back->GetAlpha(), 1.0f);
-    for (int i = 0; i < 20 && game_->GetState() != Gameplay::kInput; ++i) Frames(1);
+    WaitForInput();
     EXPECT_FALSE(CardAt(4).covered);
     EXPECT_TRUE(CardAt(4).back->GetControl()->enabled);
     EXPECT_TRUE(CardAt(6).covered);
@@ -210,10 +221,7 @@ TEST_F(HoCardPairsTest, APanelOfFourTakesNoMoreCardsUntilItIsSentAway) {
     Start();
     game_->SetPanelCount(12);
     FadeIn();
-    for (const size_t card : {0, 1, 2, 3}) {
-        Click(card);
-        for (int i = 0; i < 20 && game_->GetState() != Gameplay::kInput; ++i) Frames(1);
-    }
+    MatchPairs({0, 1, 2, 3});
     ASSERT_EQ(game_->GetPanelCount(), 4);
     EXPECT_TRUE(game_->IsPanelFull());
     Click(4);
@@ -384,15 +392,10 @@ TEST_F(HoCardPairsTest, TheCloseButtonAndTheDarkVeilEndTheGameThroughTheFadeOut)
 TEST_F(HoCardPairsTest, OnlyTakenCardsAreSavedAndAPairInThePanelComesBackFaceDown) {
     Start();
     FadeIn();
-    for (const size_t card : {0, 1, 2, 3}) {
-        Click(card);
-        for (int i = 0; i < 20 && game_->GetState() != Gameplay::kInput; ++i) Frames(1);
-    }
+    MatchPairs({0, 1, 2, 3});
     game_->SendPanelTo(0.0f, 0.0f);
     Frames(1);
-    Click(4);
-    Click(5);
-    for (int i = 0; i < 20 && game_->GetState() != Gameplay::kInput; ++i) Frames(1);
+    MatchPairs({4, 5});
     ASSERT_TRUE(CardAt(4).inPanel);
 
     const std::unique_ptr<Ostrel::HoAlternativeMinigameState> state = game_->CreateState();
