@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Random.h"
+#include "engine/core/StringUtils.h"
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUIWindow.h"
 #include "game/play/HoCardPairsGameplay.h"
@@ -20,6 +21,7 @@
 #include "tests/scene/ScenePlayerWorld.h"
 #include "tests/scene/SceneTestWorld.h"
 #include "tools/DataKeeper.h"
+#include "tools/SoundLibrary.h"
 #include "tools/Sprite2D.h"
 #include "tools/TexturePack.h"
 
@@ -75,7 +77,7 @@ protected:
         place_ = SceneTest::SceneWorld::Parse(layout != nullptr ? std::string("<hall ho_alternative_layout=\"") +
                                                                       layout + "\"/>"
                                                                 : std::string("<hall/>"));
-        game_ = std::make_unique<Gameplay>(&world_.world.Resources(), nullptr, nullptr, &variables_,
+        game_ = std::make_unique<Gameplay>(&world_.world.Resources(), &sounds_, nullptr, &variables_,
                                            world_.world.GUI().GetMiddleLayerWindow(), place_.get());
         return *game_;
     }
@@ -120,7 +122,19 @@ protected:
         return count;
     }
 
+    // How often the game asked for the sound in this frame or since: the library holds none,
+    // so every request is logged by name (the log's list starts anew every frame).
+    static size_t SoundRequests(const std::string& name) {
+        const std::u16string text = u"'sounds/ho_alternative/" + CorvaneEngine::ToWideString(name) + u"'";
+        size_t count = 0;
+        for (const std::u16string& line : SceneTest::SceneWorld::Log()) {
+            count += line.find(text) != std::u16string::npos ? 1 : 0;
+        }
+        return count;
+    }
+
     SceneTest::ScenePlayerWorld world_;
+    GameTools::SoundLibrary sounds_{1.0f, 1.0f, 1.0f, 1.0f};
     SceneTools::SceneVariableManager variables_;
     std::unique_ptr<GameTools::XMLNode<char>> place_;
     std::unique_ptr<Gameplay> game_;
@@ -165,6 +179,8 @@ TEST_F(HoCardPairsTest, AMatchingPairGoesIntoTheFirstSlotsAndInputReturnsLater) 
     EXPECT_EQ(game_->GetFirstOpenCard(), nullptr);
     EXPECT_FLOAT_EQ(game_->GetTimer(), 0.3f);
     EXPECT_EQ(game_->GetState(), Gameplay::kComparison);
+    EXPECT_EQ(SoundRequests("selected_cards_agree"), 1u);
+    EXPECT_EQ(SoundRequests("selected_cards_failed"), 0u);
     // 0.7 s later input returns.
     Frames(5);
     EXPECT_EQ(game_->GetState(), Gameplay::kComparison);
@@ -194,6 +210,7 @@ TEST_F(HoCardPairsTest, AMismatchTurnsBackAfterASecondAndTheLastClickMeanwhileIs
     EXPECT_EQ(CardAt(0).faceTarget, 0.0f);
     EXPECT_EQ(CardAt(2).faceTarget, 0.0f);
     EXPECT_EQ(game_->GetPanelCount(), 0);
+    EXPECT_EQ(SoundRequests("selected_cards_failed"), 1u);
     // Input returns at once: the pending card is turned up as the first open card.
     Frames(1);
     EXPECT_EQ(game_->GetFirstOpenCard(), &CardAt(1));
@@ -230,6 +247,7 @@ TEST_F(HoCardPairsTest, APanelOfFourTakesNoMoreCardsUntilItIsSentAway) {
 
     game_->SendPanelTo(300.0f, 300.0f);
     EXPECT_EQ(game_->GetPanelCount(), 0);
+    EXPECT_EQ(SoundRequests("cards_panel_is_full"), 1u);
     EXPECT_EQ(TakenCount(), 4u);
     Frames(8);
     const GameTools::Sprite2D& face = *CardAt(0).face;
@@ -365,6 +383,7 @@ TEST_F(HoCardPairsTest, TheFieldFadesInTakesInputWaitsAtTheEndAndFadesOut) {
     EXPECT_EQ(root->GetAlpha(), 1.0f);
     game_->StartFinal();
     EXPECT_EQ(game_->GetState(), Gameplay::kFinalWait);
+    EXPECT_EQ(SoundRequests("all_pairs_collected"), 1u);
     Frames(4);
     EXPECT_EQ(game_->GetState(), Gameplay::kFinalWait);
     Frames(1);
