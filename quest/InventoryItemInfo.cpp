@@ -16,6 +16,9 @@ namespace {
 
 using Element = GameTools::XMLNode<char>;
 
+// Text between the elements of a list comes as a child without a tag: no entry of the list.
+bool IsTextRun(const Element& child) { return child.GetName().empty(); }
+
 std::string StringAttribute(Element& element, std::string_view name) {
     const char* value = element.GetAttribute(name);
     return value != nullptr ? std::string(value) : std::string();
@@ -70,6 +73,13 @@ void InventoryItemInfo::ReadDropZones(Element& element) {
     if (zones == nullptr) return;
     for (size_t i = 0; i < zones->GetChildCount(); ++i) {
         Element& child = *zones->GetChild(i);
+        if (IsTextRun(child)) continue;
+        if (FindDropZone(child.GetName()) != nullptr) {
+            // Uses are marked by name: a second zone of a name could never be used.
+            LogQuestWarning("Item '" + name_ + "' in inventory.xml names drop zone '" + child.GetName() +
+                            "' twice; the second is skipped");
+            continue;
+        }
         auto zone = std::make_unique<DropZone>();
         zone->name = child.GetName();
         zone->animatedApplication = ReadFlag(child, "animated_application");
@@ -83,12 +93,15 @@ void InventoryItemInfo::ReadDropZones(Element& element) {
 void InventoryItemInfo::ReadParts(Element& element) {
     Element* parts = element.FindChild("parts");
     if (parts == nullptr) return;
+    uint32_t count = 0;
     for (size_t i = 0; i < parts->GetChildCount(); ++i) {
         Element& child = *parts->GetChild(i);
+        if (IsTextRun(child)) continue;
         parts_.emplace(child.GetName(), StringAttribute(child, "shader"));
+        ++count;
     }
     // A list without pieces still describes one item.
-    partCount_ = std::max<uint32_t>(1, static_cast<uint32_t>(parts->GetChildCount()));
+    partCount_ = std::max<uint32_t>(1, count);
 }
 
 void InventoryItemInfo::ReadIcons(Element& element) {
@@ -100,6 +113,7 @@ void InventoryItemInfo::ReadIcons(Element& element) {
     if (icons != nullptr) {
         for (size_t i = 0; i < icons->GetChildCount(); ++i) {
             Element& child = *icons->GetChild(i);
+            if (IsTextRun(child)) continue;
             uint32_t count = 1;
             if (const char* text = child.GetAttribute("count")) {
                 GameTools::ParseUIntList(text, std::span<uint32_t>(&count, 1));
@@ -110,6 +124,7 @@ void InventoryItemInfo::ReadIcons(Element& element) {
     if (conditions != nullptr) {
         for (size_t i = 0; i < conditions->GetChildCount(); ++i) {
             Element& child = *conditions->GetChild(i);
+            if (IsTextRun(child)) continue;
             iconConditions_.emplace(StringAttribute(child, "condition"), StringAttribute(child, "shader"));
         }
     }

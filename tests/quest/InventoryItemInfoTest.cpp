@@ -183,3 +183,27 @@ TEST_F(InventoryItemInfoTest, PiecesAreHeldWithTheirOwnMaterialAndAnUnknownPiece
 }
 
 }  // namespace
+
+namespace {
+
+// Stray text between the elements of a list is no piece, icon or drop zone, and a drop zone
+// named twice counts once (its uses are marked by name).
+TEST_F(InventoryItemInfoTest, TextBetweenListElementsIsNoEntryAndARepeatedDropZoneCountsOnce) {
+    auto oar = Read(R"(<oar shader="items/oar">
+        <parts><oar_blade shader="items/blade"/>stray<oar_grip shader="items/grip"/></parts>
+        <icon>stray<a count="2" shader="icons/two"/></icon>
+        <drop_zones>stray<boat/><boat optional="1"/></drop_zones>
+      </oar>)");
+    EXPECT_EQ(oar->GetPartCount(), 2u);
+    EXPECT_EQ(oar->GetParts().count(""), 0u);
+    EXPECT_EQ(oar->GetIconMaterial(1, &variables_), "items/oar");
+    EXPECT_EQ(oar->GetIconMaterial(2, &variables_), "icons/two");
+    std::vector<std::string> zones;
+    oar->GetRemainingDropZones(zones);
+    EXPECT_EQ(zones, std::vector<std::string>{"boat"});
+    bool animated = false;
+    oar->MarkDropZoneUsed("boat", animated);
+    EXPECT_TRUE(oar->AreAllDropZonesUsed());
+}
+
+}  // namespace
