@@ -232,7 +232,7 @@ TEST_F(SampleDataTest, LevelsHoldTwoStagesWhoseResourceFilesParseAndNameListedTe
 TEST_F(SampleDataTest, MaterialsModelsParticleSystemsAndTexturePacksRead) {
     CorvaneEngine::TextureInfoBox table;
     const auto materials = DataFiles(".srf");
-    EXPECT_EQ(materials.size(), 12u);  // five are the fonts' materials
+    EXPECT_EQ(materials.size(), 13u);  // five are the fonts' materials
     for (const fs::path& file : materials) {
         SCOPED_TRACE(DataPath(file));
         const CorvaneEngine::ShaderDescriptor material(DataPath(file));
@@ -256,9 +256,11 @@ TEST_F(SampleDataTest, MaterialsModelsParticleSystemsAndTexturePacksRead) {
         EXPECT_GT(parameters.emission[0], 0.0f);
     }
     const auto packs = DataFiles(".gtp");
-    ASSERT_EQ(packs.size(), 1u);
+    ASSERT_EQ(packs.size(), 2u);
+    const auto leaves = std::find_if(packs.begin(), packs.end(), [](const fs::path& file) { return file.stem() == "leaves"; });
+    ASSERT_NE(leaves, packs.end());
     GameTools::TexturePackFile::Layers layers;
-    GameTools::TexturePackFile::Read(DataPath(packs[0]), layers);
+    GameTools::TexturePackFile::Read(DataPath(*leaves), layers);
     ASSERT_EQ(layers.count("turn"), 1u);
     EXPECT_EQ(layers["turn"].frames.size(), 4u);
     EXPECT_FLOAT_EQ(layers["turn"].frames[1].u1, 0.25f);

@@ -6,19 +6,26 @@
 
 #include <SDL.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "authoring/MaterialWriter.h"
+#include "authoring/TexturePackWriter.h"
 #include "engine/core/Random.h"
 #include "engine/core/StringUtils.h"
 #include "engine/gui/GUIButton.h"
+#include "engine/graphics/Image.h"
+#include "engine/graphics/RenderSystem.h"
+#include "engine/graphics/ShaderDescriptor.h"
 #include "engine/gui/GUIWindow.h"
 #include "game/play/HoCardPairsGameplay.h"
 #include "game/play/HoCardPairsState.h"
 #include "scene/SceneLayer.h"
 #include "scene/ScenePlayer.h"
 #include "tests/scene/ScenePlayerWorld.h"
+#include "tests/support/GoldenImage.h"
 #include "tests/scene/SceneTestWorld.h"
 #include "tools/DataKeeper.h"
 #include "tools/SoundLibrary.h"
@@ -59,11 +66,15 @@ const std::vector<int> kTwoByTwo = {0, 0, 1, 1, 2, 2, 3, 3};
 
 class HoCardPairsTest : public ::testing::Test {
 protected:
-    HoCardPairsTest() {
+    // Without the white pack the fixture's user registers its own "ho_card_pairs/items".
+    explicit HoCardPairsTest(bool whitePack = true) {
         world_.Write("data\\ho_card_pairs\\ho_card_pairs.xml", kScene);
         WriteLayout("test_24", "2 2", kTwoByTwo);
         GameTools::DataKeeper& resources = world_.world.Resources();
-        resources.AddTexturePack("ho_card_pairs/items", new GameTools::TexturePack(*resources.GetShader("scene/white")));
+        if (whitePack) {
+            resources.AddTexturePack("ho_card_pairs/items",
+                                     new GameTools::TexturePack(*resources.GetShader("scene/white")));
+        }
         CorvaneEngine::SetRandomSeed(1235);
     }
     ~HoCardPairsTest() override { game_.reset(); }
@@ -468,6 +479,100 @@ TEST_F(HoCardPairsTest, BrokenScenesAndLayoutsEndTheGameNamingTheirFile) {
         world_.Write("data\\ho_card_pairs\\ho_card_pairs.xml", scene);
         EXPECT_EQ(FatalText([&] { Start(); }), c.fatal);
     }
+}
+
+// The field drawn on the software device from a pack of real pictures: 32 × 32 pages for the
+// back (blue), the face (pale), both glows and four pictures, each a coloured square with a
+// dark cross so that a misplaced or turned picture shows.
+class HoCardPairsFrameTest : public HoCardPairsTest {
+protected:
+    static constexpr uint32_t kPage = 32;
+    static constexpr uint32_t kLeft = 80;
+    static constexpr uint32_t kBottom = 80;
+    static constexpr uint32_t kWidth = 160;
+    static constexpr uint32_t kHeight = 140;
+
+    HoCardPairsFrameTest() : HoCardPairsTest(false) {
+        const struct {
+            const char* name;
+            uint32_t colour;
+            uint32_t inset;
+        } pages[] = {
+            {"card_0", 0xFF2040A0u, 0},  {"card_1", 0xFFE8E0C8u, 0},   {"glow", 0x80FFFF80u, 0},
+            {"tutor_glow", 0x80FF8040u, 0}, {"picture_01", 0xFFC03030u, 8}, {"picture_02", 0xFF30A040u, 8},
+            {"picture_03", 0xFF8040C0u, 8}, {"picture_04", 0xFFD0A020u, 8},
+        };
+        std::vector<Authoring::TexturePackWriter::NamedLayer> layers;
+        uint32_t page = 0;
+        for (const auto& entry : pages) {
+            const std::string number = std::string(1, char('0' + page / 10)) + char('0' + page % 10);
+            world_.world.WritePicture("data/ho_card_pairs/page" + number + ".png", Square(entry.colour, entry.inset));
+            GameTools::TexturePackLayer layer;
+            GameTools::TexturePackFrame frame;
+            frame.page = page++;
+            layer.frames = {frame};
+            layers.push_back({entry.name, layer});
+        }
+        const std::filesystem::path folder = world_.world.Install() / "data" / "ho_card_pairs";
+        Authoring::TexturePackWriter::WriteTo(folder / "items.gtp", layers);
+        CorvaneEngine::ShaderDescriptor material;
+        material.AddFrameSequenceStage("data\\ho_card_pairs\\page00", static_cast<uint16_t>(page), 0.0f, false, true);
+        material.alphaBlend = true;
+        material.sourceBlend = 4;
+        material.destinationBlend = 5;
+        Authoring::MaterialWriter::WriteTo(folder / "items.srf", material);
+        world_.world.Resources().AddTexturePack("ho_card_pairs/items",
+                                                new GameTools::TexturePack("data\\ho_card_pairs\\items.gtp", false));
+    }
+
+    // A page in the colour, `inset` pixels clear around it, with a dark cross in its upper half.
+    static TestSupport::Picture Square(uint32_t colour, uint32_t inset) {
+        TestSupport::Picture picture{kPage, kPage, std::vector<uint32_t>(size_t{kPage} * kPage, 0u)};
+        for (uint32_t y = inset; y < kPage - inset; ++y) {
+            for (uint32_t x = inset; x < kPage - inset; ++x) {
+                const bool cross = (x + 1 >= kPage / 2 && x <= kPage / 2) && y < kPage / 2;
+                picture.pixels[size_t{y} * kPage + x] = cross ? 0xFF202020u : colour;
+            }
+        }
+        return picture;
+    }
+
+    // The screen around the field, one pixel a unit, rows top-down.
+    static TestSupport::Picture Field() {
+        CorvaneEngine::Image screen;
+        CorvaneEngine::RenderSystem::Instance()->ReadScreen(screen);
+        const uint32_t bytes = screen.GetBits() / 8;
+        TestSupport::Picture part{kWidth, kHeight, {}};
+        for (uint32_t y = kBottom + kHeight; y-- > kBottom;) {
+            const uint8_t* row = screen.Row(y);
+            for (uint32_t x = kLeft; x < kLeft + kWidth; ++x) {
+                const uint8_t* pixel = row + x * bytes;
+                part.pixels.push_back(0xFF000000u | uint32_t{pixel[0]} << 16 | uint32_t{pixel[1]} << 8 | pixel[2]);
+            }
+        }
+        return part;
+    }
+
+    static void ExpectGolden(const char* name) {
+        const std::filesystem::path golden = std::filesystem::path(CORVANE_SOURCE_DIR) / "tests/game/data" / name;
+        const std::string mismatch = TestSupport::CompareWithGolden(golden, Field(), 2);
+        EXPECT_TRUE(mismatch.empty()) << mismatch;
+    }
+};
+
+TEST_F(HoCardPairsFrameTest, TheFieldAfterItsFadeInAndWithTwoCardsTurnedUp) {
+    Start();
+    FadeIn();
+    Frames(8);
+    ExpectGolden("card_pairs_field_160x140.png");
+
+    Click(0);
+    Click(2);
+    ASSERT_EQ(game_->GetState(), Gameplay::kComparison);
+    Frames(2);
+    ASSERT_EQ(CardAt(0).face->GetAlpha(), 1.0f);
+    ASSERT_EQ(CardAt(2).face->GetAlpha(), 1.0f);
+    ExpectGolden("card_pairs_two_up_160x140.png");
 }
 
 }  // namespace
