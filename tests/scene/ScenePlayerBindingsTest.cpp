@@ -12,6 +12,7 @@
 #include "tests/platform/audio/AudioTestFiles.h"
 #include "tests/scene/SceneTestWorld.h"
 #include "tests/support/HalfSizeScreen.h"
+#include "tests/support/LuaShowFunction.h"
 #include "tests/support/SceneWorld.h"
 #include "tools/SoundLibrary.h"
 
@@ -45,17 +46,7 @@ constexpr const char* kRoom = R"(<room>
 constexpr int kKeyX = 592;
 constexpr int kKeyY = 599 - 92;
 
-// `show(...)` writes its arguments to the log as "type:value" words after a tag.
-constexpr const char* kShow = R"(
-function show(tag, ...)
-  local words = {tag}
-  for i = 1, select('#', ...) do
-    local value = select(i, ...)
-    words[#words + 1] = type(value) .. ':' .. tostring(value)
-  end
-  Write(table.concat(words, ' '))
-end
-)";
+constexpr const char* kShow = TestSupport::kLuaShowFunction;
 
 std::filesystem::path Golden(const char* name) {
     return std::filesystem::path(CORVANE_SOURCE_DIR) / "tests/scene/data" / name;

@@ -24,6 +24,7 @@
 #include "game/play/ScenePlayerCreator.h"
 #include "scene/ScenePlayer.h"
 #include "scene/SceneVariableManager.h"
+#include "tests/support/LuaShowFunction.h"
 #include "tests/support/SceneWorld.h"
 #include "tools/ScriptStorage.h"
 
@@ -31,17 +32,7 @@ namespace PlayTest {
 
 using Lines = std::vector<std::string>;
 
-// `show(tag, ...)` writes its arguments as "type:value" words after the tag.
-constexpr const char* kShow = R"(
-function show(tag, ...)
-  local words = {tag}
-  for i = 1, select('#', ...) do
-    local value = select(i, ...)
-    words[#words + 1] = type(value) .. ':' .. tostring(value)
-  end
-  Write(table.concat(words, ' '))
-end
-)";
+constexpr const char* kShow = TestSupport::kLuaShowFunction;
 
 // Writes "observer created <name>" and "observer removed <name>" to the log.
 class LoggingObserver : public SceneTools::ScenePlayerCreatorBase::Observer {
