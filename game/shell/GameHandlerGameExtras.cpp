@@ -268,7 +268,11 @@ void GameHandlerGameExtras::UpdatePuzzle() {
         if (puzzle_ != nullptr) ClosePuzzle();
     } else if (*puzzleState_ == "1") {
         OpenPuzzle();
-    } else if (*puzzleState_ == "activated" && puzzle_ != nullptr) {
+    } else if (*puzzleState_ == "activated" && puzzle_ == nullptr) {
+        // The puzzle was saved and closed with the music player when the menu scene was
+        // made again: the scripts learn that it is no longer running.
+        puzzleState_->clear();
+    } else if (*puzzleState_ == "activated") {
         puzzle_->Update();
         if (cursor_ != nullptr) {
             cursor_->SetVisible(puzzle_->IsCursorVisible());

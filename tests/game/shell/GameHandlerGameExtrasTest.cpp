@@ -320,3 +320,26 @@ TEST_F(GameHandlerGameExtrasTest, TheDiaryFlagGoesIntoTheStoreAndTheCurrentGamep
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameHandlerGameExtrasTest, AMenuSceneMadeAgainRebuildsThePlayerAndEndsAnOpenPuzzleSaved) {
+    Collect(2);
+    OpenWindow();
+    Set("_extras_puzzle_state_var", "1");
+    Frames(2);
+    ASSERT_NE(handler_->GetPuzzle(), nullptr);
+    menu_->Destroy();
+    menu_->Create();
+    Frames(1);
+    EXPECT_TRUE(handler_->IsMusicPlayerBuilt());
+    EXPECT_EQ(handler_->GetTrackSounds().size(), 4u);
+    EXPECT_EQ(handler_->GetPuzzle(), nullptr);
+    EXPECT_TRUE(profile_->GetPuzzleLayout().saved);
+    EXPECT_EQ(profile_->GetPuzzleLayout().queue, (std::vector<uint32_t>{0, 1}));
+    EXPECT_EQ(Get("_extras_puzzle_state_var"), "");
+    Frames(2);
+    EXPECT_EQ(handler_->GetPuzzle(), nullptr);
+}
+
+}  // namespace
