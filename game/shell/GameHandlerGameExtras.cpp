@@ -94,9 +94,9 @@ float GameHandlerGameExtras::MusicVolume() const {
 }
 
 std::set<uint32_t> GameHandlerGameExtras::CollectedPieces() const {
-    const Profile* profile = CurrentProfile();
+    Profile* profile = CurrentProfile();
     if (profile == nullptr) return {};
-    return PuzzlePieceCollector::CollectedOf(const_cast<Profile*>(profile)->GetPuzzleCollection());
+    return PuzzlePieceCollector::CollectedOf(profile->GetPuzzleCollection());
 }
 
 void GameHandlerGameExtras::Update() {

@@ -80,6 +80,10 @@ protected:
                                                         jigsaw_.world.world.GUI().GetMiddleLayerWindow());
         handler_ = std::make_unique<GameHandlerGameExtras>(profiles_.get(), menu_.get(), &jigsaw_.world.world.Resources(),
                                                            &jigsaw_.sounds, texts_.get(), nullptr);
+        jigsaw_.frameWork = [this] {
+            menu_->Update();
+            handler_->Update();
+        };
         Frames(1);
     }
     ~GameHandlerGameExtrasTest() override {
@@ -100,14 +104,7 @@ protected:
                                          sound, -0.1f);
     }
     // Frames of the game's order: the main menu, then the handler (the last of all).
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            jigsaw_.world.world.Frame(125, [&] {
-                menu_->Update();
-                handler_->Update();
-            });
-        }
-    }
+    void Frames(int count) { jigsaw_.Frames(count); }
     void Set(const char* name, const char* value) { variables_.SetVariable(name, value); }
     const std::string& Get(const char* name) const { return variables_.GetVariable(name); }
     void OpenWindow() {
@@ -136,19 +133,7 @@ protected:
         for (const auto* sound : handler_->GetTrackSounds()) playing += sound->GetState() == CorvaneEngine::Sound::kPlaying;
         return playing;
     }
-    void ClickButton(size_t index) {
-        const CorvaneEngine::GUIWindow& button = *handler_->GetTrackButtons()[index];
-        const auto centre = JigsawWorld::CentreOf(button);
-        auto input = jigsaw_.world.world.Input();
-        const int x = static_cast<int>(centre.x);
-        const int y = 599 - static_cast<int>(centre.y);
-        input.MouseMotion(x, y);
-        Frames(1);
-        input.MouseButton(SDL_BUTTON_LEFT, true, x, y);
-        Frames(1);
-        input.MouseButton(SDL_BUTTON_LEFT, false, x, y);
-        Frames(1);
-    }
+    void ClickButton(size_t index) { jigsaw_.Click(JigsawWorld::CentreOf(*handler_->GetTrackButtons()[index])); }
 
     JigsawWorld jigsaw_;
     SceneTools::SceneVariableManager variables_;
@@ -250,21 +235,9 @@ TEST_F(GameHandlerGameExtrasTest, EmptyingThePuzzleRequestSavesTheLayoutIntoTheP
     TheGame::PiecesManager& pieces = *handler_->GetPuzzle()->GetPiecesManager();
     ASSERT_EQ(pieces.GetPanel().size(), 4u);
     TheGame::PiecesManager::Piece& piece = *pieces.GetPanel()[2];
-    // Pick and drop through the same clicks as the puzzle's own tests, run by the handler.
-    const auto click = [&](const CorvaneEngine::Vector2& point) {
-        auto input = jigsaw_.world.world.Input();
-        const int x = static_cast<int>(point.x);
-        const int y = 599 - static_cast<int>(point.y);
-        input.MouseMotion(x, y);
-        Frames(1);
-        input.MouseButton(SDL_BUTTON_LEFT, true, x, y);
-        Frames(1);
-        input.MouseButton(SDL_BUTTON_LEFT, false, x, y);
-        Frames(1);
-    };
     const CorvaneEngine::GUIWindow& picture = *handler_->GetPuzzle()->GetPictureWindow();
-    click(JigsawWorld::CentreOf(*piece.sprite->GetControl()));
-    click({picture.GetAbsolutePosition().x + piece.home.x + 5.0f, picture.GetAbsolutePosition().y + piece.home.y + 5.0f});
+    jigsaw_.Click(JigsawWorld::CentreOf(*piece.sprite->GetControl()));
+    jigsaw_.Click({picture.GetAbsolutePosition().x + piece.home.x + 5.0f, picture.GetAbsolutePosition().y + piece.home.y + 5.0f});
     ASSERT_TRUE(piece.placed);
 
     Set("_extras_puzzle_state_var", "");
@@ -286,13 +259,8 @@ TEST_F(GameHandlerGameExtrasTest, APuzzleClosedByItselfReportsCompleteAndClosing
     Set("_extras_puzzle_state_var", "1");
     Frames(6);
     // The puzzle closes through its own fade once the dark veil is clicked.
-    auto input = jigsaw_.world.world.Input();
-    input.MouseMotion(600, 100);
-    Frames(1);
-    input.MouseButton(SDL_BUTTON_LEFT, true, 600, 100);
-    Frames(1);
-    input.MouseButton(SDL_BUTTON_LEFT, false, 600, 100);
-    Frames(8);
+    jigsaw_.Click({600.0f, 500.0f});
+    Frames(6);
     EXPECT_EQ(Get("_extras_puzzle_state_var"), "");
     EXPECT_EQ(Get("_extras_puzzle_complete"), "1");
     Frames(1);

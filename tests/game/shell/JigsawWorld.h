@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,7 +83,11 @@ public:
         for (int i = 0; i < count; ++i) {
             KeepLog();
             world.world.Frame(125, [&] {
-                if (puzzle != nullptr) puzzle->Update();
+                if (frameWork) {
+                    frameWork();
+                } else if (puzzle != nullptr) {
+                    puzzle->Update();
+                }
             });
         }
     }
@@ -133,6 +138,8 @@ public:
     SceneTest::ScenePlayerWorld world;
     GameTools::SoundLibrary sounds{1.0f, 1.0f, 1.0f, 1.0f};
     std::unique_ptr<TheGame::ExtrasPuzzle> puzzle;
+    // What a frame runs in place of the puzzle's update, when set.
+    std::function<void()> frameWork;
 
 private:
     std::vector<std::u16string> keptLog_;
