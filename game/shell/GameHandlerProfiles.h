@@ -59,6 +59,7 @@ private:
 
     // Binds the controls of the current menu scene.
     void UpdateWindows();
+    void ForgetControls();
     void BindRows();
     void OpenWelcome();
     void RemovePlaceholder();

@@ -91,7 +91,7 @@ public:
         handler = std::make_unique<TheGame::GameHandlerMainMenu>(*menu);
     }
 
-    TheGame::Profile* Active() const { return menu->GetActiveProfile(); }
+    TheGame::Profile* Active() const { return dynamic_cast<TheGame::Profile*>(profiles->GetCurrentProfile()); }
     const std::string& Var(const std::string& name) const { return store.GetVariable(name); }
     void Set(const std::string& name, const std::string& value) { store.SetVariable(name, value); }
 
