@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "game/shell/MainMenuView.h"
+
 namespace CorvaneEngine {
 class GUIWindow;
 }
@@ -33,7 +35,7 @@ class VideoManager;
 // registry and video player are created and destroyed on request. Every frame it runs the
 // scene, stores a difficulty choice into the active profile, publishes the active
 // profile's statistics and the pointer position, and drives the menu's video.
-class GameMainMenu {
+class GameMainMenu : public MainMenuView {
 public:
     static constexpr char kSceneFile[] = "data\\ui\\main_menu_loaded_ce.xml";
     static constexpr char kSkipMenusFile[] = "data\\ui\\skip_menus.txt";
@@ -42,7 +44,7 @@ public:
     // device, "_engine_no_sound_card".
     GameMainMenu(GUITools::GUITextTool* texts, SceneTools::SceneVariableManager* variables,
                  GameTools::SoundLibrary* sounds, ProfileManager* profiles, CorvaneEngine::GUIWindow* parentWindow);
-    virtual ~GameMainMenu();
+    ~GameMainMenu() override;
     GameMainMenu(const GameMainMenu&) = delete;
     GameMainMenu& operator=(const GameMainMenu&) = delete;
 
@@ -56,7 +58,7 @@ public:
 
     // A copy of a shared variable; empty when it does not exist.
     std::string GetVariable(const std::string& name) const;
-    bool IsInExtrasWindow() const;
+    bool IsInExtrasWindow() const override;
     // The window of a layer of the menu scene; a missing layer ends the program.
     CorvaneEngine::GUIWindow* FindLayerWindow(const std::string& layerPath) const;
     // Writes the progress and play time of both gameplays of the profile.
@@ -69,7 +71,8 @@ public:
     GameTools::DataKeeper* GetResources() const { return resources_.get(); }
     VideoManager* GetVideoManager() const { return videoManager_.get(); }
     CorvaneEngine::GUIWindow* GetVideoWindow() const { return videoWindow_; }
-    bool IsStartPending() const { return startPending_; }
+    bool IsStartPending() const override { return startPending_; }
+    bool HasScene() const override { return scene_ != nullptr; }
     bool IsSkipMenus() const { return skipMenus_; }
     ProfileManager* GetProfileManager() const { return profiles_; }
 

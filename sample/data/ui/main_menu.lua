@@ -1,0 +1,182 @@
+-- The main menu's windows. The program tracks the profile windows through the
+-- "_engine_track_..." variables (the script writes "1", the program answers "track", any
+-- other value ends the tracking) and publishes the profile state; this script opens and
+-- closes the windows, starts play, stores the difficulty choice and plays the intro.
+
+local WELCOME = "window_welcome"
+local CREATE = "window_create_profile"
+local DELETE = "window_delete_profile"
+local PROFILES = "window_profiles"
+local DIFFICULTY = "window_difficulty"
+local MENU = "window_main_menu"
+
+local shown = nil        -- the window on screen
+local waiting = nil      -- what the last request waits for
+
+local function open(scene, window)
+    if shown ~= nil then scene:play_animation_on_layer("hide", shown) end
+    shown = window
+    scene:play_animation_on_layer("show", window)
+end
+
+local function clicked(scene, path)
+    return scene:is_clicked_on_layer(path)
+end
+
+local function show_profile_state(scene)
+    scene:play_animation_on_layer("statistics", MENU .. "/statistics")
+    local mode = scene:get_var("_engine_difficulty_level")
+    local name = "not chosen"
+    if mode == "1" then name = "casual" elseif mode == "2" then name = "expert" end
+    scene:set_var("_difficulty_level_name", name)
+    scene:play_animation_on_layer("difficulty_shown", MENU .. "/difficulty_name")
+end
+
+local function open_main(scene)
+    open(scene, MENU)
+    show_profile_state(scene)
+end
+
+local function start_play(scene, gameplay, anew)
+    if anew then scene:set_var("_engine_set_start_location_" .. gameplay, "1") end
+    scene:set_var("_gameplay_type", gameplay)
+    scene:set_var("_engine_create_game_logic", "1")
+end
+
+local function choose_difficulty(scene, mode, hint, penalty)
+    scene:set_var("_difficulty_level_mode", mode)
+    scene:set_var("_difficulty_level_hint", hint)
+    scene:set_var("_difficulty_level_hos_penatly", penalty)
+    scene:set_var("_difficulty_level_save_state_pls", "1")
+    scene:set_var("_engine_difficulty_level", mode)
+end
+
+function init(scene)
+    scene:set_var("_engine_is_main_menu", "")
+    scene:play_animation_on_layer("name_box", WELCOME .. "/controls/edit_box/text")
+    scene:play_animation_on_layer("name_box", CREATE .. "/controls/edit_box/text")
+end
+
+function startup(scene)
+    shown = nil
+    waiting = nil
+end
+
+local function update_welcome(scene)
+    if scene:get_var("_engine_track_welcome") ~= "track" then
+        open_main(scene)
+    elseif clicked(scene, WELCOME .. "/controls/button_ok") then
+        scene:set_var("_engine_add_profile", "1")
+    end
+end
+
+local function update_create(scene)
+    if waiting == "create" then
+        waiting = nil
+        if scene:get_var("_engine_is_profile_name_conflict") == "1" then
+            scene:play_animation_on_layer("conflict", CREATE .. "/controls/conflict")
+        else
+            scene:set_var("_engine_track_new_profile", "")
+            open_main(scene)
+        end
+    elseif clicked(scene, CREATE .. "/controls/button_0") then
+        scene:set_var("_engine_is_profile_name_conflict", "")
+        scene:set_var("_engine_add_profile", "1")
+        waiting = "create"
+    elseif clicked(scene, CREATE .. "/controls/button_1") then
+        scene:set_var("_engine_track_new_profile", "")
+        open_main(scene)
+    end
+end
+
+local function update_delete(scene)
+    if waiting == "delete" then
+        waiting = nil
+        scene:set_var("_engine_track_delete_profile", "")
+        if scene:get_var("_engine_is_last_profile") == "1" then
+            scene:set_var("_engine_track_welcome", "1")
+            open(scene, WELCOME)
+        else
+            open_main(scene)
+        end
+    elseif clicked(scene, DELETE .. "/controls/button_yes") then
+        scene:set_var("_engine_delete_profile", "1")
+        waiting = "delete"
+    elseif clicked(scene, DELETE .. "/controls/button_no") then
+        scene:set_var("_engine_track_delete_profile", "")
+        open_main(scene)
+    end
+end
+
+local function update_profiles(scene)
+    if clicked(scene, PROFILES .. "/controls/button_0") then
+        scene:set_var("_engine_track_profiles", "")
+        open_main(scene)
+    elseif clicked(scene, PROFILES .. "/controls/button_new") then
+        scene:set_var("_engine_track_profiles", "")
+        scene:set_var("_engine_track_new_profile", "1")
+        open(scene, CREATE)
+    elseif clicked(scene, PROFILES .. "/controls/button_delete") then
+        scene:set_var("_engine_track_profiles", "")
+        scene:set_var("_engine_track_delete_profile", "1")
+        open(scene, DELETE)
+    end
+end
+
+local function update_difficulty(scene)
+    if clicked(scene, DIFFICULTY .. "/controls/button_casual") then
+        choose_difficulty(scene, "1", "15", "off")
+        open_main(scene)
+    elseif clicked(scene, DIFFICULTY .. "/controls/button_expert") then
+        choose_difficulty(scene, "2", "60", "on")
+        open_main(scene)
+    end
+end
+
+local function update_menu(scene)
+    local controls = MENU .. "/controls/"
+    if clicked(scene, controls .. "button_profile") then
+        scene:set_var("_engine_track_profiles", "1")
+        open(scene, PROFILES)
+    elseif clicked(scene, controls .. "button_continue") then
+        start_play(scene, "se", false)
+    elseif clicked(scene, controls .. "button_new_game") then
+        start_play(scene, "se", true)
+    elseif clicked(scene, controls .. "button_bonus") then
+        start_play(scene, "ce", scene:get_var("_is_game_completed_ce") == "")
+    elseif clicked(scene, controls .. "button_difficulty") then
+        open(scene, DIFFICULTY)
+    elseif clicked(scene, controls .. "button_intro") then
+        scene:set_var("_full_screen_video_file_name", "data\\ui\\video\\intro.ogv")
+        scene:set_var("_fullscreen_video_state", "start fade")
+    elseif clicked(scene, controls .. "button_quit") then
+        scene:set_var("_engine_game_exit", "1")
+    else
+        show_profile_state(scene)
+    end
+end
+
+local updates = {
+    [WELCOME] = update_welcome,
+    [CREATE] = update_create,
+    [DELETE] = update_delete,
+    [PROFILES] = update_profiles,
+    [DIFFICULTY] = update_difficulty,
+    [MENU] = update_menu,
+}
+
+function update(scene)
+    if shown == nil then
+        local activation = scene:get_var("_activate_main_menu")
+        if activation == "" then return end
+        if activation ~= "ok" then scene:set_var("_activate_main_menu", "ok") end
+        if scene:get_var("_engine_is_any_profile") == "1" then
+            open_main(scene)
+        else
+            scene:set_var("_engine_track_welcome", "1")
+            open(scene, WELCOME)
+        end
+        return
+    end
+    updates[shown](scene)
+end
