@@ -186,7 +186,8 @@ TEST_F(SampleDataTest, EverySoundOfTheSoundListDecodesAndEveryPlaylistTrackIsASo
         ExpectSoundDecodes(kInstall / "data" / "audio" / NativeRelative(element->GetAttribute("file_name")));
     });
     EXPECT_EQ(names, (std::set<std::string>{"music/moor_theme", "sounds/click", "sounds/pickup", "sounds/wrong",
-                                            "environment/wind"}));
+                                            "environment/wind", "sounds/mini_games/ho_puzzle/pick",
+                                            "sounds/mini_games/ho_puzzle/apply"}));
 
     auto playlists = Parse("data\\audio\\playlists.xml");
     ASSERT_GE(playlists->GetChildCount(), 1u);
@@ -232,7 +233,7 @@ TEST_F(SampleDataTest, LevelsHoldTwoStagesWhoseResourceFilesParseAndNameListedTe
 TEST_F(SampleDataTest, MaterialsModelsParticleSystemsAndTexturePacksRead) {
     CorvaneEngine::TextureInfoBox table;
     const auto materials = DataFiles(".srf");
-    EXPECT_EQ(materials.size(), 13u);  // five are the fonts' materials
+    EXPECT_EQ(materials.size(), 14u);  // five are the fonts' materials
     for (const fs::path& file : materials) {
         SCOPED_TRACE(DataPath(file));
         const CorvaneEngine::ShaderDescriptor material(DataPath(file));
@@ -256,7 +257,7 @@ TEST_F(SampleDataTest, MaterialsModelsParticleSystemsAndTexturePacksRead) {
         EXPECT_GT(parameters.emission[0], 0.0f);
     }
     const auto packs = DataFiles(".gtp");
-    ASSERT_EQ(packs.size(), 2u);
+    ASSERT_EQ(packs.size(), 3u);
     const auto leaves = std::find_if(packs.begin(), packs.end(), [](const fs::path& file) { return file.stem() == "leaves"; });
     ASSERT_NE(leaves, packs.end());
     GameTools::TexturePackFile::Layers layers;
