@@ -144,7 +144,6 @@ PiecesManager::PiecesManager(CorvaneEngine::GUIWindow* panelWindow, CorvaneEngin
                              GameTools::TexturePack* pack, uint32_t slotCount, uint32_t neighboursOrder,
                              float snapRadius, GameTools::XMLNode<char>& layoutRoot, GameTools::SoundLibrary* sounds)
     : sounds_(sounds),
-      pictureWindow_(pictureWindow),
       slotCount_(slotCount),
       neighboursOrder_(neighboursOrder),
       pieceCount_(static_cast<uint32_t>(layoutRoot.GetChildCount())),

@@ -105,7 +105,6 @@ private:
     bool IsInQueue(uint32_t piece) const;
 
     GameTools::SoundLibrary* sounds_;
-    CorvaneEngine::GUIWindow* pictureWindow_;
     std::vector<std::unique_ptr<Piece>> pieces_;
     std::list<Piece*> moving_;
     Piece* dragged_ = nullptr;
