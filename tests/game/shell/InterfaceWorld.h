@@ -41,7 +41,7 @@ inline const std::string kFiveParentLayers = R"(
 inline const std::string kCursorList = R"(<cursors>
   <default size="16 32"/>
   <click size="16, 32"/>
-  <finger resource_id="120" size="24x24" offset="-4 6"/>
+  <finger resource_id="120" size="24;24" offset="-4 6"/>
   <finger resource_id="121" size="8 8"/>
   <loupe size="32 32" offset="1.5 -2"/>
 </cursors>)";
