@@ -61,6 +61,8 @@ public:
     CorvaneEngine::GUIWindow* FindLayerWindow(const std::string& layerPath) const;
     // Writes the progress and play time of both gameplays of the profile.
     void UpdateStatistics(Profile& profile);
+    // The profile manager's current profile, or null.
+    Profile* GetActiveProfile() const;
 
     SceneTools::ScenePlayer* GetScene() const { return scene_.get(); }
     SceneTools::SceneVariableManager* GetVariables() const { return variables_; }
@@ -69,10 +71,13 @@ public:
     CorvaneEngine::GUIWindow* GetVideoWindow() const { return videoWindow_; }
     bool IsStartPending() const { return startPending_; }
     bool IsSkipMenus() const { return skipMenus_; }
+    ProfileManager* GetProfileManager() const { return profiles_; }
 
 private:
     void CreateResources();
     void CreateVideoManager();
+    // The menu's frame of the full-screen video: the scripts' requests and the fade.
+    void UpdateFullscreenVideo();
     void PublishPointer();
 
     GameTools::SoundLibrary* sounds_;
