@@ -209,7 +209,8 @@ const StrategyGuidePage* GameHandlerGameStrategy::CurrentPage() const {
 bool GameHandlerGameStrategy::IsScreenshotOnDisk(const std::string& image) {
     const CorvaneEngine::FileManager* files = CorvaneEngine::FileManager::Instance();
     if (image.empty() || files == nullptr) return false;
-    return CorvaneEngine::FileManager::IsFileOnDisk(files->GetFullPath(CorvaneEngine::ToWideString(ScreenshotPath(image))));
+    return CorvaneEngine::FileManager::IsFileOnDisk(
+        files->GetFullPath(CorvaneEngine::ToWideString(ScreenshotPath(image))));
 }
 
 void GameHandlerGameStrategy::ShowPage() {

@@ -229,7 +229,8 @@ void OptionsWindowHandler::ApplyFullScreen() {
 }
 
 void OptionsWindowHandler::ApplyCustomCursors() {
-    if (CorvaneEngine::Config* config = Configuration()) config->SetValue("ui_custom_cursors", customCursors ? "1" : "0");
+    CorvaneEngine::Config* config = Configuration();
+    if (config != nullptr) config->SetValue("ui_custom_cursors", customCursors != 0 ? "1" : "0");
 }
 
 }  // namespace TheGame

@@ -3,10 +3,8 @@
 // with nothing to show, reopening, and a frame mid-roll read back from the software device.
 #include "game/shell/GameHandlerGameCredits.h"
 
-#include "engine/graphics/Image.h"
-#include "engine/graphics/RenderSystem.h"
 #include "engine/gui/GUITextLabel.h"
-#include "tests/game/shell/ScreenTestFonts.h"
+#include "tests/game/shell/ScreenTestSupport.h"
 #include "tests/support/SceneWorld.h"
 #include "tools/GUITextTool.h"
 
@@ -167,17 +165,7 @@ TEST_F(GameHandlerGameCreditsTest, AFrameMidRollDrawsAsItsGoldenFrame) {
     Texts(kCredits);
     variables_.SetVariable(GameHandlerGameCredits::kOpenVariable, "1");
     Frames(300);
-    CorvaneEngine::Image screen;
-    CorvaneEngine::RenderSystem::Instance()->ReadScreen(screen);
-    const uint32_t bytes = screen.GetBits() / 8;
-    TestSupport::Picture part{400, 600, {}};
-    for (uint32_t y = 600; y-- > 0;) {
-        const uint8_t* row = screen.Row(y);
-        for (uint32_t x = 400; x < 800; ++x) {
-            const uint8_t* pixel = row + x * bytes;
-            part.pixels.push_back(0xFF000000u | uint32_t{pixel[0]} << 16 | uint32_t{pixel[1]} << 8 | pixel[2]);
-        }
-    }
+    const TestSupport::Picture part = ScreenTest::ScreenColumns(400, 800);
     const fs::path golden = fs::path(CORVANE_SOURCE_DIR) / "tests/game/shell/data/credits_mid_roll_400x600.png";
     EXPECT_EQ(TestSupport::CompareWithGolden(golden, part, 2), "");
 }

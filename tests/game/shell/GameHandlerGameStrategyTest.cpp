@@ -5,12 +5,10 @@
 #include "game/shell/GameHandlerGameStrategy.h"
 
 #include "engine/core/FatalError.h"
-#include "engine/graphics/Image.h"
-#include "engine/graphics/RenderSystem.h"
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUITextLabel.h"
 #include "game/shell/StrategyGuideReader.h"
-#include "tests/game/shell/ScreenTestFonts.h"
+#include "tests/game/shell/ScreenTestSupport.h"
 #include "tests/support/SceneWorld.h"
 #include "tools/XMLNode.h"
 #include "tools/XMLParser.h"
@@ -47,9 +45,11 @@ constexpr const char* kGuide = R"(<strategy_guide><guide>
 
 std::string ChapterButton(int n) {
     const std::string y = std::to_string(520 - n * 40);
-    return "<button_" + std::to_string(n) + " type=\"button\" shader=\"scene/white\" color=\"0.3 0.3 0.5 1\" position=\"20 " +
-           y + "\" size=\"160 30\"><text type=\"text_label\" size=\"160 30\" font=\"guide\" alignment_h=\"center\" "
-           "alignment_v=\"center\"/></button_" + std::to_string(n) + ">";
+    return "<button_" + std::to_string(n) +
+           " type=\"button\" shader=\"scene/white\" color=\"0.3 0.3 0.5 1\" position=\"20 " + y +
+           "\" size=\"160 30\"><text type=\"text_label\" size=\"160 30\" font=\"guide\" alignment_h=\"center\" "
+           "alignment_v=\"center\"/></button_" +
+           std::to_string(n) + ">";
 }
 
 std::string Icon(int n) {
@@ -141,22 +141,6 @@ protected:
     std::u16string PageNumber() { return Label("window_strategy/inner_menu/pages/text").GetText(); }
     bool Shown(const std::string& path) { return scene_->Window(path).IsEffectivelyVisible(); }
     std::string Variable(const char* name) const { return variables_.GetVariable(name); }
-
-    // The screen, rows top-down.
-    static TestSupport::Picture Screen() {
-        CorvaneEngine::Image screen;
-        CorvaneEngine::RenderSystem::Instance()->ReadScreen(screen);
-        const uint32_t bytes = screen.GetBits() / 8;
-        TestSupport::Picture picture{800, 600, {}};
-        for (uint32_t y = 600; y-- > 0;) {
-            const uint8_t* row = screen.Row(y);
-            for (uint32_t x = 0; x < 800; ++x) {
-                const uint8_t* pixel = row + x * bytes;
-                picture.pixels.push_back(0xFF000000u | uint32_t{pixel[0]} << 16 | uint32_t{pixel[1]} << 8 | pixel[2]);
-            }
-        }
-        return picture;
-    }
 
     SceneTest::SceneWorld world_;
     SceneTools::SceneVariableManager variables_;
@@ -324,13 +308,13 @@ TEST_F(GameHandlerGameStrategyTest, APageAndTheZoomDrawAsTheirGoldenFrames) {
     Open(*handler);
     world_.Input().MouseMotion(790, 10);
     Frames(*handler, 2);
-    EXPECT_EQ(TestSupport::CompareWithGolden(kGoldenFolder / "strategy_guide_page.png", Screen(), 2), "");
+    EXPECT_EQ(TestSupport::CompareWithGolden(kGoldenFolder / "strategy_guide_page.png", ScreenTest::ScreenColumns(0, 800), 2), "");
 
     Click(*handler, "window_strategy/inner_menu/icon_0");
     ASSERT_TRUE(handler->IsZoomed());
     world_.Input().MouseMotion(790, 10);
     Frames(*handler, 2);
-    EXPECT_EQ(TestSupport::CompareWithGolden(kGoldenFolder / "strategy_guide_zoom.png", Screen(), 2), "");
+    EXPECT_EQ(TestSupport::CompareWithGolden(kGoldenFolder / "strategy_guide_zoom.png", ScreenTest::ScreenColumns(0, 800), 2), "");
 }
 
 }  // namespace

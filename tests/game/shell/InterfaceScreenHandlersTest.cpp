@@ -28,7 +28,8 @@ std::u16string FatalMessage(Work work) {
 
 TEST(InterfaceScreenHandlersTest, TheCreditsRollRunsUnderTheInterfacesCreditsWindow) {
     ShellTest::InterfaceWorld world;
-    world.Write("data\\texts\\texts.xml", R"(<texts language="C"><credits><block_00><title>team</title></block_00></credits></texts>)");
+    world.Write("data\\texts\\texts.xml",
+                R"(<texts language="C"><credits><block_00><title>team</title></block_00></credits></texts>)");
     GUITools::GUITextTool texts;
     auto interface = world.MakeInterface();
     TheGame::GameHandlerGameCredits credits(interface.get(), nullptr, nullptr, nullptr, &texts);

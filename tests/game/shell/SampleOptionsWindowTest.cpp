@@ -69,7 +69,8 @@ TEST(SampleOptionsWindowTest, ADraggedMusicSliderConfirmedWithOkIsSavedInTheConf
     };
     frames(2);
     ASSERT_EQ(scene->GetVariables()->GetVariable(TheGame::GameHandlerOptions::kTrackVariable), "track");
-    auto& slider = dynamic_cast<CorvaneEngine::GUISlider&>(*scene->GetLayer("window_options/controls/slider_music")->GetWindow());
+    auto& slider =
+        dynamic_cast<CorvaneEngine::GUISlider&>(*scene->GetLayer("window_options/controls/slider_music")->GetWindow());
     ASSERT_EQ(slider.tick, 1000u);
 
     // The thumb, at the end of the track, is dragged to its middle.
