@@ -46,11 +46,9 @@ std::string IniOnDisk() {
 
 TEST(SampleOptionsWindowTest, ADraggedMusicSliderConfirmedWithOkIsSavedInTheConfigurationFile) {
     SceneTest::ScenePlayerWorld world;
-    for (const char* folder : {"data/scenes/common", "data/ui"}) {
-        fs::create_directories(world.world.Install() / folder);
-        fs::copy(kInstall / folder, world.world.Install() / folder, fs::copy_options::recursive);
-    }
-    world.world.Resources().LoadFromFile("data\\scenes\\common\\resources.xml", true);
+    fs::create_directories(world.world.Install() / "data/ui");
+    fs::copy(kInstall / "data/ui", world.world.Install() / "data/ui", fs::copy_options::recursive);
+    world.world.Resources().LoadFromFile("data\\ui\\options_resources.xml", true);
     world.Write("data\\ui\\options_test.xml", kScene);
     world.Write("data\\ui\\options_test.lua", kScript);
     GameTools::SoundLibrary sounds{1.0f, 1.0f, 1.0f, 1.0f};
