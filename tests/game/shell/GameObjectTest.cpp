@@ -10,7 +10,9 @@
 
 #include "authoring/PackWriter.h"
 #include "engine/Engine.h"
+#include "engine/core/FatalError.h"
 #include "engine/core/MessageManager.h"
+#include "engine/gui/GUISoundManager.h"
 #include "framework/GameHandlerBase.h"
 #include "game/shell/GameData.h"
 #include "game/shell/LevelManager.h"
@@ -92,6 +94,54 @@ TEST(GameObject, BuildsItsSharedStoreRegistryAndLevelsAtStart) {
     ASSERT_EQ(times.size(), 1u);
     EXPECT_TRUE(std::regex_search(times[0], std::regex(R"(^Loading resources times: (\d+\.\d{4} ){8}\d+\.\d{4}; total: \d+\.\d{6})")))
         << times[0];
+}
+
+TEST(GameObject, TheGUISoundListFillsTheSetsNamedByItsElements) {
+    GameWorld world;
+    std::filesystem::create_directories(world.world.InstallFolder() / "data" / "audio" / "gui");
+    for (const char* file : {"button_click_1.wav", "button_select.wav"}) {
+        std::filesystem::copy_file(std::filesystem::path(CORVANE_BINARY_DIR) / "install" / "data" / "audio" / "gui" / file,
+                                   world.world.InstallFolder() / "data" / "audio" / "gui" / file);
+    }
+    world.Write("data/audio/gui_sounds.xml", R"(<gui_sounds>
+        <click file_name="data\audio\gui\button_click_1.wav" store_in_memory="1"/>
+        <select file_name="data\audio\gui\button_select.wav"/>
+        <click file_name="data\audio\gui\button_select.wav"/>
+        <silent/>
+      </gui_sounds>)");
+    TheGame::Game& game = world.Start();
+    const CorvaneEngine::GUISoundManager& sounds = *game.GetGUISoundManager();
+    ASSERT_NE(sounds.FindSet("click"), nullptr);
+    EXPECT_EQ(sounds.FindSet("click")->GetSounds().size(), 2u);
+    ASSERT_NE(sounds.FindSet("select"), nullptr);
+    EXPECT_EQ(sounds.FindSet("silent"), nullptr);  // no file, no sound
+}
+
+TEST(GameObject, BrokenStartUpListsEndTheGameWithTheirError) {
+    struct Case {
+        const char* file;
+        const char* text;
+        const char* error;
+    };
+    for (const Case& c : {
+             Case{"data/audio/gui_sounds.xml", "<gui_sounds><click file_name=\"a.wav\"", "XML format error in file"},
+             Case{"data/inventory_scenes/inventory_subscreens.xml", "<list><a scene_folder=\"a\"/><b scene_folder=\"\"/></list>",
+                  "Cannot find 'scene_folder' for inventory subscreen"},
+             Case{"data/inventory_scenes/inventory_subscreens.xml", "<list><a/></list>",
+                  "Cannot find 'scene_folder' for inventory subscreen"},
+             Case{"data/map/resources.xml", "<resources><map>", "XML format error in file"},
+             Case{"data/inventory/inventory.xml", "<inventory", "XML format error in file"},
+         }) {
+        GameWorld world;
+        world.Write(c.file, c.text);
+        std::string error = "<started>";
+        try {
+            world.Start();
+        } catch (const CorvaneEngine::FatalError& fatal) {
+            error = Platform::ToUtf8(fatal.GetMessage());
+        }
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.file << ": " << error;
+    }
 }
 
 TEST(GameObject, OnlyExactlyOneAsTheExitRequestEndsTheMainLoop) {
