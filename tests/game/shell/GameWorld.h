@@ -2,8 +2,8 @@
 
 // The real loader and game object on a small install folder, headless, with a private
 // per-user folder and the manual clock: the start-up lists (empty), a level list, the
-// inventory description, the texts, and the sample's places (which the game still shows)
-// copied from the built sample.
+// inventory description and the texts; the interface, the cursors and the places (which
+// the game still shows) copied from the built sample.
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -24,7 +24,7 @@ public:
         Write("data/texts/texts.xml",
               "<texts language=\"C\"><input_letters letters=\"a\"/><game_title>Quillmoor 5 CE<ce_full>Quillmoor 5: "
               "Collector's Edition</ce_full></game_title></texts>");
-        for (const char* list : {"ui/game_ui_resources_loaded.xml", "cursors/resources.xml", "ingame_ui/resources.xml",
+        for (const char* list : {"ingame_ui/resources.xml",
                                  "inventory/resources.xml", "diary/resources.xml", "map/resources.xml",
                                  "ho_card_pairs/resources.xml", "extras_puzzle/resources.xml"}) {
             Write(std::string("data/") + list, "<resources/>");
@@ -34,10 +34,12 @@ public:
         Write("data/levels/levels.xml",
               "<levels><main start_place=\"moor_gate\"><p place=\"moor_gate\" scene_folder=\"moor_gate\" "
               "scene_file=\"moor_gate.xml\"/></main></levels>");
-        // The sample's places, which the game still shows.
-        const std::filesystem::path scenes = std::filesystem::path("data") / "scenes";
-        std::filesystem::copy(std::filesystem::path(CORVANE_BINARY_DIR) / "install" / scenes,
-                              world.InstallFolder() / scenes, std::filesystem::copy_options::recursive);
+        // The sample's interface and cursors, and its places, which the game still shows.
+        for (const char* folder : {"ui", "cursors", "scenes"}) {
+            const std::filesystem::path path = std::filesystem::path("data") / folder;
+            std::filesystem::copy(std::filesystem::path(CORVANE_BINARY_DIR) / "install" / path,
+                                  world.InstallFolder() / path, std::filesystem::copy_options::recursive);
+        }
     }
     ~GameWorld() {
         if (loader_) loader_->Shutdown();
