@@ -9,39 +9,16 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 
+#include "bench/SampleGameWorld.h"
 #include "game/shell/GameData.h"
 #include "game/shell/GameLoader.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-void PrepareWorld() {
-    const fs::path root = fs::temp_directory_path() / "corvane_bench_game_object";
-    fs::remove_all(root);
-    fs::create_directories(root / "config" / "Brantwell Games");
-    fs::create_directories(root / "run");
-    std::ofstream(root / "config" / "Brantwell Games" / "Quillmoor 5 CE.registry")
-        << "SOFTWARE\\Brantwell Games\\Quillmoor 5 CE\\InstallPath=" << CORVANE_BINARY_DIR << "/install\n";
-    setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-    setenv("XDG_CONFIG_DIRS", (root / "etc").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-}
-
-using Clock = std::chrono::steady_clock;
-
-double Milliseconds(Clock::time_point from, Clock::time_point to) {
-    return std::chrono::duration<double, std::milli>(to - from).count();
-}
+using BenchSupport::Clock;
+using BenchSupport::Milliseconds;
 
 constexpr double kGoalRatio = 1.3;
 constexpr int kRegistryLoads = 20;
@@ -61,7 +38,7 @@ void LoadTheTenLists() {
 }
 
 void GameObjectBesideRegistryAlone(benchmark::State& state) {
-    PrepareWorld();
+    BenchSupport::PrepareSampleGameWorld("corvane_bench_game_object");
     double game = 1e9;
     double registry = 1e9;
     for (auto _ : state) {
