@@ -20,36 +20,21 @@
 #include <memory>
 #include <string>
 
+#include "bench/SampleGameWorld.h"
 #include "framework/GameBase.h"
 #include "game/shell/GameLoader.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using BenchSupport::Clock;
+using BenchSupport::Milliseconds;
 
 // Private user folders, and the registry's install path pointing at the built install folder.
 void PrepareWorld() {
     static bool prepared = false;
     if (prepared) return;
     prepared = true;
-    const fs::path root = fs::temp_directory_path() / "corvane_bench_sample_scene";
-    fs::remove_all(root);
-    fs::create_directories(root / "config" / "Brantwell Games");
-    fs::create_directories(root / "run");
-    std::ofstream(root / "config" / "Brantwell Games" / "Quillmoor 5 CE.registry")
-        << "SOFTWARE\\Brantwell Games\\Quillmoor 5 CE\\InstallPath=" << CORVANE_BINARY_DIR << "/install\n";
-    setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-    setenv("XDG_CONFIG_DIRS", (root / "etc").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-}
-
-using Clock = std::chrono::steady_clock;
-
-double Milliseconds(Clock::time_point from, Clock::time_point to) {
-    return std::chrono::duration<double, std::milli>(to - from).count();
+    BenchSupport::PrepareSampleGameWorld("corvane_bench_sample_scene");
 }
 
 constexpr double kStartUpGoalMs = 150.0;
