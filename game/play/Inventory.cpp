@@ -532,7 +532,7 @@ void Inventory::UpdateOpenClose() {
     const size_t second = std::min(first + 1, frames.size() - 1);
     const float blend = position - static_cast<float>(first);
     const CorvaneEngine::Transform box = CorvaneEngine::Transform::FromLerpedBoxes(frames[first], frames[second], blend);
-    slide_->SetPosition(Vector2{box.centre.x - box.halfSize.x, box.centre.y - box.halfSize.y});
+    slide_->SetPosition(Vector2{box.centre.x, box.centre.y});
 }
 
 void Inventory::UpdatePopUp() {

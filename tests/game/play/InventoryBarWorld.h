@@ -2,7 +2,7 @@
 
 // The inventory bar on the scene test world: the items' registry of the inventory model
 // tests, with the bar's own resources added (a white and a checker material, the 11-frame
-// slide that lifts the slots 10 units a frame from (0, -100) to (0, 0), the 16-frame name
+// slide whose centre lifts the slots 10 units a frame from (0, -100) to (0, 0), the 16-frame name
 // plate "map/scroll", the gears and the slot flash), a bar scene with a 469-unit viewport
 // (7 slots of 67) at (60, 4), the scroll buttons left and right of it, the lock box and the
 // give-item pop-up, and ten plain items "i0" … "i9" besides key, oar and tinderbox. Frames
@@ -139,7 +139,7 @@ private:
         const auto folder = World().Install() / "data" / "ingame_ui";
         std::filesystem::create_directories(folder / "models");
         Authoring::ModelWriter::WriteTo(folder / "models" / "slide.mdl",
-                                        Authoring::ModelWriter::MorphQuad(0, -100, 10, -90, 11, 0, 10, 0));
+                                        Authoring::ModelWriter::MorphQuad(-5, -105, 5, -95, 11, 0, 10, 0));
         Authoring::ModelWriter::WriteTo(folder / "models" / "scroll.mdl",
                                         Authoring::ModelWriter::MorphQuad(0, 0, 120, 40, 16, 0, 0, 0));
         CorvaneEngine::ShaderDescriptor material;
