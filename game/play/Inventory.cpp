@@ -330,6 +330,10 @@ void Inventory::LoadItems(const Ostrel::ProfileInventoryState& saved) {
     records_.clear();
     slots_.clear();
     for (const Ostrel::ProfileInventoryEntry& entry : saved.entries) {
+        if (FindItemNode(entry.name) == nullptr) {
+            Ostrel::LogQuestError("Inventory: LoadItems(): Cannot find item '" + entry.name + "' in inventory.xml!");
+            continue;
+        }
         InventoryItemRecord& record = *GetSlot(static_cast<size_t>(AddItem(entry.name))).GetItem();
         collectedParts_[&record] = entry.parts;
         record.collectedCount = std::min(entry.collected, record.descriptor->GetPartCount());
@@ -524,6 +528,7 @@ void Inventory::UpdateOpenClose() {
         }
     }
     openProgress = std::clamp(openProgress + dt * kOpenSlideRate * (open ? 1.0f : -1.0f), 0.0f, 1.0f);
+    // The slide window follows the centre of the slide model's frame box at the progress.
     if (slideModel_ == nullptr) return;
     const auto& frames = slideModel_->GetFrameBounds();
     if (frames.empty()) return;

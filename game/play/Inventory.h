@@ -90,6 +90,7 @@ public:
     void FlyHeldItemToSlot();
 
     void SaveItems(Ostrel::ProfileInventoryState& saved) const;
+    // A saved item that inventory.xml no longer has is logged and left out.
     void LoadItems(const Ostrel::ProfileInventoryState& saved);
 
     InventorySlot* FindSlotOf(const Ostrel::InventoryItemRecord& record) const;

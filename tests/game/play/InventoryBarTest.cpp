@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/MessageManager.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/RenderSystem.h"
 #include "engine/gui/GUIButton.h"
@@ -232,6 +233,77 @@ TEST_F(InventoryBarTest, SavedItemsComeBackWithTheirPiecesTheStripAndTheLock) {
     Bar().SaveItems(again);
     EXPECT_EQ(again.entries.size(), saved.entries.size());
     EXPECT_EQ(again.entries[1].parts, saved.entries[1].parts);
+
+    // An item the description no longer has is logged and left out.
+    saved.entries.insert(saved.entries.begin(), Ostrel::ProfileInventoryEntry{"anchor", {}, 1});
+    CorvaneEngine::MessageManager::Instance()->ClearMessageList();
+    Bar().LoadItems(saved);
+    EXPECT_EQ(Bar().GetSlots().size(), 9u);
+    EXPECT_EQ(SceneTest::SceneWorld::CountErrors(u"Inventory: LoadItems(): Cannot find item 'anchor' in inventory.xml!"), 1u);
+}
+
+TEST_F(InventoryBarTest, AUsedUpInteractiveItemLeavesTheBar) {
+    world_.Carry({"i0", "tinderbox"});
+    world_.Frames(1);
+    world_.items.variables.SetVariable("_interactive_complete_tinderbox", "1");
+    world_.Frames(1);
+    EXPECT_EQ(world_.Record(1).state, State::kUsedUp);
+    EXPECT_EQ(world_.items.variables.GetVariable("_interactive_complete_tinderbox"), "");
+    for (int i = 0; i < 100 && Bar().GetSlots().size() == 2; ++i) world_.Frames(1);
+    EXPECT_EQ(Bar().GetSlots().size(), 1u);
+}
+
+TEST_F(InventoryBarTest, TheGearsFollowTheHeldItemAndTheCursorAsksForTheFinger) {
+    world_.Carry({"key"});
+    world_.OpenBar();
+    world_.Point(world_.SlotCentre(0).x, world_.SlotCentre(0).y);
+    world_.Frames(1);
+    EXPECT_EQ(Bar().GetCursorName(), "finger");
+    EXPECT_TRUE(Bar().IsCursorRequested());
+    world_.ClickSlot(0);
+    Bar().gearsShown = true;
+    world_.Frames(1);
+    EXPECT_TRUE(Bar().GetGears().GetControl()->visible);
+    EXPECT_FALSE(Bar().IsCursorRequested());
+    Bar().gearsShown = false;
+    world_.Frames(1);
+    EXPECT_FALSE(Bar().GetGears().GetControl()->visible);
+}
+
+TEST_F(InventoryBarTest, ALandingOnARecordNoSlotShowsFlashesNothing) {
+    world_.Carry({"i0"});
+    Ostrel::InventoryItemRecord stranger;
+    Bar().GetSlot(0).GetItem()->notifier->OnItemArrived(stranger);
+    EXPECT_FALSE(Bar().GetSlot(0).IsFlashing());
+    Bar().GetSlot(0).GetItem()->notifier->OnItemArrived(world_.Record(0));
+    world_.Frames(1);
+    EXPECT_TRUE(Bar().GetSlot(0).IsFlashing());
+}
+
+TEST(InventoryBarSceneTest, MissingLayersOfTheBarEndTheGameNamingThem) {
+    const struct {
+        const char* layer;
+        const char* fatal;
+    } cases[] = {
+        {"slots_slide_parent", "Inventory: Cannot find layer 'slots_slide_parent'"},
+        {"slots_scroll_parent", "Inventory: Cannot find layer 'slots_scroll_parent'"},
+        {"lock", "Inventory: Cannot find 'lock' layer "},
+        {"scroll_left_button", "Inventory: Cannot find layer 'scroll_left_button'"},
+        {"scroll_right_button", "Inventory: Cannot find layer 'scroll_right_button'"},
+    };
+    for (const auto& c : cases) {
+        // The layer renamed, opening and closing tag alike.
+        std::string scene = ::InventoryBarTest::kBarScene;
+        const std::string name = c.layer;
+        for (size_t at = scene.find("<" + name); at != std::string::npos; at = scene.find("<" + name, at)) {
+            scene.replace(at + 1, name.size(), "renamed");
+        }
+        for (size_t at = scene.find("</" + name); at != std::string::npos; at = scene.find("</" + name, at)) {
+            scene.replace(at + 2, name.size(), "renamed");
+        }
+        BarWorld world(scene);
+        EXPECT_EQ(InventoryTest::FatalText([&] { world.Create(); }), c.fatal) << c.layer;
+    }
 }
 
 // The strip.

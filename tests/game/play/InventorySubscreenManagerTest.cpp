@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/MessageManager.h"
+#include "engine/core/StringUtils.h"
 #include "engine/gui/GUIWindow.h"
 #include "game/play/InventorySubscreenManager.h"
 #include "quest/Subscreen.h"
@@ -169,12 +171,23 @@ TEST_F(InventorySubscreenManagerTest, ASavedChildOpensWithItsParentWithoutScript
     manager_ = std::make_unique<InventorySubscreenManager>(world_.world.GUI().GetMiddleLayerWindow(), &variables_,
                                                            "data\\inventory_scenes\\", &world_.world.Resources(),
                                                            nullptr, nullptr, &world_.initialiser);
-    for (const auto& [current, parent] : {std::pair{"iss_scroll", ""}, {"iss_seal", "iss_scroll"}}) {
-        state.current = current;
-        state.parent = parent;
+    const struct {
+        const char* current;
+        const char* parent;
+        const char* error;
+    } missing[] = {
+        {"iss_scroll", "", "SubscreenManager::LoadState: Current scene does not contain subscreen 'iss_scroll'!"},
+        {"iss_seal", "iss_scroll",
+         "SubscreenManager::LoadState: Current scene does not contain subscreen (parent) 'iss_scroll'!"},
+    };
+    for (const auto& m : missing) {
+        CorvaneEngine::MessageManager::Instance()->ClearMessageList();
+        state.current = m.current;
+        state.parent = m.parent;
         manager_->LoadState(state);
-        EXPECT_EQ(manager_->GetCurrentSubscreen(), nullptr) << current;
+        EXPECT_EQ(manager_->GetCurrentSubscreen(), nullptr) << m.current;
         for (const auto& subscreen : manager_->GetSubscreens()) EXPECT_FALSE(subscreen->IsOpened());
+        EXPECT_EQ(SceneTest::SceneWorld::CountErrors(CorvaneEngine::ToWideString(m.error)), 1u) << m.error;
     }
 }
 
