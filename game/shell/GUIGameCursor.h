@@ -6,6 +6,7 @@
 
 #include "game/shell/GUIGameCursorRecord.h"
 #include "tools/GUIGameCursorBase.h"
+#include "tools/XMLNode.h"
 
 namespace CorvaneEngine {
 class GUITextLabel;
@@ -23,9 +24,23 @@ namespace TheGame {
 // shows "click". A text label follows the pointer for the callers that write into it.
 class GUIGameCursor : public GUITools::GUIGameCursorBase {
 public:
+    using CursorMap = std::map<std::string, std::unique_ptr<GUIGameCursorRecord>>;
+
     static constexpr char kCursorsFile[] = "data\\cursors\\cursors.xml";
     static constexpr char kDefaultCursor[] = "default";
     static constexpr char kClickCursor[] = "click";
+    static constexpr char kPictureGroup[] = "ui/cursors/";
+    static constexpr float kLabelWidth = 200.0f;
+    static constexpr float kLabelHeight = 60.0f;
+    static constexpr float kLabelOffsetX = 32.0f;
+    static constexpr float kLabelOffsetY = 0.0f;
+    static constexpr int32_t kLabelLayer = 200;
+
+    // The cursor list: every child element of the root is a cursor named by its tag, the
+    // first of a name winning. A file that cannot be read or parsed, a cursor without
+    // "size", or a list without "default" or "click" ends the program.
+    static CursorMap LoadCursorList();
+    static CursorMap ReadCursorList(GameTools::XMLNode<char>& root);
 
     // Reads the cursor list (a broken file ends the program), creates the "default" picture
     // and selects it, and creates the hidden label. Neither argument is owned.
@@ -52,10 +67,10 @@ public:
 private:
     void CreateCursorPicture(const std::string& name);
     void CreateLabel(CorvaneEngine::GUIWindow* parent);
-    void HideLabelIfShowing();
+    void ShowLabelIfCursorShows(bool shown);
 
     GameTools::DataKeeper* resources_;
-    std::map<std::string, std::unique_ptr<GUIGameCursorRecord>> cursors_;
+    CursorMap cursors_;
     std::string currentName_ = kDefaultCursor;
     CorvaneEngine::GUITextLabel* label_ = nullptr;
 };
