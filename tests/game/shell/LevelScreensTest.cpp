@@ -25,6 +25,7 @@ protected:
         world_.journal.clear();
     }
 
+    // Error lines of this frame that hold the text.
     static size_t CountErrors(std::u16string_view start) {
         size_t count = 0;
         for (const auto& message : CorvaneEngine::MessageManager::Instance()->GetMessages()) {
@@ -203,11 +204,12 @@ TEST_F(LevelScreensTest, ADestroyDuringPlayKeepsTheHUDForTheNextPlace) {
 
 TEST_F(LevelScreensTest, ACreateRequestWithoutAProfileIsLoggedAndDropped) {
     world_.Request("_engine_create_game_logic", "1");
-    world_.Frames(2);
+    world_.Frames(1);
+    EXPECT_EQ(CountErrors(u"no active profile"), 1u);
+    world_.Frames(1);
     EXPECT_EQ(world_.Variable("_engine_create_game_logic"), "");
     EXPECT_TRUE(world_.journal.empty());
     EXPECT_EQ(world_.currentLogic, nullptr);
-    EXPECT_EQ(CountErrors(u"no active profile"), 1u);
 }
 
 TEST_F(LevelScreensTest, ACurrentPlaceOutsideTheListStartsAtTheGameplaysStartPlace) {
@@ -220,13 +222,13 @@ TEST_F(LevelScreensTest, ACurrentPlaceOutsideTheListStartsAtTheGameplaysStartPla
     auto& profile = *static_cast<TheGame::Profile*>(world_.profiles->GetCurrentProfile());
     for (const Case& c : {Case{0, 0, 2, 0, 0}, Case{0, 7, 0, 0, 0}, Case{1, 1, 1, 1, 0}}) {
         SCOPED_TRACE(std::to_string(c.level) + "-" + std::to_string(c.place));
-        const size_t errors = CountErrors(u"is not in the level list");
         profile.SetGameplayType(c.gameplay);
         profile.SetCurrentLevel(c.level, c.place);
         world_.Request("_engine_create_game_logic", "1");
         world_.Request("_engine_loading_game_logic_data_state", "can_load");
         world_.Frames(1);
-        EXPECT_EQ(CountErrors(u"is not in the level list"), errors + 2);  // the loading screen and the level screen
+        // The log keeps a frame's lines: the loading screen's and the level screen's.
+        EXPECT_EQ(CountErrors(u"is not in the level list"), 2u);
         EXPECT_EQ(world_.standInMaker->lastParts.place, world_.levels.GetLevel(c.startLevel, c.startPlace));
     }
 }

@@ -25,7 +25,6 @@
 #include "game/shell/PlaceGameLogic.h"
 #include "game/shell/Profile.h"
 #include "game/shell/ProfileManager.h"
-#include "tests/framework/TestProfiles.h"
 #include "tests/game/shell/ScreensWorld.h"
 
 namespace ShellTest {
