@@ -234,3 +234,31 @@ TEST_F(LevelScreensTest, ACurrentPlaceOutsideTheListStartsAtTheGameplaysStartPla
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LevelScreensTest, WithoutAProfileTheLoadingScreenLoadsNothingAndSaysSo) {
+    world_.Request("_engine_loading_game_logic_data_state", "can_load");
+    world_.Frames(1);
+    EXPECT_EQ(CountErrors(u"no active profile"), 1u);
+    ASSERT_NE(world_.levelData, nullptr);
+    int frames = 0;
+    while (world_.Variable("_engine_loading_game_logic_data_state") != "loaded" && frames < 500) {
+        world_.Frames(1);
+        ++frames;
+    }
+    EXPECT_TRUE(world_.levelData->IsLoaded());
+}
+
+TEST_F(LevelScreensTest, WithoutAMakerNoPlaceIsCreated) {
+    world_.MakeProfile();
+    TheGame::GameLogicMaker::Install(nullptr);
+    world_.Request("_engine_create_game_logic", "1");
+    world_.Frames(1);
+    EXPECT_EQ(CountErrors(u"no maker of places"), 1u);
+    EXPECT_EQ(world_.Variable("_engine_create_game_logic"), "");
+    EXPECT_EQ(world_.currentLogic, nullptr);
+    EXPECT_EQ(world_.hud, nullptr);
+}
+
+}  // namespace
