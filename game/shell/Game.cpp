@@ -9,9 +9,13 @@
 #include "engine/core/TimerManager.h"
 #include "engine/core/Window.h"
 #include "engine/gui/GUIManager.h"
+#include "game/shell/GUIGameCursor.h"
+#include "game/shell/GUIGameUI.h"
 #include "game/shell/GUISoundList.h"
 #include "game/shell/GameData.h"
+#include "game/shell/GameHandlerGameCursor.h"
 #include "game/shell/GameHandlerGameExit.h"
+#include "game/shell/GameHandlerGameUI.h"
 #include "game/shell/GameHandlerMoreGames.h"
 #include "game/shell/GameHandlerSounds.h"
 #include "game/shell/GameHandlerVideo.h"
@@ -97,6 +101,9 @@ Game::Game(std::u16string makerName, std::u16string registryKey, std::u16string 
     }
     LoadGameData();
     CreateSharedVariables();
+    interface_ = std::make_unique<GUIGameUI>(GetTextTool(), sharedVariables_.get(), GetSoundLibrary(),
+                                             static_cast<ProfileManager*>(GetProfileManager()), gameData_.get());
+    cursor_ = std::make_unique<GUIGameCursor>(gameData_.get(), interface_->GetCursorWindow());
     musicManager_ = std::make_unique<MusicManager>();
     CreateHandlers();
 }
@@ -104,6 +111,8 @@ Game::Game(std::u16string makerName, std::u16string registryKey, std::u16string 
 // The extras' close operation joins here with the extras screen.
 Game::~Game() {
     musicManager_.reset();
+    cursor_.reset();
+    interface_.reset();
     sharedVariables_.reset();
     gameData_.reset();
     WebShortcut::Open(kWebShortcut);
@@ -143,12 +152,12 @@ void Game::CreateSharedVariables() {
 // Created in the game's order and appended in update order. Screens still to come hold
 // their places as idle handlers; the sample's first place runs after them.
 void Game::CreateHandlers() {
-    auto cursor = std::make_unique<IdleScreenHandler>("GameHandlerGameCursor");
+    auto cursor = std::make_unique<GameHandlerGameCursor>(interface_.get(), cursor_.get());
     auto exit = std::make_unique<GameHandlerGameExit>(GetEngine(), *sharedVariables_);
     auto gameLogic = std::make_unique<IdleScreenHandler>("GameHandlerGameLogic");
     auto loading = std::make_unique<IdleScreenHandler>("GameHandlerGameLogicLoading");
     auto levelMenu = std::make_unique<IdleScreenHandler>("GameHandlerGameLogicMenu");
-    auto interface = std::make_unique<IdleScreenHandler>("GameHandlerGameUI");
+    auto interface = std::make_unique<GameHandlerGameUI>(interface_.get());
     auto mainMenu = std::make_unique<IdleScreenHandler>("GameHandlerMainMenu");
     auto logos = std::make_unique<IdleScreenHandler>("GameHandlerLogos");
     auto options = std::make_unique<IdleScreenHandler>("GameHandlerOptions");

@@ -64,9 +64,9 @@ public:
     // The store the interface, the main menu and every screen handler share.
     SceneTools::SceneVariableManager* GetSharedVariables() const { return sharedVariables_.get(); }
     MusicManager* GetMusicManager() const { return musicManager_.get(); }
-    GUIGameUI* GetInterface() const { return interface_; }
+    GUIGameUI* GetInterface() const { return interface_.get(); }
     GameMainMenu* GetMainMenu() const { return mainMenu_; }
-    GUIGameCursor* GetCursor() const { return cursor_; }
+    GUIGameCursor* GetCursor() const { return cursor_.get(); }
     LevelManager* GetGameLevelManager() const;
     // The level data being loaded (set by the loading screen) and the HUD (created once by
     // the game-logic screen); the game deletes both at exit.
@@ -83,9 +83,9 @@ private:
     GameLogicData* levelData_ = nullptr;
     HUDManager* hud_ = nullptr;
     std::unique_ptr<SceneTools::SceneVariableManager> sharedVariables_;
-    GUIGameUI* interface_ = nullptr;
+    std::unique_ptr<GUIGameUI> interface_;
     GameMainMenu* mainMenu_ = nullptr;
-    GUIGameCursor* cursor_ = nullptr;
+    std::unique_ptr<GUIGameCursor> cursor_;
     std::unique_ptr<MusicManager> musicManager_;
 };
 

@@ -3,6 +3,7 @@
 #include "framework/ProfileManagerBase.h"
 
 #include "tests/engine/EngineTestSupport.h"
+#include "tests/game/shell/GameWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -12,30 +13,8 @@
 namespace {
 
 TEST(TheGame, LoaderNamesTheGameAndCreatesIt) {
-    TestSupport::EngineEnvironment world;
-    world.WriteRegistry(false, "Brantwell Games", "Quillmoor 5 CE", "InstallPath", world.InstallFolder().string());
-    // The sound and playlist lists the game reads at start (empty ones: the place's playlist is missing).
-    std::filesystem::create_directories(world.InstallFolder() / "data" / "audio");
-    std::ofstream(world.InstallFolder() / "data" / "audio" / "audio.xml") << "<audio/>";
-    std::ofstream(world.InstallFolder() / "data" / "audio" / "playlists.xml") << "<playlists/>";
-    std::filesystem::create_directories(world.InstallFolder() / "data" / "texts");
-    std::ofstream(world.InstallFolder() / "data" / "texts" / "texts.xml")
-        << "<texts language=\"C\"><input_letters letters=\"a\"/><game_title>Quillmoor 5 CE</game_title></texts>";
-    // The place's resource lists, empty too: its models and effects are the registry's defaults.
-    for (const char* place : {"common", "moor_gate"}) {
-        const std::filesystem::path folder = world.InstallFolder() / "data" / "scenes" / place;
-        std::filesystem::create_directories(folder);
-        std::ofstream(folder / "resources.xml") << "<resources/>";
-    }
-    // The place's scene files and scripts, and the lamp's videos, which the place plays from the start.
-    const std::filesystem::path place = std::filesystem::path("data") / "scenes" / "moor_gate";
-    std::filesystem::create_directories(world.InstallFolder() / place / "video");
-    for (const char* file : {"moor_gate.xml", "moor_gate.lua", "includes.xml", "lantern_closeup.xml",
-                             "lantern_closeup.lua", "video/lamp.ogv", "video/lamp.vkf", "video/lamp_alpha.ogv",
-                             "video/lamp_alpha.vkf"}) {
-        std::filesystem::copy_file(std::filesystem::path(CORVANE_BINARY_DIR) / "install" / place / file,
-                                   world.InstallFolder() / place / file);
-    }
+    GameShellTest::GameWorld data;
+    TestSupport::EngineEnvironment& world = data.world;
     TheGame::GameLoader loader("");
     EXPECT_EQ(loader.GetMakerName(), u"Brantwell Games");
     EXPECT_EQ(loader.GetTitle(), u"Quillmoor 5 CE");
@@ -69,8 +48,8 @@ TEST(TheGame, LoaderNamesTheGameAndCreatesIt) {
     EXPECT_EQ(window.GetGameWidth(), 1366u);
     EXPECT_EQ(window.GetGameHeight(), 768u);
     EXPECT_TRUE(window.IsFullScreen());
-    // The title is the text database's "game_title".
-    EXPECT_EQ(window.GetTitle(), u"Quillmoor 5 CE");
+    // The title is the text database's "game_title/ce_full".
+    EXPECT_EQ(window.GetTitle(), u"Quillmoor 5: Collector's Edition");
 
     loader.Shutdown();
     EXPECT_EQ(loader.GetGame(), nullptr);

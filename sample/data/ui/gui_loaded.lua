@@ -1,0 +1,89 @@
+-- The interface of the whole game.
+--
+-- Loading a place: whoever starts play (the main menu) writes "can_load" into
+-- _engine_loading_game_logic_data_state. While the place's data loads the loading plaque is
+-- shown; once it has loaded the place is created, and the plaque goes when the place reports
+-- that it has loaded. A place that has finished is destroyed; when the game goes on in
+-- another place, that place's data starts loading once the game logic reports "loading".
+--
+-- Pause: Escape and the menu button pause a running place and show the pause window; a click
+-- on it resumes. A pause the game makes itself (the window lost the focus) shows it too.
+--
+-- Credits: when the roll has finished the credits window is closed.
+
+local loading_shown = false
+local pause_shown = false
+
+local function show_loading(scene, shown)
+    if loading_shown ~= shown then
+        loading_shown = shown
+        scene:fire_event(shown and "SHOW_LOADING" or "HIDE_LOADING")
+    end
+end
+
+local function show_pause(scene, shown)
+    if pause_shown ~= shown then
+        pause_shown = shown
+        scene:fire_event(shown and "SHOW_PAUSE" or "HIDE_PAUSE")
+    end
+end
+
+local function take(scene, name, value)
+    if scene:get_var(name) == value then
+        scene:set_var(name, "")
+        return true
+    end
+    return false
+end
+
+local function update_loading(scene)
+    local data_state = scene:get_var("_engine_loading_game_logic_data_state")
+    if data_state == "can_load" or data_state == "loading" then
+        show_loading(scene, true)
+    elseif data_state == "loaded" then
+        scene:set_var("_engine_loading_game_logic_data_state", "")
+        scene:set_var("_engine_create_game_logic", "1")
+    end
+    if take(scene, "_engine_is_game_logic_loaded", "1") then
+        show_loading(scene, false)
+    end
+    if take(scene, "_engine_game_logic_destroying_state", "start") then
+        scene:set_var("_engine_destroy_game_logic", "1")
+    end
+    if scene:get_var("_engine_recreate_game_logic") == "1" and scene:get_var("_engine_game_logic_state") == "loading" then
+        scene:set_var("_engine_recreate_game_logic", "")
+        scene:set_var("_engine_loading_game_logic_data_state", "can_load")
+        show_loading(scene, true)
+    end
+end
+
+local function update_pause(scene)
+    local state = scene:get_var("_engine_game_logic_state")
+    local asked = take(scene, "_gl_is_escape_pressed", "1")
+    if scene:get_var("_disable_menu") == "" and scene:is_clicked_on_layer("window_menu_button/button") then
+        asked = true
+    end
+    if asked and state == "game" and not pause_shown then
+        scene:set_var("_engine_game_logic_state", "pause")
+        show_pause(scene, true)
+    end
+    if take(scene, "_engine_pause_window_state", "instant_show") then
+        show_pause(scene, true)
+    end
+    if pause_shown and scene:is_clicked_on_layer("window_pause/veil") then
+        scene:set_var("_engine_game_logic_state", "game")
+        show_pause(scene, false)
+    end
+end
+
+local function update_credits(scene)
+    if take(scene, "_need_to_close_credits", "1") then
+        scene:set_var("_is_in_credits_wnd", "")
+    end
+end
+
+function update(scene)
+    update_loading(scene)
+    update_pause(scene)
+    update_credits(scene)
+end
