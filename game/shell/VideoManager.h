@@ -69,8 +69,14 @@ public:
     float GetPosition() const { return position_; }
     uint32_t GetIdleFrames() const { return idleFrames_; }
     const std::string& GetStateText() const { return stateText_; }
+    // True when a player's window is fully opaque (alpha 0.9999 or more).
+    bool IsOpaque() const;
 
 private:
+    // A new player for the kept file, sound, position and size, shown at the alpha and
+    // started.
+    void StartPlayer(float alpha, bool loop);
+
     GameTools::SoundLibrary* soundLibrary_;
     CorvaneEngine::GUIWindow* parent_;
     std::unique_ptr<GameTools::VideoPlayer> player_;

@@ -26,7 +26,7 @@ public:
     VideoManagerState& operator=(const VideoManagerState&) = delete;
 
     virtual void Save(CorvaneEngine::FileBinary& file) const;
-    // Throws FileError when the bytes end before the record does.
+    // Throws FileError when the bytes end before the record does; the record is then unchanged.
     virtual void Load(CorvaneEngine::FileBinary& file);
 
     bool fadingIn = false;
