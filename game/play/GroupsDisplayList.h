@@ -116,6 +116,8 @@ protected:
     void TakeSlideWindow();
     void ReadCounterTemplate();
     void TakeCounterLabel();
+    // The slide curve's coefficients from its overshoot and travel.
+    void DeriveSlideCurve();
     // The layer at the path, or the game ends with the message.
     SceneTools::SceneLayer& RequireLayer(const std::string& path, const std::string& message) const;
     // The layer's window; a missing layer or window ends the game naming the layout.
@@ -164,7 +166,6 @@ protected:
 
 private:
     void ReadTitlesArea();
-    void DeriveSlideCurve();
     void CreateTitles();
     void CreateSingleGroupTitle();
     void CreateSilhouetteTitles();

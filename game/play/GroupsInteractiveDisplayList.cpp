@@ -80,6 +80,8 @@ void GroupsInteractiveDisplayList::Load(CorvaneEngine::GUIWindow* parent, uint32
     ReadCounterTemplate();
     listIndex_ = listIndex;
     CreateGroupPanels();
+    // Without the curve the panel would never leave the screen.
+    DeriveSlideCurve();
     TakeCounterLabel();
     RestoreUnlockedPanels();
 }
