@@ -12,6 +12,7 @@
 
 #include "authoring/WriteFile.h"
 #include "engine/core/NativePath.h"
+#include "engine/core/StringUtils.h"
 #include "game/play/GroupTitle.h"
 #include "game/play/GroupsDisplayList.h"
 #include "quest/Group.h"
