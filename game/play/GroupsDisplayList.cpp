@@ -37,18 +37,6 @@ constexpr CorvaneEngine::Vector2 kDefaultSingleGroupPosition{225.0f, 23.0f};
 constexpr float kPresetTolerance = 0.0001f;
 constexpr float kOffViewProgress = 2.0f;
 
-const char* Attribute(SceneTools::SceneLayer* layer, const char* name) {
-    return layer != nullptr && layer->GetElement() != nullptr ? layer->GetElement()->GetAttribute(name) : nullptr;
-}
-
-void ReadFloat(SceneTools::SceneLayer* layer, const char* name, float& value) {
-    if (const char* text = Attribute(layer, name)) CorvaneEngine::StringToFloat(text, value);
-}
-
-void ReadUInt(SceneTools::SceneLayer* layer, const char* name, uint32_t& value) {
-    if (const char* text = Attribute(layer, name)) CorvaneEngine::StringToUInt(text, value);
-}
-
 bool IsPreset(const CorvaneEngine::Vector2& value) {
     return std::fabs(value.x) >= kPresetTolerance || std::fabs(value.y) >= kPresetTolerance;
 }
@@ -93,6 +81,18 @@ void GroupsDisplayList::SaveState(GameLogicStateStore&, uint32_t, const std::str
 
 void GroupsDisplayList::LoadState(GameLogicStateStore&, uint32_t, const std::string&) {}
 
+const char* GroupsDisplayList::LayerAttribute(SceneTools::SceneLayer* layer, const char* name) {
+    return layer != nullptr && layer->GetElement() != nullptr ? layer->GetElement()->GetAttribute(name) : nullptr;
+}
+
+void GroupsDisplayList::ReadUIntAttribute(SceneTools::SceneLayer* layer, const char* name, uint32_t& value) {
+    if (const char* text = LayerAttribute(layer, name)) CorvaneEngine::StringToUInt(text, value);
+}
+
+void GroupsDisplayList::ReadFloatAttribute(SceneTools::SceneLayer* layer, const char* name, float& value) {
+    if (const char* text = LayerAttribute(layer, name)) CorvaneEngine::StringToFloat(text, value);
+}
+
 SceneTools::SceneLayer* GroupsDisplayList::FindLayer(const std::string& path) const {
     return layout_ != nullptr ? layout_->GetLayer(path) : nullptr;
 }
@@ -131,8 +131,8 @@ void GroupsDisplayList::ReadListSettings(const CorvaneEngine::Vector2& defaultCe
     columnWidth_ = defaultCell.x;
     rowHeight_ = defaultCell.y;
     SceneTools::SceneLayer* list = FindLayer(kListInfoLayer);
-    ReadFloat(list, "fade_speed", fadeSpeed_);
-    ReadFloat(list, "slide_speed", slideSpeed_);
+    ReadFloatAttribute(list, "fade_speed", fadeSpeed_);
+    ReadFloatAttribute(list, "slide_speed", slideSpeed_);
     // Without the cell layer the default grid still applies: a 0 × 0 grid would leave every
     // group waiting, its layers taking no clicks.
     SceneTools::SceneLayer* cell = FindLayer(kTitleInfoLayer);
@@ -142,11 +142,11 @@ void GroupsDisplayList::ReadListSettings(const CorvaneEngine::Vector2& defaultCe
     }
     if (rows_ == 0) {
         rows_ = defaultRows;
-        ReadUInt(cell, "rows_count", rows_);
+        ReadUIntAttribute(cell, "rows_count", rows_);
     }
     if (columns_ == 0) {
         columns_ = kDefaultColumns;
-        ReadUInt(cell, "columns_count", columns_);
+        ReadUIntAttribute(cell, "columns_count", columns_);
     }
 }
 
@@ -170,15 +170,15 @@ void GroupsDisplayList::ReadTitlesArea() {
     titlesArea_ = &RequireLayerWindow(kTitlesLayer);
     SceneTools::SceneLayer* area = FindLayer(kTitlesLayer);
     if (!IsPreset(titlesSize_)) {
-        if (const char* size = Attribute(area, "size")) titlesSize_ = GameTools::ParseVector2(size);
+        if (const char* size = LayerAttribute(area, "size")) titlesSize_ = GameTools::ParseVector2(size);
     }
     if (!IsPreset(titlesPosition_)) {
-        if (const char* position = Attribute(area, "position")) titlesPosition_ = GameTools::ParseVector2(position);
+        if (const char* position = LayerAttribute(area, "position")) titlesPosition_ = GameTools::ParseVector2(position);
     }
 }
 
 void GroupsDisplayList::ReadCounterTemplate() {
-    const char* key = Attribute(FindLayer(kCounterLayer), "text");
+    const char* key = LayerAttribute(FindLayer(kCounterLayer), "text");
     const std::string textKey = key != nullptr && *key != '\0' ? key : kDefaultCounterKey;
     counterTemplate_ = texts_ != nullptr ? texts_->GetText(textKey) : std::u16string();
 }

@@ -123,6 +123,11 @@ protected:
     // The layer's window; a missing layer or window ends the game naming the layout.
     CorvaneEngine::GUIWindow& RequireLayerWindow(const std::string& path) const;
     SceneTools::SceneLayer* FindLayer(const std::string& path) const;
+    // The attribute of the layer's element; null without the layer or the attribute.
+    static const char* LayerAttribute(SceneTools::SceneLayer* layer, const char* name);
+    // An unsigned decimal attribute into the value, which keeps its value without it.
+    static void ReadUIntAttribute(SceneTools::SceneLayer* layer, const char* name, uint32_t& value);
+    static void ReadFloatAttribute(SceneTools::SceneLayer* layer, const char* name, float& value);
     // Drives the slide state from the shown flag and advances the progress; the off-view
     // state holds the progress at offViewProgress.
     void UpdateSlide(float offViewProgress);

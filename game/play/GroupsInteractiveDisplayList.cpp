@@ -27,10 +27,6 @@ constexpr float kOffViewProgress = 1.0f;
 constexpr const char* kGroupsLayer = "info/groups";
 constexpr const char* kLayoutName = "\\ui_ho_keys_list.xml";
 
-const char* Attribute(SceneTools::SceneLayer* layer, const char* name) {
-    return layer != nullptr && layer->GetElement() != nullptr ? layer->GetElement()->GetAttribute(name) : nullptr;
-}
-
 }  // namespace
 
 GroupsInteractiveDisplayList::GroupsInteractiveDisplayList(
@@ -91,7 +87,7 @@ void GroupsInteractiveDisplayList::ReadPanelCount() {
     panelCount_ = 0;
     SceneTools::SceneLayer* groups = FindLayer(kGroupsLayer);
     if (groups == nullptr) return;
-    const char* count = Attribute(groups, "count");
+    const char* count = LayerAttribute(groups, "count");
     if (count == nullptr) CorvaneEngine::RaiseFatalError(u"Interactive HO: no group count is set");
     CorvaneEngine::StringToUInt(count, panelCount_);
 }
@@ -104,11 +100,9 @@ void GroupsInteractiveDisplayList::ReadPanelLayouts() {
         SceneTools::SceneLayer* layer = FindLayer(path);
         if (layer == nullptr || layer->GetWindow() == nullptr) Fail("cannot find layer '" + path + "'");
         GroupPanel& panel = panels_.emplace_back();
-        if (const char* size = Attribute(layer, "size")) panel.size = GameTools::ParseVector2(size);
-        if (const char* rows = Attribute(layer, "rows_count")) CorvaneEngine::StringToUInt(rows, panel.rows);
-        if (const char* columns = Attribute(layer, "columns_count")) {
-            CorvaneEngine::StringToUInt(columns, panel.columns);
-        }
+        if (const char* size = LayerAttribute(layer, "size")) panel.size = GameTools::ParseVector2(size);
+        ReadUIntAttribute(layer, "rows_count", panel.rows);
+        ReadUIntAttribute(layer, "columns_count", panel.columns);
         if (panel.columns == 0) Fail("layer '" + path + "' has no columns");
     }
 }

@@ -7,8 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/graphics/Image.h"
-#include "engine/graphics/RenderSystem.h"
 #include "tests/game/play/ListPanelWorld.h"
 #include "tests/support/GoldenImage.h"
 #include "tools/GUIFontTool.h"
@@ -34,22 +32,6 @@ protected:
         fonts_.reset();
     }
 
-    // The bottom-left corner of the screen, one pixel a unit, rows top-down.
-    static TestSupport::Picture Corner() {
-        CorvaneEngine::Image screen;
-        CorvaneEngine::RenderSystem::Instance()->ReadScreen(screen);
-        const uint32_t bytes = screen.GetBits() / 8;
-        TestSupport::Picture part{kWidth, kHeight, {}};
-        for (uint32_t y = kHeight; y-- > 0;) {
-            const uint8_t* row = screen.Row(y);
-            for (uint32_t x = 0; x < kWidth; ++x) {
-                const uint8_t* pixel = row + x * bytes;
-                part.pixels.push_back(0xFF000000u | uint32_t{pixel[0]} << 16 | uint32_t{pixel[1]} << 8 | pixel[2]);
-            }
-        }
-        return part;
-    }
-
     ListPanelTest::ListPanelWorld world_;
     std::unique_ptr<GUITools::GUIFontTool> fonts_;
 };
@@ -69,7 +51,7 @@ TEST_F(GroupsDisplayListFrameTest, AListWithTwoCrossedTitles) {
     ASSERT_TRUE(list.GetTitlesOnView()[2]->IsCompleted());
 
     const fs::path golden = fs::path(CORVANE_SOURCE_DIR) / "tests/game/data/ho_list_crossed_220x60.png";
-    const std::string mismatch = TestSupport::CompareWithGolden(golden, Corner(), 2);
+    const std::string mismatch = TestSupport::CompareWithGolden(golden, world_.ScreenCorner(kWidth, kHeight), 2);
     EXPECT_TRUE(mismatch.empty()) << mismatch;
 }
 

@@ -13,6 +13,8 @@
 #include "game/play/GroupTitleImage.h"
 #include "tests/game/play/ListPanelWorld.h"
 #include "tests/scene/SceneTestWorld.h"
+#include "scene/SceneLayerContainer.h"
+#include "scene/ScenePlayer.h"
 #include "tools/Sprite2D.h"
 
 namespace {
@@ -311,6 +313,22 @@ TEST_F(GroupsDisplayListTest, LookupsFindTitlesOnViewAndPickOnlyUnfinishedGroups
     for (int i = 0; i < 10; ++i) EXPECT_EQ(list.PickRandomUnfinishedGroup(), world_.GroupOf("g1"));
     world_.Find("g1");
     EXPECT_EQ(list.PickRandomUnfinishedGroup(), nullptr);
+}
+
+TEST_F(GroupsDisplayListTest, TheSelectionIsHoveredOnlyUnderThePointerWhileTheLayoutTakesInput) {
+    world_.OwnGroups(2);
+    GroupsDisplayList& list = world_.Plain(ListLayout("1 2"));
+    auto input = world_.world.Input();
+    // The selection layer covers (700, 0) to (740, 40).
+    input.MouseMotion(720, 599 - 20);
+    world_.Frames(2);
+    EXPECT_TRUE(list.IsSelectionHovered());
+    list.GetLayoutScene()->GetLayerContainer()->input = false;
+    EXPECT_FALSE(list.IsSelectionHovered());
+    list.GetLayoutScene()->GetLayerContainer()->input = true;
+    input.MouseMotion(300, 599 - 300);
+    world_.Frames(2);
+    EXPECT_FALSE(list.IsSelectionHovered());
 }
 
 TEST_F(GroupsDisplayListTest, ALayoutWithoutARequiredLayerEndsTheGameNamingIt) {

@@ -13,6 +13,8 @@
 #include "authoring/WriteFile.h"
 #include "engine/core/NativePath.h"
 #include "engine/core/StringUtils.h"
+#include "engine/graphics/Image.h"
+#include "engine/graphics/RenderSystem.h"
 #include "game/play/GroupTitle.h"
 #include "game/play/GroupsDisplayList.h"
 #include "quest/Group.h"
@@ -129,6 +131,22 @@ public:
             count += line.find(text) != std::u16string::npos ? 1 : 0;
         }
         return count;
+    }
+
+    // The bottom-left corner of the software device's screen, one pixel a unit, rows top-down.
+    static TestSupport::Picture ScreenCorner(uint32_t width, uint32_t height) {
+        CorvaneEngine::Image screen;
+        CorvaneEngine::RenderSystem::Instance()->ReadScreen(screen);
+        const uint32_t bytes = screen.GetBits() / 8;
+        TestSupport::Picture part{width, height, {}};
+        for (uint32_t y = height; y-- > 0;) {
+            const uint8_t* row = screen.Row(y);
+            for (uint32_t x = 0; x < width; ++x) {
+                const uint8_t* pixel = row + x * bytes;
+                part.pixels.push_back(0xFF000000u | uint32_t{pixel[0]} << 16 | uint32_t{pixel[1]} << 8 | pixel[2]);
+            }
+        }
+        return part;
     }
 
     TheGame::GroupTitle& Text(size_t onView) const {
