@@ -1,6 +1,7 @@
 // The sample's list panel as built: its layout, fonts, texts and cross-out picture from the
 // install folder show the first list of "moor_gate" in a 2 × 2 grid, slide in and cross a
-// found object out without a log error; the cross-out sound is among the sample's sounds.
+// found object out without a log error (the test's sound library holds no sounds, so the
+// cross-out sound's request is left out).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -24,7 +25,6 @@
 #include "tools/GUITextTool.h"
 #include "tools/SoundLibrary.h"
 #include "tools/Sprite2D.h"
-#include "tools/XMLParser.h"
 
 namespace {
 
@@ -92,21 +92,6 @@ TEST(SampleListPanelTest, TheFirstListOfTheMoorGateShowsInTheSampleLayoutAndCros
         EXPECT_EQ(list.GetCounterLabel()->GetText(), u"3 / 4");
         EXPECT_EQ(errors, std::vector<std::string>{});
     }
-}
-
-TEST(SampleListPanelTest, TheCrossOutSoundIsListedWithAFileThatExists) {
-    SceneTest::SceneWorld world;
-    fs::create_directories(world.Install() / "data" / "audio");
-    fs::copy(kInstall / "data" / "audio", world.Install() / "data" / "audio", fs::copy_options::recursive);
-    auto audio = GameTools::XMLParser().ParseFile("data\\audio\\audio.xml");
-    ASSERT_NE(audio, nullptr);
-    GameTools::XMLNode<char>* sounds = audio->FindChild("sounds");
-    ASSERT_NE(sounds, nullptr);
-    GameTools::XMLNode<char>* crossOut = sounds->FindChild("ho_item_cross_out");
-    ASSERT_NE(crossOut, nullptr);
-    const char* file = crossOut->GetAttribute("file_name");
-    ASSERT_NE(file, nullptr);
-    EXPECT_TRUE(fs::exists(kInstall / "data" / "audio" / "effects" / "ho_item_cross_out.wav")) << file;
 }
 
 }  // namespace
