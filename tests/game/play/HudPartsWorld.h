@@ -11,11 +11,10 @@
 #include <string>
 
 #include "authoring/WriteFile.h"
-#include "engine/core/FatalError.h"
 #include "engine/core/NativePath.h"
-#include "platform/system/Utf8.h"
 #include "scene/ScenePlayer.h"
 #include "scene/SceneVariableManager.h"
+#include "tests/quest/QuestSceneSupport.h"
 #include "tests/support/SceneWorld.h"
 #include "tools/GUITextTool.h"
 
@@ -23,15 +22,7 @@
 
 namespace HudTest {
 
-// The message of the fatal error the action raises, in UTF-8, or "<no fatal error>".
-inline std::string FatalText(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const CorvaneEngine::FatalError& error) {
-        return Platform::ToUtf8(error.GetMessage());
-    }
-    return "<no fatal error>";
-}
+using QuestTest::SceneFatalText;
 
 class HudPartsWorld {
 public:
