@@ -31,6 +31,7 @@ class ScenePlayer;
 namespace TheGame {
 
 class ExtrasPuzzle;
+class GameExtrasExports;
 class GameMainMenu;
 class GUIGameCursor;
 class Profile;
@@ -70,6 +71,7 @@ public:
     const std::vector<CorvaneEngine::GUICheckBox*>& GetTrackButtons() const { return trackButtons_; }
     const std::vector<CorvaneEngine::Sound*>& GetTrackSounds() const { return trackSounds_; }
     ExtrasPuzzle* GetPuzzle() const { return puzzle_.get(); }
+    GameExtrasExports* GetExports() const { return exports_.get(); }
 
 private:
     void OpenOrClose();
@@ -80,6 +82,9 @@ private:
     void StopMusicTracks();
     void ServeExportRequests();
     void ServeMusicExportRequest();
+    // Moves a numbered request into requestNumber_ and empties it; false (with a log line)
+    // when there was none or it is not a number.
+    bool TakeNumberRequest(std::string& request, const char* name);
     void UpdatePuzzle();
     void OpenPuzzle();
     void SavePuzzle();
@@ -94,6 +99,8 @@ private:
     GameMainMenu* mainMenu_;
     GUITools::GUITextTool* texts_;
     GUIGameCursor* cursor_;
+    std::unique_ptr<GameExtrasExports> exports_;
+    std::string requestNumber_;
     bool musicPlayerBuilt_ = false;
     bool windowOpen_ = false;
     std::vector<CorvaneEngine::GUICheckBox*> trackButtons_;
