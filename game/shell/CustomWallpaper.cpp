@@ -57,7 +57,10 @@ void Tint(Image& layer, const std::array<float, 4>& colour) {
     uint8_t* byte = layer.GetPixels();
     const size_t count = static_cast<size_t>(layer.GetWidth()) * layer.GetHeight();
     for (size_t i = 0; i < count; ++i) {
-        for (size_t c = 0; c < 4; ++c, ++byte) *byte = static_cast<uint8_t>(std::clamp(*byte * colour[c], 0.0f, 255.0f));
+        for (size_t c = 0; c < 4; ++c, ++byte) {
+            const float value = *byte * colour[c];
+            *byte = value > 0.0f ? static_cast<uint8_t>(std::min(value, 255.0f)) : 0;  // NaN gives 0
+        }
     }
 }
 

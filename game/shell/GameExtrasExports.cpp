@@ -42,6 +42,15 @@ bool GameExtrasExports::IsRequestNumber(const std::string& value) {
     return true;
 }
 
+bool GameExtrasExports::TakeNumberRequest(std::string& request, const char* name, std::string& number) {
+    if (request.empty()) return false;
+    number.swap(request);
+    request.clear();
+    if (IsRequestNumber(number)) return true;
+    CorvaneEngine::LogError(u"Refused " + Wide(name) + u" '" + Wide(number) + u"': not a number of 1 to 9 digits");
+    return false;
+}
+
 uint32_t GameExtrasExports::DesktopSizeClass(uint32_t width, uint32_t height) {
     if (height != 0 && static_cast<double>(width) / height > static_cast<double>(1.35f)) return 3;
     if (width == 1024) return 1;

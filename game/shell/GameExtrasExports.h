@@ -25,6 +25,9 @@ public:
 
     // A request number is 1 to 9 decimal digits; nothing else names an extra.
     static bool IsRequestNumber(const std::string& value);
+    // Moves a numbered request of the named variable into number and empties it; false, with
+    // a log line for anything but a request number, when there is nothing to serve.
+    static bool TakeNumberRequest(std::string& request, const char* name, std::string& number);
     // The desktop size class of the wallpapers: 3 wide, 1 1024 wide, 2 at least 1280 wide,
     // else 0.
     static uint32_t DesktopSizeClass(uint32_t width, uint32_t height);

@@ -261,23 +261,13 @@ void GameHandlerGameExtras::UpdateMusicPlayer() {
 }
 
 void GameHandlerGameExtras::ServeExportRequests() {
-    if (TakeNumberRequest(*conceptSave_, "_extras_concept_save")) exports_->ExportConcept(requestNumber_);
-    if (TakeNumberRequest(*screensaverSet_, "_extras_screensaver_set")) exports_->InstallScreensaver(requestNumber_);
-    if (TakeNumberRequest(*wallpaperSet_, "_extras_wallpaper_set")) exports_->SetWallpaper(requestNumber_, CurrentProfile());
+    if (GameExtrasExports::TakeNumberRequest(*conceptSave_, "_extras_concept_save", requestNumber_)) exports_->ExportConcept(requestNumber_);
+    if (GameExtrasExports::TakeNumberRequest(*screensaverSet_, "_extras_screensaver_set", requestNumber_)) exports_->InstallScreensaver(requestNumber_);
+    if (GameExtrasExports::TakeNumberRequest(*wallpaperSet_, "_extras_wallpaper_set", requestNumber_)) exports_->SetWallpaper(requestNumber_, CurrentProfile());
     if (!wallpaperSave_->empty()) {
         wallpaperSave_->clear();
         exports_->ExportWallpapers();
     }
-}
-
-bool GameHandlerGameExtras::TakeNumberRequest(std::string& request, const char* name) {
-    if (request.empty()) return false;
-    requestNumber_.swap(request);
-    request.clear();
-    if (GameExtrasExports::IsRequestNumber(requestNumber_)) return true;
-    CorvaneEngine::LogError(u"Refused " + CorvaneEngine::ToWideString(name) + u" '" +
-                            CorvaneEngine::ToWideString(requestNumber_) + u"': not a number of 1 to 9 digits");
-    return false;
 }
 
 void GameHandlerGameExtras::ServeMusicExportRequest() {

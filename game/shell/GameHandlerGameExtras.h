@@ -82,9 +82,6 @@ private:
     void StopMusicTracks();
     void ServeExportRequests();
     void ServeMusicExportRequest();
-    // Moves a numbered request into requestNumber_ and empties it; false (with a log line)
-    // when there was none or it is not a number.
-    bool TakeNumberRequest(std::string& request, const char* name);
     void UpdatePuzzle();
     void OpenPuzzle();
     void SavePuzzle();

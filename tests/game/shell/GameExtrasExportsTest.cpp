@@ -103,6 +103,25 @@ TEST(GameExtrasExports, RequestNumbersAreOneToNineDecimalDigits) {
     }
 }
 
+TEST_F(GameExtrasExportsTest, ARequestIsTakenOnceAndOnlyANumberIsServed) {
+    std::string number;
+    std::string request;
+    EXPECT_FALSE(GameExtrasExports::TakeNumberRequest(request, "_extras_concept_save", number));
+    TakeLog();
+    for (const char* bad : {"..\\x", "1a"}) {
+        request = bad;
+        EXPECT_FALSE(GameExtrasExports::TakeNumberRequest(request, "_extras_concept_save", number)) << bad;
+        EXPECT_EQ(request, "") << bad;
+        const std::vector<std::string> log = TakeLog();
+        ASSERT_EQ(log.size(), 1u) << bad;
+        EXPECT_NE(log[0].find(std::string("Refused _extras_concept_save '") + bad + "'"), std::string::npos) << log[0];
+    }
+    request = "3";
+    EXPECT_TRUE(GameExtrasExports::TakeNumberRequest(request, "_extras_concept_save", number));
+    EXPECT_EQ(number, "3");
+    EXPECT_EQ(request, "");
+}
+
 TEST(GameExtrasExports, DesktopSizeClasses) {
     struct Case {
         uint32_t width, height, sizeClass;
