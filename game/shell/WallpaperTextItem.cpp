@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 #include "engine/core/Error.h"
 #include "engine/core/StringUtils.h"
@@ -32,6 +33,25 @@ bool IsNumberCharacter(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '+' || c == '-' || c == '.';
 }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The first runs of characters that belong together; any other character separates them.
+std::vector<std::string> Runs(const std::string& text, bool (*belongs)(char), size_t maxCount) {
+    std::vector<std::string> runs;
+    size_t at = 0;
+    while (runs.size() < maxCount && at < text.size()) {
+        if (!belongs(text[at])) {
+            ++at;
+            continue;
+        }
+        size_t end = at;
+        while (end < text.size() && belongs(text[end])) ++end;
+        runs.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return runs;
+}
+
 }  // namespace
 
 WallpaperTextItem::WallpaperTextItem(std::u16string backgroundPath, GUITools::GUITextTool* texts,
@@ -57,35 +77,18 @@ std::u16string WallpaperTextItem::PersonalisedText() const {
 
 std::array<float, 4> WallpaperTextItem::ParseColour(const std::string& text) {
     std::array<float, 4> numbers{};
-    size_t count = 0;
-    size_t at = 0;
-    while (count < numbers.size() && at < text.size()) {
-        if (!IsNumberCharacter(text[at])) {
-            ++at;
-            continue;
-        }
-        size_t end = at;
-        while (end < text.size() && IsNumberCharacter(text[end])) ++end;
-        numbers[count++] = std::strtof(text.substr(at, end - at).c_str(), nullptr);
-        at = end;
-    }
+    const std::vector<std::string> runs = Runs(text, IsNumberCharacter, numbers.size());
+    for (size_t i = 0; i < runs.size(); ++i) numbers[i] = std::strtof(runs[i].c_str(), nullptr);
     return numbers;
 }
 
 std::array<int32_t, 2> WallpaperTextItem::ParsePosition(const std::string& text) {
     std::array<int32_t, 2> numbers{};
-    size_t count = 0;
-    size_t at = 0;
-    while (count < numbers.size() && at < text.size()) {
-        if (!std::isdigit(static_cast<unsigned char>(text[at]))) {
-            ++at;
-            continue;
-        }
+    const std::vector<std::string> runs = Runs(text, IsDigit, numbers.size());
+    for (size_t i = 0; i < runs.size(); ++i) {
         int64_t value = 0;
-        for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at) {
-            value = std::min<int64_t>(value * 10 + (text[at] - '0'), std::numeric_limits<int32_t>::max());
-        }
-        numbers[count++] = static_cast<int32_t>(value);
+        for (char digit : runs[i]) value = std::min<int64_t>(value * 10 + (digit - '0'), std::numeric_limits<int32_t>::max());
+        numbers[i] = static_cast<int32_t>(value);
     }
     return numbers;
 }
