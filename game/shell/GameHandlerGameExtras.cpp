@@ -261,9 +261,16 @@ void GameHandlerGameExtras::UpdateMusicPlayer() {
 }
 
 void GameHandlerGameExtras::ServeExportRequests() {
-    if (GameExtrasExports::TakeNumberRequest(*conceptSave_, "_extras_concept_save", requestNumber_)) exports_->ExportConcept(requestNumber_);
-    if (GameExtrasExports::TakeNumberRequest(*screensaverSet_, "_extras_screensaver_set", requestNumber_)) exports_->InstallScreensaver(requestNumber_);
-    if (GameExtrasExports::TakeNumberRequest(*wallpaperSet_, "_extras_wallpaper_set", requestNumber_)) exports_->SetWallpaper(requestNumber_, CurrentProfile());
+    std::string& number = requestNumber_;
+    if (GameExtrasExports::TakeNumberRequest(*conceptSave_, "_extras_concept_save", number)) {
+        exports_->ExportConcept(number);
+    }
+    if (GameExtrasExports::TakeNumberRequest(*screensaverSet_, "_extras_screensaver_set", number)) {
+        exports_->InstallScreensaver(number);
+    }
+    if (GameExtrasExports::TakeNumberRequest(*wallpaperSet_, "_extras_wallpaper_set", number)) {
+        exports_->SetWallpaper(number, CurrentProfile());
+    }
     if (!wallpaperSave_->empty()) {
         wallpaperSave_->clear();
         exports_->ExportWallpapers();
