@@ -447,6 +447,8 @@ void PicturePainter::WritePng(const std::filesystem::path& description, const st
     if (extension == ".jpg" || extension == ".jpeg") {
         if (withAlpha) throw std::runtime_error(png.string() + ": a JPEG picture cannot keep alpha");
         if (!image.EncodeJPEG(bytes)) throw std::runtime_error(png.string() + ": the JPEG encoder failed");
+    } else if (extension == ".bmp") {
+        image.EncodeBMP(bytes);
     } else if (!image.EncodePNG(bytes)) {
         throw std::runtime_error(png.string() + ": the PNG encoder failed");
     }

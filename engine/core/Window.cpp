@@ -1,6 +1,9 @@
 #include "engine/core/Window.h"
 
 #include "engine/core/Config.h"
+#include "engine/core/EngineLog.h"
+#include "engine/core/NativePath.h"
+#include "platform/window/Wallpaper.h"
 
 namespace CorvaneEngine {
 
@@ -30,7 +33,11 @@ void Window::PumpMessages() {
     }
 }
 
-void Window::SetDesktopWallpaper(const std::u16string&) {}
+void Window::SetDesktopWallpaper(const std::u16string& path) {
+    if (!Platform::SetDesktopWallpaper(ToNativePath(path))) {
+        LogError(u"The desktop wallpaper cannot be set here: '" + path + u"' was not set");
+    }
+}
 
 void Window::SetTitle(const std::u16string& title) { title_ = title; }
 

@@ -21,6 +21,8 @@ public:
 
     // Handles the system's messages; the base part applies a pending full-screen toggle.
     virtual void PumpMessages();
+    // Makes the picture the desktop's wallpaper through the desktop's settings; where they
+    // cannot be changed, one log line says so.
     virtual void SetDesktopWallpaper(const std::u16string& path);
     virtual void SetTitle(const std::u16string& title);
     virtual void SetCursor(uint32_t cursorResource) = 0;

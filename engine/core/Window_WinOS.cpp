@@ -6,7 +6,6 @@
 
 #include "platform/system/SingleInstance.h"
 #include "platform/window/PictureResources.h"
-#include "platform/window/Wallpaper.h"
 
 namespace CorvaneEngine {
 
@@ -140,10 +139,6 @@ void Window_WinOS::LoseFocus() {
     if (Controls* controls = Controls::Instance()) {
         controls->ClearAll();
     }
-}
-
-void Window_WinOS::SetDesktopWallpaper(const std::u16string& path) {
-    Platform::SetDesktopWallpaper(ToNativePath(path));
 }
 
 void Window_WinOS::SetTitle(const std::u16string& title) {

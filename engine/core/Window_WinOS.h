@@ -27,8 +27,6 @@ public:
     ~Window_WinOS() override;
 
     void PumpMessages() override;
-    // Through the desktop's settings; a failure changes nothing.
-    void SetDesktopWallpaper(const std::u16string& path) override;
     void SetTitle(const std::u16string& title) override;
     void SetCursor(uint32_t cursorResource) override;
     void Minimise() override;

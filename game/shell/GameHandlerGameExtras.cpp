@@ -5,6 +5,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/FileManager.h"
+#include "engine/core/Folders.h"
 #include "engine/core/Sound.h"
 #include "engine/core/SoundManager.h"
 #include "engine/core/StringUtils.h"
@@ -14,6 +15,7 @@
 #include "game/shell/ExtrasPuzzle.h"
 #include "game/shell/ExtrasPuzzleCollectorState.h"
 #include "game/shell/ExtrasPuzzleState.h"
+#include "game/shell/GameExtrasExports.h"
 #include "game/shell/GUIGameCursor.h"
 #include "game/shell/GameMainMenu.h"
 #include "game/shell/Profile.h"
@@ -56,7 +58,13 @@ void SetLabelColor(CorvaneEngine::GUITextLabel* label, const CorvaneEngine::Colo
 GameHandlerGameExtras::GameHandlerGameExtras(ProfileManager* profiles, GameMainMenu* mainMenu,
                                              GameTools::DataKeeper* gameData, GameTools::SoundLibrary* sounds,
                                              GUITools::GUITextTool* texts, GUIGameCursor* cursor)
-    : profiles_(profiles), mainMenu_(mainMenu), texts_(texts), cursor_(cursor), sounds_(sounds), gameData_(gameData) {
+    : profiles_(profiles),
+      mainMenu_(mainMenu),
+      texts_(texts),
+      cursor_(cursor),
+      exports_(std::make_unique<GameExtrasExports>(texts, CorvaneEngine::GetExecutableFolder())),
+      sounds_(sounds),
+      gameData_(gameData) {
     SceneTools::SceneVariableManager& variables = *mainMenu_->GetVariables();
     inExtrasWindow_ = Bind(variables, "_is_in_extras_window");
     windowState_ = Bind(variables, "current_extras_wnd_state");
@@ -253,14 +261,26 @@ void GameHandlerGameExtras::UpdateMusicPlayer() {
 }
 
 void GameHandlerGameExtras::ServeExportRequests() {
-    // LATER(extras-exports): concept, screensaver, desktop wallpaper and wallpaper exports;
-    // until then each request is taken and dropped so that it fires once.
-    for (std::string* request : {conceptSave_, screensaverSet_, wallpaperSet_, wallpaperSave_}) request->clear();
+    std::string& number = requestNumber_;
+    if (GameExtrasExports::TakeNumberRequest(*conceptSave_, "_extras_concept_save", number)) {
+        exports_->ExportConcept(number);
+    }
+    if (GameExtrasExports::TakeNumberRequest(*screensaverSet_, "_extras_screensaver_set", number)) {
+        exports_->InstallScreensaver(number);
+    }
+    if (GameExtrasExports::TakeNumberRequest(*wallpaperSet_, "_extras_wallpaper_set", number)) {
+        exports_->SetWallpaper(number, CurrentProfile());
+    }
+    if (!wallpaperSave_->empty()) {
+        wallpaperSave_->clear();
+        exports_->ExportWallpapers();
+    }
 }
 
 void GameHandlerGameExtras::ServeMusicExportRequest() {
-    // LATER(extras-exports): the music export.
+    if (musicSave_->empty()) return;
     musicSave_->clear();
+    exports_->ExportMusic();
 }
 
 void GameHandlerGameExtras::UpdatePuzzle() {

@@ -31,6 +31,7 @@ class ScenePlayer;
 namespace TheGame {
 
 class ExtrasPuzzle;
+class GameExtrasExports;
 class GameMainMenu;
 class GUIGameCursor;
 class Profile;
@@ -70,6 +71,7 @@ public:
     const std::vector<CorvaneEngine::GUICheckBox*>& GetTrackButtons() const { return trackButtons_; }
     const std::vector<CorvaneEngine::Sound*>& GetTrackSounds() const { return trackSounds_; }
     ExtrasPuzzle* GetPuzzle() const { return puzzle_.get(); }
+    GameExtrasExports* GetExports() const { return exports_.get(); }
 
 private:
     void OpenOrClose();
@@ -94,6 +96,8 @@ private:
     GameMainMenu* mainMenu_;
     GUITools::GUITextTool* texts_;
     GUIGameCursor* cursor_;
+    std::unique_ptr<GameExtrasExports> exports_;
+    std::string requestNumber_;
     bool musicPlayerBuilt_ = false;
     bool windowOpen_ = false;
     std::vector<CorvaneEngine::GUICheckBox*> trackButtons_;

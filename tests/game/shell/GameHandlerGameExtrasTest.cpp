@@ -311,3 +311,26 @@ TEST_F(GameHandlerGameExtrasTest, AMenuSceneMadeAgainRebuildsThePlayerAndEndsAnO
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameHandlerGameExtrasTest, ExportRequestsAreServedOnceAndOnlyNumbersNameAnExtra) {
+    OpenWindow();
+    Set("_extras_concept_save", "..\\x");
+    Set("_extras_wallpaper_set", "1a");
+    Set("_extras_screensaver_set", "2");
+    Set("_extras_wallpaper_save", "1");
+    Frames(1);
+    for (const char* name :
+         {"_extras_concept_save", "_extras_wallpaper_set", "_extras_screensaver_set", "_extras_wallpaper_save"}) {
+        EXPECT_EQ(Get(name), "") << name;
+    }
+    EXPECT_EQ(jigsaw_.LogCount(u"Refused _extras_concept_save '..\\x'"), 1u);
+    EXPECT_EQ(jigsaw_.LogCount(u"Refused _extras_wallpaper_set '1a'"), 1u);
+    EXPECT_EQ(jigsaw_.LogCount(u"Screensaver 2 requested"), 1u);
+    EXPECT_EQ(jigsaw_.LogCount(u"no wallpaper to export"), 1u);
+    Frames(1);
+    EXPECT_EQ(jigsaw_.LogCount(u"Refused"), 2u);
+}
+
+}  // namespace
