@@ -18,7 +18,8 @@ struct InventoryItemRecord;
 class GiveItemPopUpWindowBase {
 public:
     virtual ~GiveItemPopUpWindowBase();
-    virtual void OnStateChanged() = 0;
+    // The window was opened (true) or closed (false).
+    virtual void OnStateChanged(bool open) = 0;
     virtual void SetEnabled(bool enabled) = 0;
     virtual bool IsEnabled() const = 0;
     // Where the item lies in the window, and the offset its picture is drawn with.

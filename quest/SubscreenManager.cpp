@@ -13,11 +13,6 @@ namespace {
 constexpr const char* kOpenFunction = "ON_OPEN";
 constexpr const char* kCloseFunction = "ON_CLOSE";
 
-std::string AttributeText(SubscreenManager::Node& element, const char* name) {
-    const char* value = element.GetAttribute(name);
-    return value != nullptr ? value : "";
-}
-
 void CallIfDefined(const Subscreen& subscreen, const std::string& functionName) {
     SceneTools::SceneScriptManager* scripts = subscreen.GetScene()->GetScriptManager();
     if (scripts->IsFunctionExist(functionName)) scripts->CallFunction(functionName);
@@ -28,23 +23,10 @@ void CallIfDefined(const Subscreen& subscreen, const std::string& functionName) 
 SubscreenManager::SubscreenManager(Node* subscreens, std::string sceneBasePath, SceneTools::ScenePlayersGroup& group,
                                    CorvaneEngine::GUIWindow* parentWindow)
     : sceneBasePath_(std::move(sceneBasePath)), group_(group), parentWindow_(parentWindow) {
-    if (subscreens != nullptr) LoadSubscreens(*subscreens, nullptr, kFirstLayer);
+    if (subscreens != nullptr) LoadSubscreens(*subscreens, sceneBasePath_, group_, parentWindow_, nullptr, kFirstLayer);
 }
 
 SubscreenManager::~SubscreenManager() = default;
-
-int32_t SubscreenManager::LoadSubscreens(Node& element, Subscreen* parent, int32_t layer) {
-    for (size_t index = 0; index < element.GetChildCount(); ++index) {
-        Node& child = *element.GetChild(index);
-        const std::string sceneFile =
-            sceneBasePath_ + AttributeText(child, "scene_folder") + "\\" + AttributeText(child, "scene_file");
-        subscreens_.push_back(std::make_unique<Subscreen>(child.GetName(), sceneFile, group_, parentWindow_, layer, parent));
-        Subscreen* subscreen = subscreens_.back().get();
-        layer += subscreen->GetLayerSpan() + kLayerGap;
-        layer = LoadSubscreens(child, subscreen, layer);
-    }
-    return layer;
-}
 
 void SubscreenManager::Update(bool clickTaken) {
     for (const auto& subscreen : subscreens_) {
@@ -52,13 +34,6 @@ void SubscreenManager::Update(bool clickTaken) {
         if (!clickTaken && subscreen->IsCloseClicked()) CloseSubscreen(*subscreen);
     }
     if (current_ != nullptr) current_->SetControlsEnabled(controlsAllowed);
-}
-
-Subscreen* SubscreenManager::FindSubscreen(const std::string& name) const {
-    for (const auto& subscreen : subscreens_) {
-        if (subscreen->GetName() == name) return subscreen.get();
-    }
-    return nullptr;
 }
 
 void SubscreenManager::OpenSubscreen(const std::string& name) {

@@ -68,6 +68,7 @@ public:
     CorvaneEngine::ParticleSystem* GetParticleSystem(const std::string& name) const;
     TexturePack* GetTexturePack(const std::string& name) const;
     bool HasModel(const std::string& name) const { return models_.count(name) != 0; }
+    bool HasShader(const std::string& name) const { return shaders_.count(name) != 0; }
 
 private:
     void CreateResource(ResourceRecord& record);

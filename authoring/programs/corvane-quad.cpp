@@ -1,5 +1,6 @@
 // Writes a textured quad model and its material beside it:
 //   corvane-quad OUTPUT WIDTH HEIGHT TEXTURE [--list] [--blend] [--uv U V] [--frames N]
+//                [--offset X Y] [--move DX DY]
 // OUTPUT is the model file; the material is OUTPUT with the extension "srf". The quad is
 // centred on the origin, facing +z; TEXTURE is stored as given (a name without a folder
 // is found beside the material). --list stores six list indices instead of a strip of
@@ -7,7 +8,8 @@
 // the texture coordinates run to (U, V) instead of (1, 1): a picture whose sides are not
 // powers of two fills only that part of its texture (the bottom-left corner). --frames makes
 // a morph quad of N equal frames (played at 40 frames per second), for models whose frame
-// ranges drive animations.
+// ranges drive animations. --offset moves the quad's centre to (X, Y); --move makes frame f
+// of a morph quad lie f × (DX, DY) further (a model whose frames carry a position).
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -20,7 +22,7 @@
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: corvane-quad OUTPUT WIDTH HEIGHT TEXTURE [--list] [--blend] [--uv U V] [--frames N]\n");
+    std::fprintf(stderr, "usage: corvane-quad OUTPUT WIDTH HEIGHT TEXTURE [--list] [--blend] [--uv U V] [--frames N] [--offset X Y] [--move DX DY]\n");
     return 2;
 }
 
@@ -33,6 +35,10 @@ int main(int argc, char** argv) {
     float maxU = 1.0f;
     float maxV = 1.0f;
     long frames = 0;
+    float offsetX = 0.0f;
+    float offsetY = 0.0f;
+    float moveX = 0.0f;
+    float moveY = 0.0f;
     for (int i = 5; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--list") {
@@ -43,6 +49,12 @@ int main(int argc, char** argv) {
             maxU = std::strtof(argv[++i], nullptr);
             maxV = std::strtof(argv[++i], nullptr);
             if (!(maxU > 0.0f) || !(maxV > 0.0f)) return Usage();
+        } else if (option == "--offset" && i + 2 < argc) {
+            offsetX = std::strtof(argv[++i], nullptr);
+            offsetY = std::strtof(argv[++i], nullptr);
+        } else if (option == "--move" && i + 2 < argc) {
+            moveX = std::strtof(argv[++i], nullptr);
+            moveY = std::strtof(argv[++i], nullptr);
         } else if (option == "--frames" && i + 1 < argc) {
             frames = std::strtol(argv[++i], nullptr, 10);
             if (frames < 2 || frames > 1000) return Usage();
@@ -57,9 +69,11 @@ int main(int argc, char** argv) {
         const std::filesystem::path model = argv[1];
         constexpr float kFramesPerSecond = 40.0f;
         CorvaneEngine::ModelFileData quad =
-            frames > 0 ? Authoring::ModelWriter::MorphQuad(-width / 2, -height / 2, width / 2, height / 2,
-                                                           static_cast<uint32_t>(frames), 0.0f, 0.0f, kFramesPerSecond)
-                       : Authoring::ModelWriter::Quad(-width / 2, -height / 2, width / 2, height / 2, 0.0f, list);
+            frames > 0 ? Authoring::ModelWriter::MorphQuad(offsetX - width / 2, offsetY - height / 2, offsetX + width / 2,
+                                                           offsetY + height / 2, static_cast<uint32_t>(frames), moveX,
+                                                           moveY, kFramesPerSecond)
+                       : Authoring::ModelWriter::Quad(offsetX - width / 2, offsetY - height / 2, offsetX + width / 2,
+                                                      offsetY + height / 2, 0.0f, list);
         // Each static vertex record starts with its u and v.
         constexpr size_t kRecordFloats = 8;
         for (size_t i = 0; i + kRecordFloats <= quad.vertices.size(); i += kRecordFloats) {

@@ -285,7 +285,7 @@ TEST_F(InventoryModelTest, AFlyInFadesInFliesFadesOutAndTakesItsTrailAway) {
 class PopUp : public Ostrel::GiveItemPopUpWindowBase {
 public:
     explicit PopUp(CorvaneEngine::GUIWindow* window) : window_(window) {}
-    void OnStateChanged() override {}
+    void OnStateChanged(bool) override {}
     void SetEnabled(bool) override {}
     bool IsEnabled() const override { return true; }
     Vector2 GetItemPlacePosition() const override { return {100.0f, 50.0f}; }
