@@ -1,0 +1,97 @@
+#pragma once
+
+// The HUD's world: the HUD parts' world with a game profile in its "user" folder whose two
+// gameplays share one quest file and one navigation graph (hall, library, garden, cellar;
+// the garden is reachable from the hall while "open_gate" is not done, the cellar never),
+// and a map scene whose names file lists the four places.
+
+#include <memory>
+#include <string>
+
+#include "authoring/MaterialWriter.h"
+#include "authoring/ModelWriter.h"
+#include "engine/core/NativePath.h"
+#include "engine/graphics/ShaderDescriptor.h"
+#include "game/shell/Profile.h"
+#include "quest/HintSystem.h"
+#include "quest/QuestGraph.h"
+#include "quest/QuestItem.h"
+#include "tests/game/play/HudPartsWorld.h"
+#include "tests/support/SceneWorld.h"
+
+namespace HudTest {
+
+constexpr const char* kQuests = R"(<q final_quest="read"><hall><open_gate type="click" click_layer="gate"/></hall>
+<library><read type="click" click_layer="book"/></library></q>)";
+
+constexpr const char* kNavigation = R"(<n start_location="hall">
+<hall><library layer="to_library"/><garden layer="to_garden" condition="!open_gate"/></hall>
+<library><hall layer="back"/></library><garden><hall layer="back"/></garden><cellar/></n>)";
+
+// Slot s<i> at x = 100 + 150 i: a 60 × 60 picture and the scroll's parent below it.
+inline std::string MapSlot(int index) {
+    const std::string x = std::to_string(100 + 150 * index);
+    return "<s" + std::to_string(index) + "><slot><opened_picture shader=\"scene/white\" position=\"" + x +
+           " 300\" size=\"60 60\"/><scene_name_label position=\"" + x + " 200\" size=\"10 10\"/></slot></s" +
+           std::to_string(index) + ">";
+}
+
+inline std::string MapScene() {
+    return "<map><animations/><maps/><layers><root_container position=\"0 0\" size=\"800 600\">" + MapSlot(0) +
+           MapSlot(1) + MapSlot(2) + MapSlot(3) + "</root_container></layers></map>";
+}
+
+constexpr const char* kMapNames = R"(<names><s0 name="hall"/><s1 name="library"/><s2 name="garden"/>
+<s3 name="cellar"/></names>)";
+
+constexpr const char* kMapTexts = R"(<gameplay><map><location_titles><hall>Great Hall</hall>
+<library>Old Library</library><garden>Garden</garden><cellar>Cellar</cellar></location_titles></map></gameplay>)";
+
+class HudWorld : public HudPartsWorld {
+public:
+    HudWorld() {
+        for (const std::string part : {"se", "ce"}) {
+            Write("data\\hint_system\\quest_" + part + ".xml", kQuests);
+            Write("data\\hint_system\\quest_specialty_" + part + ".xml", "<s active=\"0\"/>");
+            Write("data\\hint_system\\navigation_" + part + ".xml", kNavigation);
+        }
+        WriteMapScroll();
+        Write("data\\map\\scene.xml", MapScene());
+        Write("data\\map\\scene_ce.xml", MapScene());
+        Write("data\\map\\scenes_names.xml", kMapNames);
+        Write("data\\map\\scenes_names_ce.xml", kMapNames);
+        profile = std::make_unique<TheGame::Profile>(CorvaneEngine::FromNativePath((world.Install() / "user").string()),
+                                                     TheGame::Profile::kCreateNew, u"Tom", false);
+        profile->Reset(true);
+    }
+
+    Ostrel::HintSystem& Hints() { return *profile->GetActiveGameState().GetHintSystem(); }
+    // The left button down before a frame and up after it, where the pointer is.
+    void ClickedFrameAtPointer(const std::function<void()>& work) {
+        const CorvaneEngine::Vector2 pointer = world.GUI().GetMousePosition();
+        const int x = static_cast<int>(pointer.x);
+        const int y = 599 - static_cast<int>(pointer.y);
+        world.Input().MouseButton(SDL_BUTTON_LEFT, true, x, y);
+        Frame(20, work);
+        world.Input().MouseButton(SDL_BUTTON_LEFT, false, x, y);
+    }
+    void SetDone(const std::string& quest, bool done) { Hints().GetMainQuestGraph().FindQuest(quest)->SetDone(done); }
+
+    std::unique_ptr<TheGame::Profile> profile;
+
+private:
+    // The 16-frame "map/scroll" model and its material.
+    void WriteMapScroll() {
+        const auto folder = world.Install() / "data" / "map";
+        std::filesystem::create_directories(folder / "models");
+        Authoring::ModelWriter::WriteTo(folder / "models" / "scroll.mdl",
+                                        Authoring::ModelWriter::MorphQuad(0, 0, 120, 40, 16, 0, 0, 0));
+        Authoring::MaterialWriter::WriteTo(folder / "models" / "scroll.srf", CorvaneEngine::ShaderDescriptor{});
+        Write("data\\map\\resources.xml", R"(<resources><map>
+            <shader name="scroll" texture_name="data\scene\checker" alpha_blend="1"/>
+            <model name="scroll" file_name="models\scroll.mdl"/></map></resources>)");
+        Resources().LoadFromFile("data\\map\\resources.xml", true);
+    }
+};
+
+}  // namespace HudTest
