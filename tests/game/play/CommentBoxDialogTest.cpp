@@ -209,7 +209,7 @@ TEST_F(DialogTest, SavedRecordsResumeOnlyActiveDialogsWhoseListExists) {
 }
 
 TEST_F(DialogTest, MissingLayersAndEmptyListsEndTheGame) {
-    EXPECT_EQ(HudTest::FatalText([&] { dialog_->StartDialog("removed_chapter", false); }),
+    EXPECT_EQ(HudTest::SceneFatalText([&] { dialog_->StartDialog("removed_chapter", false); }),
               "Dialog list 'removed_chapter' is empty!");
     struct Case {
         const char* layers;
@@ -223,7 +223,7 @@ TEST_F(DialogTest, MissingLayersAndEmptyListsEndTheGame) {
     };
     for (const Case& entry : cases) {
         SceneTools::ScenePlayer& scene = hud_.Scene(std::string("<s><layers>") + entry.layers + "</layers><maps/></s>");
-        EXPECT_EQ(HudTest::FatalText([&] { Dialog broken(texts_, &hud_.variables, &hud_.Resources(), &scene); }),
+        EXPECT_EQ(HudTest::SceneFatalText([&] { Dialog broken(texts_, &hud_.variables, &hud_.Resources(), &scene); }),
                   entry.message);
     }
 }

@@ -19,7 +19,7 @@
 
 namespace {
 
-using HudTest::FatalText;
+constexpr auto FatalText = QuestTest::SceneFatalText;
 using HudTest::HudWorld;
 using SceneTest::Notes;
 using SceneTest::ScriptNotes;

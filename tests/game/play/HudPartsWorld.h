@@ -1,8 +1,9 @@
 #pragma once
 
 // The world the HUD's parts are tested in: the scene test world (800 × 600 GUI units, the
-// manual clock, injected input), a texts file and a text tool, the HUD's materials (plain
-// white pictures under "gameplay/ui/...") and scene files written below the install folder.
+// manual clock, injected input), a texts file and a text tool, the HUD's materials under
+// "gameplay/ui/..." (white pictures; the runes the scene world's checker) and scene files
+// written below the install folder.
 // Fatal errors are raised as FatalError.
 
 #include <functional>
@@ -10,11 +11,10 @@
 #include <string>
 
 #include "authoring/WriteFile.h"
-#include "engine/core/FatalError.h"
 #include "engine/core/NativePath.h"
-#include "platform/system/Utf8.h"
 #include "scene/ScenePlayer.h"
 #include "scene/SceneVariableManager.h"
+#include "tests/quest/QuestSceneSupport.h"
 #include "tests/support/SceneWorld.h"
 #include "tools/GUITextTool.h"
 
@@ -22,15 +22,7 @@
 
 namespace HudTest {
 
-// The message of the fatal error the action raises, in UTF-8, or "<no fatal error>".
-inline std::string FatalText(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const CorvaneEngine::FatalError& error) {
-        return Platform::ToUtf8(error.GetMessage());
-    }
-    return "<no fatal error>";
-}
+using QuestTest::SceneFatalText;
 
 class HudPartsWorld {
 public:
@@ -41,7 +33,7 @@ public:
         Authoring::WriteFile(world.Install() / CorvaneEngine::ToNativePath(enginePath), text);
     }
 
-    // The scene world's materials and the HUD's, all white pictures.
+    // The scene world's materials and the HUD's.
     GameTools::DataKeeper& Resources() {
         GameTools::DataKeeper& resources = world.Resources();
         if (!hudMaterials_) {
@@ -55,7 +47,7 @@ public:
                   <shader name="arrow_left_up" texture_name="data\scene\white" alpha_blend="1"/>
                   <shader name="arrow_back" texture_name="data\scene\white" alpha_blend="1"/>
                   <shader name="arrow_forward" texture_name="data\scene\white" alpha_blend="1"/>
-                  <shader name="hint_runes" texture_name="data\scene\white" alpha_blend="1"/>
+                  <shader name="hint_runes" texture_name="data\scene\checker" alpha_blend="1"/>
                 </hint>
               </ui></gameplay></resources>)");
             resources.LoadFromFile("data\\hud\\resources.xml", true);

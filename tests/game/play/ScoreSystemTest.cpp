@@ -67,7 +67,7 @@ TEST_F(ScoreSystemTest, ItemTableReadsPlatesAndOtherItems) {
 TEST_F(ScoreSystemTest, DefinedItemsAreFoundAndOnlyGivenFieldsChange) {
     WriteScore(R"(<item name="found" points="10"/>)");
     TheGame::ScoreManager scores;
-    EXPECT_EQ(HudTest::FatalText([&] { scores.GetItem("bonus_door"); }),
+    EXPECT_EQ(HudTest::SceneFatalText([&] { scores.GetItem("bonus_door"); }),
               "ScoreManager:: score.xml does not contain item: bonus_door");
 
     scores.DefineItem("bonus_door", "", "", "", "");
@@ -104,7 +104,7 @@ TEST_F(ScoreSystemTest, BrokenOrMissingFilesEndTheGame) {
         std::filesystem::remove_all(hud_.world.Install() / "data" / "score_system");
         if (entry.score != nullptr) hud_.Write("data\\score_system\\score.xml", entry.score);
         if (entry.settings != nullptr) hud_.Write("data\\score_system\\score_settings.xml", entry.settings);
-        EXPECT_NE(HudTest::FatalText([] { TheGame::ScoreManager scores; }).find(entry.message), std::string::npos);
+        EXPECT_NE(HudTest::SceneFatalText([] { TheGame::ScoreManager scores; }).find(entry.message), std::string::npos);
     }
 }
 
@@ -157,7 +157,7 @@ TEST_F(ScoreSystemTest, SixPopupsReuseTheLeastVisibleOfFiveLayers) {
         ASSERT_NE(layers[i], nullptr);
     }
     TheGame::PopupItemsManager popups(&texts);
-    EXPECT_NE(HudTest::FatalText([&] { popups.ShowPopupLayer(scene, {0, 0}, 1); })
+    EXPECT_NE(HudTest::SceneFatalText([&] { popups.ShowPopupLayer(scene, {0, 0}, 1); })
                   .find("PopupItemsManager::ShowPopupLayer(). No popup layers in scene "),
               std::string::npos);
     popups.SetLayers(layers);
