@@ -5,13 +5,16 @@
 // the garden is reachable from the hall while "open_gate" is not done, the cellar never),
 // and a map scene whose names file lists the four places.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "authoring/MaterialWriter.h"
+#include "authoring/VideoWriter.h"
 #include "authoring/ModelWriter.h"
 #include "engine/core/NativePath.h"
 #include "engine/graphics/ShaderDescriptor.h"
+#include "game/play/RapidClickPenalty.h"
 #include "game/shell/Profile.h"
 #include "quest/HintSystem.h"
 #include "quest/QuestGraph.h"
@@ -47,6 +50,28 @@ constexpr const char* kMapNames = R"(<names><s0 name="hall"/><s1 name="library"/
 constexpr const char* kMapTexts = R"(<gameplay><map><location_titles><hall>Great Hall</hall>
 <library>Old Library</library><garden>Garden</garden><cellar>Cellar</cellar></location_titles></map></gameplay>)";
 
+// The interface panel: both panel parts with the hint and skip buttons and the diary's book
+// selection, the cut parts, the five score pop-ups and the mini-game description.
+constexpr const char* kPanelScene = R"(<ui><animations/><maps/><layers>
+<left_cut_parent position="0 0" size="10 10"/><right_cut_parent position="790 0" size="10 10"/>
+<left_part_parent position="0 0" size="200 200"><diary_ui_parent position="0 0" size="100 100">
+  <book_selection type="button" shader="scene/white" position="10 10" size="60 60"/></diary_ui_parent></left_part_parent>
+<right_part_parent position="600 0" size="200 200"><hint_skip_button_parent position="0 0" size="200 200">
+  <hint_button_parent position="0 0" size="100 100"><hint_button type="button" shader="scene/white" position="100 20" size="60 60"/></hint_button_parent>
+  <skip_button_parent position="0 0" size="100 100"><skip_button type="button" shader="scene/white" position="100 100" size="60 60"/></skip_button_parent>
+</hint_skip_button_parent></right_part_parent>
+<bonus_container position="0 0" size="10 10">
+  <bonus_0 position="0 0" size="10 10"><points type="text_label" position="0 0" size="60 20"/></bonus_0>
+  <bonus_1 position="0 0" size="10 10"><points type="text_label" position="0 0" size="60 20"/></bonus_1>
+  <bonus_2 position="0 0" size="10 10"><points type="text_label" position="0 0" size="60 20"/></bonus_2>
+  <bonus_3 position="0 0" size="10 10"><points type="text_label" position="0 0" size="60 20"/></bonus_3>
+  <bonus_4 position="0 0" size="10 10"><points type="text_label" position="0 0" size="60 20"/></bonus_4>
+</bonus_container></layers></ui>)";
+
+constexpr const char* kDescriptionScene = R"(<ui_minigame_description><animations/><maps/><layers>
+<parent position="300 500" size="200 100"><background shader="scene/white" position="0 0" size="200 100">
+  <text type="text_label" position="10 10" size="180 80"/></background></parent></layers></ui_minigame_description>)";
+
 class HudWorld : public HudPartsWorld {
 public:
     HudWorld() {
@@ -66,6 +91,29 @@ public:
     }
 
     Ostrel::HintSystem& Hints() { return *profile->GetActiveGameState().GetHintSystem(); }
+    // The panel's scenes and its two penalty videos.
+    void WritePanel(const std::string& panelScene = kPanelScene) {
+        Write("data\\ingame_ui\\ui.xml", panelScene);
+        Write("data\\ingame_ui\\ui_minigame_description.xml", kDescriptionScene);
+        WriteClip(TheGame::RapidClickPenalty::kVideo);
+        WriteClip(TheGame::RapidClickPenalty::kAlphaVideo);
+    }
+
+    // A 16 × 16 grey clip of two frames and its seek file.
+    void WriteClip(const std::string& enginePath) const {
+        Authoring::VideoWriter writer(16, 16, 10, 1, 48);
+        for (uint32_t frame = 0; frame < 2; ++frame) {
+            Authoring::YCbCrFrame picture(16, 16);
+            std::fill(picture.y.begin(), picture.y.end(), uint8_t{128});
+            std::fill(picture.cb.begin(), picture.cb.end(), uint8_t{128});
+            std::fill(picture.cr.begin(), picture.cr.end(), uint8_t{128});
+            writer.AddFrame(picture, frame == 1);
+        }
+        Write(enginePath, writer.GetBytes());
+        Write(enginePath.substr(0, enginePath.size() - 4) + ".vkf",
+              Authoring::VideoWriter::SeekFileBytes(writer.GetKeyFrames()));
+    }
+
     // The left button down before a frame and up after it, where the pointer is.
     void ClickedFrameAtPointer(const std::function<void()>& work) {
         const CorvaneEngine::Vector2 pointer = world.GUI().GetMousePosition();
