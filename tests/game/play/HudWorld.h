@@ -20,6 +20,7 @@
 #include "quest/QuestGraph.h"
 #include "quest/QuestItem.h"
 #include "tests/game/play/HudPartsWorld.h"
+#include "tests/game/play/InventoryBarWorld.h"
 #include "tests/support/SceneWorld.h"
 
 namespace HudTest {
@@ -66,7 +67,12 @@ constexpr const char* kPanelScene = R"(<ui><animations/><maps/><layers>
   <bonus_2 position="0 0" size="10 10"><points type="text_label" position="0 0" size="60 20"/></bonus_2>
   <bonus_3 position="0 0" size="10 10"><points type="text_label" position="0 0" size="60 20"/></bonus_3>
   <bonus_4 position="0 0" size="10 10"><points type="text_label" position="0 0" size="60 20"/></bonus_4>
-</bonus_container></layers></ui>)";
+</bonus_container>
+<strip position="0 0" size="10 10"><dialog_text_parent shader="scene/white" size="10 10">
+  <dialog_text_area type="text_label" size="300 40"/></dialog_text_parent></strip>
+<scene_name_parrent position="300 560" size="10 10"><off_set_parrent position="0 0" size="10 10">
+  <scene_name_text type="text_label" position="0 0" size="200 30"/></off_set_parrent></scene_name_parrent>
+</layers></ui>)";
 
 constexpr const char* kDescriptionScene = R"(<ui_minigame_description><animations/><maps/><layers>
 <parent position="300 500" size="200 100"><background shader="scene/white" position="0 0" size="200 100">
@@ -112,6 +118,31 @@ public:
         Write(enginePath, writer.GetBytes());
         Write(enginePath.substr(0, enginePath.size() - 4) + ".vkf",
               Authoring::VideoWriter::SeekFileBytes(writer.GetKeyFrames()));
+    }
+
+    // Everything the HUD manager loads besides the map: the panel, the diary, the inventory
+    // bar (its scene and pictures) and the score files.
+    void WriteHud() {
+        WritePanel();
+        Write("data\\diary\\scene.xml", R"(<diary><animations/><maps/><layers><page position="0 0" size="10 10"/></layers></diary>)");
+        Write("data\\ingame_ui\\ui_inventory.xml", InventoryBarTest::kBarScene);
+        Write("data\\ingame_ui\\ui_inventory.lua", "");
+        Write("data\\score_system\\score.xml", R"(<score><item name="found" points="10"/></score>)");
+        Write("data\\score_system\\score_settings.xml", R"(<settings><popup_displacement value="0 -40"/></settings>)");
+        const auto folder = world.Install() / "data" / "ingame_ui";
+        std::filesystem::create_directories(folder / "models");
+        Authoring::ModelWriter::WriteTo(folder / "models" / "slide.mdl",
+                                        Authoring::ModelWriter::MorphQuad(-5, -105, 5, -95, 11, 0, 10, 0));
+        Authoring::MaterialWriter::WriteTo(folder / "models" / "slide.srf", CorvaneEngine::ShaderDescriptor{});
+        Write("data\\ingame_ui\\resources.xml", R"(<resources>
+            <ingame_ui><shader name="white" texture_name="data\scene\white" alpha_blend="1"/></ingame_ui>
+            <gameplay><ui><inventory>
+              <shader name="slot_flash" texture_name="data\scene\white" alpha_blend="1"/>
+              <model name="slide" file_name="models\slide.mdl"/>
+            </inventory></ui></gameplay>
+            <ui><cursors><shader name="gears" texture_name="data\scene\checker" alpha_blend="1"/></cursors></ui>
+          </resources>)");
+        Resources().LoadFromFile("data\\ingame_ui\\resources.xml", true);
     }
 
     // The left button down before a frame and up after it, where the pointer is.
