@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/gui/GUIWindow.h"
+#include "game/play/GroupsDisplayList.h"
 #include "game/play/HintRunes.h"
 #include "game/play/MiniGameDescription.h"
 #include "game/play/UI.h"
@@ -164,6 +165,32 @@ TEST_F(InterfacePanelTest, VariablesTheGameReadsAreTakenOrCleared) {
     EXPECT_EQ(Variable("_ui_is_item_list_showed"), "");
     ui->SetDiaryBookSelection(false);
     EXPECT_FALSE(ui->GetScene()->GetLayer("left_part_parent/diary_ui_parent/book_selection")->GetInputWindow()->enabled);
+}
+
+TEST_F(InterfacePanelTest, TheItemListFlagIsClearedOnlyWithoutListPanels) {
+    auto ui = Make();
+    for (int i = 0; i < 2; ++i) {
+        ui->GetListPanels().push_back(std::make_unique<TheGame::GroupsDisplayList>(
+            nullptr, nullptr, &hud_.Resources(), &hud_.Resources(), nullptr, &hud_.variables, nullptr));
+    }
+    auto& panels = ui->GetListPanels();
+    ui->SetItemListShown(true);
+    EXPECT_EQ(Variable("_ui_is_item_list_showed"), "1");
+    EXPECT_TRUE(panels[0]->IsShown());
+    ui->SetItemListShown(false);
+    EXPECT_EQ(Variable("_ui_is_item_list_showed"), "1");
+    EXPECT_FALSE(panels[0]->IsShown());
+
+    ui->SelectGroup(1);
+    EXPECT_EQ(ui->GetCurrentList(), 1u);
+    EXPECT_FALSE(panels[0]->IsShown());
+    EXPECT_TRUE(panels[1]->IsShown());
+
+    panels.clear();
+    ui->SelectGroup(0);
+    EXPECT_EQ(ui->GetCurrentList(), 1u);
+    ui->SetItemListShown(false);
+    EXPECT_EQ(Variable("_ui_is_item_list_showed"), "");
 }
 
 TEST_F(InterfacePanelTest, TheDescriptionDropsInOverAFiveUnitRise) {

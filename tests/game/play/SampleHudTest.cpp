@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/MessageManager.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/RenderSystem.h"
 #include "engine/gui/GUIManager.h"
@@ -19,9 +18,9 @@
 #include "game/play/MapHUD.h"
 #include "game/play/UI.h"
 #include "game/shell/Profile.h"
-#include "platform/system/Utf8.h"
 #include "scene/SceneLayer.h"
 #include "tests/game/play/HudPartsWorld.h"
+#include "tests/quest/ProfileTestSupport.h"
 #include "tests/support/GoldenImage.h"
 #include "tools/GUIFontTool.h"
 #include "tools/GUITextTool.h"
@@ -32,14 +31,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kInstall = fs::path(CORVANE_BINARY_DIR) / "install";
-
-std::vector<std::string> ErrorLines() {
-    std::vector<std::string> lines;
-    for (const auto& message : CorvaneEngine::MessageManager::Instance()->GetMessages()) {
-        if (message.kind >= CorvaneEngine::MessageManager::kError) lines.push_back(Platform::ToUtf8(message.text));
-    }
-    return lines;
-}
 
 // The whole 800 × 600 screen, one pixel a unit, rows top-down.
 TestSupport::Picture Screen() {
@@ -74,12 +65,12 @@ TEST(SampleHudTest, TheHudLoadsTheSampleAndShowsTheOpenMap) {
                              TheGame::Profile::kCreateNew, u"Tom", false);
     profile.Reset(true);
     profile.GetGameplayState().SetVariable("_current_place", "moor_gate");
-    CorvaneEngine::MessageManager::Instance()->ClearMessageList();
+    ProfileTest::TakeErrors();
 
     TheGame::HUDManager manager(nullptr, nullptr, nullptr, &resources, &texts, hud.world.GUI().GetMiddleLayerWindow(),
                                 &profile);
     manager.Load();
-    EXPECT_EQ(ErrorLines(), std::vector<std::string>{});
+    EXPECT_EQ(ProfileTest::TakeErrors(), std::vector<std::string>{});
     EXPECT_EQ(manager.map->GetLocations(), (std::vector<std::string>{"moor_gate", "ferry_house"}));
     EXPECT_EQ(manager.variables->GetVariable(Ostrel::MapHUD::kAvailabilityVariable), "10");
     ASSERT_NE(manager.sceneNameLabel, nullptr);
@@ -105,7 +96,7 @@ TEST(SampleHudTest, TheHudLoadsTheSampleAndShowsTheOpenMap) {
     frames(5);
     EXPECT_EQ(manager.map->GetHoveredSlot(), 0);
     EXPECT_EQ(manager.map->GetTitleLabel()->GetText(), u"Moor Gate");
-    EXPECT_EQ(ErrorLines(), std::vector<std::string>{});
+    EXPECT_EQ(ProfileTest::TakeErrors(), std::vector<std::string>{});
     const fs::path golden = fs::path(CORVANE_SOURCE_DIR) / "tests/game/data" / "hud_open_map_hovered_800x600.png";
     const std::string mismatch = TestSupport::CompareWithGolden(golden, Screen(), 2);
     EXPECT_TRUE(mismatch.empty()) << mismatch;
