@@ -232,7 +232,7 @@ TEST_F(SampleDataTest, LevelsHoldTwoStagesWhoseResourceFilesParseAndNameListedTe
 TEST_F(SampleDataTest, MaterialsModelsParticleSystemsAndTexturePacksRead) {
     CorvaneEngine::TextureInfoBox table;
     const auto materials = DataFiles(".srf");
-    EXPECT_EQ(materials.size(), 13u);  // five are the fonts' materials
+    EXPECT_EQ(materials.size(), 15u);  // five are the fonts' materials
     for (const fs::path& file : materials) {
         SCOPED_TRACE(DataPath(file));
         const CorvaneEngine::ShaderDescriptor material(DataPath(file));
