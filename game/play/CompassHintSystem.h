@@ -22,7 +22,11 @@ public:
         : resources_(resources), hintWindow_(hintWindow) {}
     virtual ~CompassHintSystem() = default;
 
+    GameTools::DataKeeper* GetResources() const { return resources_; }
+    CorvaneEngine::GUIWindow* GetHintWindow() const { return hintWindow_; }
     const std::vector<std::unique_ptr<Hint>>& GetHints() const { return hints_; }
+    float GetTime() const { return time_; }
+    int32_t GetCounter() const { return counter_; }
 
 private:
     GameTools::DataKeeper* resources_;

@@ -60,6 +60,7 @@ public:
     const std::vector<std::string>& GetPhrases() const { return phrases_; }
     CorvaneEngine::GUITextLabel* GetTextArea() const { return textArea_; }
     CorvaneEngine::GUIWindow* GetTextParent() const { return textParent_; }
+    GameTools::DataKeeper* GetResources() const { return resources_; }
 
 private:
     static std::string PathOf(const std::string& name);

@@ -1,12 +1,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/graphics/ShaderDescriptor.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/gui/GUITextLabel.h"
 #include "engine/gui/GUIWindow.h"
 #include "game/play/CommentBox.h"
 #include "game/play/Dialog.h"
 #include "quest/ProfileGameState.h"
+#include "tests/engine/gui/GUITextTestFonts.h"
 #include "tests/game/play/HudPartsWorld.h"
 #include "tools/Sprite2D.h"
 
@@ -88,6 +90,35 @@ TEST_F(CommentBoxTest, LinesPlaceTheStripAndTheLabel) {
         EXPECT_FLOAT_EQ(box_.GetLabel()->GetPosition().x, left + 20.0f);
         EXPECT_FLOAT_EQ(box_.GetLabel()->GetPosition().y, entry.labelY);
     }
+}
+
+// Two lines of text on the strip, drawn on the software device: the strip is lowered into
+// the 800 × 600 screen by an outer window, and the font draws each letter as a block.
+TEST_F(CommentBoxTest, TwoLineCommentFrame) {
+    TestSupport::Picture blocks{256, 16, {}};
+    for (uint32_t y = 0; y < 16; ++y) {
+        for (uint32_t x = 0; x < 256; ++x) {
+            const bool inside = x % 16 >= 2 && x % 16 < 14 && y >= 2 && y < 14;
+            blocks.pixels.push_back(inside ? 0xFFF0E0C0u : 0x00000000u);
+        }
+    }
+    hud_.world.WritePicture("data/fonts/blocks.png", blocks);
+    CorvaneEngine::ShaderDescriptor material;
+    material.AddTextureStage("data\\fonts\\blocks", false, true);
+    material.alphaBlend = true;
+    material.sourceBlend = 4;
+    material.destinationBlend = 5;
+    GUITest::InstallFont(hud_.world.Install(), "comment_box", GUITest::OlderLetters(u" "), 20.0f, 0.5f, material);
+    CorvaneEngine::GUIWindow* lowered = hud_.world.GUI().CreateWindow(hud_.world.GUI().GetMiddleLayerWindow());
+    lowered->SetPosition({0.0f, -300.0f});
+    holder_->SetParent(lowered);
+    TheGame::CommentBox box(&hud_.Resources(), holder_);
+    box.SetText(u"the boat\nneeds an oar", 2.0f, true);
+    hud_.Run(1.0f, kFrame, [&] { box.Update(); });
+    ASSERT_EQ(box.GetAlpha(), 1.0f);
+
+    const std::string mismatch = HudTest::CompareScreen("comment_two_lines_800x600.png");
+    EXPECT_TRUE(mismatch.empty()) << mismatch;
 }
 
 constexpr const char* kDialogTexts = R"(<gameplay><dialogs>

@@ -3,8 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/graphics/Image.h"
-#include "engine/graphics/RenderSystem.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/gui/GUIWindow.h"
 #include "game/play/CompassHintSystem.h"
@@ -25,22 +23,6 @@ constexpr uint32_t kFrame = 50;
 class HintArrowsRunesTest : public ::testing::Test {
 protected:
     HintArrowsRunesTest() : hintWindow_(hud_.world.GUI().CreateWindow(hud_.world.GUI().GetMiddleLayerWindow())) {}
-
-    // The whole screen, rows top-down.
-    static TestSupport::Picture Screen() {
-        CorvaneEngine::Image screen;
-        CorvaneEngine::RenderSystem::Instance()->ReadScreen(screen);
-        const uint32_t bytes = screen.GetBits() / 8;
-        TestSupport::Picture picture{screen.GetWidth(), screen.GetHeight(), {}};
-        for (uint32_t y = screen.GetHeight(); y-- > 0;) {
-            const uint8_t* row = screen.Row(y);
-            for (uint32_t x = 0; x < screen.GetWidth(); ++x) {
-                const uint8_t* pixel = row + x * bytes;
-                picture.pixels.push_back(0xFF000000u | uint32_t{pixel[0]} << 16 | uint32_t{pixel[1]} << 8 | pixel[2]);
-            }
-        }
-        return picture;
-    }
 
     HudTest::HudPartsWorld hud_;
     CorvaneEngine::GUIWindow* hintWindow_;
@@ -158,9 +140,7 @@ TEST_F(HintArrowsRunesTest, RingAndArrowFrame) {
         runes.Update();
         arrows.UpdateArrow();
     });
-    const std::filesystem::path golden =
-        std::filesystem::path(CORVANE_SOURCE_DIR) / "tests/game/play/data/hint_ring_and_arrow_800x600.png";
-    const std::string mismatch = TestSupport::CompareWithGolden(golden, Screen(), 2);
+    const std::string mismatch = HudTest::CompareScreen("hint_ring_and_arrow_800x600.png");
     EXPECT_TRUE(mismatch.empty()) << mismatch;
 }
 

@@ -2,16 +2,19 @@
 
 // The world the HUD's parts are tested in: the scene test world (800 × 600 GUI units, the
 // manual clock, injected input), a texts file and a text tool, the HUD's materials under
-// "gameplay/ui/..." (white pictures; the runes the scene world's checker) and scene files
-// written below the install folder.
+// "gameplay/ui/..." (white pictures; the strip dark blue, the runes the scene world's checker)
+// and scene files written below the install folder.
 // Fatal errors are raised as FatalError.
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "authoring/WriteFile.h"
 #include "engine/core/NativePath.h"
+#include "engine/graphics/Image.h"
+#include "engine/graphics/RenderSystem.h"
 #include "scene/ScenePlayer.h"
 #include "scene/SceneVariableManager.h"
 #include "tests/quest/QuestSceneSupport.h"
@@ -23,6 +26,25 @@
 namespace HudTest {
 
 using QuestTest::SceneFatalText;
+
+// Compares the software device's screen with the golden picture of that name in
+// tests/game/play/data; an empty text when they match.
+inline std::string CompareScreen(const std::string& goldenName) {
+    CorvaneEngine::Image screen;
+    CorvaneEngine::RenderSystem::Instance()->ReadScreen(screen);
+    const uint32_t bytes = screen.GetBits() / 8;
+    TestSupport::Picture picture{screen.GetWidth(), screen.GetHeight(), {}};
+    // The screen's rows go bottom-up.
+    for (uint32_t y = screen.GetHeight(); y-- > 0;) {
+        const uint8_t* row = screen.Row(y);
+        for (uint32_t x = 0; x < screen.GetWidth(); ++x) {
+            const uint8_t* pixel = row + x * bytes;
+            picture.pixels.push_back(0xFF000000u | uint32_t{pixel[0]} << 16 | uint32_t{pixel[1]} << 8 | pixel[2]);
+        }
+    }
+    const std::filesystem::path golden = std::filesystem::path(CORVANE_SOURCE_DIR) / "tests/game/play/data" / goldenName;
+    return TestSupport::CompareWithGolden(golden, picture, 2);
+}
 
 class HudPartsWorld {
 public:
@@ -37,8 +59,9 @@ public:
     GameTools::DataKeeper& Resources() {
         GameTools::DataKeeper& resources = world.Resources();
         if (!hudMaterials_) {
+            world.WritePicture("data/hud/strip.png", {8, 8, std::vector<uint32_t>(64, 0xFF283C5Au)});
             Write("data\\hud\\resources.xml", R"(<resources><gameplay><ui>
-                <shader name="comment_box" texture_name="data\scene\white" alpha_blend="1"/>
+                <shader name="comment_box" texture_name="data\hud\strip" alpha_blend="1"/>
                 <hint>
                   <shader name="arrow_left" texture_name="data\scene\white" alpha_blend="1"/>
                   <shader name="arrow_right_down" texture_name="data\scene\white" alpha_blend="1"/>
