@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/graphics/Image.h"
-#include "engine/graphics/RenderSystem.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/gui/GUITextLabel.h"
 #include "engine/gui/GUIWindow.h"
@@ -21,7 +19,6 @@
 #include "scene/SceneLayer.h"
 #include "tests/game/play/HudPartsWorld.h"
 #include "tests/quest/ProfileTestSupport.h"
-#include "tests/support/GoldenImage.h"
 #include "tools/GUIFontTool.h"
 #include "tools/GUITextTool.h"
 #include "tools/Sprite2D.h"
@@ -31,22 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kInstall = fs::path(CORVANE_BINARY_DIR) / "install";
-
-// The whole 800 × 600 screen, one pixel a unit, rows top-down.
-TestSupport::Picture Screen() {
-    CorvaneEngine::Image screen;
-    CorvaneEngine::RenderSystem::Instance()->ReadScreen(screen);
-    const uint32_t bytes = screen.GetBits() / 8;
-    TestSupport::Picture picture{800, 600, {}};
-    for (uint32_t y = 600; y-- > 0;) {
-        const uint8_t* row = screen.Row(y);
-        for (uint32_t x = 0; x < 800; ++x) {
-            const uint8_t* pixel = row + x * bytes;
-            picture.pixels.push_back(0xFF000000u | uint32_t{pixel[0]} << 16 | uint32_t{pixel[1]} << 8 | pixel[2]);
-        }
-    }
-    return picture;
-}
 
 TEST(SampleHudTest, TheHudLoadsTheSampleAndShowsTheOpenMap) {
     HudTest::HudPartsWorld hud;
@@ -97,8 +78,7 @@ TEST(SampleHudTest, TheHudLoadsTheSampleAndShowsTheOpenMap) {
     EXPECT_EQ(manager.map->GetHoveredSlot(), 0);
     EXPECT_EQ(manager.map->GetTitleLabel()->GetText(), u"Moor Gate");
     EXPECT_EQ(ProfileTest::TakeErrors(), std::vector<std::string>{});
-    const fs::path golden = fs::path(CORVANE_SOURCE_DIR) / "tests/game/data" / "hud_open_map_hovered_800x600.png";
-    const std::string mismatch = TestSupport::CompareWithGolden(golden, Screen(), 2);
+    const std::string mismatch = HudTest::CompareScreen("hud_open_map_hovered_800x600.png");
     EXPECT_TRUE(mismatch.empty()) << mismatch;
 }
 
