@@ -18,7 +18,9 @@
 #include "game/shell/GUIGameCursor.h"
 #include "game/shell/GameData.h"
 #include "game/shell/Profile.h"
+#include "game/shell/PuzzlePieceCollector.h"
 #include "game/shell/ScoreState.h"
+#include "game/shell/VideoManager.h"
 #include "quest/CommentManager.h"
 #include "quest/ProfileGameState.h"
 #include "scene/SceneLayer.h"
@@ -65,6 +67,8 @@ HUDManager::HUDManager(GUIGameUI* gameInterface, GameTools::SoundLibrary* sounds
     bonusPlates = std::make_unique<BonusPlateList>();
     hintSystem = profile->GetActiveGameState().GetHintSystem();
     if (cursor != nullptr && cursor->GetLabel() != nullptr) cursor->GetLabel()->SetParent(parentWindow);
+    CreatePieceSet();
+    CreateVideoManager();
 }
 
 HUDManager::~HUDManager() {
@@ -74,7 +78,8 @@ HUDManager::~HUDManager() {
     hintArrows.reset();
     bonusPlates.reset();
     scoreManager.reset();
-    pieces.clear();
+    pieces.reset();
+    videoManager.reset();
     inventory.reset();
     comments.reset();
     dialog.reset();
@@ -96,6 +101,13 @@ void HUDManager::CreateWindows() {
     mapWindow = CreateLayerWindow(parentWindow, kMapWindowLayer);
     baseWindow = CreateLayerWindow(parentWindow, kBaseWindowLayer);
 }
+
+void HUDManager::CreatePieceSet() {
+    pieces = std::make_unique<PuzzlePieceCollector>();
+    pieces->BindVariables(*variables);
+}
+
+void HUDManager::CreateVideoManager() { videoManager = std::make_unique<VideoManager>(sounds, videoWindow); }
 
 void HUDManager::CreateFadeSprite() {
     const CorvaneEngine::Camera& camera = *CorvaneEngine::GUIManager::Instance()->GetCamera();
@@ -172,6 +184,7 @@ void HUDManager::RestoreScores() {
     const ScoreState& scores = profile->GetScoreState();
     bonusPlates->LoadFrom(scores);
     scoreManager->RestoreNames(scores);
+    pieces->RestoreState(profile->GetPuzzleCollection());
 }
 
 }  // namespace TheGame

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <set>
 
 #include "engine/graphics/ShaderDescriptor.h"
 #include "game/shell/DifficultySettings.h"
@@ -41,8 +40,10 @@ class GUIGameUI;
 class HintArrowsManager;
 class Inventory;
 class Profile;
+class PuzzlePieceCollector;
 class ScoreManager;
 class UI;
+class VideoManager;
 
 // Everything drawn over a level: the interface panel, the inventory bar, the diary and the
 // map, dialogs and comments, hint arrows, the score objects and a full-screen fade sprite,
@@ -96,11 +97,14 @@ public:
     std::unique_ptr<Ostrel::CommentManager> comments;
     std::unique_ptr<ScoreManager> scoreManager;
     std::unique_ptr<BonusPlateList> bonusPlates;
-    std::set<uint32_t> pieces;
+    std::unique_ptr<PuzzlePieceCollector> pieces;
+    std::unique_ptr<VideoManager> videoManager;
     CorvaneEngine::GUITextLabel* sceneNameLabel = nullptr;
 
 private:
     void CreateWindows();
+    void CreatePieceSet();
+    void CreateVideoManager();
     void CreateFadeSprite();
     void SetBuildVariables();
     void CreateInventory();

@@ -13,6 +13,10 @@
 #include "game/play/Inventory.h"
 #include "game/play/MapHUD.h"
 #include "game/play/UI.h"
+#include "game/shell/ExtrasPuzzle.h"
+#include "game/shell/ExtrasPuzzleCollectorState.h"
+#include "game/shell/PuzzlePieceCollector.h"
+#include "game/shell/VideoManager.h"
 #include "quest/ProfileGameState.h"
 #include "tests/game/play/HudWorld.h"
 #include "tools/Sprite2D.h"
@@ -76,6 +80,18 @@ TEST_F(HUDManagerTest, EachGameplayTypeRunsOnItsOwnRecords) {
         EXPECT_EQ(manager->map->GetLocations().size(), 4u);
         EXPECT_EQ(manager->variables->GetVariable(Ostrel::MapHUD::kAvailabilityVariable), "1110");
     }
+}
+
+TEST_F(HUDManagerTest, PiecesAndVideosRunOnTheActiveGameplay) {
+    std::vector<uint32_t>& flags = hud_.profile->GetPuzzleCollection().flags;
+    flags.assign(TheGame::ExtrasPuzzle::kPieceCount, 0);
+    flags[2] = 1;
+    auto manager = Make();
+    EXPECT_EQ(manager->pieces->GetCollected(), (std::set<uint32_t>{2}));
+    EXPECT_EQ(manager->variables->GetVariables().count("_extras_puzzle_piece_collected"), 1u);
+    ASSERT_NE(manager->videoManager, nullptr);
+    EXPECT_EQ(manager->videoManager->GetParent(), manager->videoWindow);
+    EXPECT_EQ(manager->videoManager->GetPlayer(), nullptr);
 }
 
 TEST_F(HUDManagerTest, ASavedDialogResumesOnlyWhenActiveAndKnown) {
