@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <functional>
 
 #include "engine/core/Config.h"
 #include "engine/core/Controls.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/Error.h"
+#include "engine/core/FatalError.h"
 #include "engine/core/FileManager.h"
 #include "engine/gui/GUIEditBox.h"
 #include "engine/gui/GUIManager.h"
@@ -68,6 +70,7 @@
 #include "game/shell/DifficultyVariables.h"
 #include "game/shell/LevelManager.h"
 #include "game/shell/VideoManager.h"
+#include "game/shell/PuzzlePieceCollector.h"
 #include "game/shell/VideoManagerState.h"
 #include "game/shell/MusicManager.h"
 #include "game/shell/Profile.h"
@@ -482,6 +485,7 @@ void GameLogic::LoadStageFinish() {
     hud->scoreManager->RestoreNames(scores);
     if (rapidClicks) rapidClicks->ClearRapid();
     SetPaused(kPlaying);
+    if (hud->pieces) hud->pieces->RestoreState(profile->GetPuzzleCollection());
     std::vector<SceneTools::ScenePlayer*> scenes;
     for (const auto& player : players->GetPlayers()) scenes.push_back(player.get());
     ApplyCamera(scenes, camera);
@@ -538,7 +542,7 @@ void GameLogic::ReadCameraAnimationState() {
 }
 
 void GameLogic::ReadVideoState() {
-    VideoManager* videos = FullscreenVideoManager();
+    VideoManager* videos = hud->videoManager.get();
     const std::u16string path = VideoStatePath();
     if (videos == nullptr || !CorvaneEngine::FileManager::IsFileOnDisk(path)) return;
     VideoManagerState state;
@@ -623,33 +627,55 @@ GroupsDisplayList* GameLogic::CurrentListPanel() const { return ListPanel(curren
 void GameLogic::SaveState() {
     if (!loaded) return;
     Ostrel::ProfileGameState& state = ActiveGameState();
-    ProfileListStateStore listStore(*profile);
-    if (sceneState != nullptr && !hoLists.empty()) {
-        for (uint32_t index = 0; index < hoLists.size(); ++index) {
-            hoLists[index]->SaveState(*sceneState, index);
-            if (GroupsDisplayList* panel = ListPanel(index)) panel->SaveState(listStore, index, sceneState->GetName());
-        }
-        state.SaveSceneInfo(*sceneState);
-    }
-    profile->GetMainGameState().SaveHintSystemState();
-    profile->GetBonusGameState().SaveHintSystemState();
-    profile->SaveUIState(hud->ui->GetScene());
-    if (hud->diary) hud->diary->SaveState(*profile);
-    if (hud->map && hud->map->GetScene() != nullptr) profile->SaveSceneState(hud->map->GetScene(), u"_map");
+    SaveStep([&] { SaveLists(); });
+    SaveStep([&] { profile->GetMainGameState().SaveHintSystemState(); });
+    SaveStep([&] { profile->GetBonusGameState().SaveHintSystemState(); });
+    SaveStep([&] { profile->SaveUIState(hud->ui->GetScene()); });
+    SaveStep([&] {
+        if (hud->diary) hud->diary->SaveState(*profile);
+    });
+    SaveStep([&] {
+        if (hud->map && hud->map->GetScene() != nullptr) profile->SaveSceneState(hud->map->GetScene(), u"_map");
+    });
     hud->bonusPlates->SaveTo(profile->GetScoreState());
     profile->GetScoreState().GetNames() = hud->scoreManager->GetNames();
-    SaveCameraAnimationState();
-    SaveVideoState();
-    profile->SaveStorage(CorvaneEngine::ToWideString(placeName), *scriptStorage);
+    if (hud->pieces) hud->pieces->SaveState(profile->GetPuzzleCollection());
+    SaveStep([&] { SaveCameraAnimationState(); });
+    SaveStep([&] { SaveVideoState(); });
+    SaveStep([&] { profile->SaveStorage(CorvaneEngine::ToWideString(placeName), *scriptStorage); });
     SaveSceneStates();
-    if (hoAlternative) state.SaveHoAlternativeState(*hoAlternative, placeName);
+    SaveStep([&] {
+        if (hoAlternative) state.SaveHoAlternativeState(*hoAlternative, placeName);
+    });
     hud->inventory->SaveItems(*inventoryState);
-    profile->GetMainGameState().SaveInventory();
-    profile->GetBonusGameState().SaveInventory();
+    SaveStep([&] { profile->GetMainGameState().SaveInventory(); });
+    SaveStep([&] { profile->GetBonusGameState().SaveInventory(); });
     SaveDialogState();
-    profile->GetMainGameState().SaveVariables();
-    profile->GetBonusGameState().SaveVariables();
-    profile->Save();
+    SaveStep([&] { profile->GetMainGameState().SaveVariables(); });
+    SaveStep([&] { profile->GetBonusGameState().SaveVariables(); });
+    SaveStep([&] { profile->Save(); });
+}
+
+void GameLogic::SaveStep(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const CorvaneEngine::FatalError&) {
+        throw;
+    } catch (const CorvaneEngine::Error& error) {
+        // Leaving a place must not end the game: this file is skipped, the others are written.
+        CorvaneEngine::LogError(u"Game logic: a file of the place '" + CorvaneEngine::ToWideString(placeName) +
+                                u"' was not saved: " + error.GetMessage());
+    }
+}
+
+void GameLogic::SaveLists() {
+    if (sceneState == nullptr || hoLists.empty()) return;
+    ProfileListStateStore listStore(*profile);
+    for (uint32_t index = 0; index < hoLists.size(); ++index) {
+        hoLists[index]->SaveState(*sceneState, index);
+        if (GroupsDisplayList* panel = ListPanel(index)) panel->SaveState(listStore, index, sceneState->GetName());
+    }
+    ActiveGameState().SaveSceneInfo(*sceneState);
 }
 
 void GameLogic::SaveCameraAnimationState() {
@@ -659,7 +685,7 @@ void GameLogic::SaveCameraAnimationState() {
 }
 
 void GameLogic::SaveVideoState() {
-    VideoManager* videos = FullscreenVideoManager();
+    VideoManager* videos = hud->videoManager.get();
     if (videos == nullptr) return;
     VideoManagerState state;
     videos->SaveState(state, *variables);
@@ -669,11 +695,13 @@ void GameLogic::SaveVideoState() {
 void GameLogic::SaveSceneStates() {
     Ostrel::ProfileGameState& state = ActiveGameState();
     if (mainPlayer == nullptr) return;
-    profile->WriteKeptSceneStates();
-    profile->SaveSceneState(mainPlayer, CorvaneEngine::ToWideString(placeName));
+    SaveStep([&] { profile->WriteKeptSceneStates(); });
+    SaveStep([&] { profile->SaveSceneState(mainPlayer, CorvaneEngine::ToWideString(placeName)); });
     if (subscreens) {
         for (const auto& subscreen : subscreens->GetSubscreens()) {
-            profile->SaveSceneState(subscreen->GetScene(), CorvaneEngine::ToWideString(subscreen->GetName()));
+            SaveStep([&] {
+                profile->SaveSceneState(subscreen->GetScene(), CorvaneEngine::ToWideString(subscreen->GetName()));
+            });
         }
         subscreens->GetState(state.GetSubscreenState(0));
     } else {
@@ -682,7 +710,9 @@ void GameLogic::SaveSceneStates() {
     }
     if (inventorySubscreens) {
         for (const auto& subscreen : inventorySubscreens->GetSubscreens()) {
-            profile->SaveSceneState(subscreen->GetScene(), CorvaneEngine::ToWideString(subscreen->GetName()));
+            SaveStep([&] {
+                profile->SaveSceneState(subscreen->GetScene(), CorvaneEngine::ToWideString(subscreen->GetName()));
+            });
         }
         inventorySubscreens->SaveState(state.GetSubscreenState(1));
     }
@@ -702,21 +732,11 @@ void GameLogic::SaveDialogState() {
 
 GameLogic::~GameLogic() {
     if (pieceFlight) FinishCollectionPieceFlight();
-    SaveStateOnExit();
+    SaveState();
     if (hasItemGroups) FinishFoundItemFlightsOnExit();
     DeleteFoundItemFlies();
     StoreGameTime();
     DestroyParts();
-}
-
-void GameLogic::SaveStateOnExit() {
-    try {
-        SaveState();
-    } catch (const CorvaneEngine::Error& error) {
-        // Leaving a place must not end the game: what could be written stays written.
-        CorvaneEngine::LogError(u"Game logic: saving the place '" + CorvaneEngine::ToWideString(placeName) +
-                                u"' failed: " + error.GetMessage());
-    }
 }
 
 void GameLogic::StoreGameTime() {
@@ -1411,6 +1431,7 @@ void GameLogic::UpdateHUD() {
     UpdateScorePopup();
     UpdateScoreChange();
     UpdateMapRequests();
+    if (hud->pieces) hud->pieces->Update();
     ui.GetDescription().SetShown(face == kSkipFace);
     if (currentMiniGame != nullptr && ui.GetDescription().GetText() != nullptr) {
         ui.GetDescription().GetText()->SetText(currentMiniGame->GetDescription());

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -276,7 +277,9 @@ private:
     void SaveVideoState();
     void SaveSceneStates();
     void SaveDialogState();
-    void SaveStateOnExit();
+    // Runs one saving step; a file error is logged and the step skipped.
+    void SaveStep(const std::function<void()>& step);
+    void SaveLists();
     void StoreGameTime();
     void DestroyParts();
 

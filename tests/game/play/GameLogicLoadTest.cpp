@@ -111,4 +111,16 @@ TEST_F(GameLogicLoadTest, ASavedSubscreenThePlaceLacksIsLoggedAndNothingOpens) {
     EXPECT_EQ(place_.Var("_current_scene"), "hall");
 }
 
+TEST_F(GameLogicLoadTest, AFileThatCannotBeWrittenOnLeavingIsLoggedAndTheRestIsSaved) {
+    WriteHall(0);
+    place_.Enter();
+    place_.Play();
+    const std::filesystem::path variables = GameplayFolder() / "_variables.ffs";
+    std::filesystem::remove(variables);
+    std::filesystem::create_directories(GameplayFolder() / "hall.scf");
+    place_.Leave();
+    EXPECT_TRUE(place_.ErrorContains("hall.scf"));
+    EXPECT_TRUE(std::filesystem::exists(variables));
+}
+
 }  // namespace

@@ -127,7 +127,10 @@ public:
         return made;
     }
 
-    void Leave() { logic.reset(); }
+    void Leave() {
+        logic.reset();
+        Collect();
+    }
 
     // A frame of play with the left button pressed at the point (GUI units, y up).
     void ClickAt(int x, int y, const std::function<void()>& after = {}) {
