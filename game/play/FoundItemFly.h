@@ -71,6 +71,15 @@ public:
     const GameTools::Spline* GetCurve() const { return curve_.get(); }
 
 private:
+    void PutPictureInFrontOfTitle();
+    void BuildCurve(const CorvaneEngine::Vector2& start, const CorvaneEngine::Vector2& target);
+    void StartTrail();
+    void StopTrailEmission();
+    void MovePictureTo(const CorvaneEngine::Vector2& point);
+    void Land();
+    // A scene without the animation keeps the flight going; the lack is logged.
+    void PlayLayerAnimation(const char* name);
+
     GameTools::DataKeeper* resources_;
     GameTools::SoundLibrary* sounds_;
     CorvaneEngine::GUIWindow* flightWindow_ = nullptr;
@@ -91,7 +100,12 @@ private:
     bool waitForFinish_;
 };
 
-// Destroys every flight of the list (each puts its picture back, hidden) and empties it.
-void DeleteFoundItemFlies(std::vector<std::unique_ptr<FoundItemFly>>& flights);
+// Destroys every flight of the list in order (each puts its picture back, hidden), then
+// empties the list. Works on any list of owning pointers to flights.
+template <class Flights>
+void DeleteFoundItemFlies(Flights& flights) {
+    for (auto& flight : flights) flight.reset();
+    flights.clear();
+}
 
 }  // namespace TheGame
