@@ -1,5 +1,6 @@
 // The program's entry point.
 #include "game/shell/GameLoader.h"
+#include "game/play/PlayGameLogicMaker.h"
 
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@ std::string CommandLine(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    TheGame::GameLogicMaker::Install(std::make_unique<TheGame::PlayGameLogicMaker>());
     auto loader = std::make_unique<TheGame::GameLoader>(CommandLine(argc, argv));
     // A crash does not come back here: the guard ends the process with
     // Platform::kCrashExitCode once the report is written.

@@ -120,7 +120,7 @@ void HUDManager::SetBuildVariables() {
     variables->SetVariable("_survey_build", "");
 }
 
-bool HUDManager::Load() {
+void HUDManager::Load() {
     CreateInventory();
     CreateDiary();
     CreateMap();
@@ -135,7 +135,6 @@ bool HUDManager::Load() {
     hintArrows = std::make_unique<HintArrowsManager>(hintWindow, resources);
     compass = std::make_unique<CompassHintSystem>(resources, hintWindow);
     RestoreScores();
-    return true;
 }
 
 void HUDManager::CreateInventory() {

@@ -6,6 +6,7 @@
 
 #include "engine/graphics/ShaderDescriptor.h"
 #include "game/shell/DifficultySettings.h"
+#include "game/shell/HUDManagerBase.h"
 
 namespace CorvaneEngine {
 class GUITextLabel;
@@ -47,7 +48,7 @@ class UI;
 // map, dialogs and comments, hint arrows, the score objects and a full-screen fade sprite,
 // on the active gameplay's records (the profile's gameplay type 1 selects the bonus
 // chapter's). Built once per level run; the game logic reaches into its members.
-class HUDManager {
+class HUDManager : public HUDManagerBase {
 public:
     static constexpr int32_t kDiaryWindowLayer = 500;
     static constexpr int32_t kHintWindowLayer = 500;
@@ -60,12 +61,12 @@ public:
     HUDManager(GUIGameUI* gameInterface, GameTools::SoundLibrary* sounds, GUIGameCursor* cursor,
                GameTools::DataKeeper* resources, GUITools::GUITextTool* texts, CorvaneEngine::GUIWindow* parent,
                Profile* profile);
-    virtual ~HUDManager();
+    ~HUDManager() override;
     HUDManager(const HUDManager&) = delete;
     HUDManager& operator=(const HUDManager&) = delete;
 
     // Builds the parts that restore saved state; called once, right after construction.
-    bool Load();
+    void Load() override;
 
     GUIGameUI* gameInterface;
     GameTools::SoundLibrary* sounds;

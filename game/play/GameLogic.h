@@ -1,0 +1,331 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Timer.h"
+#include "game/shell/PlaceGameLogic.h"
+
+namespace CorvaneEngine {
+class Camera;
+class GUIWindow;
+}  // namespace CorvaneEngine
+namespace GameFramework {
+struct LevelRecord;
+struct StageRecord;
+}  // namespace GameFramework
+namespace GameTools {
+class ScriptStorage;
+class SoundLibrary;
+}  // namespace GameTools
+namespace GUITools {
+class GUITextTool;
+}
+namespace Ostrel {
+class AchievementManager;
+class DropZone;
+class GlintManager;
+class GroupManager;
+class HiddenObjectsHintManager;
+class HintSystem;
+class HoAlternativeMinigame;
+class LocationInfo;
+class MiniGameBase;
+class MiniGamesManager;
+class ProfileGameState;
+class ProfileScene;
+class RapidClickManager;
+class SubscreenManager;
+struct ProfileInventoryState;
+}  // namespace Ostrel
+namespace SceneTools {
+class SceneCameraAnimation;
+class SceneEffectsFactoryBase;
+class SceneEventManager;
+class SceneLayer;
+class ScenePlayer;
+class ScenePlayersGroup;
+class SceneVariableManager;
+}  // namespace SceneTools
+
+namespace TheGame {
+
+class CollectionPieceFly;
+class EventListenerRegistry;
+class FoundItemFly;
+class GameData;
+class GameLogicData;
+class GameLogicVariableManager;
+class GroupsDisplayList;
+class GUIGameCursor;
+class GUIGameUI;
+class HUDManager;
+class InventorySubscreenManager;
+class LevelManager;
+class LuaScenePlayer;
+class LuaScriptInitialiser;
+class MiniGamesFactory;
+class MusicManager;
+class Profile;
+class ScenePlayerCreator;
+struct GameLogicParts;
+
+// Frees a found-item flight; the flights' own source defines it.
+struct FoundItemFlyDeleter {
+    void operator()(FoundItemFly* flight) const;
+};
+// Frees a collection-piece flight; the flights' own source defines it.
+struct CollectionPieceFlyDeleter {
+    void operator()(CollectionPieceFly* flight) const;
+};
+
+// Plays one place of a level (a location, a close-up or a hidden-object scene, with its
+// subscreens): loads it in stages, runs its frame and, when deleted, saves everything the
+// place changed into the active gameplay's records and files. The steps of the frame are
+// split over several sources: this class's own source holds the life cycle, the frame's
+// order, the subscreens and menu requests and the interface step; GameLogicClicks.cpp the
+// scene clicks, list closing, drag, concept art and the found-item flights;
+// GameLogicRequests.cpp the hints, dialogs, videos, achievements and collection pieces.
+class GameLogic : public PlaceGameLogic {
+public:
+    // The three timing values of the glints: seconds between glints, of a glint's cycle and
+    // of the pause after a hint.
+    static constexpr float kGlintTimings[3] = {6.0f, 9.0f, 5.0f};
+    static constexpr const char* kDefaultPlaylist = "game_playlist_default";
+    static constexpr const char* kMusicName = "music/game";
+    static constexpr const char* kNameEditBoxLayer = "window_input_zurizir_name/controls/edit_box/text";
+    // The load counter's last value: the call that finds it finishes loading.
+    static constexpr int kLastLoadCount = 10;
+
+    GameLogic(GameFramework::LevelRecord* placeEntry, GameFramework::StageRecord* levelEntry, GUIGameUI* gameUI,
+              LevelManager* levelManager, GameTools::SoundLibrary* soundLibrary, MusicManager* musicManager,
+              Profile* profile, GUIGameCursor* cursor, GameData* gameData, GameLogicData* levelData,
+              GUITools::GUITextTool* textTool, CorvaneEngine::GUIWindow* lowerWindow,
+              CorvaneEngine::GUIWindow* upperWindow, HUDManager* hud);
+    explicit GameLogic(const GameLogicParts& parts);
+    ~GameLogic() override;
+
+    bool LoadStep() override;
+    void Update() override;
+
+    // Reads the per-layer markings of one scene of the place, its saved state, the place's
+    // camera-animation and video state, hides the items picked up earlier and starts it.
+    void LoadSceneData(SceneTools::ScenePlayer* scene, const std::string& sceneName);
+    // Writes the place's state; nothing before loading has finished.
+    void SaveState();
+
+    void GoToPlace(const std::string& placeName);
+    // The global function in the main scene, then in the open subscreens, when defined.
+    void CallSceneFunction(const std::string& functionName);
+    std::string GetPlayerSceneName(SceneTools::ScenePlayer* player) const;
+    static void ApplyCamera(const std::vector<SceneTools::ScenePlayer*>& players, CorvaneEngine::Camera* camera);
+
+    bool IsLoaded() const { return loaded; }
+    int GetLoadStage() const { return loadStage; }
+    const std::string& GetPlaceName() const { return placeName; }
+    const std::string& GetCursorName() const { return cursorName; }
+    SceneTools::ScenePlayer* GetMainPlayer() const { return mainPlayer; }
+    SceneTools::ScenePlayer* GetActivePlayer() const { return activePlayer; }
+    SceneTools::SceneVariableManager* GetVariables() const { return variables; }
+
+protected:
+    // --- members, in the order of the place's data ---
+    bool paused = false;
+    bool diaryOpen = false;
+    bool mapOpen = false;
+    std::string activeSceneName;
+    SceneTools::ScenePlayer* activePlayer = nullptr;
+    Ostrel::MiniGameBase* currentMiniGame = nullptr;
+    bool hasItemGroups = false;
+    bool allListsDone = false;
+    HUDManager* hud;
+    GUIGameUI* gameUI;
+    LevelManager* levelManager;
+    Profile* profile;
+    std::unique_ptr<Ostrel::LocationInfo> locationInfo;
+    GameTools::SoundLibrary* soundLibrary;
+    MusicManager* musicManager;
+    GameData* gameData;
+    GameLogicData* levelData;
+    CorvaneEngine::GUIWindow* lowerWindow;
+    CorvaneEngine::GUIWindow* upperWindow;
+    GUITools::GUITextTool* textTool;
+    GameFramework::LevelRecord* placeRecord;
+    GameFramework::StageRecord* levelRecord;
+    bool loaded = false;
+    Ostrel::AchievementManager* achievements = nullptr;
+    int loadStage = 0;
+    GUIGameCursor* cursor;
+    std::string cursorName = "default";
+    std::unique_ptr<MiniGamesFactory> miniGamesFactory;
+    std::unique_ptr<Ostrel::MiniGamesManager> miniGames;
+    Ostrel::ProfileScene* sceneState = nullptr;
+    Ostrel::ProfileInventoryState* inventoryState = nullptr;
+    std::unique_ptr<Ostrel::HiddenObjectsHintManager> hoHints;
+    std::unique_ptr<Ostrel::GlintManager> glints;
+    std::unique_ptr<Ostrel::SubscreenManager> subscreens;
+    std::unique_ptr<InventorySubscreenManager> inventorySubscreens;
+    std::unique_ptr<Ostrel::RapidClickManager> rapidClicks;
+    std::vector<std::unique_ptr<Ostrel::GroupManager>> hoLists;
+    uint32_t currentHoList = 0;
+    std::unique_ptr<SceneTools::ScenePlayersGroup> players;
+    SceneTools::ScenePlayer* mainPlayer = nullptr;
+    std::unique_ptr<ScenePlayerCreator> playerCreator;
+    std::unique_ptr<SceneTools::SceneCameraAnimation> cameraAnimation;
+    CorvaneEngine::Camera* camera = nullptr;
+    SceneTools::SceneVariableManager* variables = nullptr;
+    std::unique_ptr<SceneTools::SceneEffectsFactoryBase> effectsFactory;
+    std::unique_ptr<GameTools::ScriptStorage> scriptStorage;
+    std::unique_ptr<EventListenerRegistry> listeners;
+    std::unique_ptr<LuaScenePlayer> luaEngine;
+    std::unique_ptr<LuaScriptInitialiser> scriptInitialiser;
+    std::unique_ptr<SceneTools::SceneEventManager> eventManager;
+    Ostrel::HintSystem* hintSystem = nullptr;
+    std::unique_ptr<Ostrel::HoAlternativeMinigame> hoAlternative;
+    std::unique_ptr<GameLogicVariableManager> vars;
+    std::string musicName = kMusicName;
+    std::string placeName;
+    bool overAlwaysClickLayer = false;
+    bool overKeepItemLayer = false;
+    bool overNoRapidClickLayer = false;
+    bool skippableMiniGameRunning = false;
+    bool dialogRunning = false;
+    int clickResult = 4;
+    bool itemUsedUp = false;
+    std::string finalItemName;
+    std::string pendingSubscreen;
+    CorvaneEngine::Timer* gameTimer = nullptr;
+    std::vector<SceneTools::SceneLayer*> alwaysClickLayers;
+    std::vector<SceneTools::SceneLayer*> keepItemLayers;
+    std::vector<SceneTools::SceneLayer*> noRapidClickLayers;
+    std::vector<std::unique_ptr<Ostrel::DropZone>> dropZones;
+    std::vector<std::unique_ptr<FoundItemFly, FoundItemFlyDeleter>> itemFlights;
+    std::unique_ptr<CollectionPieceFly, CollectionPieceFlyDeleter> pieceFlight;
+    bool missedClick = false;
+    std::deque<float> findTimes;
+    float findClock = 0.0f;
+
+    // --- shared helpers of the steps ---
+    Ostrel::ProfileGameState& ActiveGameState() const;
+    Ostrel::GroupManager* CurrentHoList() const;
+    GroupsDisplayList* CurrentListPanel() const;
+    GroupsDisplayList* ListPanel(uint32_t index) const;
+    bool IsDialogActive() const;
+    bool IsPenaltyActive() const;
+    bool IsListBusy() const;
+    bool IsItemHeld() const;
+    bool IsPointerOnBar() const;
+    bool IsLocked() const;
+    bool SceneTakesClicks() const;
+    bool SceneClickAllowed() const;
+    bool HasScriptFunction(SceneTools::ScenePlayer* scene, const std::string& functionName) const;
+    void CompleteFoundGroupOnExit(const std::string& groupName);
+    std::vector<SceneTools::ScenePlayer*> AllScenes() const;
+
+private:
+    // --- construction and loading (GameLogic.cpp) ---
+    void Construct();
+    void CreateOwnedParts();
+    void RestoreSavedCompletion();
+    void CreateCamera();
+    void LoadStageLists();
+    void LoadStageMainScene();
+    bool LoadStageSubscreens();
+    void RestoreOpenSubscreens();
+    void LoadStageSceneData();
+    void CreateListPanels();
+    void LoadListPanelContent(uint32_t index);
+    void RestoreFoundGroups();
+    void LoadStageHelpers();
+    void LoadStageListVisibility();
+    void LoadStageFinish();
+    void ReadLayerMarkings(SceneTools::ScenePlayer* scene);
+    void ReadCameraAnimationState();
+    void ReadVideoState();
+    void HidePickedUpItems(SceneTools::ScenePlayer* scene, const std::string& sceneName);
+    void SaveCameraAnimationState();
+    void SaveVideoState();
+    void SaveSceneStates();
+    void SaveDialogState();
+    void DestroyParts();
+
+    // --- the frame, in its order (GameLogic.cpp unless marked) ---
+    void UpdateListSelection();
+    void UpdateFinalAchievement();
+    void UpdateGameTimer();
+    void UpdateFadeSprite();
+    void UpdateDiaryOutsideClick();
+    void UpdateMainMenuRequests();
+    void UpdateDifficulty();
+    void UpdatePlaylist();
+    void UpdateMusicMute();
+    void UpdateSceneInput();
+    void UpdateHoveredLayer(SceneTools::ScenePlayer* scene);
+    void UpdateNavigationText(SceneTools::ScenePlayer* scene, bool isPaused);
+    void UpdateDropZoneHover(SceneTools::ScenePlayer* scene);
+    void UpdateSubscreenClosing();
+    void UpdateBlur();
+    void UpdateSoundGroups();
+    void UpdateSceneMute();
+    void UpdateScenePlayers();
+    void UpdateListeners();
+    void UpdateInventoryItemOnMouse();
+    void UpdateCurrentHoList();
+    void UpdateCollectRequest();
+    void UpdateSceneStartup();
+    void UpdateGoToPlaceRequest();
+    void UpdateNameEntry();
+    void UpdateGroupVariables();
+
+    // subscreens, alternatives and menu requests
+    void UpdateActiveScene();
+    void UpdateCloseSubscreenRequest();
+    void UpdateOpenSubscreenRequest();
+    void UpdateGlints();
+    void UpdateHoAvailability();
+    void UpdateHoAlternative();
+    void UpdateAlternativeObjects();
+    void StartHoAlternative(GroupsDisplayList* panel);
+    void FillHoAlternativePanel(GroupsDisplayList* panel);
+
+    // interface step
+    void UpdateHUD();
+    void UpdateDiaryRequests();
+    void UpdateMapRequests();
+
+    // scene clicks, list closing, drag, concept art, effects and flights (GameLogicClicks.cpp)
+    std::unique_ptr<SceneTools::SceneEffectsFactoryBase> CreateEffectsFactory();
+    void UpdateSceneClick(SceneTools::ScenePlayer* scene);
+    void UpdateHoListClosing();
+    void CollectFoundItem(const std::string& name);
+    void FinishHiddenObjectCollect(const std::string& groupName, const std::string& itemName);
+    void UpdateInventoryDrag();
+    void UpdateConceptArtCopy();
+    void UpdateFoundItemFlights();
+    void FinishFoundItemFlightsOnExit();
+    void DeleteFoundItemFlies();
+
+    // hints, dialogs, videos, achievements and collection pieces (GameLogicRequests.cpp)
+    void UpdateDialogs();
+    void UpdateFullscreenVideo();
+    void UpdateMenuButton();
+    void UpdateRapidClickReport();
+    void UpdateSceneAnimation();
+    void UpdateHintButtons();
+    bool HintButtonsActive() const;
+    void UpdateGivenItemRequests();
+    void UpdateComments();
+    void UpdateAchievements();
+    void UpdateAchievementStateText();
+    void UpdateCollectionPiece();
+    void UpdateScorePopup();
+    void UpdateScoreChange();
+    void FinishCollectionPieceFlight();
+
+    // --- members added by the sources GameLogicClicks.cpp and GameLogicRequests.cpp ---
+};
+
+}  // namespace TheGame
