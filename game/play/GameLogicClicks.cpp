@@ -1,13 +1,17 @@
+#include "game/play/EffectsFactory.h"
+#include "game/play/FoundItemFly.h"
 #include "game/play/GameLogic.h"
+#include "game/play/HUDManager.h"
+#include "game/shell/GameData.h"
 #include "game/shell/GameLogicData.h"
 #include "scene/SceneEffectsFactoryBase.h"
 
 namespace TheGame {
 
-void FoundItemFlyDeleter::operator()(FoundItemFly* /*flight*/) const {}
+void FoundItemFlyDeleter::operator()(FoundItemFly* flight) const { delete flight; }
 
 std::unique_ptr<SceneTools::SceneEffectsFactoryBase> GameLogic::CreateEffectsFactory() {
-    return std::make_unique<SceneTools::SceneEffectsFactoryBase>(levelData, variables);
+    return std::make_unique<EffectsFactory>(levelData, variables, gameData, &hud->difficulty);
 }
 
 void GameLogic::UpdateSceneClick(SceneTools::ScenePlayer* /*scene*/) {}
@@ -18,6 +22,6 @@ void GameLogic::UpdateInventoryDrag() {}
 void GameLogic::UpdateConceptArtCopy() {}
 void GameLogic::UpdateFoundItemFlights() {}
 void GameLogic::FinishFoundItemFlightsOnExit() {}
-void GameLogic::DeleteFoundItemFlies() { itemFlights.clear(); }
+void GameLogic::DeleteFoundItemFlies() { TheGame::DeleteFoundItemFlies(itemFlights); }
 
 }  // namespace TheGame
