@@ -103,6 +103,7 @@ TEST_F(ConceptArtCopyTest, WithoutADocumentsFolderTheDesktopTakesThemAndWithNeit
 
     fs::remove_all(Desktop());
     Block(Desktop());
+    MessageManager::Instance()->ClearMessageList();
     EXPECT_FALSE(ConceptArtCopy::Run(*FileManager::Instance()));
     EXPECT_EQ(Read(Desktop()), "in the way");
     EXPECT_EQ(Errors().size(), 2u);  // each folder that could not be made

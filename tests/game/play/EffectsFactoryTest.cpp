@@ -9,6 +9,7 @@
 
 #include "authoring/EmberWriter.h"
 #include "authoring/WriteFile.h"
+#include "engine/core/StringUtils.h"
 #include "engine/gui/GUIWindow.h"
 #include "game/play/EffectsFactory.h"
 #include "game/play/Sparkles.h"

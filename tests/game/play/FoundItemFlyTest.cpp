@@ -179,11 +179,11 @@ TEST_F(FoundItemFlyTest, APictureWaitsFliesAtItsSpeedLandsTheFrameAfterArrivalAn
 }
 
 TEST_F(FoundItemFlyTest, TheLandingOfAWaitForFinishListSetsTheTitleWaitingInsteadOfCrossingItOut) {
-    // A picture already at its title lands on the first frame after the wait.
+    // A picture at its title still swings out past it and back: 60 units, 1/30 s.
     ProbeTitle title(&group_, PictureCentre("key"));
     std::unique_ptr<FoundItemFly> flight = Fly("key", title, true);
-    EXPECT_FLOAT_EQ(flight->GetCurve()->GetLength(), 0.0f);
-    for (int frame = 0; frame < 5; ++frame) Frame({flight.get()});  // 0.25 s
+    EXPECT_NEAR(flight->GetCurve()->GetLength(), 2.0f * FoundItemFly::kOvershoot, 0.5f);
+    for (int frame = 0; frame < 6; ++frame) Frame({flight.get()});  // 0.30 s: 0.02 s on the way
     EXPECT_FALSE(flight->IsLanded());
     Frame({flight.get()});
     EXPECT_TRUE(flight->IsLanded());
