@@ -386,6 +386,7 @@ private:
     void UseHeldItem(SceneTools::ScenePlayer* scene);
     void UseItemOnZone(Ostrel::InventoryItemInfo& descriptor, const std::string& zoneName);
     void ShowComment(const std::u16string& text);
+    void PlayGameSound(const std::string& name) const;
     void RunLayerActions(SceneTools::ScenePlayer* scene, SceneTools::SceneLayer* top);
     void OnHiddenObjectFound(SceneTools::ScenePlayer* scene, SceneTools::SceneLayer* layer);
     void UpdateHoListHandshake();

@@ -131,7 +131,7 @@ void GameLogic::ClickHiddenObjectPlace(SceneTools::ScenePlayer* scene, SceneTool
             OnHiddenObjectFound(scene, top);
         }
     } else if (!onCloseControl) {
-        miss = cursor->GetCurrentCursorName() == "default" && !IsDialogActive() &&
+        miss = (cursor != nullptr ? cursor->GetCurrentCursorName() : cursorName) == "default" && !IsDialogActive() &&
                (*vars)[Vars::kShowBlackStripes].empty() && !IsListBusy();
     }
     if (miss) {
@@ -153,7 +153,7 @@ void GameLogic::RecordMiss(SceneTools::SceneLayer* top) {
     const bool quiet = overNoRapidClickLayer && (top == nullptr || top->cursor != "finger");
     if (!quiet && !IsPenaltyActive()) {
         if (rapidClicks) rapidClicks->clickTimes.push_back(rapidClicks->GetClockTime());
-        soundLibrary->PlaySound(kBadClickSound, false, kSoundFadeTime);
+        PlayGameSound(kBadClickSound);
     }
     if (IsPointerInsideGUI()) variables->SetVariable("_missclicked_on-" + placeName, "1");
     missedClick = true;
@@ -249,13 +249,17 @@ void GameLogic::UseItemOnZone(Ostrel::InventoryItemInfo& descriptor, const std::
     std::string sound = descriptor.GetDropZoneSound(zoneName);
     if (sound.empty()) sound = descriptor.GetSound();
     if (sound.empty()) sound = kUsedOnZoneSound;
-    soundLibrary->PlaySound(sound, false, kSoundFadeTime);
+    PlayGameSound(sound);
     bool animated = false;
     descriptor.MarkDropZoneUsed(zoneName, animated);
     itemUsedUp = descriptor.AreAllDropZonesUsed();
     clickResult = 2;
     CallSceneFunction(ScriptFunctionName("ON_USE_" + name + "_ON_" + zoneName));
     if (hintSystem != nullptr) hintSystem->OnItemApplied(name, zoneName);
+}
+
+void GameLogic::PlayGameSound(const std::string& name) const {
+    if (soundLibrary != nullptr) soundLibrary->PlaySound(name, false, kSoundFadeTime);
 }
 
 void GameLogic::ShowComment(const std::u16string& text) {
@@ -293,11 +297,13 @@ void GameLogic::OnHiddenObjectFound(SceneTools::ScenePlayer* scene, SceneTools::
     Ostrel::Group* group = list != nullptr ? list->FindGroupOfItem(layer->GetName()) : nullptr;
     GroupTitleBase* title = group != nullptr && panel != nullptr ? panel->FindEntryByGroup(group) : nullptr;
     if (title != nullptr) {
-        itemFlights.emplace_back(new FoundItemFly(gameData, soundLibrary, scene, layer, group, title, lowerWindow,
-                                                  list->IsWaitForFinish()));
+        if (layer->GetSprite() != nullptr) {
+            itemFlights.emplace_back(new FoundItemFly(gameData, soundLibrary, scene, layer, group, title,
+                                                      lowerWindow, list->IsWaitForFinish()));
+        }
         ForgetRapidClicks();
         MarkCollected(layer->GetPath(), GetPlayerSceneName(scene));
-        soundLibrary->PlaySound(kGoodClickSound, false, kSoundFadeTime);
+        PlayGameSound(kGoodClickSound);
     }
     findTimes.push_back(findClock);
 }
