@@ -29,6 +29,8 @@ namespace Ostrel {
 class AchievementManager;
 class DropZone;
 class Group;
+class InventoryItemInfo;
+class Item;
 class GlintManager;
 class GroupManager;
 class HiddenObjectsHintManager;
@@ -76,6 +78,7 @@ class Profile;
 class ScenePlayerCreator;
 class VideoManager;
 struct GameLogicParts;
+class Inventory;
 
 // Frees a found-item flight; the flights' own source defines it.
 struct FoundItemFlyDeleter {
@@ -365,6 +368,35 @@ private:
     VideoManager* FullscreenVideoManager() const;
 
     // --- members added by the sources GameLogicClicks.cpp and GameLogicRequests.cpp ---
+
+    // GameLogicClicks.cpp
+public:
+    // Sets "_collected-" + scene name + "-" + layer path to "1" when it is empty.
+    void MarkCollected(const std::string& layerPath, const std::string& sceneName);
+    // The layer of a hidden-object item in the place's scenes, the first scene that has it.
+    bool FindLayer(const Ostrel::Item& item, SceneTools::ScenePlayer*& scene, SceneTools::SceneLayer*& layer) const;
+    static std::string CollectedVariable(const std::string& layerPath, const std::string& sceneName);
+
+private:
+    void ClickHiddenObjectPlace(SceneTools::ScenePlayer* scene, SceneTools::SceneLayer* top);
+    // The item's flight has started: it flies, or it waits to be finished by the scripts.
+    bool IsFlightStarted(SceneTools::ScenePlayer* scene, SceneTools::SceneLayer& layer) const;
+    void RecordMiss(SceneTools::SceneLayer* top);
+    bool IsPointerInsideGUI() const;
+    void ForgetRapidClicks();
+    void ClickPlace(SceneTools::ScenePlayer* scene, SceneTools::SceneLayer* top);
+    void PickUpItem(SceneTools::SceneLayer& layer, const std::string& itemName);
+    void UseHeldItem(SceneTools::ScenePlayer* scene);
+    void UseItemOnZone(Ostrel::InventoryItemInfo& descriptor, const std::string& zoneName);
+    void ShowComment(const std::u16string& text);
+    void PlayGameSound(const std::string& name) const;
+    void RunLayerActions(SceneTools::ScenePlayer* scene, SceneTools::SceneLayer* top);
+    void OnHiddenObjectFound(SceneTools::ScenePlayer* scene, SceneTools::SceneLayer* layer);
+    void UpdateHoListHandshake();
+    void CompletePlace();
+    void HandOverFinalItem();
+    void ApplyClickToHeldItem(Inventory& inventory);
+    static void SetBarOpen(Inventory& inventory, bool open);
 };
 
 }  // namespace TheGame
