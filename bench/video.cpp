@@ -1,8 +1,13 @@
 // A 1280 x 720 Theora video made by the authoring writer: the video player's work per
 // frame (decoding up to the clock, converting into the frame image and uploading the
 // texture to the software device) beside libtheora's own decoding of the same frames
-// (theora_decode_packetin and theora_decode_YUVout over packets already in memory).
+// (theora_decode_packetin and theora_decode_YUVout over packets already in memory). The
+// ratio is printed at the end (goal: at most 2 times the library's decode). Pin it to one
+// idle core:
+//   taskset -c 7 bench_video --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
 
 #include <string>
 #include <vector>
@@ -12,6 +17,7 @@
 
 #include "authoring/VideoDescription.h"
 #include "authoring/WriteFile.h"
+#include "bench/LowestTimeReporter.h"
 #include "engine/core/Timer.h"
 #include "tests/support/HeadlessEngine.h"
 #include "engine/graphics/Image.h"
@@ -136,7 +142,7 @@ void BM_PlayerUpload(benchmark::State& state) {
     TheWorld();
     GameTools::VideoPlayer player(nullptr, "", "clip.ogv", "", "", {0, 0}, {1280, 720}, nullptr);
     player.Play();
-    for (auto _ : state) player.GetFrameTexture()->UploadLevels();
+    for (auto _ : state) player.GetFrameTexture()->UploadPart(1280, 720);
 }
 BENCHMARK(BM_PlayerUpload)->Unit(benchmark::kMillisecond);
 
@@ -163,4 +169,17 @@ void BM_LibraryDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_LibraryDecode)->Unit(benchmark::kMillisecond);
 
+class RatioReporter : public LowestTimeReporter {
+public:
+    void PrintRatios() const {
+        const double frame = Find("BM_PlayerFrame"), decode = Find("BM_LibraryDecode");
+        const double conversion = Find("BM_PlayerConversion"), upload = Find("BM_PlayerUpload");
+        std::printf("\nLowest real time per frame, ms: player %.3f (conversion %.3f, upload %.3f), library decode %.3f\n",
+                    frame, conversion, upload, decode);
+        if (decode > 0) std::printf("player / library %.2fx (goal 2x: %s)\n", frame / decode, frame / decode <= 2 ? "met" : "missed");
+    }
+};
+
 }  // namespace
+
+int main(int argc, char** argv) { return RunAndPrintRatios<RatioReporter>(argc, argv); }

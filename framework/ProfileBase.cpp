@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/BinaryFields.h"
+#include "engine/core/DeferredFolderSyncs.h"
 #include "engine/core/DiskPath.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/FileError.h"
@@ -101,6 +102,12 @@ bool MoveIfPresent(std::u16string_view source, std::u16string_view target) {
     return Platform::ReplaceFile(CorvaneEngine::ToDiskPath(source), CorvaneEngine::ToDiskPathForWriting(target));
 }
 
+// Pushes the names in a copied folder, and in every folder inside it, through to the disk.
+void SyncFolderTree(const std::string& folder) {
+    for (const std::string& inside : Platform::ListSubfolders(folder)) SyncFolderTree(inside);
+    Platform::SyncFolder(folder);
+}
+
 // Removes a file or folder when it is there.
 void RemoveIfPresent(std::u16string_view path) {
     if (Exists(path)) CorvaneEngine::DeleteFileOrFolder(path);
@@ -170,9 +177,16 @@ ProfileBase::ProfileBase(std::u16string userFolder, int mode, std::u16string_vie
     }
     CorvaneEngine::CreateFolderPath(profileFolder_ + u"\\");
     lockFilePath_ = profileFolder_ + u"\\.lock";
+    const CorvaneEngine::FileManager* manager = CorvaneEngine::FileManager::Instance();
+    syncedFolder_ = manager != nullptr ? manager->GetFullPath(profileFolder_) : profileFolder_;
+    CorvaneEngine::DeferredFolderSyncs::Register(syncedFolder_);
 }
 
-ProfileBase::~ProfileBase() = default;
+ProfileBase::~ProfileBase() {
+    CorvaneEngine::DeferredFolderSyncs::Unregister(syncedFolder_);
+    // Files written since the last save reach the disk with their names too.
+    CorvaneEngine::DeferredFolderSyncs::Commit();
+}
 
 std::u16string ProfileBase::GetProfilePath(std::u16string_view name) const {
     return userFolder_ + u"\\profiles\\" + std::u16string(name);
@@ -258,18 +272,25 @@ void ProfileBase::ReadHeader(FileBinary& file) {
     storedCode_ = ReadU32(file);
 }
 
+// Every file goes through a temporary file whose bytes reach the disk before its rename. The
+// renames inside the profile folder are made durable together: the start mark's before any
+// file of the new generation, all of the generation's before the end mark that makes it
+// count, and the end mark's before the save is reported done and the backup is copied.
 bool ProfileBase::Save() {
     WriteSaveStart();
+    CorvaneEngine::DeferredFolderSyncs::Commit();
     OnBeforeSave();
     const std::u16string profileFile = GetProfilePath(fileName_);
     try {
         CorvaneEngine::SaveFormatFile(format_, profileFile, [this](FileBinary& file) { WriteHeader(file); });
+        if (!CorvaneEngine::DeferredFolderSyncs::Commit()) throw FileError(u"The profile's folders cannot be synced");
     } catch (const FileError& error) {
         CorvaneEngine::LogError(u"(ProfileBase::Save): Profile '" + displayName_ + u"' is not saved: " +
                                 error.GetMessage());
         return false;
     }
     WriteSaveEnd();
+    CorvaneEngine::DeferredFolderSyncs::Commit();
     MakeBackup();
     return true;
 }
@@ -401,6 +422,9 @@ void ProfileBase::MakeBackup() {
         RemoveIfPresent(made.file);
         return;
     }
+    // The copy's files reached the disk one by one; their names do before the copy takes the
+    // backup's place.
+    SyncFolderTree(CorvaneEngine::ToDiskPath(made.folder));
     if (!PutInPlace(made, backup, SidePath(backup.folder, u"old"))) {
         CorvaneEngine::LogError(u"(ProfileBase::MakeBackup): The backup of profile '" + fileName_ +
                                 u"' could not be put in place");

@@ -154,6 +154,9 @@ private:
     uint32_t saveStart_ = 0;
     uint32_t saveEnd_ = 0;
     std::u16string lockFilePath_;
+    // The profile folder as saves name it (made full by the file manager): saves in it leave
+    // their folder syncs for Save's commits.
+    std::u16string syncedFolder_;
 };
 
 }  // namespace GameFramework

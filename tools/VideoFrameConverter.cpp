@@ -4,7 +4,12 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/graphics/Image.h"
+#include "tools/VideoRowAvx2.h"
 
 namespace GameTools {
 
@@ -55,6 +60,68 @@ uint32_t* ImageRow(CorvaneEngine::Image& frame, uint32_t row) {
     return reinterpret_cast<uint32_t*>(frame.Row(row));
 }
 
+// Converts `columns` pixels of one picture row into opaque words, two pixels per chroma
+// sample. The vector path gives exactly the tables' values: each share is the tables'
+// floor((a × i + b) / 256) rewritten so that its products fit 16-bit lanes.
+void ConvertOpaqueRow(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, uint32_t columns, uint32_t* out) {
+    uint32_t x = 0;
+#if defined(__x86_64__)
+    static const bool hasAvx2 = __builtin_cpu_supports("avx2") != 0;
+    if (hasAvx2) x = ConvertOpaqueBlocksAvx2(y, cb, cr, columns, out);
+#endif
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i opaque = _mm_set1_epi8(static_cast<char>(0xFF));
+    const auto shifted = [](__m128i value, int16_t factor, int16_t add) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(value, _mm_set1_epi16(factor)), _mm_set1_epi16(add)), 8);
+    };
+    for (; x + 16 <= columns; x += 16) {
+        const __m128i u = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cb + x / 2)), zero);
+        const __m128i v = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cr + x / 2)), zero);
+        // v - 205 + ((153v + 128) >> 8), 50 - ((100u + 255) >> 8) + 104 - ((208v + 255) >> 8),
+        // 2u - 259 + ((5u + 128) >> 8).
+        const __m128i redShare = _mm_add_epi16(_mm_sub_epi16(v, _mm_set1_epi16(205)), shifted(v, 153, 128));
+        const __m128i greenShare =
+            _mm_sub_epi16(_mm_sub_epi16(_mm_set1_epi16(154), shifted(u, 100, 255)), shifted(v, 208, 255));
+        const __m128i blueShare = _mm_add_epi16(_mm_sub_epi16(_mm_add_epi16(u, u), _mm_set1_epi16(259)), shifted(u, 5, 128));
+        // y - 19 + ((42y + 96) >> 8)
+        const __m128i luma = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + x));
+        const __m128i lowY = _mm_unpacklo_epi8(luma, zero);
+        const __m128i highY = _mm_unpackhi_epi8(luma, zero);
+        const __m128i low = _mm_add_epi16(_mm_sub_epi16(lowY, _mm_set1_epi16(19)), shifted(lowY, 42, 96));
+        const __m128i high = _mm_add_epi16(_mm_sub_epi16(highY, _mm_set1_epi16(19)), shifted(highY, 42, 96));
+        // Each share twice, for the two pixels of its sample; the sums clamp as they pack.
+        const auto channel = [&](__m128i share) {
+            return _mm_packus_epi16(_mm_add_epi16(low, _mm_unpacklo_epi16(share, share)),
+                                    _mm_add_epi16(high, _mm_unpackhi_epi16(share, share)));
+        };
+        const __m128i red = channel(redShare);
+        const __m128i green = channel(greenShare);
+        const __m128i blue = channel(blueShare);
+        const __m128i blueGreenLow = _mm_unpacklo_epi8(blue, green);
+        const __m128i blueGreenHigh = _mm_unpackhi_epi8(blue, green);
+        const __m128i redAlphaLow = _mm_unpacklo_epi8(red, opaque);
+        const __m128i redAlphaHigh = _mm_unpackhi_epi8(red, opaque);
+        auto* words = reinterpret_cast<__m128i*>(out + x);
+        _mm_storeu_si128(words, _mm_unpacklo_epi16(blueGreenLow, redAlphaLow));
+        _mm_storeu_si128(words + 1, _mm_unpackhi_epi16(blueGreenLow, redAlphaLow));
+        _mm_storeu_si128(words + 2, _mm_unpacklo_epi16(blueGreenHigh, redAlphaHigh));
+        _mm_storeu_si128(words + 3, _mm_unpackhi_epi16(blueGreenHigh, redAlphaHigh));
+    }
+#endif
+    const ColourTables& t = Tables();
+    const uint32_t* red = t.red.data() + ColourTables::kLowest;
+    const uint32_t* green = t.green.data() + ColourTables::kLowest;
+    const uint32_t* blue = t.blue.data() + ColourTables::kLowest;
+    for (; x < columns; ++x) {
+        const uint32_t u = cb[x / 2];
+        const uint32_t v = cr[x / 2];
+        const int32_t luma = t.luma[y[x]];
+        out[x] = 0xFF000000u | red[luma + t.redCr[v]] | green[luma + t.greenCb[u] + t.greenCr[v]] |
+                 blue[luma + t.blueCb[u]];
+    }
+}
+
 }  // namespace
 
 void VideoFrameConverter::ToRgb(uint8_t y, uint8_t cb, uint8_t cr, int32_t& red, int32_t& green, int32_t& blue) {
@@ -82,45 +149,34 @@ uint32_t VideoFrameConverter::Columns(const yuv_buffer& picture) const {
     return std::min(width_, static_cast<uint32_t>(std::max(picture.y_width, 0)));
 }
 
-// Walks the rows and columns the conversion covers: frame row `row` comes from picture row
-// rows - 1 - row. Each pixel gets the colour of its sample and the alpha alphaOf(row, x)
-// gives; an alpha of 2 or less makes it transparent black.
-template <typename AlphaOf>
-void VideoFrameConverter::Convert(const yuv_buffer& picture, CorvaneEngine::Image& frame, AlphaOf alphaOf) const {
-    const ColourTables& t = Tables();
-    const uint32_t* red = t.red.data() + ColourTables::kLowest;
-    const uint32_t* green = t.green.data() + ColourTables::kLowest;
-    const uint32_t* blue = t.blue.data() + ColourTables::kLowest;
+// Walks the rows the conversion covers: frame row `row` comes from picture row rows - 1 - row.
+template <typename EachRow>
+void VideoFrameConverter::ConvertRows(const yuv_buffer& picture, CorvaneEngine::Image& frame, EachRow eachRow) const {
     const uint32_t rows = Rows(picture);
     const uint32_t columns = Columns(picture);
     for (uint32_t row = 0; row < rows; ++row) {
         const uint32_t source = rows - 1 - row;
-        const uint8_t* y = Row(picture.y, picture.y_stride, source);
-        const uint8_t* cb = Row(picture.u, picture.uv_stride, source / 2);
-        const uint8_t* cr = Row(picture.v, picture.uv_stride, source / 2);
         uint32_t* out = ImageRow(frame, row);
-        // The two pixels of a chroma sample share its three shares.
-        const auto convert = [&](uint32_t x, int32_t redShare, int32_t greenShare, int32_t blueShare) {
-            const int32_t alpha = alphaOf(row, x);
-            const int32_t luma = t.luma[y[x]];
-            out[x] = alpha <= 2 ? 0u
-                                : static_cast<uint32_t>(alpha) << 24 | red[luma + redShare] |
-                                      green[luma + greenShare] | blue[luma + blueShare];
-        };
-        for (uint32_t pair = 0; pair < (columns + 1) / 2; ++pair) {
-            const uint32_t u = cb[pair];
-            const uint32_t v = cr[pair];
-            const int32_t redShare = t.redCr[v];
-            const int32_t greenShare = t.greenCb[u] + t.greenCr[v];
-            const int32_t blueShare = t.blueCb[u];
-            convert(2 * pair, redShare, greenShare, blueShare);
-            if (2 * pair + 1 < columns) convert(2 * pair + 1, redShare, greenShare, blueShare);
-        }
+        ConvertOpaqueRow(Row(picture.y, picture.y_stride, source), Row(picture.u, picture.uv_stride, source / 2),
+                         Row(picture.v, picture.uv_stride, source / 2), columns, out);
+        eachRow(row, columns, out);
     }
 }
 
+// Each pixel gets the colour of its sample and the alpha alphaOf(row, x) gives; an alpha of
+// 2 or less makes it transparent black.
+template <typename AlphaOf>
+void VideoFrameConverter::Convert(const yuv_buffer& picture, CorvaneEngine::Image& frame, AlphaOf alphaOf) const {
+    ConvertRows(picture, frame, [&](uint32_t row, uint32_t columns, uint32_t* out) {
+        for (uint32_t x = 0; x < columns; ++x) {
+            const int32_t alpha = alphaOf(row, x);
+            out[x] = alpha <= 2 ? 0u : static_cast<uint32_t>(alpha) << 24 | (out[x] & 0x00FFFFFFu);
+        }
+    });
+}
+
 void VideoFrameConverter::Plain(const yuv_buffer& picture, CorvaneEngine::Image& frame) const {
-    Convert(picture, frame, [](uint32_t, uint32_t) { return 255; });
+    ConvertRows(picture, frame, [](uint32_t, uint32_t, uint32_t*) {});
 }
 
 void VideoFrameConverter::PackedAlpha(const yuv_buffer& picture, CorvaneEngine::Image& frame) const {

@@ -48,6 +48,10 @@ private:
     // The rows and columns of the picture that the conversion covers.
     uint32_t Rows(const yuv_buffer& picture) const;
     uint32_t Columns(const yuv_buffer& picture) const;
+    // Converts the covered rows into opaque pixels, handing each frame row to
+    // eachRow(row, columns, words) after it is written.
+    template <typename EachRow>
+    void ConvertRows(const yuv_buffer& picture, CorvaneEngine::Image& frame, EachRow eachRow) const;
     template <typename AlphaOf>
     void Convert(const yuv_buffer& picture, CorvaneEngine::Image& frame, AlphaOf alphaOf) const;
     // Alpha of the pixel at image row `row` and column x from an alpha picture; 0 outside it.

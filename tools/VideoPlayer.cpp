@@ -336,7 +336,8 @@ void VideoPlayer::ConvertFrame() {
         converter.StillPicture(*stillPicture_, alpha_->GetPicture(), alpha_->GetPictureOffsetX(), *frame);
     }
     frameTexture_->GetImage().GenerateMipmaps();
-    frameTexture_->UploadLevels();
+    // Only the video's corner of the frame image ever changes.
+    frameTexture_->UploadPart(videoWidth_, videoHeight_);
 }
 
 CorvaneEngine::Vector2 VideoPlayer::VideoSize() const {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/DeferredFolderSyncs.h"
 #include "engine/core/DiskPath.h"
 #include "engine/core/FileError.h"
 #include "engine/core/FileManager.h"
@@ -14,18 +15,39 @@ namespace CorvaneEngine {
 namespace {
 
 // Pushes the temporary file's bytes to the disk before the rename makes them the save.
-void FlushToDisk(std::u16string_view path) {
+void FlushToDisk(const std::string& diskPath, std::u16string_view path) {
     Platform::File file;
-    if (!file.Open(ToDiskPath(path), Platform::File::Access::Read) || !file.Flush()) {
+    if (!file.Open(diskPath, Platform::File::Access::Read) || !file.Flush()) {
         throw FileError(u"Failed to flush '" + std::u16string(path) + u"' file");
     }
 }
 
-void ReplaceWithTemporary(std::u16string_view temporary, std::u16string_view path) {
-    FlushToDisk(temporary);
-    if (!Platform::ReplaceFile(ToDiskPath(temporary), ToDiskPathForWriting(path))) {
+// The rename that makes the temporary file the save. Inside a folder whose owner commits
+// its saves together, the folder sync waits for that commit.
+void ReplaceWithTemporary(const std::string& temporary, const std::string& target, std::u16string_view path) {
+    const bool deferred = DeferredFolderSyncs::Covers(path);
+    if (!(deferred ? Platform::RenameFile(temporary, target) : Platform::ReplaceFile(temporary, target))) {
         throw FileError(u"Failed to replace '" + std::u16string(path) + u"' file");
     }
+    if (deferred) DeferredFolderSyncs::Add(Platform::ParentFolder(target));
+}
+
+// Makes the folder of `path` unless it is there already. Returns the target's disk path.
+std::string PrepareTarget(std::u16string_view path) {
+    const std::string target = ToDiskPathForWriting(path);
+    const std::string folder = Platform::ParentFolder(target);
+    if (!Platform::IsFolder(folder)) {
+        CreateFolderPath(path);
+        return ToDiskPathForWriting(path);
+    }
+    return target;
+}
+
+// Creates the temporary file beside the target's name on disk, so that the writer finds it
+// at once instead of searching the folder for a name in another case.
+void CreateEmpty(const std::string& temporary) {
+    Platform::File file;
+    file.Open(temporary, Platform::File::Access::Write);
 }
 
 // Runs the writing step; on any failure the temporary file goes and the error goes on.
@@ -34,10 +56,13 @@ void SaveThroughTemporary(std::u16string_view givenPath, Write write) {
     FileManager* manager = FileManager::Instance();
     const std::u16string path = manager != nullptr ? manager->GetFullPath(givenPath) : std::u16string(givenPath);
     const std::u16string temporary = TemporarySavePath(path);
-    CreateFolderPath(path);
+    const std::string target = PrepareTarget(path);
     try {
+        CreateEmpty(target + ".tmp");
         write(temporary);
-        ReplaceWithTemporary(temporary, path);
+        const std::string diskTemporary = ToDiskPath(temporary);
+        FlushToDisk(diskTemporary, temporary);
+        ReplaceWithTemporary(diskTemporary, target, path);
     } catch (...) {
         if (!IsDirectory(temporary)) DeleteFileOrFolder(temporary);
         throw;

@@ -32,6 +32,10 @@ public:
     virtual void ReleaseDeviceTexture() = 0;
     // Writes every level of the texture image into the device texture.
     virtual void UploadLevels() = 0;
+    // Writes the first `width` columns of the first `height` rows of the colour picture, for a
+    // texture whose picture changes only there; a texture of more than one uncompressed
+    // 32-bit level, or with an alpha picture, writes every level instead.
+    virtual void UploadPart(uint32_t width, uint32_t height) = 0;
 
     const std::string& GetName() const { return name_; }
     TextureImage& GetImage() { return *image_; }

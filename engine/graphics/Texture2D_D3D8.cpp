@@ -101,6 +101,31 @@ void Texture2D_D3D8::UploadLevels() {
     }
 }
 
+void Texture2D_D3D8::UploadPart(uint32_t width, uint32_t height) {
+    if (deviceTexture_ == nullptr) return;
+    const Image* alpha = nullptr;
+    const Image* picture = LevelCount() == 1 ? LevelPicture(0, &alpha) : nullptr;
+    if (picture == nullptr || alpha != nullptr || !picture->HasPixels() || picture->GetBytesPerPixel() != 4 ||
+        picture->GetPixelFormat() != TexturePixels::kPixelFormatBGRA || Platform::IsBlockCompressed(deviceTexture_->Format()) ||
+        width > picture->GetWidth() || height > picture->GetHeight()) {
+        UploadLevels();
+        return;
+    }
+    Platform::LockedRect locked;
+    const Platform::RenderResult result = deviceTexture_->LockRect(0, locked);
+    LogDirect3DError(kMethod, result);
+    if (Platform::Failed(result)) return;
+    const size_t rowBytes = static_cast<size_t>(picture->GetWidth()) * 4;
+    if (locked.pitch >= rowBytes && static_cast<size_t>(locked.pitch) * height <= LockedBytes(*deviceTexture_, 0, locked)) {
+        auto* destination = static_cast<uint8_t*>(locked.bits);
+        for (uint32_t row = 0; row < height; ++row) {
+            std::memcpy(destination + row * static_cast<size_t>(locked.pitch), picture->Row(row),
+                        static_cast<size_t>(width) * 4);
+        }
+    }
+    LogDirect3DError(kMethod, deviceTexture_->UnlockRect(0));
+}
+
 uint32_t Texture2D_D3D8::WriteLevel(uint32_t level, const Platform::LockedRect& locked, bool compressed) const {
     const Image* alpha = nullptr;
     const Image* picture = LevelPicture(level, &alpha);

@@ -25,6 +25,7 @@ public:
     void CreateDeviceTexture();
     void ReleaseDeviceTexture() override;
     void UploadLevels() override;
+    void UploadPart(uint32_t width, uint32_t height) override;
     // Made first when missing; null when it cannot be made now.
     std::shared_ptr<Platform::DeviceTexture> AcquireDeviceTexture() override;
 

@@ -364,11 +364,21 @@ bool DeleteFileOrFolder(const std::string& path) {
 }
 
 bool ReplaceFile(const std::string& source, const std::string& target) {
-    if (::rename(source.c_str(), target.c_str()) != 0) return false;
-    Descriptor folder(::open(SplitParent(target).first.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.Valid()) ::fsync(folder.Get());
+    if (!RenameFile(source, target)) return false;
+    SyncFolder(ParentFolder(target));
     return true;
 }
+
+bool RenameFile(const std::string& source, const std::string& target) {
+    return ::rename(source.c_str(), target.c_str()) == 0;
+}
+
+bool SyncFolder(const std::string& folder) {
+    Descriptor descriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return descriptor.Valid() && ::fsync(descriptor.Get()) == 0;
+}
+
+std::string ParentFolder(const std::string& path) { return SplitParent(path).first; }
 
 std::vector<std::string> ListSubfolders(const std::string& folder) {
     std::vector<std::string> out;

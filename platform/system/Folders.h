@@ -68,6 +68,13 @@ bool DeleteFileOrFolder(const std::string& path);
 // Renames source over target (atomically replacing it) and makes the rename durable;
 // the end of a save written to a temporary file.
 bool ReplaceFile(const std::string& source, const std::string& target);
+// Renames source over target (atomically replacing it); the rename is durable only once
+// the target's folder is synced.
+bool RenameFile(const std::string& source, const std::string& target);
+// Pushes a folder's entries (names made, renamed or removed in it) through to the disk.
+bool SyncFolder(const std::string& folder);
+// The folder part of a path: everything before the last '/' ("/" at the root, "." without one).
+std::string ParentFolder(const std::string& path);
 
 // The subfolders of a folder (folder + "/" + name), sorted by name.
 std::vector<std::string> ListSubfolders(const std::string& folder);

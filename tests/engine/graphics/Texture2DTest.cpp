@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace GraphicsTest;
@@ -157,6 +159,33 @@ TEST_F(Texture2DTest, AReleasedTextureIsReadAgainFromItsFileAtTheNextBind) {
     ASSERT_NE(DeviceTextureOf(note), nullptr);
     EXPECT_EQ(DeviceTextureOf(note)->Texels(0)[9], Packed(*after, 1, 1, 255));
     EXPECT_EQ(note->GetMemorySize(), 8u * 8u * 4u);
+}
+
+// A frame picture whose corner changes: only that corner is written again. A picture the
+// device holds in another form (24 bits) is written whole.
+TEST_F(Texture2DTest, APartUploadWritesOnlyThePicturesCorner) {
+    const auto filled = [](uint8_t byte) {
+        auto picture = std::make_unique<Image>();
+        picture->Create(8, 4, 32, true, 0, 5);
+        std::fill(picture->GetPixels(), picture->GetPixels() + picture->GetByteSize(), byte);
+        return picture;
+    };
+    auto frame = FromImages(filled(0x11), nullptr);
+    Image& picture = *frame->GetImage().GetColourImage();
+    std::fill(picture.GetPixels(), picture.GetPixels() + picture.GetByteSize(), uint8_t{0x22});
+    frame->UploadPart(3, 2);
+    const Platform::DeviceTexture* texture = DeviceTextureOf(frame.get());
+    for (uint32_t y = 0; y < 4; ++y) {
+        for (uint32_t x = 0; x < 8; ++x) {
+            EXPECT_EQ(texture->Texels(0)[8 * y + x], x < 3 && y < 2 ? 0x22222222u : 0x11111111u) << x << " " << y;
+        }
+    }
+
+    auto opaque = FromImages(Counting(8, 4, 24, 1), nullptr);
+    Image& opaquePicture = *opaque->GetImage().GetColourImage();
+    std::fill(opaquePicture.GetPixels(), opaquePicture.GetPixels() + opaquePicture.GetByteSize(), uint8_t{0x33});
+    opaque->UploadPart(1, 1);
+    EXPECT_EQ(DeviceTextureOf(opaque.get())->Texels(0)[8 * 3 + 7], 0xFF333333u);
 }
 
 TEST_F(Texture2DTest, ADeletedTextureLeavesTheRenderSystemsStageCache) {

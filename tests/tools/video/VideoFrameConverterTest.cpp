@@ -65,6 +65,45 @@ TEST(VideoFrameConverterTest, ColourTablesClampTheirSums) {
     }
 }
 
+// Every luma, Cb and Cr combination converts to the colour of the integer tables, whichever
+// path a pixel takes: a 530-pixel row has 16 blocks of 32 pixels (where the processor converts
+// such blocks), one of 16 and two single pixels. Each chroma sample covers 2 × 2 pixels; 64 pictures
+// shift the luma so that each sample meets all 256 luma values.
+TEST(VideoFrameConverterTest, EveryColourMatchesTheTables) {
+    constexpr uint32_t kWidth = 530;
+    constexpr uint32_t kHeight = 512;
+    Picture picture(kWidth, kHeight, 0, 0, 0);
+    for (uint32_t row = 0; row < kHeight / 2; ++row) {
+        for (uint32_t sample = 0; sample < kWidth / 2; ++sample) {
+            picture.cb[row * (kWidth / 2) + sample] = static_cast<uint8_t>(sample);
+            picture.cr[row * (kWidth / 2) + sample] = static_cast<uint8_t>(row);
+        }
+    }
+    CorvaneEngine::Image frame;
+    frame.Create(1024, kHeight, 32, true, 0, 5);
+    int mismatches = 0;
+    for (uint32_t shift = 0; shift < 64; ++shift) {
+        for (uint32_t top = 0; top < kHeight; ++top) {
+            for (uint32_t x = 0; x < kWidth; ++x) picture.Y(x, top) = static_cast<uint8_t>(4 * shift + 2 * (top % 2) + x % 2);
+        }
+        VideoFrameConverter(kWidth, kHeight).Plain(picture.buffer, frame);
+        for (uint32_t top = 0; top < kHeight && mismatches < 5; ++top) {
+            const auto* words = reinterpret_cast<const uint32_t*>(frame.Row(kHeight - 1 - top));
+            for (uint32_t x = 0; x < kWidth; ++x) {
+                const uint8_t y = picture.Y(x, top);
+                const uint8_t cb = picture.cb[top / 2 * (kWidth / 2) + x / 2];
+                const uint8_t cr = picture.cr[top / 2 * (kWidth / 2) + x / 2];
+                int32_t red = 0, green = 0, blue = 0;
+                VideoFrameConverter::ToRgb(y, cb, cr, red, green, blue);
+                if (words[x] != VideoFrameConverter::Pack(255, red, green, blue) && ++mismatches <= 5) {
+                    ADD_FAILURE() << "y " << int(y) << " cb " << int(cb) << " cr " << int(cr) << ": " << std::hex
+                                  << words[x];
+                }
+            }
+        }
+    }
+}
+
 // The picture's top row lands in the frame's top video row (frame rows go bottom first),
 // each frame row gets one pixel per luma column, and the rest of the frame is untouched.
 TEST(VideoFrameConverterTest, PlainConversionIsOpaqueAndTurnsRowsOver) {

@@ -1,0 +1,92 @@
+// Saves through a temporary file: the target is replaced whole or kept, its folder is made
+// when missing, a name in another case on disk is written in place, and saves inside a
+// registered folder leave their folder syncs for one commit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/core/DeferredFolderSyncs.h"
+#include "engine/core/FileError.h"
+#include "engine/core/SafeSave.h"
+#include "tests/engine/core/FileTestHelpers.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using CorvaneEngine::DeferredFolderSyncs;
+using FileTestHelpers::Engine;
+
+std::string Contents(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The names in a folder, so that a test sees every file a save left.
+std::vector<std::string> NamesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(SafeSaveTest, ReplacesTheTargetWholeOrKeepsIt) {
+    TestSupport::TempDir dir;
+    const std::u16string root = Engine(dir.Path());
+
+    // A missing folder is made; a name in another case on disk is written in place.
+    CorvaneEngine::SaveBytes(root + u"\\slots\\one.sav", "first");
+    EXPECT_EQ(Contents(dir.Path() / "slots" / "one.sav"), "first");
+    dir.Write("slots/Two.SAV", "old");
+    CorvaneEngine::SaveBytes(root + u"\\slots\\two.sav", "second");
+    EXPECT_EQ(Contents(dir.Path() / "slots" / "Two.SAV"), "second");
+    EXPECT_EQ(NamesIn(dir.Path() / "slots"), (std::vector<std::string>{"Two.SAV", "one.sav"}));
+
+    // A writer that fails leaves the old bytes and no temporary file.
+    EXPECT_THROW(CorvaneEngine::SaveFile(root + u"\\slots\\one.sav",
+                                         [](CorvaneEngine::FileBinary& file) {
+                                             file.Write("half", 1, 4);
+                                             throw CorvaneEngine::FileError(u"disk full");
+                                         }),
+                 CorvaneEngine::FileError);
+    EXPECT_EQ(Contents(dir.Path() / "slots" / "one.sav"), "first");
+    EXPECT_EQ(NamesIn(dir.Path() / "slots"), (std::vector<std::string>{"Two.SAV", "one.sav"}));
+}
+
+TEST(SafeSaveTest, RegisteredFoldersDeferTheirSyncsToOneCommit) {
+    TestSupport::TempDir dir;
+    const std::u16string root = Engine(dir.Path());
+    const std::u16string profile = root + u"\\profiles\\anna";
+    struct Case {
+        std::u16string path;
+        bool covered;
+    };
+    DeferredFolderSyncs::Register(profile);
+    DeferredFolderSyncs::Register(profile);
+    for (const Case& c : {Case{profile + u"\\se\\scene.sif", true}, Case{profile + u"\\.lock", true},
+                          Case{profile, false}, Case{profile + u"\\", false}, Case{profile + u"x\\a.sif", false},
+                          Case{root + u"\\profiles\\anna.upf", false}}) {
+        EXPECT_EQ(DeferredFolderSyncs::Covers(c.path), c.covered);
+    }
+
+    // Saved with the sync deferred: the file is in place at once; the commit syncs its folder.
+    CorvaneEngine::SaveBytes(profile + u"\\se\\scene.sif", "scene");
+    CorvaneEngine::SaveBytes(profile + u"\\gone\\scene.sif", "scene");
+    EXPECT_EQ(Contents(dir.Path() / "profiles" / "anna" / "se" / "scene.sif"), "scene");
+    // A folder removed before the commit has nothing left to sync and fails nothing.
+    fs::remove_all(dir.Path() / "profiles" / "anna" / "gone");
+    EXPECT_TRUE(DeferredFolderSyncs::Commit());
+
+    // Registrations are counted: the folder stays covered until the last one goes.
+    DeferredFolderSyncs::Unregister(profile);
+    EXPECT_TRUE(DeferredFolderSyncs::Covers(profile + u"\\se\\scene.sif"));
+    DeferredFolderSyncs::Unregister(profile);
+    EXPECT_FALSE(DeferredFolderSyncs::Covers(profile + u"\\se\\scene.sif"));
+}
+
+}  // namespace
