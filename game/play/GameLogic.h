@@ -27,6 +27,7 @@ class GUITextTool;
 namespace Ostrel {
 class AchievementManager;
 class DropZone;
+class Group;
 class GlintManager;
 class GroupManager;
 class HiddenObjectsHintManager;
@@ -38,6 +39,7 @@ class MiniGamesManager;
 class ProfileGameState;
 class ProfileScene;
 class RapidClickManager;
+class Subscreen;
 class SubscreenManager;
 struct ProfileInventoryState;
 }  // namespace Ostrel
@@ -71,6 +73,7 @@ class MiniGamesFactory;
 class MusicManager;
 class Profile;
 class ScenePlayerCreator;
+class VideoManager;
 struct GameLogicParts;
 
 // Frees a found-item flight; the flights' own source defines it.
@@ -99,6 +102,9 @@ public:
     static constexpr const char* kNameEditBoxLayer = "window_input_zurizir_name/controls/edit_box/text";
     // The load counter's last value: the call that finds it finishes loading.
     static constexpr int kLastLoadCount = 10;
+    static constexpr const char* kInventorySubscreenPrefix = "iss_";
+    static constexpr int kHintFace = 0;
+    static constexpr int kSkipFace = 1;
 
     GameLogic(GameFramework::LevelRecord* placeEntry, GameFramework::StageRecord* levelEntry, GUIGameUI* gameUI,
               LevelManager* levelManager, GameTools::SoundLibrary* soundLibrary, MusicManager* musicManager,
@@ -208,6 +214,9 @@ protected:
     std::deque<float> findTimes;
     float findClock = 0.0f;
 
+    size_t subscreensCounted = 0;
+    size_t inventorySubscreensCounted = 0;
+
     // --- shared helpers of the steps ---
     Ostrel::ProfileGameState& ActiveGameState() const;
     Ostrel::GroupManager* CurrentHoList() const;
@@ -218,12 +227,27 @@ protected:
     bool IsListBusy() const;
     bool IsItemHeld() const;
     bool IsPointerOnBar() const;
+    bool IsPopUpShown() const;
     bool IsLocked() const;
+    bool IsDiaryOpen() const;
+    bool IsMapOpen() const;
+    static bool MousePressed();
+    // The step's gate of the active scene's input, and of the scene click.
     bool SceneTakesClicks() const;
     bool SceneClickAllowed() const;
     bool HasScriptFunction(SceneTools::ScenePlayer* scene, const std::string& functionName) const;
+    // Publishes the title's position of a found group and tells the main scene's scripts.
     void CompleteFoundGroupOnExit(const std::string& groupName);
     std::vector<SceneTools::ScenePlayer*> AllScenes() const;
+    std::vector<SceneTools::ScenePlayer*> AllScenesWithInventory() const;
+    SceneTools::SceneLayer* FindPlaceLayer(const std::string& path) const;
+    bool IsInventoryItem(const std::string& name) const;
+    std::string HeldItemName() const;
+    Ostrel::Subscreen* OpenSubscreen() const;
+    Ostrel::Subscreen* OpenInventorySubscreen() const;
+    bool IsInventorySubscreenActive() const;
+    static void HideLayer(SceneTools::SceneLayer& layer);
+    static std::string SixDecimals(float value);
 
 private:
     // --- construction and loading (GameLogic.cpp) ---
@@ -246,10 +270,14 @@ private:
     void ReadCameraAnimationState();
     void ReadVideoState();
     void HidePickedUpItems(SceneTools::ScenePlayer* scene, const std::string& sceneName);
+    std::u16string CameraAnimationPath() const;
+    std::u16string VideoStatePath() const;
     void SaveCameraAnimationState();
     void SaveVideoState();
     void SaveSceneStates();
     void SaveDialogState();
+    void SaveStateOnExit();
+    void StoreGameTime();
     void DestroyParts();
 
     // --- the frame, in its order (GameLogic.cpp unless marked) ---
@@ -265,6 +293,8 @@ private:
     void UpdateSceneInput();
     void UpdateHoveredLayer(SceneTools::ScenePlayer* scene);
     void UpdateNavigationText(SceneTools::ScenePlayer* scene, bool isPaused);
+    void UpdateCursorPosition();
+    void UpdateSceneNameLabel(const std::string& navigationKey);
     void UpdateDropZoneHover(SceneTools::ScenePlayer* scene);
     void UpdateSubscreenClosing();
     void UpdateBlur();
@@ -279,6 +309,7 @@ private:
     void UpdateGoToPlaceRequest();
     void UpdateNameEntry();
     void UpdateGroupVariables();
+    void UpdateGroupAvailability(const Ostrel::Group& group);
 
     // subscreens, alternatives and menu requests
     void UpdateActiveScene();
@@ -288,6 +319,8 @@ private:
     void UpdateHoAvailability();
     void UpdateHoAlternative();
     void UpdateAlternativeObjects();
+    void OpenNamedSubscreen(const std::string& name);
+    void OpenInventoryCloseUp(const std::string& itemName);
     void StartHoAlternative(GroupsDisplayList* panel);
     void FillHoAlternativePanel(GroupsDisplayList* panel);
 
@@ -295,6 +328,7 @@ private:
     void UpdateHUD();
     void UpdateDiaryRequests();
     void UpdateMapRequests();
+    void TakeMapDestination();
 
     // scene clicks, list closing, drag, concept art, effects and flights (GameLogicClicks.cpp)
     std::unique_ptr<SceneTools::SceneEffectsFactoryBase> CreateEffectsFactory();
@@ -324,6 +358,8 @@ private:
     void UpdateScorePopup();
     void UpdateScoreChange();
     void FinishCollectionPieceFlight();
+    // The HUD's full-screen video manager whose state the place keeps; null without one.
+    VideoManager* FullscreenVideoManager() const;
 
     // --- members added by the sources GameLogicClicks.cpp and GameLogicRequests.cpp ---
 };

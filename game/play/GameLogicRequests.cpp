@@ -19,5 +19,6 @@ void GameLogic::UpdateCollectionPiece() {}
 void GameLogic::UpdateScorePopup() {}
 void GameLogic::UpdateScoreChange() {}
 void GameLogic::FinishCollectionPieceFlight() { pieceFlight.reset(); }
+VideoManager* GameLogic::FullscreenVideoManager() const { return nullptr; }
 
 }  // namespace TheGame
