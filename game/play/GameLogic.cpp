@@ -330,7 +330,7 @@ void GameLogic::LoadStageLists() {
 
 void GameLogic::LoadStageMainScene() {
     profile->LoadStorage(CorvaneEngine::ToWideString(placeName), *scriptStorage);
-    mainPlayer = players->CreatePlayer(placeName, Ostrel::SceneInfoBase::ScenePath(locationInfo->GetFolder(), locationInfo->GetSceneFile()), lowerWindow,
+    mainPlayer = players->CreatePlayer(placeName, locationInfo->GetSceneFile(), lowerWindow,
                                        effectsFactory.get());
 }
 
