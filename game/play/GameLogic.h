@@ -4,9 +4,11 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Timer.h"
+#include "engine/core/Vector2.h"
 #include "game/shell/PlaceGameLogic.h"
 
 namespace CorvaneEngine {
@@ -55,7 +57,6 @@ class SceneVariableManager;
 
 namespace TheGame {
 
-class CollectionPieceFly;
 class EventListenerRegistry;
 class FoundItemFly;
 class GameData;
@@ -66,6 +67,7 @@ class GUIGameCursor;
 class GUIGameUI;
 class HUDManager;
 class InventorySubscreenManager;
+class ItemFlight;
 class LevelManager;
 class LuaScenePlayer;
 class LuaScriptInitialiser;
@@ -75,6 +77,7 @@ class Profile;
 class ScenePlayerCreator;
 class VideoManager;
 struct GameLogicParts;
+struct ScoreItem;
 
 // Frees a found-item flight; the flights' own source defines it.
 struct FoundItemFlyDeleter {
@@ -82,7 +85,7 @@ struct FoundItemFlyDeleter {
 };
 // Frees a collection-piece flight; the flights' own source defines it.
 struct CollectionPieceFlyDeleter {
-    void operator()(CollectionPieceFly* flight) const;
+    void operator()(ItemFlight* flight) const;
 };
 
 // Plays one place of a level (a location, a close-up or a hidden-object scene, with its
@@ -209,7 +212,7 @@ protected:
     std::vector<SceneTools::SceneLayer*> noRapidClickLayers;
     std::vector<std::unique_ptr<Ostrel::DropZone>> dropZones;
     std::vector<std::unique_ptr<FoundItemFly, FoundItemFlyDeleter>> itemFlights;
-    std::unique_ptr<CollectionPieceFly, CollectionPieceFlyDeleter> pieceFlight;
+    std::unique_ptr<ItemFlight, CollectionPieceFlyDeleter> pieceFlight;
     bool missedClick = false;
     std::deque<float> findTimes;
     float findClock = 0.0f;
@@ -362,6 +365,38 @@ private:
     VideoManager* FullscreenVideoManager() const;
 
     // --- members added by the sources GameLogicClicks.cpp and GameLogicRequests.cpp ---
+
+    // GameLogicRequests.cpp: parts of the hint, dialog, comment, item, video and reward steps.
+    struct CommentSettings {
+        float seconds;
+        bool skippable;
+    };
+    void SkipMiniGame();
+    void ShowMessage(const std::string& key);
+    void ShowQuestHint();
+    void ShowLayerHint(SceneTools::SceneLayer& layer);
+    CorvaneEngine::GUIWindow* HintRuneParent() const;
+    void ShowItemHint(const std::string& item);
+    void ShowInventorySubscreenHint(const std::string& name);
+    void ShowAlternativeHint();
+    void ShowHiddenObjectHint();
+    void StartDialog(const std::string& name, bool modal);
+    void EndDialog();
+    void ClearDialogRequests();
+    void FadeSoundGroups(float volume);
+    void ShowRapidClickComment();
+    CommentSettings TakeCommentSettings();
+    void ClearStoredVariable(std::string_view name);
+    void FlyReceivedItem(const std::string& item, const CorvaneEngine::Vector2& start);
+    bool IsCameraAnimationPlaying() const;
+    CorvaneEngine::Vector2 PopupStart() const;
+    CorvaneEngine::Vector2 BonusLayerPoint(const std::string& layerName) const;
+    bool HasPoints(const ScoreItem& item, const std::string& name) const;
+    void AddToTotalScore(uint32_t points);
+    void PublishTotalScore();
+    bool rapidClickTextsMissingReported = false;
+    // The requests' tests run single steps.
+    friend class RequestsProbe;
 };
 
 }  // namespace TheGame

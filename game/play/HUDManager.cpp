@@ -19,6 +19,7 @@
 #include "game/shell/GameData.h"
 #include "game/shell/Profile.h"
 #include "game/shell/ScoreState.h"
+#include "game/shell/VideoManager.h"
 #include "quest/CommentManager.h"
 #include "quest/ProfileGameState.h"
 #include "scene/SceneLayer.h"
@@ -63,6 +64,7 @@ HUDManager::HUDManager(GUIGameUI* gameInterface, GameTools::SoundLibrary* sounds
     SetBuildVariables();
     scoreManager = std::make_unique<ScoreManager>();
     bonusPlates = std::make_unique<BonusPlateList>();
+    videoManager = std::make_unique<VideoManager>(sounds, videoWindow);
     hintSystem = profile->GetActiveGameState().GetHintSystem();
     if (cursor != nullptr && cursor->GetLabel() != nullptr) cursor->GetLabel()->SetParent(parentWindow);
 }
@@ -75,6 +77,7 @@ HUDManager::~HUDManager() {
     bonusPlates.reset();
     scoreManager.reset();
     pieces.clear();
+    videoManager.reset();
     inventory.reset();
     comments.reset();
     dialog.reset();

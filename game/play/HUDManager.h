@@ -43,6 +43,7 @@ class Inventory;
 class Profile;
 class ScoreManager;
 class UI;
+class VideoManager;
 
 // Everything drawn over a level: the interface panel, the inventory bar, the diary and the
 // map, dialogs and comments, hint arrows, the score objects and a full-screen fade sprite,
@@ -97,6 +98,7 @@ public:
     std::unique_ptr<ScoreManager> scoreManager;
     std::unique_ptr<BonusPlateList> bonusPlates;
     std::set<uint32_t> pieces;
+    std::unique_ptr<VideoManager> videoManager;
     CorvaneEngine::GUITextLabel* sceneNameLabel = nullptr;
 
 private:
