@@ -20,4 +20,12 @@ Vector2 Lerp(const Vector2& a, const Vector2& b, float t) {
     return Vector2{a.x * (1.0f - t) + b.x * t, a.y * (1.0f - t) + b.y * t};
 }
 
+Vector2 QuadraticBezier(const Vector2& p0, const Vector2& p1, const Vector2& p2, float t) {
+    const float u = 1.0f - t;
+    const float a = u * u;
+    const float b = 2.0f * t * u;
+    const float c = t * t;
+    return Vector2{a * p0.x + b * p1.x + c * p2.x, a * p0.y + b * p1.y + c * p2.y};
+}
+
 }  // namespace CorvaneEngine

@@ -18,4 +18,8 @@ struct Vector2 {
 // a × (1 − t) + b × t per component.
 Vector2 Lerp(const Vector2& a, const Vector2& b, float t);
 
+// The quadratic Bezier curve through p0 (t = 0) and p2 (t = 1), pulled towards p1:
+// (1 − t)² × p0 + 2t(1 − t) × p1 + t² × p2.
+Vector2 QuadraticBezier(const Vector2& p0, const Vector2& p1, const Vector2& p2, float t);
+
 }  // namespace CorvaneEngine

@@ -5,6 +5,7 @@
 #include "engine/core/FileManager.h"
 #include "engine/core/TimerManager.h"
 #include "engine/graphics/GraphicsFiles.h"
+#include "engine/graphics/Model.h"
 #include "engine/graphics/ParticleSystemFile.h"
 #include "engine/graphics/ShaderDescriptor.h"
 #include "engine/graphics/SpriteGroup.h"
@@ -65,6 +66,14 @@ void ParticleSystem::RegisterSpriteGroup(SpriteGroup* group) {
 void ParticleSystem::Update() {
     if (!spriteGroup_->IsVisible()) return;
     Advance(TimerManager::Instance()->GetFrameTime(), *spriteGroup_);
+}
+
+void ParticleSystem::StopEmission() {
+    time = 0.0f;
+    emitting = false;
+    accumulator = 0.0f;
+    lastKey = -1;
+    spriteGroup_->GetModel()->ClearFlags(Model::kVisible);
 }
 
 }  // namespace CorvaneEngine

@@ -31,6 +31,9 @@ public:
 
     // One frame of the timer manager's frame time.
     void Update();
+    // Ends the run: age 0, emission off, the emitter's cycle reset, and the system no
+    // longer shown (so it stops advancing).
+    void StopEmission();
 
     SpriteGroup* GetSpriteGroup() const { return spriteGroup_; }
     const std::string& GetName() const { return name_; }

@@ -5,9 +5,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Timer.h"
+#include "engine/core/Vector2.h"
 #include "game/shell/PlaceGameLogic.h"
 
 namespace CorvaneEngine {
@@ -58,7 +60,6 @@ class SceneVariableManager;
 
 namespace TheGame {
 
-class CollectionPieceFly;
 class EventListenerRegistry;
 class FoundItemFly;
 class GameData;
@@ -69,6 +70,7 @@ class GUIGameCursor;
 class GUIGameUI;
 class HUDManager;
 class InventorySubscreenManager;
+class ItemFlight;
 class LevelManager;
 class LuaScenePlayer;
 class LuaScriptInitialiser;
@@ -79,6 +81,7 @@ class ScenePlayerCreator;
 class VideoManager;
 struct GameLogicParts;
 class Inventory;
+struct ScoreItem;
 
 // Frees a found-item flight; the flights' own source defines it.
 struct FoundItemFlyDeleter {
@@ -86,7 +89,7 @@ struct FoundItemFlyDeleter {
 };
 // Frees a collection-piece flight; the flights' own source defines it.
 struct CollectionPieceFlyDeleter {
-    void operator()(CollectionPieceFly* flight) const;
+    void operator()(ItemFlight* flight) const;
 };
 
 // Plays one place of a level (a location, a close-up or a hidden-object scene, with its
@@ -213,7 +216,7 @@ protected:
     std::vector<SceneTools::SceneLayer*> noRapidClickLayers;
     std::vector<std::unique_ptr<Ostrel::DropZone>> dropZones;
     std::vector<std::unique_ptr<FoundItemFly, FoundItemFlyDeleter>> itemFlights;
-    std::unique_ptr<CollectionPieceFly, CollectionPieceFlyDeleter> pieceFlight;
+    std::unique_ptr<ItemFlight, CollectionPieceFlyDeleter> pieceFlight;
     bool missedClick = false;
     std::deque<float> findTimes;
     float findClock = 0.0f;
@@ -397,6 +400,39 @@ private:
     void HandOverFinalItem();
     void ApplyClickToHeldItem(Inventory& inventory);
     static void SetBarOpen(Inventory& inventory, bool open);
+
+private:
+    // GameLogicRequests.cpp: parts of the hint, dialog, comment, item, video and reward steps.
+    struct CommentSettings {
+        float seconds;
+        bool skippable;
+    };
+    void SkipMiniGame();
+    void ShowMessage(const std::string& key);
+    void ShowQuestHint();
+    void ShowLayerHint(SceneTools::SceneLayer& layer);
+    CorvaneEngine::GUIWindow* HintRuneParent() const;
+    void ShowItemHint(const std::string& item);
+    void ShowInventorySubscreenHint(const std::string& name);
+    void ShowAlternativeHint();
+    void ShowHiddenObjectHint();
+    void StartDialog(const std::string& name, bool modal);
+    void EndDialog();
+    void ClearDialogRequests();
+    void FadeSoundGroups(float volume);
+    void ShowRapidClickComment();
+    CommentSettings TakeCommentSettings();
+    void ClearStoredVariable(std::string_view name);
+    void FlyReceivedItem(const std::string& item, const CorvaneEngine::Vector2& start);
+    bool IsCameraAnimationPlaying() const;
+    CorvaneEngine::Vector2 PopupStart() const;
+    CorvaneEngine::Vector2 BonusLayerPoint(const std::string& layerName) const;
+    bool HasPoints(const ScoreItem& item, const std::string& name) const;
+    void AddToTotalScore(uint32_t points);
+    void PublishTotalScore();
+    bool rapidClickTextsMissingReported = false;
+    // The requests' tests run single steps.
+    friend class RequestsProbe;
 };
 
 }  // namespace TheGame

@@ -37,6 +37,21 @@ TEST(Vectors, ToleranceComparisonsAndLengths) {
     EXPECT_EQ(l.z, -2);
 }
 
+TEST(Vectors, QuadraticBezierRunsFromTheFirstToTheLastPointPulledByTheMiddleOne) {
+    const Vector2 start{0, 0}, pull{100, 200}, end{200, 0};
+    const Vector2 first = QuadraticBezier(start, pull, end, 0.0f);
+    const Vector2 middle = QuadraticBezier(start, pull, end, 0.5f);
+    const Vector2 last = QuadraticBezier(start, pull, end, 1.0f);
+    EXPECT_EQ(first.x, 0);
+    EXPECT_EQ(first.y, 0);
+    EXPECT_EQ(middle.x, 100);
+    EXPECT_EQ(middle.y, 100);  // halfway to the pull point, never reaching it
+    EXPECT_EQ(last.x, 200);
+    EXPECT_EQ(last.y, 0);
+    const Vector2 quarter = QuadraticBezier({0, 0}, {0, 0}, {16, 16}, 0.25f);
+    EXPECT_EQ(quarter.x, 1);  // t² × p2 when the pull sits on the start
+}
+
 TEST(Vectors, SetLength) {
     Vector3 v{3, 0, 4};
     Vector3::SetLength(v, 10);

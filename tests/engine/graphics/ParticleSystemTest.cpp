@@ -108,4 +108,30 @@ TEST_F(ParticleSystemTest, RunningCopiesAdvanceByTheFrameTimeUnlessHidden) {
     EXPECT_EQ(groups_->Size(), 1u);  // the template's group only
 }
 
+TEST_F(ParticleSystemTest, StoppingEmissionResetsTheRunAndHidesTheSystem) {
+    Authoring::ParticleSystemWriter::WriteTo(folder_.Path() / "fx" / "bursts.psf", Bursts());
+    std::unique_ptr<ParticleSystem> bursts(systems_->LoadParticleSystem("fx\\bursts.psf", true));
+    ParticleSystem* running = systems_->CreateParticleSystem(*bursts);
+    running->looping = true;
+    running->emitting = true;
+    clock_.Step(50);
+    systems_->Update();
+    ASSERT_GT(running->lastKey, -1);
+
+    running->StopEmission();
+    EXPECT_EQ(running->time, 0.0f);
+    EXPECT_FALSE(running->emitting);
+    EXPECT_EQ(running->accumulator, 0.0f);
+    EXPECT_EQ(running->lastKey, -1);
+    EXPECT_FALSE(running->GetSpriteGroup()->IsVisible());
+    EXPECT_TRUE(running->looping);  // kept for the next start
+
+    clock_.Step(50);
+    systems_->Update();
+    EXPECT_EQ(running->time, 0.0f);
+
+    systems_->Remove(running);
+    delete running;
+}
+
 }  // namespace
