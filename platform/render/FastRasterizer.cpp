@@ -289,6 +289,11 @@ bool FastRasterizer::DrawShapes(const TriangleSetup* const* shapes, int count, c
     for (int k = 0; k < 4; ++k) job.channelSteps[k] = static_cast<int32_t>(setup.color[k].stepX);
     job.zStep = static_cast<int32_t>(setup.depth.stepX);
     job.zRowStep = static_cast<int32_t>(setup.depth.stepY);
+    for (int k = 0; k < 4; ++k) job.channelRowSteps[k] = static_cast<int32_t>(setup.color[k].stepY);
+    if (stage) {
+        job.uRowStep = static_cast<int32_t>(setup.u[0].stepY);
+        job.vRowStep = static_cast<int32_t>(setup.v[0].stepY);
+    }
     job.targetPitch = target.width;
     // Texel rows one apart from pixel row to pixel row, so whole rows keep their texel addressing.
     row.wholeRows = !gouraud && (!stage || (row.oneToOne && !row.filteredRows && setup.u[0].stepY == 0 &&
@@ -319,6 +324,12 @@ bool FastRasterizer::DrawShapes(const TriangleSetup* const* shapes, int count, c
     if (prefetch) {
         for (int py = minY; py < minY + kPrefetchRows; ++py) prefetchRow(py);
     }
+    // Loops that address the texture pixel by pixel take all rows in one call: each row's run is
+    // kept, and rows with two runs apart (never for a quad) are drawn on their own.
+    const bool together = !stage || (!row.oneToOne && !row.filteredRows);
+    const size_t boxRows = static_cast<size_t>(maxY - minY + 1);
+    if (together && spans_.size() < 2 * boxRows) spans_.resize(2 * boxRows);
+    int firstKept = maxY + 1, lastKept = minY - 1;  // rows with a run kept
     for (int py = minY; py <= maxY; ++py) {
         if (prefetch) prefetchRow(py + kPrefetchRows);
         // Each shape's pixels on this row, in target columns; touching runs are drawn as one.
@@ -342,12 +353,47 @@ bool FastRasterizer::DrawShapes(const TriangleSetup* const* shapes, int count, c
             lasts[0] = std::max(lasts[0], lasts[1]);
             runs = 1;
         }
+        if (together) {
+            int32_t* span = spans_.data() + 2 * (py - minY);
+            span[1] = 0;
+            if (runs == 1) {
+                span[0] = static_cast<int32_t>(firsts[0] - minX);
+                span[1] = static_cast<int32_t>(lasts[0] - firsts[0] + 1);
+                firstKept = std::min(firstKept, py), lastKept = py;
+                continue;
+            }
+        }
         for (int r = 0; r < runs; ++r) {
             DrawRun(row, setup, target, py, static_cast<int>(firsts[r]), static_cast<int>(lasts[r] - firsts[r] + 1),
                     depthTest);
         }
     }
+    if (together && firstKept <= lastKept) {
+        DrawSpans(row, setup, target, minX, firstKept, lastKept - firstKept + 1, spans_.data() + 2 * (firstKept - minY),
+                  depthTest);
+    }
     return true;
+}
+
+void FastRasterizer::DrawSpans(Row& row, const TriangleSetup& setup, const RenderTarget& target, int left, int top,
+                               int rows, const int32_t* spans, bool depthTest) {
+    SpanJob& job = row.job;
+    const int dx = left - setup.minX, dy = top - setup.minY;
+    const size_t offset = static_cast<size_t>(top) * target.width + left;
+    job.target = target.color + offset;
+    job.depth = depthTest ? target.depth + offset : nullptr;
+    job.rows = rows;
+    job.spans = spans;
+    job.z = static_cast<int32_t>(setup.depth.At(dx, dy));
+    for (int k = 0; k < 4; ++k) job.channels[k] = static_cast<int32_t>(setup.color[k].At(dx, dy));
+    if (row.stage) {
+        job.u = static_cast<int32_t>(setup.u[0].At(dx, dy));
+        job.v = static_cast<int32_t>(setup.v[0].At(dx, dy));
+        job.texels = row.stage->texture->Texels(0);
+    }
+    row.general(job);
+    job.spans = nullptr;
+    job.rows = 1;
 }
 
 bool FastRasterizer::CoversTarget(const TriangleSetup& first, const TriangleSetup& second, const RenderTarget& target) {

@@ -58,6 +58,10 @@ private:
     // false, drawing nothing, where the rows need different texel addressing.
     bool DrawRuns(Row& row, const TriangleSetup& setup, const RenderTarget& target, int py, int px, int count,
                   int rows, bool depthTest);
+    // Runs of rows top .. top + rows - 1, `spans` as SpanJob::spans (columns from `left`), in one
+    // call to the span loops; for draws whose loops address the texture pixel by pixel.
+    void DrawSpans(Row& row, const TriangleSetup& setup, const RenderTarget& target, int left, int top, int rows,
+                   const int32_t* spans, bool depthTest);
 
     // A copy of a small texture with a one-texel border addressed as `stage` says, so that runs
     // reaching one texel past a side still read straight rows. Made when a draw first needs it.
@@ -83,6 +87,7 @@ private:
     std::vector<uint32_t> bordered_;
     const StageSetup* borderedFor_ = nullptr;  // the stage of the current draw `bordered_` holds
     std::vector<uint32_t> edgeRows_;  // texel rows gathered for runs that reach past a side
+    std::vector<int32_t> spans_;      // per row of a shape's box: first column (from the box's left), count
     SpanBlend blend_ = SpanBlend::Opaque;
 };
 
