@@ -118,12 +118,12 @@ public:
             rowValue_ += rowStep_;
             return;
         }
-        quotient_ += quotientStep_;
+        // Whether the remainder carries follows the edge's slope, not a pattern a branch
+        // predictor learns: worked out without a branch.
         remainder_ += remainderStep_;
-        if (remainder_ >= divisor_) {
-            remainder_ -= divisor_;
-            ++quotient_;
-        }
+        const int64_t carry = remainder_ >= divisor_ ? 1 : 0;
+        quotient_ += quotientStep_ + carry;
+        remainder_ -= divisor_ & -carry;
     }
 
 private:
