@@ -14,6 +14,7 @@ constexpr int64_t kSafeRange = int64_t{1} << 30;
 constexpr int kPrefetchWidth = 256;  // pixels
 constexpr int kPrefetchRows = 8;
 constexpr int kMaxLanes = 16;  // pixels of one block of the widest span loops
+constexpr int64_t kMaxRectangleTexels = 64 * 1024;  // texel rows filtered for one rectangle at most
 
 bool IsPowerOfTwo(uint32_t value) {
     return value != 0 && (value & (value - 1)) == 0;
@@ -296,6 +297,7 @@ bool FastRasterizer::DrawShapes(const TriangleSetup* const* shapes, int count, c
     }
     job.targetPitch = target.width;
     // Texel rows one apart from pixel row to pixel row, so whole rows keep their texel addressing.
+    row.gouraud = gouraud;
     row.wholeRows = !gouraud && (!stage || (row.oneToOne && !row.filteredRows && setup.u[0].stepY == 0 &&
                                             setup.v[0].stepY == (int64_t{1} << kTexelFractionBits)));
 
@@ -453,6 +455,9 @@ void FastRasterizer::DrawRectangle(Row& row, const TriangleSetup& setup, const R
     if (rectangle.left > rectangle.right || rectangle.top > rectangle.bottom) return;
     const int count = rectangle.right - rectangle.left + 1, rows = rectangle.bottom - rectangle.top + 1;
     if (row.wholeRows && DrawRuns(row, setup, target, rectangle.top, rectangle.left, count, rows, depthTest)) return;
+    if (row.filteredRows && !row.gouraud && rows > 1 && DrawFilteredRectangle(row, setup, target, rectangle, depthTest)) {
+        return;
+    }
     for (int py = rectangle.top; py <= rectangle.bottom; ++py) {
         DrawRun(row, setup, target, py, rectangle.left, count, depthTest);
     }
@@ -609,6 +614,53 @@ void FastRasterizer::DrawFilteredRun(Row& row, int64_t v, int px) {
         row.rows(job);
     }
     job.texels = texels;
+}
+
+bool FastRasterizer::DrawFilteredRectangle(Row& row, const TriangleSetup& setup, const RenderTarget& target,
+                                           const Rectangle& rectangle, bool depthTest) {
+    const DeviceTexture& texture = *row.stage->texture;
+    const int rows = rectangle.bottom - rectangle.top + 1;
+    const int dx = rectangle.left - setup.minX, dy = rectangle.top - setup.minY;
+    auto steps = [&](int r) { return PixelMath::BilinearTexelSteps(setup.v[0].At(dx, dy + r)); };
+    // v changes only from row to row, steadily: the texel rows read lie between the ends' rows.
+    const int64_t firstRaw = std::min(steps(0), steps(rows - 1)) >> 8;
+    const int64_t lastRaw = (std::max(steps(0), steps(rows - 1)) >> 8) + 1;
+    const int64_t texelRows = lastRaw - firstRaw + 1;
+    const size_t stride = static_cast<size_t>(filteredCount_) + kSpanReadPadding;
+    if (texelRows > 2 * static_cast<int64_t>(rows) + 2 || texelRows * static_cast<int64_t>(stride) > kMaxRectangleTexels) {
+        return false;
+    }
+    if (rectangleRows_.size() < static_cast<size_t>(texelRows) * stride) rectangleRows_.resize(texelRows * stride);
+    if (rowTexels_.size() < 2 * static_cast<size_t>(rows)) rowTexels_.resize(2 * static_cast<size_t>(rows));
+    if (rowWeights_.size() < static_cast<size_t>(rows)) rowWeights_.resize(rows);
+    const int64_t height = texture.Height();
+    for (int64_t k = 0; k < texelRows; ++k) {
+        const int64_t texelRow = Address(firstRaw + k, height, row.stage->wrapV);
+        rowFilter_(texture.Texels(0) + texelRow * texture.Width(), columns0_.data(), columns1_.data(), weights_.data(),
+                   windows_.data(), rectangleRows_.data() + k * stride, filteredCount_);
+    }
+    const uint32_t* firstColumn = rectangleRows_.data() + (rectangle.left - filteredOrigin_);
+    for (int r = 0; r < rows; ++r) {
+        const int64_t rowSteps = steps(r);
+        rowTexels_[2 * r] = firstColumn + ((rowSteps >> 8) - firstRaw) * stride;
+        rowTexels_[2 * r + 1] = rowTexels_[2 * r] + stride;
+        rowWeights_[r] = static_cast<int32_t>(rowSteps & 255);
+    }
+    SpanJob& job = row.job;
+    const size_t offset = static_cast<size_t>(rectangle.top) * target.width + rectangle.left;
+    job.target = target.color + offset;
+    job.depth = depthTest ? target.depth + offset : nullptr;
+    job.count = rectangle.right - rectangle.left + 1;
+    job.rows = rows;
+    job.texelPitch = 0;
+    job.z = static_cast<int32_t>(setup.depth.At(dx, dy));
+    job.rowTexels = rowTexels_.data();
+    job.rowWeights = rowWeights_.data();
+    row.rows(job);
+    job.rowTexels = nullptr;
+    job.rowWeights = nullptr;
+    job.rows = 1;
+    return true;
 }
 
 const uint32_t* FastRasterizer::BorderedTexels(const StageSetup& stage) {

@@ -54,6 +54,10 @@ struct SpanJob {
     const int32_t* spans = nullptr;
     int32_t uRowStep = 0, vRowStep = 0;
     int32_t channelRowSteps[4] = {};
+    // SpanSampler::Rows over several rows: when set, row r reads rowTexels[2r] and rowTexels[2r + 1]
+    // (upper and lower) blended down by rowWeights[r], in place of texels, texelsBelow and fv.
+    const uint32_t* const* rowTexels = nullptr;
+    const int32_t* rowWeights = nullptr;
 };
 
 using SpanFunction = void (*)(const SpanJob& job);

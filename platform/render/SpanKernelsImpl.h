@@ -379,6 +379,13 @@ void Kernel(const SpanJob& request) {
     const bool carrying = kSampler == SpanSampler::Shifted && job.rows > 1 && job.count <= kCarryPixels &&
                           job.texelsBelow == job.texels + job.texelPitch;
     for (int r = 0; r < request.rows; ++r) {
+        if constexpr (kSampler == SpanSampler::Rows) {
+            if (request.rowTexels) {
+                job.texels = request.rowTexels[2 * r];
+                job.texelsBelow = request.rowTexels[2 * r + 1];
+                job.fv = request.rowWeights[r];
+            }
+        }
         const bool prefetch = r + ahead < request.rows;
         if (prefetch && job.depth) __builtin_prefetch(job.depth + ahead * job.targetPitch, 1);
         KernelRow<S, kSampler, kColor, kBlend>(job, prefetch ? ahead : 0, carrying ? carry : nullptr, r > 0);
