@@ -380,14 +380,10 @@ bool FastRasterizer::DrawShapes(const TriangleSetup* const* shapes, int count, c
 void FastRasterizer::DrawSpans(Row& row, const TriangleSetup& setup, const RenderTarget& target, int left, int top,
                                int rows, const int32_t* spans, bool depthTest) {
     SpanJob& job = row.job;
+    StartJob(row, setup, target, left, top, depthTest);
     const int dx = left - setup.minX, dy = top - setup.minY;
-    const size_t offset = static_cast<size_t>(top) * target.width + left;
-    job.target = target.color + offset;
-    job.depth = depthTest ? target.depth + offset : nullptr;
     job.rows = rows;
     job.spans = spans;
-    job.z = static_cast<int32_t>(setup.depth.At(dx, dy));
-    for (int k = 0; k < 4; ++k) job.channels[k] = static_cast<int32_t>(setup.color[k].At(dx, dy));
     if (row.stage) {
         job.u = static_cast<int32_t>(setup.u[0].At(dx, dy));
         job.v = static_cast<int32_t>(setup.v[0].At(dx, dy));
@@ -463,6 +459,17 @@ void FastRasterizer::DrawRectangle(Row& row, const TriangleSetup& setup, const R
     }
 }
 
+void FastRasterizer::StartJob(Row& row, const TriangleSetup& setup, const RenderTarget& target, int px, int py,
+                              bool depthTest) {
+    SpanJob& job = row.job;
+    const int dx = px - setup.minX, dy = py - setup.minY;
+    const size_t offset = static_cast<size_t>(py) * target.width + px;
+    job.target = target.color + offset;
+    job.depth = depthTest ? target.depth + offset : nullptr;
+    job.z = static_cast<int32_t>(setup.depth.At(dx, dy));
+    for (int k = 0; k < 4; ++k) job.channels[k] = static_cast<int32_t>(setup.color[k].At(dx, dy));
+}
+
 void FastRasterizer::DrawRun(Row& row, const TriangleSetup& setup, const RenderTarget& target, int py, int px,
                              int count, bool depthTest) {
     DrawRuns(row, setup, target, py, px, count, 1, depthTest);
@@ -471,15 +478,11 @@ void FastRasterizer::DrawRun(Row& row, const TriangleSetup& setup, const RenderT
 bool FastRasterizer::DrawRuns(Row& row, const TriangleSetup& setup, const RenderTarget& target, int py, int px,
                               int count, int rows, bool depthTest) {
     SpanJob& job = row.job;
+    StartJob(row, setup, target, px, py, depthTest);
     const int dx = px - setup.minX, dy = py - setup.minY;
-    const size_t offset = static_cast<size_t>(py) * target.width + px;
-    job.target = target.color + offset;
-    job.depth = depthTest ? target.depth + offset : nullptr;
     job.count = count;
     job.rows = rows;
     job.texelPitch = 0;
-    job.z = static_cast<int32_t>(setup.depth.At(dx, dy));
-    for (int k = 0; k < 4; ++k) job.channels[k] = static_cast<int32_t>(setup.color[k].At(dx, dy));
     if (!row.stage) {
         row.general(job);
         return true;
@@ -647,13 +650,10 @@ bool FastRasterizer::DrawFilteredRectangle(Row& row, const TriangleSetup& setup,
         rowWeights_[r] = static_cast<int32_t>(rowSteps & 255);
     }
     SpanJob& job = row.job;
-    const size_t offset = static_cast<size_t>(rectangle.top) * target.width + rectangle.left;
-    job.target = target.color + offset;
-    job.depth = depthTest ? target.depth + offset : nullptr;
+    StartJob(row, setup, target, rectangle.left, rectangle.top, depthTest);
     job.count = rectangle.right - rectangle.left + 1;
     job.rows = rows;
     job.texelPitch = 0;
-    job.z = static_cast<int32_t>(setup.depth.At(dx, dy));
     job.rowTexels = rowTexels_.data();
     job.rowWeights = rowWeights_.data();
     row.rows(job);

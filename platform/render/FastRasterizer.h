@@ -53,6 +53,8 @@ private:
     static bool SamePlanes(const TriangleSetup& a, const TriangleSetup& b, const DrawState& state, bool depthTest);
     bool DrawShapes(const TriangleSetup* const* shapes, int count, const DrawState& state, bool depthTest,
                     const RenderTarget& target);
+    // Points the job at pixel (px, py): target, depth and the planes' values there.
+    void StartJob(Row& row, const TriangleSetup& setup, const RenderTarget& target, int px, int py, bool depthTest);
     void DrawRun(Row& row, const TriangleSetup& setup, const RenderTarget& target, int py, int px, int count,
                  bool depthTest);
     // `rows` runs of `count` pixels one below the other, in one call to the span loops. Returns
