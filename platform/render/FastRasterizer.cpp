@@ -14,6 +14,7 @@ constexpr int64_t kSafeRange = int64_t{1} << 30;
 constexpr int kPrefetchWidth = 256;  // pixels
 constexpr int kPrefetchRows = 8;
 constexpr int kMaxLanes = 16;  // pixels of one block of the widest span loops
+constexpr int64_t kMaxRectangleTexels = 64 * 1024;  // texel rows filtered for one rectangle at most
 
 bool IsPowerOfTwo(uint32_t value) {
     return value != 0 && (value & (value - 1)) == 0;
@@ -118,12 +119,12 @@ public:
             rowValue_ += rowStep_;
             return;
         }
-        quotient_ += quotientStep_;
+        // Whether the remainder carries follows the edge's slope, not a pattern a branch
+        // predictor learns: worked out without a branch.
         remainder_ += remainderStep_;
-        if (remainder_ >= divisor_) {
-            remainder_ -= divisor_;
-            ++quotient_;
-        }
+        const int64_t carry = remainder_ >= divisor_ ? 1 : 0;
+        quotient_ += quotientStep_ + carry;
+        remainder_ -= divisor_ & -carry;
     }
 
 private:
@@ -289,8 +290,14 @@ bool FastRasterizer::DrawShapes(const TriangleSetup* const* shapes, int count, c
     for (int k = 0; k < 4; ++k) job.channelSteps[k] = static_cast<int32_t>(setup.color[k].stepX);
     job.zStep = static_cast<int32_t>(setup.depth.stepX);
     job.zRowStep = static_cast<int32_t>(setup.depth.stepY);
+    for (int k = 0; k < 4; ++k) job.channelRowSteps[k] = static_cast<int32_t>(setup.color[k].stepY);
+    if (stage) {
+        job.uRowStep = static_cast<int32_t>(setup.u[0].stepY);
+        job.vRowStep = static_cast<int32_t>(setup.v[0].stepY);
+    }
     job.targetPitch = target.width;
     // Texel rows one apart from pixel row to pixel row, so whole rows keep their texel addressing.
+    row.gouraud = gouraud;
     row.wholeRows = !gouraud && (!stage || (row.oneToOne && !row.filteredRows && setup.u[0].stepY == 0 &&
                                             setup.v[0].stepY == (int64_t{1} << kTexelFractionBits)));
 
@@ -319,6 +326,12 @@ bool FastRasterizer::DrawShapes(const TriangleSetup* const* shapes, int count, c
     if (prefetch) {
         for (int py = minY; py < minY + kPrefetchRows; ++py) prefetchRow(py);
     }
+    // Loops that address the texture pixel by pixel take all rows in one call: each row's run is
+    // kept, and rows with two runs apart (never for a quad) are drawn on their own.
+    const bool together = !stage || (!row.oneToOne && !row.filteredRows);
+    const size_t boxRows = static_cast<size_t>(maxY - minY + 1);
+    if (together && spans_.size() < 2 * boxRows) spans_.resize(2 * boxRows);
+    int firstKept = maxY + 1, lastKept = minY - 1;  // rows with a run kept
     for (int py = minY; py <= maxY; ++py) {
         if (prefetch) prefetchRow(py + kPrefetchRows);
         // Each shape's pixels on this row, in target columns; touching runs are drawn as one.
@@ -342,12 +355,43 @@ bool FastRasterizer::DrawShapes(const TriangleSetup* const* shapes, int count, c
             lasts[0] = std::max(lasts[0], lasts[1]);
             runs = 1;
         }
+        if (together) {
+            int32_t* span = spans_.data() + 2 * (py - minY);
+            span[1] = 0;
+            if (runs == 1) {
+                span[0] = static_cast<int32_t>(firsts[0] - minX);
+                span[1] = static_cast<int32_t>(lasts[0] - firsts[0] + 1);
+                firstKept = std::min(firstKept, py), lastKept = py;
+                continue;
+            }
+        }
         for (int r = 0; r < runs; ++r) {
             DrawRun(row, setup, target, py, static_cast<int>(firsts[r]), static_cast<int>(lasts[r] - firsts[r] + 1),
                     depthTest);
         }
     }
+    if (together && firstKept <= lastKept) {
+        DrawSpans(row, setup, target, minX, firstKept, lastKept - firstKept + 1, spans_.data() + 2 * (firstKept - minY),
+                  depthTest);
+    }
     return true;
+}
+
+void FastRasterizer::DrawSpans(Row& row, const TriangleSetup& setup, const RenderTarget& target, int left, int top,
+                               int rows, const int32_t* spans, bool depthTest) {
+    SpanJob& job = row.job;
+    StartJob(row, setup, target, left, top, depthTest);
+    const int dx = left - setup.minX, dy = top - setup.minY;
+    job.rows = rows;
+    job.spans = spans;
+    if (row.stage) {
+        job.u = static_cast<int32_t>(setup.u[0].At(dx, dy));
+        job.v = static_cast<int32_t>(setup.v[0].At(dx, dy));
+        job.texels = row.stage->texture->Texels(0);
+    }
+    row.general(job);
+    job.spans = nullptr;
+    job.rows = 1;
 }
 
 bool FastRasterizer::CoversTarget(const TriangleSetup& first, const TriangleSetup& second, const RenderTarget& target) {
@@ -407,9 +451,23 @@ void FastRasterizer::DrawRectangle(Row& row, const TriangleSetup& setup, const R
     if (rectangle.left > rectangle.right || rectangle.top > rectangle.bottom) return;
     const int count = rectangle.right - rectangle.left + 1, rows = rectangle.bottom - rectangle.top + 1;
     if (row.wholeRows && DrawRuns(row, setup, target, rectangle.top, rectangle.left, count, rows, depthTest)) return;
+    if (row.filteredRows && !row.gouraud && rows > 1 && DrawFilteredRectangle(row, setup, target, rectangle, depthTest)) {
+        return;
+    }
     for (int py = rectangle.top; py <= rectangle.bottom; ++py) {
         DrawRun(row, setup, target, py, rectangle.left, count, depthTest);
     }
+}
+
+void FastRasterizer::StartJob(Row& row, const TriangleSetup& setup, const RenderTarget& target, int px, int py,
+                              bool depthTest) {
+    SpanJob& job = row.job;
+    const int dx = px - setup.minX, dy = py - setup.minY;
+    const size_t offset = static_cast<size_t>(py) * target.width + px;
+    job.target = target.color + offset;
+    job.depth = depthTest ? target.depth + offset : nullptr;
+    job.z = static_cast<int32_t>(setup.depth.At(dx, dy));
+    for (int k = 0; k < 4; ++k) job.channels[k] = static_cast<int32_t>(setup.color[k].At(dx, dy));
 }
 
 void FastRasterizer::DrawRun(Row& row, const TriangleSetup& setup, const RenderTarget& target, int py, int px,
@@ -420,15 +478,11 @@ void FastRasterizer::DrawRun(Row& row, const TriangleSetup& setup, const RenderT
 bool FastRasterizer::DrawRuns(Row& row, const TriangleSetup& setup, const RenderTarget& target, int py, int px,
                               int count, int rows, bool depthTest) {
     SpanJob& job = row.job;
+    StartJob(row, setup, target, px, py, depthTest);
     const int dx = px - setup.minX, dy = py - setup.minY;
-    const size_t offset = static_cast<size_t>(py) * target.width + px;
-    job.target = target.color + offset;
-    job.depth = depthTest ? target.depth + offset : nullptr;
     job.count = count;
     job.rows = rows;
     job.texelPitch = 0;
-    job.z = static_cast<int32_t>(setup.depth.At(dx, dy));
-    for (int k = 0; k < 4; ++k) job.channels[k] = static_cast<int32_t>(setup.color[k].At(dx, dy));
     if (!row.stage) {
         row.general(job);
         return true;
@@ -563,6 +617,50 @@ void FastRasterizer::DrawFilteredRun(Row& row, int64_t v, int px) {
         row.rows(job);
     }
     job.texels = texels;
+}
+
+bool FastRasterizer::DrawFilteredRectangle(Row& row, const TriangleSetup& setup, const RenderTarget& target,
+                                           const Rectangle& rectangle, bool depthTest) {
+    const DeviceTexture& texture = *row.stage->texture;
+    const int rows = rectangle.bottom - rectangle.top + 1;
+    const int dx = rectangle.left - setup.minX, dy = rectangle.top - setup.minY;
+    auto steps = [&](int r) { return PixelMath::BilinearTexelSteps(setup.v[0].At(dx, dy + r)); };
+    // v changes only from row to row, steadily: the texel rows read lie between the ends' rows.
+    const int64_t firstRaw = std::min(steps(0), steps(rows - 1)) >> 8;
+    const int64_t lastRaw = (std::max(steps(0), steps(rows - 1)) >> 8) + 1;
+    const int64_t texelRows = lastRaw - firstRaw + 1;
+    const size_t stride = static_cast<size_t>(filteredCount_) + kSpanReadPadding;
+    if (texelRows > 2 * static_cast<int64_t>(rows) + 2 || texelRows * static_cast<int64_t>(stride) > kMaxRectangleTexels) {
+        return false;
+    }
+    if (rectangleRows_.size() < static_cast<size_t>(texelRows) * stride) rectangleRows_.resize(texelRows * stride);
+    if (rowTexels_.size() < 2 * static_cast<size_t>(rows)) rowTexels_.resize(2 * static_cast<size_t>(rows));
+    if (rowWeights_.size() < static_cast<size_t>(rows)) rowWeights_.resize(rows);
+    const int64_t height = texture.Height();
+    for (int64_t k = 0; k < texelRows; ++k) {
+        const int64_t texelRow = Address(firstRaw + k, height, row.stage->wrapV);
+        rowFilter_(texture.Texels(0) + texelRow * texture.Width(), columns0_.data(), columns1_.data(), weights_.data(),
+                   windows_.data(), rectangleRows_.data() + k * stride, filteredCount_);
+    }
+    const uint32_t* firstColumn = rectangleRows_.data() + (rectangle.left - filteredOrigin_);
+    for (int r = 0; r < rows; ++r) {
+        const int64_t rowSteps = steps(r);
+        rowTexels_[2 * r] = firstColumn + ((rowSteps >> 8) - firstRaw) * stride;
+        rowTexels_[2 * r + 1] = rowTexels_[2 * r] + stride;
+        rowWeights_[r] = static_cast<int32_t>(rowSteps & 255);
+    }
+    SpanJob& job = row.job;
+    StartJob(row, setup, target, rectangle.left, rectangle.top, depthTest);
+    job.count = rectangle.right - rectangle.left + 1;
+    job.rows = rows;
+    job.texelPitch = 0;
+    job.rowTexels = rowTexels_.data();
+    job.rowWeights = rowWeights_.data();
+    row.rows(job);
+    job.rowTexels = nullptr;
+    job.rowWeights = nullptr;
+    job.rows = 1;
+    return true;
 }
 
 const uint32_t* FastRasterizer::BorderedTexels(const StageSetup& stage) {

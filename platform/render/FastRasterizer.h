@@ -38,6 +38,7 @@ private:
         bool linear = false, oneToOne = false;
         bool filteredRows = false;  // scaled along the axes: rows filtered across once, then blended down
         bool wholeRows = false;     // a rectangle's rows can go to the span loops in one call
+        bool gouraud = false;       // the diffuse colour varies over the shape
     };
 
     // The pixels of two triangles that make an axis-aligned rectangle: rows top..bottom, each
@@ -52,12 +53,18 @@ private:
     static bool SamePlanes(const TriangleSetup& a, const TriangleSetup& b, const DrawState& state, bool depthTest);
     bool DrawShapes(const TriangleSetup* const* shapes, int count, const DrawState& state, bool depthTest,
                     const RenderTarget& target);
+    // Points the job at pixel (px, py): target, depth and the planes' values there.
+    void StartJob(Row& row, const TriangleSetup& setup, const RenderTarget& target, int px, int py, bool depthTest);
     void DrawRun(Row& row, const TriangleSetup& setup, const RenderTarget& target, int py, int px, int count,
                  bool depthTest);
     // `rows` runs of `count` pixels one below the other, in one call to the span loops. Returns
     // false, drawing nothing, where the rows need different texel addressing.
     bool DrawRuns(Row& row, const TriangleSetup& setup, const RenderTarget& target, int py, int px, int count,
                   int rows, bool depthTest);
+    // Runs of rows top .. top + rows - 1, `spans` as SpanJob::spans (columns from `left`), in one
+    // call to the span loops; for draws whose loops address the texture pixel by pixel.
+    void DrawSpans(Row& row, const TriangleSetup& setup, const RenderTarget& target, int left, int top, int rows,
+                   const int32_t* spans, bool depthTest);
 
     // A copy of a small texture with a one-texel border addressed as `stage` says, so that runs
     // reaching one texel past a side still read straight rows. Made when a draw first needs it.
@@ -70,6 +77,11 @@ private:
     void PrepareFilteredRows(const TriangleSetup& setup, const StageSetup& stage, int minX, int maxX);
     const uint32_t* FilteredRow(const DeviceTexture& texture, int64_t row, int64_t keep);
     void DrawFilteredRun(Row& row, int64_t v, int px);
+    // A rectangle of filtered rows in one call to the span loops: every texel row it reads is
+    // filtered across first. False, drawing nothing, where that would filter far more rows than
+    // the rectangle has (minified) or hold too many texels.
+    bool DrawFilteredRectangle(Row& row, const TriangleSetup& setup, const RenderTarget& target,
+                               const Rectangle& rectangle, bool depthTest);
 
     SimdLevel simd_;
     SpanFunction (*pick_)(SpanSampler, SpanColor, SpanBlend) = nullptr;
@@ -83,6 +95,10 @@ private:
     std::vector<uint32_t> bordered_;
     const StageSetup* borderedFor_ = nullptr;  // the stage of the current draw `bordered_` holds
     std::vector<uint32_t> edgeRows_;  // texel rows gathered for runs that reach past a side
+    std::vector<int32_t> spans_;      // per row of a shape's box: first column (from the box's left), count
+    std::vector<uint32_t> rectangleRows_;  // DrawFilteredRectangle: its texel rows filtered across
+    std::vector<const uint32_t*> rowTexels_;
+    std::vector<int32_t> rowWeights_;
     SpanBlend blend_ = SpanBlend::Opaque;
 };
 

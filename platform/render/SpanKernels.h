@@ -48,6 +48,16 @@ struct SpanJob {
     ptrdiff_t targetPitch = 0;  // pixels from one row to the next (target and depth)
     ptrdiff_t texelPitch = 0;   // texels from one row to the next (texels and texelsBelow)
     int32_t zRowStep = 0;       // depth plane from one row to the next
+    // Rows of a shape, one below the other, each with its own pixels: when `spans` is set, row r
+    // covers `spans[2r + 1]` pixels from `spans[2r]` pixels right of the first row's `target`,
+    // and every plane moves by its row step. Only for samplers None, Point and Bilinear.
+    const int32_t* spans = nullptr;
+    int32_t uRowStep = 0, vRowStep = 0;
+    int32_t channelRowSteps[4] = {};
+    // SpanSampler::Rows over several rows: when set, row r reads rowTexels[2r] and rowTexels[2r + 1]
+    // (upper and lower) blended down by rowWeights[r], in place of texels, texelsBelow and fv.
+    const uint32_t* const* rowTexels = nullptr;
+    const int32_t* rowWeights = nullptr;
 };
 
 using SpanFunction = void (*)(const SpanJob& job);

@@ -331,10 +331,43 @@ inline __attribute__((always_inline)) void KernelRow(const SpanJob& job, int ahe
     }
 }
 
+// Rows of a shape (SpanJob::spans), each run set up from the first row's planes. The planes fit
+// in 32 bits over the shape, so wrapping arithmetic gives each run exactly its starting values.
+template <class S, SpanSampler kSampler, SpanColor kColor, SpanBlend kBlend>
+void KernelSpans(const SpanJob& request) {
+    SpanJob job = request;
+    auto at = [](int32_t base, int32_t rowStep, int32_t step, int32_t row, int32_t first) {
+        return static_cast<int32_t>(static_cast<uint32_t>(base) + static_cast<uint32_t>(rowStep) * static_cast<uint32_t>(row) +
+                                    static_cast<uint32_t>(step) * static_cast<uint32_t>(first));
+    };
+    const int ahead = 8;
+    for (int r = 0; r < request.rows; ++r) {
+        const int32_t first = request.spans[2 * r], count = request.spans[2 * r + 1];
+        if (count <= 0) continue;
+        const ptrdiff_t offset = r * request.targetPitch + first;
+        job.target = request.target + offset;
+        job.depth = request.depth ? request.depth + offset : nullptr;
+        job.count = count;
+        job.z = at(request.z, request.zRowStep, request.zStep, r, first);
+        job.u = at(request.u, request.uRowStep, request.uStep, r, first);
+        job.v = at(request.v, request.vRowStep, request.vStep, r, first);
+        for (int k = 0; k < 4; ++k) {
+            job.channels[k] = at(request.channels[k], request.channelRowSteps[k], request.channelSteps[k], r, first);
+        }
+        KernelRow<S, kSampler, kColor, kBlend>(job, r + ahead < request.rows ? ahead : 0, nullptr, false);
+    }
+}
+
 // Rows of a rectangle: the same run on each, the target, depth and texel pointers moved down
 // by their pitches and the depth plane by its row step.
 template <class S, SpanSampler kSampler, SpanColor kColor, SpanBlend kBlend>
 void Kernel(const SpanJob& request) {
+    if constexpr (kSampler == SpanSampler::None || kSampler == SpanSampler::Point || kSampler == SpanSampler::Bilinear) {
+        if (request.spans) {
+            KernelSpans<S, kSampler, kColor, kBlend>(request);
+            return;
+        }
+    }
     // A copy the stores to the target cannot alias: its fields stay in registers across the loop.
     SpanJob job = request;
     // Each row starts a new stream the hardware prefetcher takes a while to notice: short rows
@@ -346,6 +379,13 @@ void Kernel(const SpanJob& request) {
     const bool carrying = kSampler == SpanSampler::Shifted && job.rows > 1 && job.count <= kCarryPixels &&
                           job.texelsBelow == job.texels + job.texelPitch;
     for (int r = 0; r < request.rows; ++r) {
+        if constexpr (kSampler == SpanSampler::Rows) {
+            if (request.rowTexels) {
+                job.texels = request.rowTexels[2 * r];
+                job.texelsBelow = request.rowTexels[2 * r + 1];
+                job.fv = request.rowWeights[r];
+            }
+        }
         const bool prefetch = r + ahead < request.rows;
         if (prefetch && job.depth) __builtin_prefetch(job.depth + ahead * job.targetPitch, 1);
         KernelRow<S, kSampler, kColor, kBlend>(job, prefetch ? ahead : 0, carrying ? carry : nullptr, r > 0);
