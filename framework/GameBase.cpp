@@ -93,6 +93,7 @@ void GameBase::Init() {
     CorvaneEngine::EngineSettings settings;
     GetEngineSettings(settings);
     engine_ = std::make_unique<CorvaneEngine::Engine>(settings);
+    engineReadyTime_ = std::chrono::steady_clock::now();
 
     textureManager_ = CorvaneEngine::ShaderManager::Instance()->GetTextureManager();
     guiSoundManager_ = CorvaneEngine::GUIManager::Instance()->GetSoundManager();

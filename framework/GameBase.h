@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/EngineSettings.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -92,6 +93,9 @@ public:
     // Application data \ maker \ title, and \ distributor from Init on.
     const std::u16string& GetUserFolder() const { return userFolder_; }
     CorvaneEngine::Engine* GetEngine() const { return engine_.get(); }
+    // When Init had made the engine object: start-up measurements split the game's own
+    // work from the engine's there.
+    std::chrono::steady_clock::time_point GetEngineReadyTime() const { return engineReadyTime_; }
     // The engine's texture manager and GUI sound manager, kept by Init for the game.
     CorvaneEngine::TextureManager* GetTextureManager() const { return textureManager_; }
     CorvaneEngine::GUISoundManager* GetGUISoundManager() const { return guiSoundManager_; }
@@ -146,6 +150,7 @@ private:
     std::u16string installFolder_;
     std::u16string userFolder_;
     std::unique_ptr<CorvaneEngine::Engine> engine_;
+    std::chrono::steady_clock::time_point engineReadyTime_;
     std::unique_ptr<GameTools::SoundLibrary> soundLibrary_;
     std::unique_ptr<GUITools::GUITextTool> textTool_;
     std::unique_ptr<GUITools::GUIFontTool> fontTool_;

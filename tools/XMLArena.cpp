@@ -1,17 +1,21 @@
 #include "tools/XMLArena.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <new>
+#include <utility>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
-#define XML_ARENA_POISON(block) ASAN_POISON_MEMORY_REGION(block, kBlockSize)
-#define XML_ARENA_UNPOISON(block) ASAN_UNPOISON_MEMORY_REGION(block, kBlockSize)
+#define XML_ARENA_POISON_BYTES(memory, bytes) ASAN_POISON_MEMORY_REGION(memory, bytes)
+#define XML_ARENA_UNPOISON_BYTES(memory, bytes) ASAN_UNPOISON_MEMORY_REGION(memory, bytes)
 #else
-#define XML_ARENA_POISON(block) static_cast<void>(block)
-#define XML_ARENA_UNPOISON(block) static_cast<void>(block)
+#define XML_ARENA_POISON_BYTES(memory, bytes) static_cast<void>(memory)
+#define XML_ARENA_UNPOISON_BYTES(memory, bytes) static_cast<void>(memory)
 #endif
+#define XML_ARENA_POISON(block) XML_ARENA_POISON_BYTES(block, kBlockSize)
+#define XML_ARENA_UNPOISON(block) XML_ARENA_UNPOISON_BYTES(block, kBlockSize)
 
 namespace GameTools {
 
@@ -71,6 +75,75 @@ private:
     std::vector<unsigned char*> free_;
 };
 
+// The buffers files were parsed in: reading the next file into one that is already
+// mapped spares the system handing the pages back and faulting them in again. One
+// unusually large buffer is let go.
+class FileTextPool {
+public:
+    ~FileTextPool() {
+        for (const Buffer& buffer : free_) {
+            XML_ARENA_UNPOISON_BYTES(buffer.data, buffer.capacity);
+            std::free(buffer.data);
+        }
+    }
+
+    char* Take(std::size_t bytes, std::size_t& capacity) {
+        {
+            const std::lock_guard lock(mutex_);
+            for (std::size_t i = 0; i < free_.size(); ++i) {
+                if (free_[i].capacity < bytes) continue;
+                const Buffer buffer = free_[i];
+                free_.erase(free_.begin() + static_cast<std::ptrdiff_t>(i));
+                XML_ARENA_UNPOISON_BYTES(buffer.data, buffer.capacity);
+                capacity = buffer.capacity;
+                return buffer.data;
+            }
+        }
+        auto* data = static_cast<char*>(std::malloc(bytes));
+        if (data == nullptr) throw std::bad_alloc();
+        capacity = bytes;
+        return data;
+    }
+
+    // A full pool keeps the larger buffers, which serve every file.
+    void Give(char* data, std::size_t capacity) {
+        if (capacity > kKeptFileText) {
+            std::free(data);
+            return;
+        }
+        Buffer dropped{data, capacity};
+        {
+            const std::lock_guard lock(mutex_);
+            XML_ARENA_POISON_BYTES(data, capacity);
+            free_.push_back(dropped);
+            if (free_.size() <= kKeptFileTexts) return;
+            auto smallest = std::min_element(free_.begin(), free_.end(),
+                                             [](const Buffer& a, const Buffer& b) { return a.capacity < b.capacity; });
+            dropped = *smallest;
+            free_.erase(smallest);
+        }
+        XML_ARENA_UNPOISON_BYTES(dropped.data, dropped.capacity);
+        std::free(dropped.data);
+    }
+
+private:
+    static constexpr std::size_t kKeptFileText = 4 * 1024 * 1024;
+    static constexpr std::size_t kKeptFileTexts = 4;
+
+    struct Buffer {
+        char* data;
+        std::size_t capacity;
+    };
+
+    std::mutex mutex_;
+    std::vector<Buffer> free_;
+};
+
+FileTextPool& TextPool() {
+    static FileTextPool pool;
+    return pool;
+}
+
 BlockPool& Pool() {
     static BlockPool pool;
     return pool;
@@ -82,6 +155,7 @@ XMLArena* XMLArena::Create() { return new XMLArena(); }
 
 XMLArena::~XMLArena() {
     Pool().Give(blocks_);
+    if (fileText_ != nullptr) TextPool().Give(fileText_, fileTextCapacity_);
     for (void* memory : large_) std::free(memory);
 }
 
@@ -96,6 +170,12 @@ void* XMLArena::Allocate(std::size_t bytes) {
     void* memory = next_;
     next_ += bytes;
     return memory;
+}
+
+char* XMLArena::AllocateFileText(std::size_t bytes) {
+    if (fileText_ != nullptr) TextPool().Give(std::exchange(fileText_, nullptr), fileTextCapacity_);
+    fileText_ = TextPool().Take(bytes, fileTextCapacity_);
+    return fileText_;
 }
 
 void* XMLArena::AllocateLarge(std::size_t bytes) {

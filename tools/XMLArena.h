@@ -26,6 +26,22 @@ public:
 
     // `bytes` aligned for any type of a node.
     void* Allocate(std::size_t bytes);
+    // Room for the file's text, which pugixml parses in place and the nodes point into;
+    // one per arena. Its memory is reused by later files, like the blocks.
+    char* AllocateFileText(std::size_t bytes);
+
+    // The root of the file's tree and the number of nodes in it, once built.
+    void SetTree(const void* root, std::size_t nodes) {
+        root_ = root;
+        nodes_ = nodes;
+    }
+    const void* Root() const { return root_; }
+    std::size_t Nodes() const { return nodes_; }
+    // Set once a node of the arena is moved, taken out or given texts of its own; until
+    // then the tree is exactly as parsed, holds nothing outside the arena, and deleting
+    // its root can give back every node's reference without visiting them.
+    void MarkChanged() { changed_ = true; }
+    bool Changed() const { return changed_; }
 
     void Retain(std::size_t count = 1) { references_.fetch_add(count, std::memory_order_relaxed); }
     // Gives the blocks back to the pool with the last reference; the arena is gone then.
@@ -41,6 +57,11 @@ private:
     std::atomic<std::size_t> references_{1};
     std::vector<unsigned char*> blocks_;
     std::vector<void*> large_;  // requests too big to share a block, freed on release
+    const void* root_ = nullptr;
+    std::size_t nodes_ = 0;
+    bool changed_ = false;
+    char* fileText_ = nullptr;
+    std::size_t fileTextCapacity_ = 0;
     unsigned char* next_ = nullptr;
     unsigned char* end_ = nullptr;
 };

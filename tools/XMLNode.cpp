@@ -10,6 +10,9 @@ namespace GameTools {
 
 namespace {
 
+template <typename Char>
+constexpr Char kEmptyText[1] = {};
+
 // Numbers in wide values are ASCII; other units become a character that ends a number.
 std::string NarrowForNumbers(std::u16string_view value) {
     std::string narrow(value.size(), '\0');
@@ -50,21 +53,25 @@ XMLNode<Char>::XMLNode(std::string_view name, const Char* text)
 
 template <typename Char>
 XMLNode<Char>::XMLNode(std::string_view name, std::optional<TextView> text)
-    : name_(name), text_(text ? std::optional<Text>(std::in_place, *text) : std::nullopt), record_{name_.c_str(), this} {}
+    : name_(name), text_(XMLText<Char>::Copy(text)), record_{name_.c_str(), this} {}
 
 template <typename Char>
 XMLNode<Char>::XMLNode(XMLArena* arena, std::string_view name)
     : name_(name),
-      text_(std::in_place),
+      text_(XMLText<Char>::Borrowed(kEmptyText<Char>, 0)),
       record_{name_.c_str(), this},
       attributes_(XMLArenaAllocator<Attribute>(arena)),
       children_(XMLArenaAllocator<Record*>(arena)),
       childrenIndex_(XMLArenaAllocator<Record*>(arena)),
-      arena_(arena) {}
+      arena_(arena) {
+    // A name too long to be held inside the string owns memory the arena does not hold.
+    if (name_.capacity() > std::string().capacity()) MarkChanged();
+}
 
 template <typename Char>
 XMLNode<Char>::~XMLNode() {
     if (parent_ != nullptr) Detach(parent_, this);
+    if (ReleaseUntouchedTree()) return;
     // Deletes the subtree without recursion, so deep files cannot exhaust the stack:
     // every node handed to delete has already lost its parent and its children.
     // A node's parent is cleared only when its turn comes, so each node is touched once.
@@ -85,6 +92,17 @@ XMLNode<Char>::~XMLNode() {
         Destroy(node, arena, released);
     }
     if (arena != nullptr) arena->Release(released);
+}
+
+template <typename Char>
+bool XMLNode<Char>::ReleaseUntouchedTree() {
+    if (arena_ == nullptr || arena_->Changed() || arena_->Root() != this) return false;
+    // Every other node's memory, arrays and texts are in the arena; this node's
+    // reference goes when its own memory does.
+    arena_->Release(arena_->Nodes() - 1);
+    children_.clear();
+    childrenIndex_.clear();
+    return true;
 }
 
 template <typename Char>
@@ -113,6 +131,8 @@ void XMLNode<Char>::Destroy(XMLNode* node, XMLArena*& arena, std::size_t& releas
 
 template <typename Char>
 void XMLNode<Char>::AttachTo(XMLNode* parent) {
+    MarkChanged();
+    if (parent != nullptr) parent->MarkChanged();
     if (parent_ != nullptr) Detach(parent_, this);
     if (parent == nullptr) return;
     parent->children_.push_back(&record_);
@@ -122,6 +142,8 @@ void XMLNode<Char>::AttachTo(XMLNode* parent) {
 
 template <typename Char>
 void XMLNode<Char>::Detach(XMLNode* parent, XMLNode* child) {
+    parent->MarkChanged();
+    child->MarkChanged();
     auto& children = parent->children_;
     auto it = std::find(children.begin(), children.end(), &child->record_);
     if (it != children.end()) children.erase(it);
@@ -153,8 +175,9 @@ void XMLNode<Char>::SetAttribute(std::string_view name, const Char* value, bool 
 template <typename Char>
 void XMLNode<Char>::SetAttribute(std::string_view name, std::optional<TextView> value, bool replace) {
     std::size_t index = 0;
+    MarkChanged();
     if (replace && FindAttribute(name, &index)) {
-        attributes_[index].value = value ? std::optional<Text>(std::in_place, *value) : std::nullopt;
+        attributes_[index].value = XMLText<Char>::Copy(value);
         return;
     }
     AddAttribute(name, value);
@@ -162,9 +185,8 @@ void XMLNode<Char>::SetAttribute(std::string_view name, std::optional<TextView> 
 
 template <typename Char>
 void XMLNode<Char>::AddAttribute(std::string_view name, std::optional<TextView> value) {
-    Attribute& attribute = attributes_.emplace_back();
-    attribute.name.assign(name);
-    if (value) attribute.value.emplace(*value);
+    MarkChanged();
+    attributes_.push_back({XMLText<char>::Copy(name), XMLText<Char>::Copy(value)});
     if (attributes_.size() >= 2) attributesSorted_ = false;
 }
 
@@ -185,7 +207,7 @@ template <typename Char>
 const Char* XMLNode<Char>::GetAttribute(std::string_view name) {
     std::size_t index = 0;
     if (!FindAttribute(name, &index) || !attributes_[index].value) return nullptr;
-    return attributes_[index].value->c_str();
+    return attributes_[index].value.c_str();
 }
 
 template <typename Char>

@@ -9,6 +9,7 @@
 
 #include "engine/core/FindByName.h"
 #include "tools/XMLArena.h"
+#include "tools/XMLText.h"
 
 namespace GameTools {
 
@@ -24,8 +25,9 @@ class XMLTreeBuilder;
 // Attributes are sorted in place, by name, on the first lookup after an addition, so
 // their stored order is lost once a lookup has been made.
 //
-// Parsed trees keep their nodes and arrays in one XMLArena per file; nodes made by hand
-// live on the heap. Both are deleted the same way.
+// Parsed trees keep their nodes, arrays and texts in one XMLArena per file (texts point
+// into the file's own bytes, parsed in place); nodes made by hand live on the heap with
+// copies of their texts. Both are deleted the same way.
 template <typename Char>
 class XMLNode {
 public:
@@ -34,8 +36,8 @@ public:
     using Record = CorvaneEngine::NameRecord<XMLNode>;
 
     struct Attribute {
-        std::string name;
-        std::optional<Text> value;
+        XMLText<char> name;
+        XMLText<Char> value;  // tests false for an attribute without value
     };
 
     // A null text gives a node without text; converted files always give one, maybe empty.
@@ -51,7 +53,7 @@ public:
 
     const std::string& GetName() const { return name_; }
     // The text, or null for a node made without one.
-    const Char* GetText() const { return text_ ? text_->c_str() : nullptr; }
+    const Char* GetText() const { return text_.c_str(); }
     XMLNode* GetParent() const { return parent_; }
 
     std::size_t GetChildCount() const { return children_.size(); }
@@ -106,15 +108,21 @@ private:
     // Runs the destructor and frees the memory; arena references are counted in
     // `released` while they stay with `arena`, and given back in one go by the caller.
     static void Destroy(XMLNode* node, XMLArena*& arena, std::size_t& released);
+    // Gives up the fast deletion of the node's parsed tree, if it has one.
+    void MarkChanged() {
+        if (arena_ != nullptr) arena_->MarkChanged();
+    }
+    // Deletes the parsed tree this node is the untouched root of in one step.
+    bool ReleaseUntouchedTree();
     void SortAttributes();
     void RebuildChildrenIndex();
 
     std::string name_;
-    std::optional<Text> text_;
+    XMLText<Char> text_;
     Record record_;
     bool attributesSorted_ = true;
-    Array<Attribute> attributes_;
     bool childrenIndexValid_ = true;
+    Array<Attribute> attributes_;
     Array<Record*> children_;
     Array<Record*> childrenIndex_;
     XMLNode* parent_ = nullptr;

@@ -1,8 +1,10 @@
 #include "tools/XMLParser.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -24,17 +26,43 @@ std::u16string AsciiToWide(std::string_view text) {
 }
 
 // pugixml keeps every string as UTF-8 (a file in another encoding is converted on
-// load); narrow trees take the bytes as they are, wide trees convert them to UTF-16.
-struct NarrowText {
-    std::string_view operator()(const char* text) const { return text; }
+// load into memory of its own). Narrow trees point into the file's text where pugixml
+// left the string there, and copy it into the arena otherwise; wide trees convert it to
+// UTF-16 in the arena.
+class NarrowText {
+public:
+    NarrowText(XMLArena& arena, const char* fileText, std::size_t size)
+        : arena_(arena), fileText_(fileText), fileTextEnd_(fileText + size) {}
+
+    XMLText<char> operator()(const char* text) const {
+        // pugixml leaves every string it did not convert zero-terminated inside the buffer.
+        if (text >= fileText_ && text < fileTextEnd_) return XMLText<char>::Borrowed(text);
+        const std::size_t size = std::strlen(text);
+        auto* copy = static_cast<char*>(arena_.Allocate(size + 1));
+        std::memcpy(copy, text, size + 1);
+        return XMLText<char>::Borrowed(copy, size);
+    }
+
+private:
+    XMLArena& arena_;
+    const char* fileText_;
+    const char* fileTextEnd_;
 };
 
-struct WideText {
-    std::u16string scratch;
-    std::u16string_view operator()(const char* text) {
-        scratch = Platform::FromUtf8(text);
-        return scratch;
+class WideText {
+public:
+    explicit WideText(XMLArena& arena) : arena_(arena) {}
+
+    XMLText<char16_t> operator()(const char* text) {
+        scratch_ = Platform::FromUtf8(text);
+        auto* copy = static_cast<char16_t*>(arena_.Allocate((scratch_.size() + 1) * sizeof(char16_t)));
+        std::char_traits<char16_t>::copy(copy, scratch_.c_str(), scratch_.size() + 1);
+        return XMLText<char16_t>::Borrowed(copy, scratch_.size());
     }
+
+private:
+    XMLArena& arena_;
+    std::u16string scratch_;
 };
 
 }  // namespace
@@ -47,7 +75,7 @@ class XMLTreeBuilder {
 public:
     using Node = XMLNode<Char>;
 
-    explicit XMLTreeBuilder(XMLArena& arena) : arena_(arena) {}
+    XMLTreeBuilder(XMLArena& arena, const NarrowText& names) : arena_(arena), names_(names) {}
 
     // Copies the document's nodes in document order under each parent, depth first.
     // Works from an explicit list instead of recursion, so nesting depth is bounded only
@@ -62,18 +90,21 @@ public:
             for (pugi::xml_node child = source.first_child(); child; child = child.next_sibling()) children_.push_back(child);
             if (parent != nullptr) parent->children_.reserve(children_.size());
             bool hasText = false;
+            const std::size_t firstPending = pending_.size();
             for (const pugi::xml_node& child : children_) {
                 const pugi::xml_node_type type = child.type();
                 const bool isText = type == pugi::node_pcdata || type == pugi::node_cdata;
                 // A node's text is that of its first own text or CDATA child.
                 if (isText && parent != nullptr && !hasText) {
-                    parent->text_->assign(convert(child.value()));
+                    parent->text_ = convert(child.value());
                     hasText = true;
                 }
                 Node* made = parent != nullptr ? MakeUnder(*parent, child) : root_ == nullptr ? MakeRoot(child) : MakeUnder(*root_, child);
                 if (!isText) CopyAttributes(child, *made, convert);
                 if (type == pugi::node_element) pending_.emplace_back(child, made);
             }
+            // Taken in document order, so the nodes are made in the order pugixml laid them out.
+            std::reverse(pending_.begin() + static_cast<std::ptrdiff_t>(firstPending), pending_.end());
         }
         return root_;
     }
@@ -116,15 +147,12 @@ private:
         }
         if (attributes_.empty()) return;
         node.attributes_.reserve(attributes_.size());
-        for (const auto& [name, value] : attributes_) {
-            auto& made = node.attributes_.emplace_back();
-            made.name.assign(name);
-            made.value.emplace(convert(value));
-        }
+        for (const auto& [name, value] : attributes_) node.attributes_.push_back({names_(name), convert(value)});
         node.attributesSorted_ = attributes_.size() < 2;
     }
 
     XMLArena& arena_;
+    const NarrowText& names_;
     Node* root_ = nullptr;
     std::size_t made_ = 0;
     std::vector<std::pair<pugi::xml_node, Node*>> pending_;
@@ -134,13 +162,41 @@ private:
 
 namespace {
 
-// The tree of a parsed document, in an arena of its own; null for a document without nodes.
-template <typename Char, typename Convert>
-std::unique_ptr<XMLNode<Char>> ConvertTree(const pugi::xml_document& document, Convert convert) {
+void Load(pugi::xml_document& document, char* text, std::size_t size, std::u16string_view fileName) {
+    const pugi::xml_parse_result result = document.load_buffer_inplace(text, size);
+    if (!result) {
+        throw CorvaneEngine::FileError(u"XML format error in file '" + std::u16string(fileName) + u"' at position " +
+                                       AsciiToWide(std::to_string(result.offset)) + u": " +
+                                       AsciiToWide(result.description()));
+    }
+}
+
+// Parses a copy of the bytes in place, in the arena that will hold the tree, and builds
+// the tree; null for a document without nodes.
+template <typename Char>
+std::unique_ptr<XMLNode<Char>> ParseTree(const void* data, std::size_t size, std::u16string_view fileName) {
+    if (data == nullptr) size = 0;
     XMLArena* arena = XMLArena::Create();
-    XMLTreeBuilder<Char> builder(*arena);
+    pugi::xml_document document;
+    char* text = nullptr;
     try {
-        builder.Build(document, convert);
+        text = arena->AllocateFileText(size + 1);  // never empty, so it always has an address
+        if (size > 0) std::memcpy(text, data, size);
+        text[size] = '\0';
+        Load(document, text, size, fileName);
+    } catch (...) {
+        arena->Release();
+        throw;
+    }
+    const NarrowText names(*arena, text, size + 1);
+    XMLTreeBuilder<Char> builder(*arena, names);
+    try {
+        if constexpr (std::is_same_v<Char, char>) {
+            builder.Build(document, names);
+        } else {
+            WideText values(*arena);
+            builder.Build(document, values);
+        }
     } catch (...) {
         // The nodes made so far hang under the root, if there is one yet.
         arena->Retain(builder.Made());
@@ -149,40 +205,10 @@ std::unique_ptr<XMLNode<Char>> ConvertTree(const pugi::xml_document& document, C
         throw;
     }
     arena->Retain(builder.Made());
+    arena->SetTree(builder.Root(), builder.Made());
     arena->Release();
     return std::unique_ptr<XMLNode<Char>>(builder.Root());
 }
-
-// pugixml parses a copy of the bytes in place. The copy goes into a buffer each thread
-// keeps between files, so that its pages stay mapped instead of being handed back to the
-// system and faulted in again for every file; an unusually large one is let go.
-constexpr std::size_t kKeptParseBuffer = 4 * 1024 * 1024;
-
-std::vector<char>& ParseBuffer() {
-    thread_local std::vector<char> buffer;
-    return buffer;
-}
-
-void Load(pugi::xml_document& document, const void* data, std::size_t size, std::u16string_view fileName) {
-    std::vector<char>& buffer = ParseBuffer();
-    if (data == nullptr) size = 0;
-    buffer.resize(size + 1);  // never empty, so the buffer always has an address
-    if (size > 0) std::memcpy(buffer.data(), data, size);
-    const pugi::xml_parse_result result = document.load_buffer_inplace(buffer.data(), size);
-    if (!result) {
-        throw CorvaneEngine::FileError(u"XML format error in file '" + std::u16string(fileName) + u"' at position " +
-                                       AsciiToWide(std::to_string(result.offset)) + u": " +
-                                       AsciiToWide(result.description()));
-    }
-}
-
-// Lets an unusually large parse buffer go once the document made from it is gone.
-struct KeptParseBuffer {
-    ~KeptParseBuffer() {
-        std::vector<char>& buffer = ParseBuffer();
-        if (buffer.capacity() > kKeptParseBuffer) std::vector<char>().swap(buffer);
-    }
-};
 
 // The whole file's bytes: in memory already (a pack entry, or a file read whole at
 // open), or read now from a file too large to have been loaded.
@@ -236,17 +262,11 @@ std::unique_ptr<XMLNode<char16_t>> XMLParser::ParseWide(CorvaneEngine::FileTextu
 }
 
 std::unique_ptr<XMLNode<char>> XMLParser::ParseMemory(const void* data, std::size_t size, std::u16string_view fileName) {
-    const KeptParseBuffer kept;
-    pugi::xml_document document;
-    Load(document, data, size, fileName);
-    return ConvertTree<char>(document, NarrowText{});
+    return ParseTree<char>(data, size, fileName);
 }
 
 std::unique_ptr<XMLNode<char16_t>> XMLParser::ParseMemoryWide(const void* data, std::size_t size, std::u16string_view fileName) {
-    const KeptParseBuffer kept;
-    pugi::xml_document document;
-    Load(document, data, size, fileName);
-    return ConvertTree<char16_t>(document, WideText{});
+    return ParseTree<char16_t>(data, size, fileName);
 }
 
 }  // namespace GameTools
