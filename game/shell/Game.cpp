@@ -13,19 +13,31 @@
 #include "game/shell/GUIGameUI.h"
 #include "game/shell/GUISoundList.h"
 #include "game/shell/GameData.h"
+#include "game/shell/GameHandlerGameCredits.h"
 #include "game/shell/GameHandlerGameCursor.h"
 #include "game/shell/GameHandlerGameExit.h"
+#include "game/shell/GameHandlerGameExtras.h"
+#include "game/shell/GameHandlerGameLogic.h"
+#include "game/shell/GameHandlerGameLogicLoading.h"
+#include "game/shell/GameHandlerGameLogicMenu.h"
+#include "game/shell/GameHandlerGameStrategy.h"
 #include "game/shell/GameHandlerGameUI.h"
+#include "game/shell/GameHandlerLogos.h"
+#include "game/shell/GameHandlerMainMenu.h"
 #include "game/shell/GameHandlerMoreGames.h"
+#include "game/shell/GameHandlerOptions.h"
+#include "game/shell/GameHandlerProfiles.h"
 #include "game/shell/GameHandlerSounds.h"
 #include "game/shell/GameHandlerVideo.h"
-#include "game/shell/IdleScreenHandler.h"
+#include "game/shell/GameLogicData.h"
+#include "game/shell/GameMainMenu.h"
+#include "game/shell/HUDManagerBase.h"
 #include "game/shell/InventorySubscreenList.h"
 #include "game/shell/LevelManager.h"
 #include "game/shell/MusicManager.h"
 #include "game/shell/ProfileManager.h"
-#include "game/shell/SamplePlaceHandler.h"
 #include "game/shell/WebShortcut.h"
+#include "framework/GameLogicBase.h"
 #include "particles/Ember.h"
 #include "scene/SceneLayerEffects.h"
 #include "scene/SceneVariableManager.h"
@@ -101,21 +113,40 @@ Game::Game(std::u16string makerName, std::u16string registryKey, std::u16string 
     }
     LoadGameData();
     CreateSharedVariables();
-    interface_ = std::make_unique<GUIGameUI>(GetTextTool(), sharedVariables_.get(), GetSoundLibrary(),
-                                             static_cast<ProfileManager*>(GetProfileManager()), gameData_.get());
+    auto* profiles = static_cast<ProfileManager*>(GetProfileManager());
+    interface_ = std::make_unique<GUIGameUI>(GetTextTool(), sharedVariables_.get(), GetSoundLibrary(), profiles,
+                                             gameData_.get());
+    mainMenu_ = std::make_unique<GameMainMenu>(GetTextTool(), sharedVariables_.get(), GetSoundLibrary(), profiles,
+                                               interface_->GetMainMenuBottomWindow());
     cursor_ = std::make_unique<GUIGameCursor>(gameData_.get(), interface_->GetCursorWindow());
     musicManager_ = std::make_unique<MusicManager>();
     CreateHandlers();
 }
 
-// The extras' close operation joins here with the extras screen.
+// The handlers go before the members they were given: several delete windows of the
+// interface or the menu scene as they go. The menu's scene lives in a window of the
+// interface, so the menu goes before the interface.
 Game::~Game() {
+    if (extras_ != nullptr) extras_->CloseExtras();
+    GetHandlers().clear();
     musicManager_.reset();
     cursor_.reset();
+    mainMenu_.reset();
     interface_.reset();
     sharedVariables_.reset();
+    DeletePlaceParts();
     gameData_.reset();
     WebShortcut::Open(kWebShortcut);
+}
+
+void Game::DeletePlaceParts() {
+    GameFramework::GameLogicBase** gameLogic = GetCurrentGameLogicSlot();
+    delete *gameLogic;
+    *gameLogic = nullptr;
+    delete hud_;
+    hud_ = nullptr;
+    delete levelData_;
+    levelData_ = nullptr;
 }
 
 void Game::LoadGameData() {
@@ -149,48 +180,52 @@ void Game::CreateSharedVariables() {
     sharedVariables_->SetVariable("_is_collectors_edition", "1");
 }
 
-// Created in the game's order and appended in update order. Screens still to come hold
-// their places as idle handlers; the sample's first place runs after them.
+// Created in the game's order and appended in update order.
 void Game::CreateHandlers() {
-    auto cursor = std::make_unique<GameHandlerGameCursor>(interface_.get(), cursor_.get());
-    auto exit = std::make_unique<GameHandlerGameExit>(GetEngine(), *sharedVariables_);
-    auto gameLogic = std::make_unique<IdleScreenHandler>("GameHandlerGameLogic");
-    auto loading = std::make_unique<IdleScreenHandler>("GameHandlerGameLogicLoading");
-    auto levelMenu = std::make_unique<IdleScreenHandler>("GameHandlerGameLogicMenu");
-    auto interface = std::make_unique<GameHandlerGameUI>(interface_.get());
-    auto mainMenu = std::make_unique<IdleScreenHandler>("GameHandlerMainMenu");
-    auto logos = std::make_unique<IdleScreenHandler>("GameHandlerLogos");
-    auto options = std::make_unique<IdleScreenHandler>("GameHandlerOptions");
-    auto profiles = std::make_unique<IdleScreenHandler>("GameHandlerProfiles");
-    auto sounds =
-        std::make_unique<GameHandlerSounds>(nullptr, sharedVariables_.get(), *GetSoundLibrary(), musicManager_.get());
-    auto credits = std::make_unique<IdleScreenHandler>("GameHandlerGameCredits");
-    auto video = std::make_unique<GameHandlerVideo>();
-    auto extras = std::make_unique<IdleScreenHandler>("GameHandlerGameExtras");
-    auto moreGames = std::make_unique<GameHandlerMoreGames>(*sharedVariables_);
-    auto strategy = std::make_unique<IdleScreenHandler>(kUnnamedHandler);
+    GameTools::SoundLibrary* sounds = GetSoundLibrary();
+    GUITools::GUITextTool* texts = GetTextTool();
+    LevelManager* levels = GetGameLevelManager();
+    auto* profiles = static_cast<ProfileManager*>(GetProfileManager());
+    GUIGameUI* interface = interface_.get();
+    GameMainMenu* menu = mainMenu_.get();
+    GUIGameCursor* cursor = cursor_.get();
 
-    GameTools::MusicBox* music = sounds->GetMusicBox();
+    auto cursorHandler = std::make_unique<GameHandlerGameCursor>(interface, cursor);
+    auto exit = std::make_unique<GameHandlerGameExit>(GetEngine(), *sharedVariables_);
+    auto gameLogic = std::make_unique<GameHandlerGameLogic>(
+        levels, profiles, sounds, musicManager_.get(), GetFontTool(), texts, gameData_.get(), interface, menu, cursor,
+        &hud_, GetCurrentGameLogicSlot(), &levelData_);
+    auto loading = std::make_unique<GameHandlerGameLogicLoading>(levels, profiles, &levelData_, menu);
+    auto levelMenu = std::make_unique<GameHandlerGameLogicMenu>(*sounds, interface);
+    auto interfaceHandler = std::make_unique<GameHandlerGameUI>(interface);
+    auto mainMenu = std::make_unique<GameHandlerMainMenu>(*menu);
+    auto logos = std::make_unique<GameHandlerLogos>(menu, sounds);
+    auto options = std::make_unique<GameHandlerOptions>(*sounds, menu);
+    auto profilesHandler = std::make_unique<GameHandlerProfiles>(*profiles, *levels, *texts, *menu);
+    auto soundsHandler = std::make_unique<GameHandlerSounds>(menu, sharedVariables_.get(), *sounds, musicManager_.get());
+    auto credits = std::make_unique<GameHandlerGameCredits>(interface, gameData_.get(), sounds, profiles, texts);
+    auto video = std::make_unique<GameHandlerVideo>();
+    auto extras = std::make_unique<GameHandlerGameExtras>(profiles, menu, gameData_.get(), sounds, texts, cursor);
+    auto moreGames = std::make_unique<GameHandlerMoreGames>(*sharedVariables_);
+    auto strategy = std::make_unique<GameHandlerGameStrategy>(interface, texts, cursor);
+
+    extras_ = extras.get();
     AddHandler(std::move(exit));
     AddHandler(std::move(logos));
     AddHandler(std::move(options));
-    AddHandler(std::move(profiles));
+    AddHandler(std::move(profilesHandler));
     AddHandler(std::move(loading));
     AddHandler(std::move(levelMenu));
     AddHandler(std::move(gameLogic));
     AddHandler(std::move(mainMenu));
-    AddHandler(std::move(interface));
+    AddHandler(std::move(interfaceHandler));
     AddHandler(std::move(strategy));
     AddHandler(std::move(moreGames));
-    AddHandler(std::move(cursor));
-    AddHandler(std::move(sounds));
+    AddHandler(std::move(cursorHandler));
+    AddHandler(std::move(soundsHandler));
     AddHandler(std::move(credits));
     AddHandler(std::move(video));
     AddHandler(std::move(extras));
-
-    const CorvaneEngine::Window& window = *CorvaneEngine::Window::Instance();
-    AddHandler(std::make_unique<SamplePlaceHandler>(window.GetGameWidth(), window.GetGameHeight(), music, GetTextTool(),
-                                                    GetSoundLibrary()));
 }
 
 LevelManager* Game::GetGameLevelManager() const { return static_cast<LevelManager*>(GetLevelManager()); }

@@ -11,11 +11,12 @@ class SceneVariableManager;
 namespace TheGame {
 
 class GameData;
+class GameHandlerGameExtras;
 class GameLogicData;
 class GameMainMenu;
 class GUIGameCursor;
 class GUIGameUI;
-class HUDManager;
+class HUDManagerBase;
 class LevelManager;
 class MusicManager;
 
@@ -65,28 +66,32 @@ public:
     SceneTools::SceneVariableManager* GetSharedVariables() const { return sharedVariables_.get(); }
     MusicManager* GetMusicManager() const { return musicManager_.get(); }
     GUIGameUI* GetInterface() const { return interface_.get(); }
-    GameMainMenu* GetMainMenu() const { return mainMenu_; }
+    GameMainMenu* GetMainMenu() const { return mainMenu_.get(); }
     GUIGameCursor* GetCursor() const { return cursor_.get(); }
     LevelManager* GetGameLevelManager() const;
     // The level data being loaded (set by the loading screen) and the HUD (created once by
     // the game-logic screen); the game deletes both at exit.
     GameLogicData** GetLevelDataSlot() { return &levelData_; }
-    HUDManager** GetHUDSlot() { return &hud_; }
+    HUDManagerBase** GetHUDSlot() { return &hud_; }
 
 private:
     // The registry, its resource lists loaded in the game's order, and the times logged.
     void LoadGameData();
     void CreateSharedVariables();
     void CreateHandlers();
+    // What the game owns of a place: its game logic, the HUD and the level data.
+    void DeletePlaceParts();
 
     std::unique_ptr<GameData> gameData_;
     GameLogicData* levelData_ = nullptr;
-    HUDManager* hud_ = nullptr;
+    HUDManagerBase* hud_ = nullptr;
     std::unique_ptr<SceneTools::SceneVariableManager> sharedVariables_;
     std::unique_ptr<GUIGameUI> interface_;
-    GameMainMenu* mainMenu_ = nullptr;
+    std::unique_ptr<GameMainMenu> mainMenu_;
     std::unique_ptr<GUIGameCursor> cursor_;
     std::unique_ptr<MusicManager> musicManager_;
+    // Held by the base's handler list; closed first at exit.
+    GameHandlerGameExtras* extras_ = nullptr;
 };
 
 }  // namespace TheGame

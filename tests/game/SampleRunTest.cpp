@@ -1,79 +1,93 @@
-// The real loader and game in this process, on the built install folder: headless (SDL's
-// dummy drivers), a private per-user folder, a fixed number of 16 ms frames on the manual clock,
-// then the screen read back and compared with the reviewed picture of the first place and
-// the game's title over it;
-// nothing in the log is an error.
+// The real loader and game in this process, on the built install folder (headless, private
+// per-user folders, 16 ms frames on the manual clock, injected input): the logos play, the
+// welcome window of the main menu takes a first player's typed name, the menu opens on it
+// and the difficulty window gives the profile the expert choice. The screens are compared
+// with reviewed pictures read back from the software device, the profile list and the
+// profile are read back from disk, and nothing in the log is an error.
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
+#include <vector>
 
-#include "engine/core/MessageManager.h"
-#include "engine/graphics/Image.h"
-#include "engine/graphics/RenderSystem.h"
-#include "framework/GameBase.h"
-#include "game/shell/GameLoader.h"
-#include "particles/CEmberRandom.h"
-#include "platform/system/Utf8.h"
-#include "tests/engine/EngineTestSupport.h"
-#include "tests/support/GoldenImage.h"
-#include "tests/support/HalfSizeScreen.h"
+#include "engine/core/FileManager.h"
+#include "game/shell/Profile.h"
+#include "game/shell/ProfileManager.h"
+#include "tests/game/GameRunWorld.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using GameRunTest::GameRunWorld;
 
-constexpr uint32_t kParticleSeed = 1235;
-const fs::path kInstall = fs::path(CORVANE_BINARY_DIR) / "install";
-// The game's 1366 x 768 window does not fit the dummy driver's 1024 x 768 desktop, so the
-// window, and the scene in it, is made smaller: 924 x 518 pixels, kept here at half size.
-const fs::path kGolden = fs::path(CORVANE_SOURCE_DIR) / "tests/game/data/first_place_window_462x259.png";
-constexpr int kFrames = 10;
-constexpr uint32_t kFrameMs = 16;
-
-// Runs the game on an install folder for the frames and gives the last one as shown. The
-// game runs in a window, so that its screen is the game's 1366 x 768 pixels whatever the
-// dummy driver's desktop; the per-user folder is named after the distributor.
-TestSupport::Picture RunGame(TestSupport::EngineEnvironment& world, const fs::path& install,
-                             const std::string& distributor) {
-    world.WriteRegistry(false, "Brantwell Games", "Quillmoor 5 CE", "InstallPath", install.string());
-    const fs::path user = world.DataHome() / "Brantwell Games" / "Quillmoor 5 CE" / distributor;
-    fs::create_directories(user);
-    std::ofstream(user / "Quillmoor 5 CE.ini") << "v_fullscreen 0\r\n";
-    // The place's mist draws its puffs from the particle kit's random numbers.
-    EmberParticles::CEmberRandom::Instance().ResetForTesting(kParticleSeed);
-    TheGame::GameLoader loader("");
-    GameFramework::GameBase* game = loader.CreateGame();
-    // Frames of exactly their length, so the place's drifting leaves are where they were.
-    world.Clock().SetAutoStep(0);
-    for (int frame = 0; frame < kFrames; ++frame) {
-        world.Clock().Advance(kFrameMs);
-        game->Frame();
+// The profile files of the per-user folder's profile list.
+std::vector<fs::path> ProfileFiles(const fs::path& userFolder) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(userFolder / "profiles")) {
+        if (entry.path().extension() == ".upf") files.push_back(entry.path());
     }
-    CorvaneEngine::Image screen;
-    CorvaneEngine::RenderSystem::Instance()->ReadScreen(screen);
-    for (const auto& message : CorvaneEngine::MessageManager::Instance()->GetMessages()) {
-        EXPECT_LT(message.kind, CorvaneEngine::MessageManager::kError) << Platform::ToUtf8(message.text);
-    }
-    loader.Shutdown();
-    return TestSupport::HalfSizeScreen(screen);
+    return files;
 }
 
-TEST(SampleRun, TheGameShowsTheFirstPlace) {
-    TestSupport::EngineEnvironment world;
-    const std::string problem = TestSupport::CompareWithGolden(kGolden, RunGame(world, kInstall, "sample"), 2);
-    EXPECT_TRUE(problem.empty()) << problem;
+// Half a second of fade-in, then the first logo as shown; skipped by clicks, the logos
+// hand over to the menu, which opens on the welcome window.
+void ExpectTheOpeningScreens(GameRunWorld& run) {
+    run.Frames(60);
+    EXPECT_EQ(run.ScreenProblem("logo_window_462x259.png"), "");
+    EXPECT_EQ(run.Variable("_activate_main_menu"), "");
+    run.SkipLogosToTheMenu();
+    EXPECT_EQ(run.Variable("_activate_main_menu"), "ok");
+    EXPECT_EQ(run.ScreenProblem("welcome_window_462x259.png"), "");
 }
 
-TEST(SampleRun, TheGameShowsTheSamePlaceFromThePackAlone) {
-    TestSupport::EngineEnvironment world;
-    fs::create_directories(world.InstallFolder() / "data");
-    fs::copy_file(kInstall / "data" / "pack0.pak", world.InstallFolder() / "data" / "pack0.pak");
+TEST(SampleRun, LogosThenTheWelcomeWindowMakeAFirstProfileWhoseChoicesAreOnDisk) {
+    GameRunWorld run;
+    ExpectTheOpeningScreens(run);
+
+    run.CreateFirstProfile("ada");
+    EXPECT_EQ(run.Variable("_engine_is_any_profile"), "1");
+    EXPECT_EQ(run.ScreenProblem("main_menu_window_462x259.png"), "");
+    run.ClickMenuLayer("window_main_menu/controls/button_difficulty");
+    run.Frames(20);
+    run.ClickMenuLayer("window_difficulty/controls/button_expert");
+    run.Frames(20);
+    // The choice is kept in the profile; it is saved with the profile's next save.
+    auto* active = run.Game().GetMainMenu()->GetActiveProfile();
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(active->GetDifficulty().mode, 2);
+    EXPECT_TRUE(active->GetDifficulty().rapidClickPenaltyOn);
+    const fs::path user = run.UserFolder();
+    run.Stop();
+
+    EXPECT_TRUE(fs::is_regular_file(user / "profiles.pmf"));
+    const std::vector<fs::path> profiles = ProfileFiles(user);
+    ASSERT_EQ(profiles.size(), 1u);
+    // The profile's folder holds one folder per gameplay.
+    const fs::path folder = fs::path(profiles[0]).replace_extension();
+    EXPECT_TRUE(fs::is_directory(folder / "se"));
+    EXPECT_TRUE(fs::is_directory(folder / "ce"));
+    CorvaneEngine::FileManager::Instance(new CorvaneEngine::FileManager(
+        TestSupport::EnginePath(GameRunTest::kInstall), TestSupport::EnginePath(user), false));
+    {
+        TheGame::ProfileManager fromDisk(TestSupport::EnginePath(user));
+        ASSERT_EQ(fromDisk.GetProfileCount(), 1u);
+        auto* ada = static_cast<TheGame::Profile*>(fromDisk.GetCurrentProfile());
+        ASSERT_NE(ada, nullptr);
+        EXPECT_EQ(ada->GetDisplayName(), u"ada");
+    }
+    CorvaneEngine::FileManager::Reset();
+}
+
+TEST(SampleRun, TheDataPackAloneShowsTheSameOpeningScreens) {
+    TestSupport::TempDir install;
+    fs::create_directories(install.Path() / "data");
+    fs::copy_file(GameRunTest::kInstall / "data" / "pack0.pak", install.Path() / "data" / "pack0.pak");
+    // The logos lie beside the data, never in the pack.
+    fs::copy(GameRunTest::kInstall / "logos", install.Path() / "logos", fs::copy_options::recursive);
     // The distributor file is read from disk before the pack is mounted: "default" here.
-    const std::string problem = TestSupport::CompareWithGolden(kGolden, RunGame(world, world.InstallFolder(), "default"), 2);
-    EXPECT_TRUE(problem.empty()) << problem;
+    GameRunWorld run(install.Path(), "default");
+    ExpectTheOpeningScreens(run);
 }
 
 }  // namespace

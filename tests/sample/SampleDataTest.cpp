@@ -186,7 +186,11 @@ TEST_F(SampleDataTest, EverySoundOfTheSoundListDecodesAndEveryPlaylistTrackIsASo
         ExpectSoundDecodes(kInstall / "data" / "audio" / NativeRelative(element->GetAttribute("file_name")));
     });
     EXPECT_EQ(names, (std::set<std::string>{"music/moor_theme", "sounds/click", "sounds/pickup", "sounds/wrong",
-                                            "environment/wind", "sounds/mini_games/ho_puzzle/pick",
+                                            "sounds/ho_item_cross_out", "sounds/rapid_click_penalty",
+                                            "sounds/music_volume_slider", "sounds/environment_volume_slider",
+                                            "sounds/volume_slider", "sounds/voice_volume_slider",
+                                            "environment/wind", "logos/back1_logo_big",
+                                            "sounds/mini_games/ho_puzzle/pick",
                                             "sounds/mini_games/ho_puzzle/apply"}));
 
     auto playlists = Parse("data\\audio\\playlists.xml");

@@ -19,11 +19,11 @@
 #include "engine/graphics/SpriteGroupManager.h"
 #include "engine/graphics/TextureInfoBox.h"
 #include "engine/gui/GUIManager.h"
-#include "game/shell/SampleScene.h"
 #include "tests/engine/graphics/GraphicsTestEnvironment.h"
 #include "tests/framework/TestProfiles.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/HalfSizeScreen.h"
+#include "tests/sample/SamplePlace.h"
 #include "tests/support/TempDir.h"
 #include "tools/SpriteManager.h"
 
@@ -74,7 +74,7 @@ protected:
         GameTools::SpriteManager::Instance(new GameTools::SpriteManager);
     }
 
-    void PlaceScene() { scene_ = std::make_unique<TheGame::SampleScene>(kWidth, kHeight, nullptr); }
+    void PlaceScene() { scene_ = std::make_unique<SampleTest::SamplePlace>(kWidth, kHeight); }
 
     // Two frames (the model manager's first draws nothing); the second as the screen shows it.
     TestSupport::Picture DrawFrames() {
@@ -102,7 +102,7 @@ protected:
     CorvaneEngine::ModelManager* models_ = nullptr;
     CorvaneEngine::SpriteGroupManager* sprites_ = nullptr;
     CorvaneEngine::GUIManager* gui_ = nullptr;
-    std::unique_ptr<TheGame::SampleScene> scene_;
+    std::unique_ptr<SampleTest::SamplePlace> scene_;
 };
 
 TEST_F(SampleFrameTest, TheFirstPlaceMatchesTheGoldenPicture) {

@@ -9,10 +9,28 @@
 -- Pause: Escape and the menu button pause a running place and show the pause window; a click
 -- on it resumes. A pause the game makes itself (the window lost the focus) shows it too.
 --
--- Credits: when the roll has finished the credits window is closed.
+-- Options in play: the pause window's options button opens the options window; the game
+-- empties _engine_track_game_logic_menu when it is to close.
+--
+-- Strategy guide: whoever opens it (the main menu) writes "1" into _is_in_strategy_window;
+-- the guide shows its chapter buttons while sg_is_first_page is "1" and its pages
+-- otherwise; its close button empties the variable.
+--
+-- Credits: while _is_in_credits_wnd is set a veil hides what lies behind the roll; when the
+-- roll has finished, or the veil is clicked, the credits window is closed.
 
 local loading_shown = false
 local pause_shown = false
+local options_shown = false
+local guide_shown = false
+local guide_pages_shown = false
+local credits_shown = false
+
+-- Shows or hides a layer once its wanted state changes; gives the new state.
+local function follow(scene, layer, was, wanted)
+    if was ~= wanted then scene:play_animation_on_layer(wanted and "show" or "hide", layer) end
+    return wanted
+end
 
 local function show_loading(scene, shown)
     if loading_shown ~= shown then
@@ -76,14 +94,37 @@ local function update_pause(scene)
     end
 end
 
+local function update_options(scene)
+    if pause_shown and not options_shown and scene:is_clicked_on_layer("window_pause/button_options") then
+        scene:set_var("_engine_track_game_logic_menu", "1")
+    end
+    options_shown = follow(scene, "window_options", options_shown, scene:get_var("_engine_track_game_logic_menu") ~= "")
+end
+
+local function update_guide(scene)
+    if guide_shown and scene:is_clicked_on_layer("window_strategy/button_close") then
+        scene:set_var("_is_in_strategy_window", "")
+    end
+    guide_shown = follow(scene, "window_strategy", guide_shown, scene:get_var("_is_in_strategy_window") ~= "")
+    local pages = scene:get_var("sg_is_first_page") == "0"
+    if guide_pages_shown ~= pages then
+        guide_pages_shown = pages
+        scene:play_animation_on_layer(pages and "hide" or "show", "window_strategy/chapters_menu")
+        scene:play_animation_on_layer(pages and "show" or "hide", "window_strategy/inner_menu")
+    end
+end
+
 local function update_credits(scene)
-    if take(scene, "_need_to_close_credits", "1") then
+    if take(scene, "_need_to_close_credits", "1") or (credits_shown and scene:is_clicked_on_layer("window_credits_veil/veil")) then
         scene:set_var("_is_in_credits_wnd", "")
     end
+    credits_shown = follow(scene, "window_credits_veil", credits_shown, scene:get_var("_is_in_credits_wnd") ~= "")
 end
 
 function update(scene)
     update_loading(scene)
     update_pause(scene)
+    update_options(scene)
+    update_guide(scene)
     update_credits(scene)
 end

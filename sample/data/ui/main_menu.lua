@@ -1,7 +1,10 @@
 -- The main menu's windows. The program tracks the profile windows through the
 -- "_engine_track_..." variables (the script writes "1", the program answers "track", any
 -- other value ends the tracking) and publishes the profile state; this script opens and
--- closes the windows, starts play, stores the difficulty choice and plays the intro.
+-- closes the windows, starts play, stores the difficulty choice and plays the intro. The
+-- options window is opened here (options_window.lua answers its buttons); the strategy
+-- guide and the credits are windows of the interface, opened through their variables, and
+-- the menu comes back once they are closed.
 
 local WELCOME = "window_welcome"
 local CREATE = "window_create_profile"
@@ -9,14 +12,24 @@ local DELETE = "window_delete_profile"
 local PROFILES = "window_profiles"
 local DIFFICULTY = "window_difficulty"
 local MENU = "window_main_menu"
+local OPTIONS = "window_options"
+local GUIDE = "guide"
+local CREDITS = "credits"
 
 local shown = nil        -- the window on screen
 local waiting = nil      -- what the last request waits for
 
 local function open(scene, window)
-    if shown ~= nil then scene:play_animation_on_layer("hide", shown) end
+    -- The guide and the credits are no layers of the menu: nothing to hide for them.
+    if shown ~= nil and scene:is_layer(shown) then scene:play_animation_on_layer("hide", shown) end
     shown = window
     scene:play_animation_on_layer("show", window)
+end
+
+-- Hides the menu while a window of the interface is on screen.
+local function leave_for(scene, what)
+    scene:play_animation_on_layer("hide", shown)
+    shown = what
 end
 
 local function clicked(scene, path)
@@ -40,7 +53,8 @@ end
 local function start_play(scene, gameplay, anew)
     if anew then scene:set_var("_engine_set_start_location_" .. gameplay, "1") end
     scene:set_var("_gameplay_type", gameplay)
-    scene:set_var("_engine_create_game_logic", "1")
+    -- The interface shows the loading screen and creates the place once its data is loaded.
+    scene:set_var("_engine_loading_game_logic_data_state", "can_load")
 end
 
 local function choose_difficulty(scene, mode, hint, penalty)
@@ -149,10 +163,26 @@ local function update_menu(scene)
     elseif clicked(scene, controls .. "button_intro") then
         scene:set_var("_full_screen_video_file_name", "data\\ui\\video\\intro.ogv")
         scene:set_var("_fullscreen_video_state", "start fade")
+    elseif clicked(scene, controls .. "button_options") then
+        scene:set_var("_engine_track_main_menu_options", "1")
+        open(scene, OPTIONS)
+    elseif clicked(scene, controls .. "button_guide") then
+        scene:set_var("_is_in_strategy_window", "1")
+        leave_for(scene, GUIDE)
+    elseif clicked(scene, controls .. "button_credits") then
+        scene:set_var("_is_in_credits_wnd", "1")
+        leave_for(scene, CREDITS)
     elseif clicked(scene, controls .. "button_quit") then
         scene:set_var("_engine_game_exit", "1")
     else
         show_profile_state(scene)
+    end
+end
+
+-- Back to the menu once the variable that keeps a window open is empty.
+local function back_when_empty(variable)
+    return function(scene)
+        if scene:get_var(variable) == "" then open_main(scene) end
     end
 end
 
@@ -163,6 +193,9 @@ local updates = {
     [PROFILES] = update_profiles,
     [DIFFICULTY] = update_difficulty,
     [MENU] = update_menu,
+    [OPTIONS] = back_when_empty("_engine_track_main_menu_options"),
+    [GUIDE] = back_when_empty("_is_in_strategy_window"),
+    [CREDITS] = back_when_empty("_is_in_credits_wnd"),
 }
 
 function update(scene)
@@ -170,6 +203,7 @@ function update(scene)
         local activation = scene:get_var("_activate_main_menu")
         if activation == "" then return end
         if activation ~= "ok" then scene:set_var("_activate_main_menu", "ok") end
+        scene:play_animation_on_layer("show", "background")
         if scene:get_var("_engine_is_any_profile") == "1" then
             open_main(scene)
         else

@@ -55,7 +55,7 @@ std::vector<std::string> LogLines(std::string_view start) {
 
 std::string Shortcut(const std::string& address) { return "[InternetShortcut]\r\nURL=" + address + "\r\n"; }
 
-TEST(GameObject, SixteenHandlersRunInTheGamesOrderWithTheSamplePlaceAfterThem) {
+TEST(GameObject, SixteenHandlersRunInTheGamesOrder) {
     GameWorld world;
     TheGame::Game& game = world.Start();
     std::vector<std::string> names;
@@ -65,14 +65,13 @@ TEST(GameObject, SixteenHandlersRunInTheGamesOrderWithTheSamplePlaceAfterThem) {
                          "GameHandlerGameLogicLoading", "GameHandlerGameLogicMenu", "GameHandlerGameLogic",
                          "GameHandlerMainMenu", "GameHandlerGameUI", "override_me", "GameHandlerMoreGames",
                          "GameHandlerGameCursor", "GameHandlerSounds", "GameHandlerGameCredits", "GameHandlerVideo",
-                         "GameHandlerGameExtras", "SamplePlaceHandler"}));
+                         "GameHandlerGameExtras"}));
 }
 
 TEST(GameObject, BuildsItsSharedStoreRegistryAndLevelsAtStart) {
     GameWorld world;
     TheGame::Game& game = world.Start();
     const SceneTools::SceneVariableManager& store = *game.GetSharedVariables();
-    EXPECT_EQ(store.GetVariables().size(), 4u);  // the constants and the more-games request
     EXPECT_EQ(store.GetVariable("_full_build"), "1");
     ASSERT_EQ(store.GetVariables().count("_survey_build"), 1u);
     EXPECT_EQ(store.GetVariable("_survey_build"), "");

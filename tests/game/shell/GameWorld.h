@@ -2,8 +2,8 @@
 
 // The real loader and game object on a small install folder, headless, with a private
 // per-user folder and the manual clock: the start-up lists (empty), a level list, the
-// inventory description and the texts; the interface, the cursors and the places (which
-// the game still shows) copied from the built sample.
+// inventory description and the texts; the interface and main-menu scenes, the fonts, the
+// cursors and the common scene resources copied from the built sample.
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -34,8 +34,8 @@ public:
         Write("data/levels/levels.xml",
               "<levels><main start_place=\"moor_gate\"><p place=\"moor_gate\" scene_folder=\"moor_gate\" "
               "scene_file=\"moor_gate.xml\"/></main></levels>");
-        // The sample's interface and cursors, and its places, which the game still shows.
-        for (const char* folder : {"ui", "cursors", "scenes"}) {
+        // The sample's interface and main menu, their fonts and pictures, and the cursors.
+        for (const char* folder : {"ui", "fonts", "cursors", "scenes"}) {
             const std::filesystem::path path = std::filesystem::path("data") / folder;
             std::filesystem::copy(std::filesystem::path(CORVANE_BINARY_DIR) / "install" / path,
                                   world.InstallFolder() / path, std::filesystem::copy_options::recursive);

@@ -48,7 +48,7 @@ TEST(SampleOptionsWindowTest, ADraggedMusicSliderConfirmedWithOkIsSavedInTheConf
     SceneTest::ScenePlayerWorld world;
     fs::create_directories(world.world.Install() / "data/ui");
     fs::copy(kInstall / "data/ui", world.world.Install() / "data/ui", fs::copy_options::recursive);
-    world.world.Resources().LoadFromFile("data\\ui\\options_resources.xml", true);
+    world.world.Resources().LoadFromFile("data\\ui\\game_ui_resources_loaded.xml", true);
     world.Write("data\\ui\\options_test.xml", kScene);
     world.Write("data\\ui\\options_test.lua", kScript);
     GameTools::SoundLibrary sounds{1.0f, 1.0f, 1.0f, 1.0f};

@@ -1,4 +1,4 @@
-#include "game/shell/SampleScene.h"
+#include "tests/sample/SamplePlace.h"
 
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/CameraManager.h"
@@ -9,9 +9,8 @@
 #include "engine/gui/GUIManager.h"
 #include "scene/ScenePlayer.h"
 #include "tools/DataKeeper.h"
-#include "tools/MusicBox.h"
 
-namespace TheGame {
+namespace SampleTest {
 namespace {
 
 constexpr const char* kResourceFiles[] = {"data\\scenes\\common\\resources.xml",
@@ -25,9 +24,7 @@ constexpr float kSpriteOrder = 1000.0f;
 
 }  // namespace
 
-SampleScene::SampleScene(uint32_t gameWidth, uint32_t gameHeight, GameTools::MusicBox* music,
-                         GUITools::GUITextTool* texts, GameTools::SoundLibrary* sounds)
-    : music_(music) {
+SamplePlace::SamplePlace(uint32_t gameWidth, uint32_t gameHeight) {
     camera_ = CorvaneEngine::CameraManager::Instance()->CreateCamera(CorvaneEngine::Camera::kOrthographic);
     camera_->viewWidth = static_cast<float>(gameWidth);
     camera_->viewHeight = static_cast<float>(gameHeight);
@@ -38,14 +35,13 @@ SampleScene::SampleScene(uint32_t gameWidth, uint32_t gameHeight, GameTools::Mus
     for (const char* file : kResourceFiles) resources_->LoadFromFile(file, true);
 
     player_ = std::make_unique<SceneTools::ScenePlayer>(
-        kSceneFile, resources_.get(), CorvaneEngine::GUIManager::Instance()->GetBackLayerWindow(), texts, sounds,
+        kSceneFile, resources_.get(), CorvaneEngine::GUIManager::Instance()->GetBackLayerWindow(), nullptr, nullptr,
         nullptr, nullptr, nullptr, false);
     player_->Start();
     StartFireflies(kFirefliesX, kFirefliesY);
-    if (music_ != nullptr) music_->Play(kPlaylist);
 }
 
-SampleScene::~SampleScene() {
+SamplePlace::~SamplePlace() {
     player_.reset();
     if (auto* systems = CorvaneEngine::ParticleSystemManager::Instance(); systems && systems->Remove(fireflies_))
         delete fireflies_;
@@ -53,9 +49,7 @@ SampleScene::~SampleScene() {
     if (auto* cameras = CorvaneEngine::CameraManager::Instance()) cameras->DeleteCamera(camera_);
 }
 
-void SampleScene::Update() { player_->Update(); }
-
-void SampleScene::StartFireflies(float x, float y) {
+void SamplePlace::StartFireflies(float x, float y) {
     fireflies_ = CorvaneEngine::ParticleSystemManager::Instance()->CreateParticleSystem(
         *resources_->GetParticleSystem(kFireflies));
     fireflies_->emitterPosition = {x, y, 0.0f};
@@ -66,4 +60,4 @@ void SampleScene::StartFireflies(float x, float y) {
     group.GetModel()->SetFlags(CorvaneEngine::Model::kVisible);
 }
 
-}  // namespace TheGame
+}  // namespace SampleTest

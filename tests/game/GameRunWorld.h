@@ -1,0 +1,175 @@
+#pragma once
+
+// The real loader and game in this process on an install folder: headless (SDL's dummy
+// drivers), private per-user folders, 16 ms frames on the manual clock, input injected into
+// the game's window. The game's 1366 x 768 units are shown in a window of 924 x 518 client
+// pixels (the dummy driver's desktop is smaller than the game), GUI y pointing up.
+#include <SDL_mouse.h>
+#include <SDL_scancode.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "engine/core/MessageManager.h"
+#include "engine/graphics/Image.h"
+#include "engine/graphics/RenderSystem.h"
+#include "engine/gui/GUIWindow.h"
+#include "game/shell/GUIGameUI.h"
+#include "game/shell/Game.h"
+#include "game/shell/GameLoader.h"
+#include "game/shell/GameMainMenu.h"
+#include "particles/CEmberRandom.h"
+#include "platform/system/Utf8.h"
+#include "scene/SceneVariableManager.h"
+#include "tests/engine/EngineTestSupport.h"
+#include "tests/support/GoldenImage.h"
+#include "tests/support/HalfSizeScreen.h"
+
+namespace GameRunTest {
+
+namespace fs = std::filesystem;
+
+inline const fs::path kInstall = fs::path(CORVANE_BINARY_DIR) / "install";
+inline const fs::path kGoldenFolder = fs::path(CORVANE_SOURCE_DIR) / "tests/game/data";
+constexpr float kGameWidth = 1366.0f, kGameHeight = 768.0f;
+constexpr float kClientWidth = 924.0f, kClientHeight = 518.0f;
+constexpr uint32_t kFrameMs = 16;
+constexpr uint32_t kParticleSeed = 1235;
+
+class GameRunWorld {
+public:
+    // The per-user folder is named after the distributor the install folder names.
+    explicit GameRunWorld(const fs::path& install = kInstall, const std::string& distributor = "sample") {
+        world.WriteRegistry(false, "Brantwell Games", "Quillmoor 5 CE", "InstallPath", install.string());
+        userFolder_ = world.DataHome() / "Brantwell Games" / "Quillmoor 5 CE" / distributor;
+        fs::create_directories(userFolder_);
+        std::ofstream(userFolder_ / "Quillmoor 5 CE.ini") << "v_fullscreen 0\r\n";
+        // The menu's mist draws its puffs from the particle kit's random numbers.
+        EmberParticles::CEmberRandom::Instance().ResetForTesting(kParticleSeed);
+        loader_ = std::make_unique<TheGame::GameLoader>("");
+        game_ = static_cast<TheGame::Game*>(loader_->CreateGame());
+        ExpectNoErrorInTheLog();
+        // From here on every frame lasts exactly its length.
+        world.Clock().SetAutoStep(0);
+        input_.emplace(TestSupport::InjectorForEngineWindow());
+    }
+    ~GameRunWorld() {
+        if (loader_ != nullptr) loader_->Shutdown();
+    }
+    GameRunWorld(const GameRunWorld&) = delete;
+    GameRunWorld& operator=(const GameRunWorld&) = delete;
+
+    TheGame::Game& Game() const { return *game_; }
+    // Deletes the game (the loader's shutdown).
+    void Stop() {
+        loader_->Shutdown();
+        loader_.reset();
+        game_ = nullptr;
+    }
+    // The game's handler of that class.
+    template <typename Handler>
+    Handler& FindHandler() const {
+        for (const auto& handler : game_->GetHandlers()) {
+            if (auto* found = dynamic_cast<Handler*>(handler.get())) return *found;
+        }
+        throw std::runtime_error("the game has no such handler");
+    }
+    const fs::path& UserFolder() const { return userFolder_; }
+    std::string Variable(const std::string& name) const { return game_->GetSharedVariables()->GetVariable(name); }
+
+    // The engine empties its log at the start of every frame: errors are checked after each.
+    void Frames(int count) {
+        for (int frame = 0; frame < count; ++frame) {
+            world.Clock().Advance(kFrameMs);
+            game_->Frame();
+            ExpectNoErrorInTheLog();
+        }
+    }
+    static void ExpectNoErrorInTheLog() {
+        for (const auto& message : CorvaneEngine::MessageManager::Instance()->GetMessages()) {
+            EXPECT_LT(message.kind, CorvaneEngine::MessageManager::kError) << Platform::ToUtf8(message.text);
+        }
+    }
+    // Frames until the condition holds, at most `limit`; whether it came to hold.
+    template <typename Condition>
+    bool FramesUntil(Condition condition, int limit) {
+        for (int frame = 0; frame < limit && !condition(); ++frame) Frames(1);
+        return condition();
+    }
+
+    // The cursor moves onto the GUI point, then the left button goes down and up, a frame each.
+    void ClickAt(float x, float y) {
+        MoveTo(x, y);
+        Frames(1);
+        input_->MouseButton(SDL_BUTTON_LEFT, true, pointerX_, pointerY_);
+        Frames(1);
+        input_->MouseButton(SDL_BUTTON_LEFT, false, pointerX_, pointerY_);
+        Frames(2);
+    }
+    void MoveTo(float x, float y) {
+        pointerX_ = static_cast<int32_t>(std::lround(x * kClientWidth / kGameWidth));
+        pointerY_ = static_cast<int32_t>(std::lround((kGameHeight - y) * kClientHeight / kGameHeight));
+        input_->MouseMotion(pointerX_, pointerY_);
+    }
+    void Button(bool down) { input_->MouseButton(SDL_BUTTON_LEFT, down, pointerX_, pointerY_); }
+
+    // The middle of a layer of the menu scene, or of the interface scene.
+    void ClickMenuLayer(const std::string& path) { ClickWindow(*game_->GetMainMenu()->FindLayerWindow(path)); }
+    void ClickInterfaceLayer(const std::string& path) { ClickWindow(*game_->GetInterface()->FindLayerWindow(path)); }
+    void ClickWindow(const CorvaneEngine::GUIWindow& window) {
+        const CorvaneEngine::Vector2 corner = window.GetAbsolutePosition();
+        ClickAt(corner.x + window.GetSize().x / 2.0f, corner.y + window.GetSize().y / 2.0f);
+    }
+
+    void Type(const std::string& letters) {
+        for (const char letter : letters) {
+            input_->Key(SDL_SCANCODE_A, true);
+            input_->Text(std::string(1, letter));
+            Frames(1);
+            input_->Key(SDL_SCANCODE_A, false);
+        }
+        Frames(1);
+    }
+
+    // The screen as shown, against the reviewed picture of that name; empty when they match.
+    static std::string ScreenProblem(const std::string& golden) {
+        CorvaneEngine::Image screen;
+        CorvaneEngine::RenderSystem::Instance()->ReadScreen(screen);
+        return TestSupport::CompareWithGolden(kGoldenFolder / golden, TestSupport::HalfSizeScreen(screen), 2);
+    }
+
+    // Logos skipped by clicks, then frames until the menu's first window is on screen.
+    void SkipLogosToTheMenu() {
+        for (int click = 0; click < 4 && Variable("_activate_main_menu").empty(); ++click) {
+            ClickAt(10.0f, 10.0f);
+            FramesUntil([&] { return !Variable("_activate_main_menu").empty(); }, 120);
+        }
+        ASSERT_FALSE(Variable("_activate_main_menu").empty());
+        Frames(30);
+    }
+
+    // A first player's profile through the welcome window: a typed name, then OK.
+    void CreateFirstProfile(const std::string& name) {
+        ASSERT_EQ(Variable("_engine_track_welcome"), "track");
+        Type(name);
+        ClickMenuLayer("window_welcome/controls/button_ok");
+        Frames(30);
+    }
+
+    TestSupport::EngineEnvironment world;
+
+private:
+    fs::path userFolder_;
+    std::unique_ptr<TheGame::GameLoader> loader_;
+    TheGame::Game* game_ = nullptr;
+    std::optional<Platform::EventInjector> input_;
+    int32_t pointerX_ = 0, pointerY_ = 0;
+};
+
+}  // namespace GameRunTest
