@@ -37,3 +37,12 @@ function(corvane_everything_target)
     target_link_libraries(corvane_everything INTERFACE ${libs})
   endif()
 endfunction()
+
+# Test and fuzz-replay programs start once per test. A position-independent sanitized program
+# spends a third of its start-up applying a million relocations, so they are linked at a fixed
+# address; they are never shipped.
+function(corvane_fixed_address_program target)
+  if(CORVANE_SANITIZE)
+    target_link_options(${target} PRIVATE -no-pie)
+  endif()
+endfunction()
