@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/FatalError.h"
 #include "game/play/CommentBox.h"
@@ -15,6 +16,8 @@
 #include "game/play/MapHUD.h"
 #include "game/play/UI.h"
 #include "engine/gui/GUIWindow.h"
+#include "quest/Achievement.h"
+#include "quest/AchievementManager.h"
 #include "quest/GroupManager.h"
 #include "quest/Item.h"
 #include "quest/RapidClickManager.h"
@@ -252,7 +255,11 @@ TEST_F(SceneClickTest, TheFinalItemOfAPlaceIsHandedOverInTheNextPlaceWithoutList
     EXPECT_NE(place_.hud->inventory->FindItem("key"), nullptr);
     EXPECT_EQ(place_.Var("_item_name_after_hidden_completed"), "");
     EXPECT_EQ(place_.Var("_achievment_02"), "1");
-    EXPECT_EQ(place_.Var("_achievment_02_id"), "attic");
+    // The achievements step takes the id in the same frame and counts the place once.
+    EXPECT_EQ(place_.Var("_achievment_02_id"), "");
+    const Ostrel::Achievement* noHint = place_.profile->GetAchievementManager().FindAchievement("achievment_02");
+    ASSERT_NE(noHint, nullptr);
+    EXPECT_EQ(noHint->keys, (std::vector<std::string>{"attic"}));
     EXPECT_EQ(place_.Var("_no_hint_on_ho-attic"), "1");
     for (const char* name : {"_achievement_no_hint_on_ho", "_achievement_no_hint_on_ho_name",
                              "_achievement_no_missclick_on_ho", "_achievement_no_missclick_on_ho_name"}) {
