@@ -1,16 +1,20 @@
 // The real loader and game in this process, on the built install folder (headless, private
 // per-user folders, 16 ms frames on the manual clock, injected input): the logos play, the
 // welcome window of the main menu takes a first player's typed name, the menu opens on it
-// and the difficulty window gives the profile the expert choice. The screens are compared
-// with reviewed pictures read back from the software device, the profile list and the
-// profile are read back from disk, and nothing in the log is an error.
+// and the difficulty window gives the profile the expert choice; "New game" enters the start
+// place. The screens are compared with reviewed pictures read back from the software
+// device, the profile list and the profile are read back from disk, and nothing in the log
+// is an error.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/FileManager.h"
+#include "game/play/PlayGameLogicMaker.h"
+#include "game/shell/GameLogicMaker.h"
 #include "game/shell/Profile.h"
 #include "game/shell/ProfileManager.h"
 #include "tests/game/GameRunWorld.h"
@@ -88,6 +92,23 @@ TEST(SampleRun, TheDataPackAloneShowsTheSameOpeningScreens) {
     // The distributor file is read from disk before the pack is mounted: "default" here.
     GameRunWorld run(install.Path(), "default");
     ExpectTheOpeningScreens(run);
+}
+
+// "New game" from the menu goes through the loading screen into the start place, played by
+// the in-game logic with its HUD.
+TEST(SampleRun, NewGameEntersTheStartPlaceWithItsHud) {
+    TheGame::GameLogicMaker::Install(std::make_unique<TheGame::PlayGameLogicMaker>());
+    {
+        GameRunWorld run;
+        ExpectTheOpeningScreens(run);
+        run.CreateFirstProfile("ada");
+        run.ClickMenuLayer("window_main_menu/controls/button_new_game");
+        run.Frames(400);
+        EXPECT_EQ(run.Variable("_engine_game_logic_state"), "game");
+        EXPECT_EQ(run.ScreenProblem("moor_gate_new_game_462x259.png"), "");
+        run.Stop();
+    }
+    TheGame::GameLogicMaker::Install(nullptr);
 }
 
 }  // namespace
