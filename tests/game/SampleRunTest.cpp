@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/FileManager.h"
+#include "game/play/GameLogic.h"
 #include "game/play/PlayGameLogicMaker.h"
 #include "game/shell/GameLogicMaker.h"
 #include "game/shell/Profile.h"
@@ -106,6 +107,9 @@ TEST(SampleRun, NewGameEntersTheStartPlaceWithItsHud) {
         run.Frames(400);
         EXPECT_EQ(run.Variable("_engine_game_logic_state"), "game");
         EXPECT_EQ(run.ScreenProblem("moor_gate_new_game_462x259.png"), "");
+        auto* place = dynamic_cast<TheGame::GameLogic*>(*run.Game().GetCurrentGameLogicSlot());
+        ASSERT_NE(place, nullptr);
+        EXPECT_EQ(place->GetPlaceName(), "moor_gate");
         run.Stop();
     }
     TheGame::GameLogicMaker::Install(nullptr);

@@ -186,7 +186,9 @@ TEST_F(SampleDataTest, EverySoundOfTheSoundListDecodesAndEveryPlaylistTrackIsASo
         ExpectSoundDecodes(kInstall / "data" / "audio" / NativeRelative(element->GetAttribute("file_name")));
     });
     EXPECT_EQ(names, (std::set<std::string>{"music/moor_theme", "sounds/click", "sounds/pickup", "sounds/wrong",
-                                            "sounds/ho_item_cross_out", "sounds/rapid_click_penalty",
+                                            "sounds/ho_item_cross_out", "sounds/ho_good_click",
+                                            "sounds/ho_bad_click", "sounds/ho_item_fly", "sounds/ho_item_land",
+                                            "sounds/rapid_click_penalty",
                                             "sounds/music_volume_slider", "sounds/environment_volume_slider",
                                             "sounds/volume_slider", "sounds/voice_volume_slider",
                                             "environment/wind", "logos/back1_logo_big",
@@ -237,7 +239,7 @@ TEST_F(SampleDataTest, LevelsHoldTwoStagesWhoseResourceFilesParseAndNameListedTe
 TEST_F(SampleDataTest, MaterialsModelsParticleSystemsAndTexturePacksRead) {
     CorvaneEngine::TextureInfoBox table;
     const auto materials = DataFiles(".srf");
-    EXPECT_EQ(materials.size(), 16u);  // five are the fonts' materials
+    EXPECT_EQ(materials.size(), 17u);  // five are the fonts' materials
     for (const fs::path& file : materials) {
         SCOPED_TRACE(DataPath(file));
         const CorvaneEngine::ShaderDescriptor material(DataPath(file));
