@@ -21,11 +21,12 @@
 #include "game/shell/MusicManager.h"
 #include "tests/game/play/HudWorld.h"
 #include "tests/game/play/ListPanelWorld.h"
+#include "tests/game/play/LogLines.h"
 #include "tests/support/LuaShowFunction.h"
 
 namespace PlaceTest {
 
-using Lines = std::vector<std::string>;
+using PlayTest::Lines;
 
 // A scene of the given layers whose script is "<file>.lua" beside it when `scripted`.
 inline std::string SceneXml(const std::string& root, const std::string& layers, const std::string& scriptFile = "") {
@@ -46,7 +47,7 @@ inline std::string CloseUp(const std::string& layers) {
 <close_button type="button" shader="scene/white" position="700 500" size="50 50"/>)" + layers;
 }
 
-class PlaceWorld : public HudTest::HudWorld {
+class PlaceWorld : public HudTest::HudWorld, public PlayTest::LogLines {
 public:
     PlaceWorld() {
         WriteHud();
@@ -156,32 +157,6 @@ public:
     SceneTools::SceneVariableManager& Store() { return profile->GetGameplayState(); }
     std::string Var(const std::string& name) { return Store().GetVariable(name); }
 
-    // Takes the log's new lines into the kept ones.
-    void Collect() {
-        CorvaneEngine::MessageManager* log = CorvaneEngine::MessageManager::Instance();
-        for (const auto& message : log->GetMessages()) {
-            const std::string text = CorvaneEngine::ToNarrowString(message.text);
-            (message.kind == CorvaneEngine::MessageManager::kError ? errors : written).push_back(text);
-        }
-        log->ClearMessageList();
-    }
-    // The written lines that begin with the word; the written lines are then forgotten.
-    Lines Take(const std::string& word) {
-        Collect();
-        Lines lines;
-        for (const std::string& text : written) {
-            if (text == word || text.rfind(word + " ", 0) == 0) lines.push_back(text);
-        }
-        written.clear();
-        return lines;
-    }
-    bool ErrorContains(const std::string& part) const {
-        for (const std::string& line : errors) {
-            if (line.find(part) != std::string::npos) return true;
-        }
-        return false;
-    }
-
     GUITools::GUITextTool* texts = nullptr;
     std::unique_ptr<TheGame::LevelManager> levels;
     TheGame::GameData gameData;
@@ -189,8 +164,6 @@ public:
     TheGame::MusicManager music;
     std::unique_ptr<TheGame::HUDManager> hud;
     std::unique_ptr<TheGame::GameLogic> logic;
-    Lines written;
-    Lines errors;
 };
 
 }  // namespace PlaceTest

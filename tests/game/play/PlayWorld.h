@@ -24,13 +24,13 @@
 #include "game/play/ScenePlayerCreator.h"
 #include "scene/ScenePlayer.h"
 #include "scene/SceneVariableManager.h"
+#include "tests/game/play/LogLines.h"
 #include "tests/support/LuaShowFunction.h"
 #include "tests/support/SceneWorld.h"
 #include "tools/ScriptStorage.h"
 
 namespace PlayTest {
 
-using Lines = std::vector<std::string>;
 
 constexpr const char* kShow = TestSupport::kLuaShowFunction;
 
@@ -45,7 +45,7 @@ public:
     }
 };
 
-class PlayWorld {
+class PlayWorld : public LogLines {
 public:
     PlayWorld() { world.Frame(125); }
     ~PlayWorld() {
@@ -98,31 +98,6 @@ public:
         Collect();
     }
 
-    // Takes the log's new lines into the kept ones (the engine empties its log every frame).
-    void Collect() {
-        CorvaneEngine::MessageManager* log = CorvaneEngine::MessageManager::Instance();
-        for (const auto& message : log->GetMessages()) {
-            const std::string text = CorvaneEngine::ToNarrowString(message.text);
-            if (message.kind == CorvaneEngine::MessageManager::kError) {
-                errors.push_back(text);
-            } else {
-                written.push_back(text);
-            }
-        }
-        log->ClearMessageList();
-    }
-
-    // The written lines that begin with the word; the written lines are then forgotten.
-    Lines Take(const std::string& word) {
-        Collect();
-        Lines lines;
-        for (const std::string& text : written) {
-            if (text == word || text.rfind(word + " ", 0) == 0) lines.push_back(text);
-        }
-        written.clear();
-        return lines;
-    }
-
     SceneTest::SceneWorld world;
     TheGame::EventListenerRegistry registry;
     TheGame::LuaScenePlayer luaPlayer{&registry};
@@ -132,9 +107,6 @@ public:
     LoggingObserver observer;
     TheGame::ScenePlayerCreator creator{&world.Resources(), nullptr, nullptr, &variables, &observer, &initialiser,
                                         &registry};
-    Lines written;
-    Lines errors;
-
 private:
     std::vector<std::unique_ptr<SceneTools::ScenePlayer>> players_;
 };
