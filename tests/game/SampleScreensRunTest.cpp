@@ -1,24 +1,36 @@
 // The real game on the built install folder, past the logos and with a first profile made
 // through the welcome window, opens the menu's other screens by injected clicks: the extras
-// window and its jigsaw; the options window, whose music slider is dragged on the manual
+// window and its jigsaw, where a piece is placed and the closed jigsaw's layout is found in
+// the profile on disk; the options window, whose music slider is dragged on the manual
 // clock and confirmed, leaving the new volume in the configuration file on disk; the
 // strategy guide, turned to a page and closed; the credits, rolled and closed. Nothing in
 // the log is an error.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/core/Config.h"
+#include "engine/core/FileManager.h"
 #include "engine/core/NativePath.h"
 #include "engine/gui/GUISlider.h"
 #include "game/shell/ExtrasPuzzle.h"
+#include "game/shell/ExtrasPuzzleCollectorState.h"
+#include "game/shell/ExtrasPuzzleState.h"
 #include "game/shell/GameHandlerGameCredits.h"
 #include "game/shell/GameHandlerGameExtras.h"
 #include "game/shell/GameHandlerGameStrategy.h"
+#include "game/shell/GameMainMenu.h"
+#include "game/shell/PiecesManager.h"
+#include "game/shell/Profile.h"
+#include "game/shell/ProfileManager.h"
 #include "tests/game/GameRunWorld.h"
+#include "tests/support/TempDir.h"
+#include "tools/Sprite2D.h"
 #include "tools/SoundLibrary.h"
 
 namespace {
@@ -48,14 +60,44 @@ protected:
     GameRunWorld run_;
 };
 
-TEST_F(SampleScreensRunTest, TheExtrasWindowOpensTheJigsaw) {
+TEST_F(SampleScreensRunTest, APiecePlacedInTheJigsawIsInTheProfileOnDisk) {
     auto& extras = run_.FindHandler<TheGame::GameHandlerGameExtras>();
+    // Six pieces picked up in play wait in the jigsaw's panel.
+    std::vector<uint32_t>& collected = run_.Game().GetMainMenu()->GetActiveProfile()->GetPuzzleCollection().flags;
+    collected.assign(TheGame::ExtrasPuzzle::kPieceCount, 0);
+    std::fill(collected.begin(), collected.begin() + 6, 1u);
     OpenFromTheMenu("button_extras");
     EXPECT_TRUE(extras.IsWindowOpen());
     EXPECT_EQ(run_.Variable("_is_in_extras_window"), "1");
     run_.ClickMenuLayer("window_extras/controls/button_puzzle");
+    run_.Frames(120);
+    ASSERT_NE(extras.GetPuzzle(), nullptr);
+    EXPECT_EQ(run_.ScreenProblem("extras_jigsaw_462x259.png"), "");
+
+    TheGame::PiecesManager& pieces = *extras.GetPuzzle()->GetPiecesManager();
+    ASSERT_FALSE(pieces.GetPanel().empty());
+    TheGame::PiecesManager::Piece& piece = *pieces.GetPanel()[0];
+    const uint32_t number = piece.number;
+    run_.ClickWindow(*piece.sprite->GetControl());
+    // A held piece sits at the pointer less its grab offset; it is let go near its home.
+    run_.ClickAt(piece.home.x + piece.grabOffset.x + 5.0f, piece.home.y + piece.grabOffset.y + 5.0f);
+    ASSERT_TRUE(piece.placed);
+    run_.ClickWindow(*extras.GetPuzzle()->GetCloseButton());
     run_.Frames(30);
-    EXPECT_NE(extras.GetPuzzle(), nullptr);
+    EXPECT_EQ(extras.GetPuzzle(), nullptr);
+
+    const std::filesystem::path user = run_.UserFolder();
+    run_.Stop();
+    CorvaneEngine::FileManager::Instance(new CorvaneEngine::FileManager(
+        TestSupport::EnginePath(GameRunTest::kInstall), TestSupport::EnginePath(user), false));
+    {
+        TheGame::ProfileManager fromDisk(TestSupport::EnginePath(user));
+        ASSERT_EQ(fromDisk.GetProfileCount(), 1u);
+        const auto& layout = static_cast<TheGame::Profile*>(fromDisk.GetProfile(0))->GetPuzzleLayout();
+        EXPECT_TRUE(layout.saved);
+        EXPECT_EQ(layout.placed, (std::vector<uint32_t>{number}));
+    }
+    CorvaneEngine::FileManager::Reset();
 }
 
 TEST_F(SampleScreensRunTest, AMusicSliderDraggedAndConfirmedIsSavedInTheConfigurationFile) {
