@@ -7,6 +7,7 @@
 
 #include "engine/core/MessageManager.h"
 #include "engine/core/StringUtils.h"
+#include "platform/system/Utf8.h"
 
 namespace PlayTest {
 
@@ -44,5 +45,14 @@ struct LogLines {
     Lines written;
     Lines errors;
 };
+
+// The error lines the engine's log holds now, in UTF-8, without taking them.
+inline Lines ErrorLinesInLog() {
+    Lines lines;
+    for (const auto& message : CorvaneEngine::MessageManager::Instance()->GetMessages()) {
+        if (message.kind >= CorvaneEngine::MessageManager::kError) lines.push_back(Platform::ToUtf8(message.text));
+    }
+    return lines;
+}
 
 }  // namespace PlayTest

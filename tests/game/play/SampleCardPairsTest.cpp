@@ -14,6 +14,7 @@
 #include "engine/core/Random.h"
 #include "game/play/HoCardPairsGameplay.h"
 #include "platform/system/Utf8.h"
+#include "tests/game/play/LogLines.h"
 #include "tests/scene/ScenePlayerWorld.h"
 #include "tools/DataKeeper.h"
 #include "tools/SoundLibrary.h"
@@ -27,13 +28,7 @@ using TheGame::HoCardPairs::Gameplay;
 
 const fs::path kInstall = fs::path(CORVANE_BINARY_DIR) / "install";
 
-std::vector<std::string> ErrorLines() {
-    std::vector<std::string> lines;
-    for (const auto& message : CorvaneEngine::MessageManager::Instance()->GetMessages()) {
-        if (message.kind >= CorvaneEngine::MessageManager::kError) lines.push_back(Platform::ToUtf8(message.text));
-    }
-    return lines;
-}
+using PlayTest::ErrorLinesInLog;
 
 TEST(SampleCardPairsTest, TheSampleLayoutStartsAFullFieldWithTheTutorialGlowAndNoErrors) {
     SceneTest::ScenePlayerWorld world;
@@ -52,7 +47,7 @@ TEST(SampleCardPairsTest, TheSampleLayoutStartsAFullFieldWithTheTutorialGlowAndN
     CorvaneEngine::MessageManager::Instance()->ClearMessageList();
 
     Gameplay game(&resources, &sounds, nullptr, &variables, world.world.GUI().GetMiddleLayerWindow(), place.get());
-    EXPECT_EQ(ErrorLines(), std::vector<std::string>{});
+    EXPECT_EQ(ErrorLinesInLog(), std::vector<std::string>{});
     EXPECT_EQ(game.GetLayoutName(), "test_24");
     ASSERT_EQ(game.GetCards().size(), 48u);
     std::set<uint32_t> pictures;
@@ -71,7 +66,7 @@ TEST(SampleCardPairsTest, TheSampleLayoutStartsAFullFieldWithTheTutorialGlowAndN
     game.SetPanelCount(12);
     for (int i = 0; i < 40 && game.GetState() != Gameplay::kInput; ++i) {
         world.Frames(1, [&] { game.Update(false); });
-        EXPECT_EQ(ErrorLines(), std::vector<std::string>{});
+        EXPECT_EQ(ErrorLinesInLog(), std::vector<std::string>{});
     }
     EXPECT_EQ(game.GetState(), Gameplay::kInput);
 }

@@ -16,6 +16,7 @@
 #include "game/play/ScoreManager.h"
 #include "platform/system/Utf8.h"
 #include "tests/game/play/HudPartsWorld.h"
+#include "tests/game/play/LogLines.h"
 #include "tools/SoundLibrary.h"
 #include "tools/VideoPlayer.h"
 
@@ -25,13 +26,7 @@ namespace fs = std::filesystem;
 
 const fs::path kInstall = fs::path(CORVANE_BINARY_DIR) / "install";
 
-std::vector<std::string> ErrorLines() {
-    std::vector<std::string> lines;
-    for (const auto& message : CorvaneEngine::MessageManager::Instance()->GetMessages()) {
-        if (message.kind >= CorvaneEngine::MessageManager::kError) lines.push_back(Platform::ToUtf8(message.text));
-    }
-    return lines;
-}
+using PlayTest::ErrorLinesInLog;
 
 TEST(SampleHudPartsTest, ScoreFilesPicturesAndPenaltyVideosServeTheHud) {
     HudTest::HudPartsWorld hud;
@@ -55,7 +50,7 @@ TEST(SampleHudPartsTest, ScoreFilesPicturesAndPenaltyVideosServeTheHud) {
     TheGame::HintRunes runes(window, &resources);
     TheGame::CommentBox comment(&resources, window);
     TheGame::RapidClickPenalty penalty(window, &sounds);
-    EXPECT_EQ(ErrorLines(), std::vector<std::string>{});
+    EXPECT_EQ(ErrorLinesInLog(), std::vector<std::string>{});
     EXPECT_TRUE(penalty.GetPlayer()->IsReady());
 
     runes.SetCentre({400.0f, 300.0f});
@@ -72,7 +67,7 @@ TEST(SampleHudPartsTest, ScoreFilesPicturesAndPenaltyVideosServeTheHud) {
             comment.Update();
             penalty.Update();
         });
-        EXPECT_EQ(ErrorLines(), std::vector<std::string>{});
+        EXPECT_EQ(ErrorLinesInLog(), std::vector<std::string>{});
     }
     EXPECT_FALSE(penalty.IsActive()) << "the sample's penalty ends within two seconds";
 }
