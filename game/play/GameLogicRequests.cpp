@@ -10,13 +10,13 @@
 #include "engine/core/Random.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/Timer.h"
-#include "engine/core/TimerManager.h"
 #include "engine/graphics/AnimationControl.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Model.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/gui/GUIWindow.h"
 #include "game/play/BonusPlateList.h"
+#include "game/play/FrameClock.h"
 #include "game/play/CommentBox.h"
 #include "game/play/Dialog.h"
 #include "game/play/GameLogicVariableManager.h"
@@ -82,7 +82,6 @@ constexpr float kRuneMargin = 8.0f;
 constexpr float kDialogVolume = 0.75f;
 constexpr float kSoundFadeSeconds = 0.5f;
 constexpr float kOpaqueVideo = 0.9999f;
-constexpr const char* kInventorySubscreenPrefix = "iss_";
 constexpr const char* kRapidClickTexts = "gameplay/comments/rapid_clicks";
 constexpr const char* kSceneComments = "gameplay/comments/scenes/";
 constexpr const char* kPlayingText = "playing";
@@ -105,11 +104,6 @@ constexpr const char* kMorphingAchievement = "achievment_04";
 constexpr const char* kMorphingAchievementKey = "_achievment_04_id";
 
 bool Contains(const std::string& text, std::string_view word) { return text.find(word) != std::string::npos; }
-
-float FrameTime() {
-    const CorvaneEngine::TimerManager* timers = CorvaneEngine::TimerManager::Instance();
-    return timers != nullptr ? timers->GetFrameTime() : 0.0f;
-}
 
 // The leading decimal number of the text; the fallback for an empty text.
 float NumberOr(const std::string& text, float fallback) {

@@ -1,7 +1,6 @@
 #include "game/play/ItemFlight.h"
 
 #include "engine/core/EngineLog.h"
-#include "engine/core/TimerManager.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/CameraManager.h"
 #include "engine/graphics/Model.h"
@@ -10,6 +9,7 @@
 #include "engine/graphics/SpriteGroup.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/gui/GUIWindow.h"
+#include "game/play/FrameClock.h"
 #include "scene/SceneLayer.h"
 #include "tools/DataKeeper.h"
 #include "tools/Sprite2D.h"
@@ -35,11 +35,6 @@ Vector2 TargetPoint() {
     const float left = CorvaneEngine::GUIManager::Instance()->GetVisibleLeft();
     const bool wide = GuiSize().x == ItemFlight::kWideGuiWidth;
     return Vector2{left + (wide ? ItemFlight::kWideTargetX : ItemFlight::kTargetX), ItemFlight::kTargetY};
-}
-
-float FrameTime() {
-    const CorvaneEngine::TimerManager* timers = CorvaneEngine::TimerManager::Instance();
-    return timers != nullptr ? timers->GetFrameTime() : 0.0f;
 }
 
 void TakeAwayInput(CorvaneEngine::GUIWindow& window) {
