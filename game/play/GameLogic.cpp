@@ -800,9 +800,9 @@ void GameLogic::Update() {
     UpdatePlaylist();
     UpdateMusicMute();
     UpdateDialogs();
-    UpdateFullscreenVideo();
+    UpdateFullScreenVideo();
     UpdateMenuButton();
-    UpdateRapidClickReport();
+    UpdateRapidClicks();
     currentMiniGame = miniGames->GetCurrentMiniGame();
     UpdateActiveScene();
     UpdateHoveredLayer(activePlayer);
@@ -822,7 +822,7 @@ void GameLogic::Update() {
     UpdateSceneAnimation();
     UpdateOpenSubscreenRequest();
     UpdateCloseSubscreenRequest();
-    if (!paused) UpdateHintButtons();
+    if (!paused) UpdateHintAndSkip();
     UpdateInventoryDrag();
     UpdateHoAlternative();
     UpdateHUD();
@@ -830,18 +830,18 @@ void GameLogic::Update() {
     if (hud->map) hud->map->Update(paused);
     miniGames->Update(paused, diaryOpen, mapOpen);
     UpdateInventoryItemOnMouse();
-    UpdateGivenItemRequests();
+    UpdateCollectItemRequests();
     UpdateHoListClosing();
     UpdateComments();
     UpdateGlints();
-    UpdateFoundItemFlights();
+    UpdateFoundItemFlies();
     UpdateCurrentHoList();
     UpdateCollectRequest();
     UpdateAchievements();
     UpdateSceneStartup();
     UpdateGoToPlaceRequest();
-    UpdateAchievementStateText();
-    UpdateConceptArtCopy();
+    UpdateAchievementsState();
+    CopyConceptArtFiles();
     UpdateNameEntry();
     UpdateGroupVariables();
     UpdateHoAvailability();
@@ -1427,9 +1427,9 @@ void GameLogic::UpdateHUD() {
         listShown = currentMiniGame->IsSkipOffered();
     }
     UpdateDiaryRequests();
-    UpdateCollectionPiece();
-    UpdateScorePopup();
-    UpdateScoreChange();
+    UpdateCollectionPieces();
+    ShowScorePopup();
+    UpdateScoreChanges();
     UpdateMapRequests();
     if (hud->pieces) hud->pieces->Update();
     ui.GetDescription().SetShown(face == kSkipFace);

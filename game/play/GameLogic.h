@@ -346,26 +346,26 @@ private:
     void CollectFoundItem(const std::string& name);
     void FinishHiddenObjectCollect(const std::string& groupName, const std::string& itemName);
     void UpdateInventoryDrag();
-    void UpdateConceptArtCopy();
-    void UpdateFoundItemFlights();
+    void CopyConceptArtFiles();
+    void UpdateFoundItemFlies();
     void FinishFoundItemFlightsOnExit();
     void DeleteFoundItemFlies();
 
     // hints, dialogs, videos, achievements and collection pieces (GameLogicRequests.cpp)
     void UpdateDialogs();
-    void UpdateFullscreenVideo();
+    void UpdateFullScreenVideo();
     void UpdateMenuButton();
-    void UpdateRapidClickReport();
+    void UpdateRapidClicks();
     void UpdateSceneAnimation();
-    void UpdateHintButtons();
+    void UpdateHintAndSkip();
     bool HintButtonsActive() const;
-    void UpdateGivenItemRequests();
+    void UpdateCollectItemRequests();
     void UpdateComments();
     void UpdateAchievements();
-    void UpdateAchievementStateText();
-    void UpdateCollectionPiece();
-    void UpdateScorePopup();
-    void UpdateScoreChange();
+    void UpdateAchievementsState();
+    void UpdateCollectionPieces();
+    void ShowScorePopup();
+    void UpdateScoreChanges();
     void FinishCollectionPieceFlight();
     // The HUD's full-screen video manager whose state the place keeps; null without one.
     VideoManager* FullscreenVideoManager() const;

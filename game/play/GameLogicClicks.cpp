@@ -352,7 +352,7 @@ void GameLogic::FinishHiddenObjectCollect(const std::string& groupName, const st
     CallScriptsWithString(scene->GetScriptManager(), kLandFunction, item->GetName());
 }
 
-void GameLogic::UpdateFoundItemFlights() {
+void GameLogic::UpdateFoundItemFlies() {
     for (auto& flight : itemFlights) {
         flight->Update();
         if (flight->IsFinished()) flight.reset();
@@ -524,7 +524,7 @@ void GameLogic::SetBarOpen(Inventory& inventory, bool open) {
 
 // --- concept art ---
 
-void GameLogic::UpdateConceptArtCopy() {
+void GameLogic::CopyConceptArtFiles() {
     std::string& request = variables->GetOrCreateVariable("_copy_concept_files");
     if (request.empty()) return;
     CorvaneEngine::FileManager* files = CorvaneEngine::FileManager::Instance();

@@ -126,7 +126,7 @@ void SetVisible(SceneTools::ScenePlayersGroup* group, bool visible) {
 
 // --- hints and skips ---
 
-void GameLogic::UpdateHintButtons() {
+void GameLogic::UpdateHintAndSkip() {
     UI& panel = *hud->ui;
     if (currentMiniGame != nullptr && !currentMiniGame->IsCompleted() && currentMiniGame->IsSkipOffered()) {
         if (panel.IsSkipButtonPushed()) SkipMiniGame();
@@ -324,7 +324,7 @@ void GameLogic::UpdateMenuButton() {
     gameUI->UpdateMenuButton(hide);
 }
 
-void GameLogic::UpdateRapidClickReport() {
+void GameLogic::UpdateRapidClicks() {
     if (rapidClicks == nullptr) return;
     rapidClicks->Update(paused);
     if (!rapidClicks->IsRapid()) return;
@@ -388,7 +388,7 @@ void GameLogic::ClearStoredVariable(std::string_view name) {
     if (!variables->GetVariable(name).empty()) variables->SetVariable(name, "");
 }
 
-void GameLogic::UpdateGivenItemRequests() {
+void GameLogic::UpdateCollectItemRequests() {
     Inventory& inventory = *hud->inventory;
     const std::string item = (*vars)[Slot::kCollectItem];
     if (!item.empty()) {
@@ -428,7 +428,7 @@ void GameLogic::FlyReceivedItem(const std::string& item, const Vector2& start) {
 
 VideoManager* GameLogic::FullscreenVideoManager() const { return hud != nullptr ? hud->videoManager.get() : nullptr; }
 
-void GameLogic::UpdateFullscreenVideo() {
+void GameLogic::UpdateFullScreenVideo() {
     if (FullscreenVideoManager() == nullptr) return;
     VideoManager& videos = *FullscreenVideoManager();
     std::string& state = (*vars)[Slot::kFullscreenVideoState];
@@ -508,7 +508,7 @@ bool GameLogic::IsCameraAnimationPlaying() const {
 
 // --- achievements, score and collection pieces ---
 
-void GameLogic::UpdateCollectionPiece() {
+void GameLogic::UpdateCollectionPieces() {
     std::string& layerName = (*vars)[Slot::kCollectCollectionPieceLayerName];
     if (pieceFlight == nullptr && !layerName.empty()) {
         SceneTools::SceneLayer* layer = activePlayer->GetLayer(layerName);
@@ -532,7 +532,7 @@ void CollectionPieceFlyDeleter::operator()(ItemFlight* flight) const { delete fl
 
 void GameLogic::FinishCollectionPieceFlight() { pieceFlight.reset(); }
 
-void GameLogic::UpdateScorePopup() {
+void GameLogic::ShowScorePopup() {
     ScoreManager& scores = *hud->scoreManager;
     for (size_t n = 0; n < std::size(kBonusItems); ++n) {
         Vector2 position = PopupStart();
@@ -596,7 +596,7 @@ void GameLogic::PublishTotalScore() {
     variables->SetVariable("TOTAL_SCORE", CorvaneEngine::UIntToString(static_cast<uint32_t>(profile->GetTotalScore())));
 }
 
-void GameLogic::UpdateScoreChange() {
+void GameLogic::UpdateScoreChanges() {
     ScoreManager& scores = *hud->scoreManager;
     if (!(*vars)[Slot::kChangeScoreName].empty()) {
         scores.DefineItem((*vars)[Slot::kChangeScoreName], (*vars)[Slot::kChangeScorePoints],
@@ -650,12 +650,12 @@ void GameLogic::UpdateAchievements() {
             achievements->IncrementProgress(kMorphingAchievement, variables->GetVariable(kMorphingAchievementKey));
         }
         vars->ClearValue(Slot::kMorphingObjectCollected);
-        UpdateAchievementStateText();
+        UpdateAchievementsState();
     }
     findClock += FrameTime();
 }
 
-void GameLogic::UpdateAchievementStateText() {
+void GameLogic::UpdateAchievementsState() {
     if (achievements != nullptr) variables->SetVariable("_new_achievements_state", achievements->GetStateText());
 }
 

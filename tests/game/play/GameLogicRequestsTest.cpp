@@ -42,10 +42,10 @@ public:
     using GameLogic::rapidClicks;
     using GameLogic::UpdateComments;
     using GameLogic::UpdateDialogs;
-    using GameLogic::UpdateFullscreenVideo;
-    using GameLogic::UpdateRapidClickReport;
-    using GameLogic::UpdateScoreChange;
-    using GameLogic::UpdateScorePopup;
+    using GameLogic::UpdateFullScreenVideo;
+    using GameLogic::UpdateRapidClicks;
+    using GameLogic::UpdateScoreChanges;
+    using GameLogic::ShowScorePopup;
 };
 
 }  // namespace TheGame
@@ -104,7 +104,7 @@ protected:
 
 TEST_F(GameLogicRequestsTest, VideoRequestsRewriteTheStateAndAPauseKeepsTheVideoPlaying) {
     RequestsProbe& logic = *logic_;
-    auto video = [&] { logic.UpdateFullscreenVideo(); };
+    auto video = [&] { logic.UpdateFullScreenVideo(); };
     Var("_full_screen_video_file_name") = "video\\long.ogv";
     const GameTools::VideoPlayer* player = nullptr;
 
@@ -153,7 +153,7 @@ TEST_F(GameLogicRequestsTest, ABonusIsAwardedOncePerIdAndAnItemWithoutPointsAwar
         Var("_add_bonus_0") = item;
         Var("_add_bonus_0_id") = id;
         Var("_add_bonus_pos_0") = "100 200";
-        place_.world.Frame(50, [&] { logic.UpdateScorePopup(); });
+        place_.world.Frame(50, [&] { logic.ShowScorePopup(); });
         EXPECT_EQ(Var("_add_bonus_0"), "");
     };
 
@@ -169,7 +169,7 @@ TEST_F(GameLogicRequestsTest, ABonusIsAwardedOncePerIdAndAnItemWithoutPointsAwar
     // A plate of an item without points is not queued either.
     Var("_add_plate_bonus_0") = "broken";
     Var("_add_plate_bonus_0_id") = "plate";
-    place_.world.Frame(50, [&] { logic.UpdateScoreChange(); });
+    place_.world.Frame(50, [&] { logic.UpdateScoreChanges(); });
     EXPECT_TRUE(manager_->bonusPlates->IsEmpty());
     EXPECT_EQ(Var("_bonus_plate_name"), "");
     EXPECT_EQ(place_.profile->GetTotalScore(), before + 10);
@@ -242,7 +242,7 @@ TEST_F(GameLogicRequestsTest, RapidClicksWithoutTextsStillStartThePenalty) {
     logic.rapidClicks = std::make_unique<Ostrel::RapidClickManager>(true, 5.0f, 3);
     auto clickRapidly = [&] {
         logic.rapidClicks->clickTimes = {0.1f, 0.2f, 0.3f};
-        place_.world.Frame(20, [&] { logic.UpdateRapidClickReport(); });
+        place_.world.Frame(20, [&] { logic.UpdateRapidClicks(); });
     };
     clickRapidly();
     EXPECT_TRUE(manager_->ui->GetPenalty().IsActive());
