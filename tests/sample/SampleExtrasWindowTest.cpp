@@ -3,7 +3,6 @@
 // counts the player's pieces and whose music player holds the three tracks; the jigsaw
 // opens over it (compared with a reviewed frame), a piece is placed by clicks, and closing
 // the jigsaw writes its layout into the player's profile file.
-#include <SDL_mouse.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,30 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/MessageManager.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/RenderSystem.h"
-#include "engine/gui/GUIManager.h"
 #include "engine/gui/GUITextLabel.h"
 #include "game/shell/ExtrasPuzzle.h"
 #include "game/shell/ExtrasPuzzleCollectorState.h"
 #include "game/shell/ExtrasPuzzleState.h"
 #include "game/shell/GameHandlerGameExtras.h"
-#include "game/shell/GameHandlerMainMenu.h"
-#include "game/shell/GameHandlerProfiles.h"
-#include "game/shell/GameMainMenu.h"
-#include "game/shell/LevelManager.h"
 #include "game/shell/PiecesManager.h"
 #include "game/shell/Profile.h"
-#include "game/shell/ProfileManager.h"
-#include "platform/system/Utf8.h"
-#include "scene/SceneVariableManager.h"
+#include "tests/sample/SampleMenuTestBase.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/HalfSizeScreen.h"
-#include "tests/support/SceneWorld.h"
 #include "tools/DataKeeper.h"
-#include "tools/GUIFontTool.h"
-#include "tools/GUITextTool.h"
 #include "tools/SoundLibrary.h"
 #include "tools/Sprite2D.h"
 
@@ -43,86 +31,30 @@ namespace {
 namespace fs = std::filesystem;
 using TheGame::ExtrasPuzzle;
 
-const fs::path kInstall = fs::path(CORVANE_BINARY_DIR) / "install";
-
-class SampleExtrasWindowTest : public ::testing::Test {
+class SampleExtrasWindowTest : public SampleTest::SampleMenuTestBase {
 protected:
-    SampleExtrasWindowTest() {
-        fs::create_directories(world_.Install() / "data");
-        for (const char* folder : {"ui", "scenes", "fonts", "texts", "hint_system", "levels", "extras_puzzle", "audio"}) {
-            fs::copy(kInstall / "data" / folder, world_.Install() / "data" / folder, fs::copy_options::recursive);
-        }
-        world_.GUI().SetVirtualResolution(1366.0f, 768.0f);
+    SampleExtrasWindowTest()
+        : SampleMenuTestBase({"ui", "scenes", "fonts", "texts", "hint_system", "levels", "extras_puzzle", "audio"}) {
         sounds_.Load();
         gameData_.LoadFromFile("data\\scenes\\common\\resources.xml", true);
         gameData_.LoadFromFile("data\\extras_puzzle\\resources.xml", true);
-        fonts_ = std::make_unique<GUITools::GUIFontTool>();
-        texts_ = std::make_unique<GUITools::GUITextTool>();
-        profiles_ = std::make_unique<TheGame::ProfileManager>(UserFolder());
         auto* ann = static_cast<TheGame::Profile*>(profiles_->CreateProfile(u"ann"));
         ann->GetPuzzleCollection().flags.assign(ExtrasPuzzle::kPieceCount, 0);
         for (const uint32_t piece : {0u, 8u, 20u}) ann->GetPuzzleCollection().flags[piece] = 1;
         profiles_->SetCurrentProfile(ann);
-        levels_.Load();
-        menu_ = std::make_unique<TheGame::GameMainMenu>(texts_.get(), &store_, &sounds_, profiles_.get(),
-                                                        world_.GUI().GetMiddleLayerWindow());
-        menuHandler_ = std::make_unique<TheGame::GameHandlerMainMenu>(*menu_);
-        profilesHandler_ = std::make_unique<TheGame::GameHandlerProfiles>(*profiles_, levels_, *texts_, *menu_);
+        StartMenu(&sounds_);
         extras_ = std::make_unique<TheGame::GameHandlerGameExtras>(profiles_.get(), menu_.get(), &gameData_, &sounds_,
                                                                    texts_.get(), nullptr);
-        CorvaneEngine::MessageManager::Instance()->ClearMessageList();
     }
     ~SampleExtrasWindowTest() override {
         extras_.reset();
-        profilesHandler_.reset();
-        menuHandler_.reset();
-        menu_.reset();
-        profiles_.reset();
+        StopMenu();
     }
 
-    std::u16string UserFolder() { return TestSupport::EnginePath(world_.Environment().Root() / "user"); }
+    void UpdateMoreHandlers() override { extras_->Update(); }
 
-    // The handlers in the game's order, the extras last; no frame logs an error.
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            world_.Frame(125, [&] {
-                profilesHandler_->Update();
-                menuHandler_->Update();
-                extras_->Update();
-            });
-            for (const auto& message : CorvaneEngine::MessageManager::Instance()->GetMessages()) {
-                EXPECT_LT(message.kind, CorvaneEngine::MessageManager::kError) << Platform::ToUtf8(message.text);
-            }
-        }
-    }
-    // A click at a GUI point of the 1366 x 768 screen.
-    void Click(float x, float y) {
-        const int32_t clientX = static_cast<int32_t>(x * 800.0f / 1366.0f);
-        const int32_t clientY = 599 - static_cast<int32_t>(y * 600.0f / 768.0f);
-        world_.Input().MouseMotion(clientX, clientY);
-        Frames(1);
-        world_.Input().MouseButton(SDL_BUTTON_LEFT, true, clientX, clientY);
-        Frames(1);
-        world_.Input().MouseButton(SDL_BUTTON_LEFT, false, clientX, clientY);
-        Frames(2);
-    }
-    void ClickWindow(const CorvaneEngine::GUIWindow& window) {
-        const CorvaneEngine::Vector2 corner = window.GetAbsolutePosition();
-        Click(corner.x + window.GetSize().x / 2.0f, corner.y + window.GetSize().y / 2.0f);
-    }
-    void ClickLayer(const std::string& path) { ClickWindow(*menu_->FindLayerWindow(path)); }
-
-    SceneTest::SceneWorld world_;
-    SceneTools::SceneVariableManager store_;
     GameTools::DataKeeper gameData_;
     GameTools::SoundLibrary sounds_{1.0f, 1.0f, 1.0f, 1.0f};
-    std::unique_ptr<GUITools::GUIFontTool> fonts_;
-    std::unique_ptr<GUITools::GUITextTool> texts_;
-    std::unique_ptr<TheGame::ProfileManager> profiles_;
-    TheGame::LevelManager levels_;
-    std::unique_ptr<TheGame::GameMainMenu> menu_;
-    std::unique_ptr<TheGame::GameHandlerMainMenu> menuHandler_;
-    std::unique_ptr<TheGame::GameHandlerProfiles> profilesHandler_;
     std::unique_ptr<TheGame::GameHandlerGameExtras> extras_;
 };
 
