@@ -10,7 +10,6 @@
 #include <string>
 
 #include "authoring/MaterialWriter.h"
-#include "authoring/VideoWriter.h"
 #include "authoring/ModelWriter.h"
 #include "engine/core/NativePath.h"
 #include "engine/graphics/ShaderDescriptor.h"
@@ -19,6 +18,7 @@
 #include "quest/HintSystem.h"
 #include "quest/QuestGraph.h"
 #include "quest/QuestItem.h"
+#include "tests/game/play/GreyClip.h"
 #include "tests/game/play/HudPartsWorld.h"
 #include "tests/game/play/InventoryBarWorld.h"
 #include "tests/support/SceneWorld.h"
@@ -107,17 +107,9 @@ public:
 
     // A 16 × 16 grey clip of two frames and its seek file.
     void WriteClip(const std::string& enginePath) const {
-        Authoring::VideoWriter writer(16, 16, 10, 1, 48);
-        for (uint32_t frame = 0; frame < 2; ++frame) {
-            Authoring::YCbCrFrame picture(16, 16);
-            std::fill(picture.y.begin(), picture.y.end(), uint8_t{128});
-            std::fill(picture.cb.begin(), picture.cb.end(), uint8_t{128});
-            std::fill(picture.cr.begin(), picture.cr.end(), uint8_t{128});
-            writer.AddFrame(picture, frame == 1);
-        }
-        Write(enginePath, writer.GetBytes());
-        Write(enginePath.substr(0, enginePath.size() - 4) + ".vkf",
-              Authoring::VideoWriter::SeekFileBytes(writer.GetKeyFrames()));
+        const PlayTest::GreyClip clip = PlayTest::MakeGreyClip(2, 128, 0);
+        Write(enginePath, clip.video);
+        Write(PlayTest::SeekFilePath(enginePath), clip.seekFile);
     }
 
     // Everything the HUD manager loads besides the map: the panel, the diary, the inventory

@@ -2,12 +2,12 @@
 #include <cstdint>
 #include <string>
 
-#include "authoring/VideoWriter.h"
 #include "engine/core/MessageManager.h"
 #include "engine/core/Timer.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/gui/GUIWindow.h"
 #include "game/play/RapidClickPenalty.h"
+#include "tests/game/play/GreyClip.h"
 #include "tests/game/play/HudPartsWorld.h"
 #include "tools/SoundLibrary.h"
 #include "tools/VideoPlayer.h"
@@ -23,17 +23,9 @@ constexpr uint32_t kFrame = 50;
 
 // A 16 × 16 clip of ten frames at 10 frames a second, and its seek file.
 void WriteClip(HudTest::HudPartsWorld& hud, const std::string& enginePath, uint8_t luma) {
-    Authoring::VideoWriter writer(16, 16, 10, 1, 48);
-    for (uint32_t frame = 0; frame < 10; ++frame) {
-        Authoring::YCbCrFrame picture(16, 16);
-        std::fill(picture.y.begin(), picture.y.end(), static_cast<uint8_t>(luma + frame * 5));
-        std::fill(picture.cb.begin(), picture.cb.end(), uint8_t{128});
-        std::fill(picture.cr.begin(), picture.cr.end(), uint8_t{128});
-        writer.AddFrame(picture, frame == 9);
-    }
-    hud.Write(enginePath, writer.GetBytes());
-    hud.Write(enginePath.substr(0, enginePath.size() - 4) + ".vkf",
-              Authoring::VideoWriter::SeekFileBytes(writer.GetKeyFrames()));
+    const PlayTest::GreyClip clip = PlayTest::MakeGreyClip(10, luma, 5);
+    hud.Write(enginePath, clip.video);
+    hud.Write(PlayTest::SeekFilePath(enginePath), clip.seekFile);
 }
 
 class RapidClickPenaltyTest : public ::testing::Test {
