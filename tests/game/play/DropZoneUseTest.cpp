@@ -51,9 +51,6 @@ function ON_USE_key_ON_door(s) show('used', 'door') end)");
         items_.Create();
         logic_ = &place_.Enter<HeldItemLogic>();
         items_.Carry({"key"});
-        CorvaneEngine::GUIWindow& map = *place_.hud->mapWindow;
-        map.enabled = false;
-        map.UpdateEnabled();
         place_.Play();
     }
 

@@ -42,9 +42,6 @@ protected:
     void Enter() {
         place_.Enter();
         if (items_.Bar().FindItem("tinderbox") == nullptr) items_.Carry({"tinderbox"});
-        CorvaneEngine::GUIWindow& map = *place_.hud->mapWindow;
-        map.enabled = false;
-        map.UpdateEnabled();
         place_.Play();
     }
 

@@ -93,7 +93,9 @@ protected:
                 place_.errors.clear();
                 EXPECT_TRUE(Visit());
                 // A cut file is always noticed; garbled values of a file without sums may pass.
-                if (truncate) EXPECT_FALSE(place_.errors.empty()) << "nothing logged";
+                if (truncate) {
+                    EXPECT_FALSE(place_.errors.empty()) << "nothing logged";
+                }
                 WriteBytes(file, bytes);
             }
         }
@@ -118,9 +120,6 @@ TEST_F(PlaceBadInputTest, EachScriptOfThePlaceBrokenInTurnIsLoggedAndThePlaceSti
 
 TEST_F(PlaceBadInputTest, ARaisingScriptFunctionIsLoggedAndPlayGoesOn) {
     TheGame::GameLogic& logic = place_.Enter();
-    CorvaneEngine::GUIWindow& map = *place_.hud->mapWindow;
-    map.enabled = false;
-    map.UpdateEnabled();
     for (const int x : {300, 100}) {
         place_.world.Input().MouseMotion(x + 20, 599 - 320);
         place_.Play();
