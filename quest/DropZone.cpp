@@ -65,7 +65,7 @@ bool DropZone::HitTest(const CorvaneEngine::Rect& heldItem, const SceneTools::Sc
 }
 
 bool DropZone::HitTest(const CorvaneEngine::Rect& heldItem, const SceneTools::SceneLayerContainer& layers) const {
-    if (!TakesInput(layers)) return false;
+    if (!TakesInput()) return false;
     if (!CorvaneEngine::Rect::Intersects(ScreenRect(*layer_->GetInputWindow()), heldItem)) return false;
     const CorvaneEngine::Vector2 centre{std::min(heldItem.left, heldItem.right) + kCentreOffset,
                                         std::min(heldItem.bottom, heldItem.top) + kCentreOffset};
@@ -77,9 +77,11 @@ bool DropZone::HitTest(const CorvaneEngine::Rect& heldItem, const SceneTools::Sc
     return false;
 }
 
-bool DropZone::TakesInput(const SceneTools::SceneLayerContainer& layers) const {
+// The scene's own click flag is off while the player holds an item (so that its layers do
+// not react), which is exactly when zones are tested: only the zone's layer counts.
+bool DropZone::TakesInput() const {
     const CorvaneEngine::GUIWindow* window = layer_->GetInputWindow();
-    return layers.input && window != nullptr && window->IsEffectivelyEnabled();
+    return window != nullptr && window->IsEffectivelyEnabled();
 }
 
 bool DropZone::IsHitAt(const CorvaneEngine::Vector2& point, const SceneTools::SceneLayerContainer& layers) const {

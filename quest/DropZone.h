@@ -45,7 +45,7 @@ public:
     const std::vector<std::string>& GetAcceptedItems() const { return acceptedItems_; }
 
 private:
-    bool TakesInput(const SceneTools::SceneLayerContainer& layers) const;
+    bool TakesInput() const;
     bool IsHitAt(const CorvaneEngine::Vector2& point, const SceneTools::SceneLayerContainer& layers) const;
 
     SceneTools::SceneLayer* layer_;

@@ -1,8 +1,8 @@
 #include "scene/SceneLayerState.h"
 
 #include "engine/core/BinaryFields.h"
-#include "engine/core/EngineLog.h"
 #include "engine/core/FileBinary.h"
+#include "engine/core/FileError.h"
 #include "engine/core/StringUtils.h"
 #include "scene/SceneBlockFields.h"
 
@@ -46,7 +46,7 @@ void SceneLayerState::Load(FileBinary& file) {
     std::string readName;
     file.ReadShortString(readName);
     if (readName != name) {
-        CorvaneEngine::RaiseFatalError(u"Can't load layer '" + CorvaneEngine::ToWideString(name) +
+        throw CorvaneEngine::FileError(u"Can't load layer '" + CorvaneEngine::ToWideString(name) +
                                        u"' state - wrong name '" + CorvaneEngine::ToWideString(readName) + u"'");
     }
     clock = CorvaneEngine::ReadF32(file);

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/core/BinaryFields.h"
-#include "engine/core/EngineLog.h"
 #include "engine/core/FileBinary.h"
+#include "engine/core/FileError.h"
 #include "engine/core/StringUtils.h"
 #include "scene/SceneBlockFields.h"
 
@@ -21,7 +21,7 @@ void SceneSubAnimationState::Save(CorvaneEngine::FileBinary& file) const {
 void SceneSubAnimationState::Load(CorvaneEngine::FileBinary& file) {
     const uint32_t readKind = CorvaneEngine::ReadU32(file);
     if (readKind != static_cast<uint32_t>(kind)) {
-        CorvaneEngine::RaiseFatalError(u"Error reading sub animation state from file " + file.GetName() +
+        throw CorvaneEngine::FileError(u"Error reading sub animation state from file " + file.GetName() +
                                        u": Wrong sub animation type '" +
                                        CorvaneEngine::ToWideString(std::to_string(readKind)) + u"'!");
     }

@@ -1270,7 +1270,11 @@ void GameLogic::OpenNamedSubscreen(const std::string& name) {
     subscreens->OpenSubscreen(name);
 }
 
-void GameLogic::UpdateOpenSubscreenRequest() {}
+// An interactive item clicked in the bar asks for its close-up.
+void GameLogic::UpdateOpenSubscreenRequest() {
+    const std::string requested = hud->inventory->pendingUseName;
+    if (!requested.empty()) OpenInventoryCloseUp(requested);
+}
 
 void GameLogic::OpenInventoryCloseUp(const std::string& itemName) {
     const std::string name = kInventorySubscreenPrefix + itemName;

@@ -133,6 +133,12 @@ void MapHUD::SetScrollShown(bool shown) { SetShown(scroll_->GetControl(), shown)
 
 void MapHUD::Update(bool paused) {
     TheGame::ScenePauseControl::Apply(*scene_, paused);
+    // A closed map lies over the place and must not take its pointer.
+    if (!opened_) {
+        window_->enabled = false;
+        window_->UpdateEnabled();
+        scene_->GetLayerContainer()->input = false;
+    }
     scene_->Update();
     closeRequested_ = !closeButton_->empty();
     closeButton_->clear();

@@ -84,14 +84,15 @@ TEST_F(DropZoneTest, TheHeldPictureHitsWhereTheZoneIsTopMostAndTakesInput) {
     for (const Case& c : cases) EXPECT_EQ(zone.HitTest(c.held, *scene_.layers), c.hit) << c.name;
 }
 
-TEST_F(DropZoneTest, NothingHitsWhileTheLayerOrTheSceneTakesNoInput) {
+// The scene takes no clicks while an item is held, which is when zones are tested.
+TEST_F(DropZoneTest, NothingHitsWhileTheLayerTakesNoInputThoughTheSceneMayTakeNoClicks) {
     const DropZone zone(scene_.Layer("chest"));
     scene_.Layer("chest").SetEnabled(false);
     EXPECT_FALSE(zone.HitTest(Held(100, 100), *scene_.layers));
     scene_.Layer("chest").SetEnabled(true);
     EXPECT_TRUE(zone.HitTest(Held(100, 100), *scene_.layers));
     scene_.layers->input = false;
-    EXPECT_FALSE(zone.HitTest(Held(100, 100), *scene_.layers));
+    EXPECT_TRUE(zone.HitTest(Held(100, 100), *scene_.layers));
 }
 
 TEST_F(DropZoneTest, TheZoneRectangleIsTheWindowOnScreen) {

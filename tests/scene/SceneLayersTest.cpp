@@ -303,7 +303,7 @@ TEST_F(SceneLayersTest, LayerStatesRoundTripAndAClearFlipFlagLeavesAMirroredSpri
               u"Error loading layer container state: Number of layers in container(1) and in state(2) is different! "
               u"Probably wrong state object is used to load.");
     loaded->layers[1]->name = "lantern";
-    EXPECT_EQ(FatalText([&] {
+    EXPECT_EQ(SceneTest::FileErrorText([&] {
                   CorvaneEngine::FileBinary in(SceneTest::EnginePath(file), false, 0);
                   loaded->Load(in);
               }),

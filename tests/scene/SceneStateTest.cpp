@@ -31,6 +31,14 @@ const char* const kLampScene = R"(<hall>
   <layers><lamp shader="scene/white" position="10 20" size="8 8"/><cart shader="scene/white" position="0 0" size="8 8"/></layers>
   <maps/></hall>)";
 
+// The bytes with the first `from` replaced by `to`, which is as long.
+std::string Garbled(std::string bytes, const std::string& from, const std::string& to) {
+    const size_t at = bytes.find(from);
+    EXPECT_NE(at, std::string::npos);
+    if (at != std::string::npos) bytes.replace(at, from.size(), to);
+    return bytes;
+}
+
 class SceneStateTest : public ::testing::Test {
 protected:
     SceneStateTest() {
@@ -140,6 +148,8 @@ TEST_F(SceneStateTest, DamagedFilesAreReportedAndLeaveTheSceneAsBuilt) {
         {"cut before the run state", good.substr(0, good.size() - 2)},
         {"wrong version", wrongVersion},
         {"trailing bytes", longer},
+        {"a layer's name garbled", Garbled(good, "cart", "cxrt")},
+        {"a sub-animation's kind garbled", Garbled(good, LeU32(SceneTools::kMovementKind), LeU32(77))},
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.what);

@@ -23,6 +23,7 @@
 namespace {
 
 using SceneTest::FatalText;
+using SceneTest::FileErrorText;
 
 using SceneTools::SceneSubAnimation;
 using SceneTools::SceneSubAnimationState;
@@ -194,10 +195,10 @@ protected:
     // Reads the bytes into the state; the fatal text, or empty.
     std::u16string Read(SceneTools::SceneAnimationState& state, const std::string& bytes) {
         dir_.Write("read.bin", bytes);
-        return FatalText([&] {
+        return FileErrorText([&] {
             CorvaneEngine::FileBinary file(SceneTest::EnginePath(dir_.Path() / "read.bin"), false, 0);
             state.Load(file);
-            throw CorvaneEngine::FatalError(u"");
+            throw CorvaneEngine::FileError(u"");
         });
     }
 
@@ -232,7 +233,7 @@ TEST_F(SceneSubAnimationStateTest, PlainBlocksWriteWasPlayingBeforeCompleteAndRe
     EXPECT_TRUE(window.complete);
 }
 
-TEST_F(SceneSubAnimationStateTest, ABlockOfAnotherKindEndsTheProgramNamingTheKindRead) {
+TEST_F(SceneSubAnimationStateTest, ABlockOfAnotherKindFailsTheReadNamingTheKindRead) {
     SceneTools::SceneAnimationState state;
     state.entries[SceneTools::kFadeKind] = std::make_unique<SceneSubAnimationState>();
     state.entries[SceneTools::kFadeKind]->kind = SceneTools::kFadeKind;

@@ -7,6 +7,7 @@
 
 #include "engine/core/FatalError.h"
 #include "engine/core/MessageManager.h"
+#include "engine/core/FileError.h"
 #include "engine/core/TimerManager.h"
 #include "platform/system/ManualClock.h"
 
@@ -22,6 +23,18 @@ inline std::u16string FatalText(const std::function<void()>& run) {
         return error.GetMessage();
     }
     return u"(no fatal error)";
+}
+
+// The text of the file error that running fails with; a fatal error is "(fatal) " + its text.
+inline std::u16string FileErrorText(const std::function<void()>& run) {
+    try {
+        run();
+    } catch (const CorvaneEngine::FatalError& error) {
+        return u"(fatal) " + error.GetMessage();
+    } catch (const CorvaneEngine::FileError& error) {
+        return error.GetMessage();
+    }
+    return u"(no file error)";
 }
 
 class LogAndClock {

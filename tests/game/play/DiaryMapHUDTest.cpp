@@ -221,6 +221,8 @@ TEST_F(MapHUDTest, TheBonusChapterReadsItsOwnNamesFile) {
 
 TEST_F(MapHUDTest, TheScrollFollowsTheHoveredPlace) {
     auto map = Make();
+    hud_.variables.SetVariable("_current_place", "hall");
+    map->Open();
     Frames(*map, 2);
     EXPECT_EQ(map->GetHoveredSlot(), -1);
     EXPECT_FALSE(map->GetScroll()->GetControl()->visible);
@@ -239,6 +241,13 @@ TEST_F(MapHUDTest, TheScrollFollowsTheHoveredPlace) {
     EXPECT_EQ(map->GetScroll()->GetControl()->GetParent(), map->GetSlots()[1].labelControl);
 
     hud_.world.Input().MouseMotion(790, 10);
+    Frames(*map, 2);
+    EXPECT_EQ(map->GetHoveredSlot(), -1);
+    EXPECT_FALSE(map->GetScroll()->GetControl()->visible);
+
+    // Closed, the map takes no pointer: its places show no title.
+    map->Close();
+    PointAtSlot(*map, 0);
     Frames(*map, 2);
     EXPECT_EQ(map->GetHoveredSlot(), -1);
     EXPECT_FALSE(map->GetScroll()->GetControl()->visible);
