@@ -75,6 +75,7 @@ using Slot = GameLogicVariableManager::Slot;
 constexpr float kMessageSeconds = 3.0f;
 constexpr float kSlotHintY = 45.0f;
 constexpr float kSlotHintRadius = 30.0f;
+constexpr float kSlotHighlightSeconds = 3.0f;
 constexpr float kArrowBackDrop = 50.0f;
 constexpr float kArrowBackRise = 400.0f;
 constexpr float kArrowBackRadius = 650.0f;
@@ -108,6 +109,19 @@ bool Contains(const std::string& text, std::string_view word) { return text.find
 // The leading decimal number of the text; the fallback for an empty text.
 float NumberOr(const std::string& text, float fallback) {
     return text.empty() ? fallback : std::strtof(text.c_str(), nullptr);
+}
+
+// The '|'-separated names in list order, empty ones kept: a list whose first name is empty
+// adds to the runes already shown instead of replacing them.
+std::vector<std::string> HintLayerNames(std::string_view list) {
+    std::vector<std::string> names;
+    size_t start = 0;
+    for (size_t bar = list.find('|'); bar != std::string_view::npos; bar = list.find('|', start)) {
+        names.emplace_back(list.substr(start, bar - start));
+        start = bar + 1;
+    }
+    names.emplace_back(list.substr(start));
+    return names;
 }
 
 float HalfDiagonal(const Vector2& size) { return std::sqrt(size.x * size.x + size.y * size.y) / 2.0f; }
@@ -173,15 +187,14 @@ void GameLogic::ShowQuestHint() {
     Ostrel::HintResult hint;
     hintSystem->GetHint(activeSceneName, hint);
     variables->SetVariable("_hint_used_on_quest_scene", "1");
-    std::vector<std::string> names;
-    CorvaneEngine::SplitString(hint.layers, '|', names);
+    const std::vector<std::string> names = HintLayerNames(hint.layers);
     for (size_t i = 0; i < names.size(); ++i) {
         if (names[i].empty()) continue;
         SceneTools::SceneLayer* layer = activePlayer->GetLayer(names[i]);
         if (layer == nullptr || layer->GetSprite() == nullptr) {
             ShowInventorySubscreenHint(names[i]);
             CorvaneEngine::LogError(u"Vadara: Cannot find layer '" + CorvaneEngine::ToWideString(names[i]) +
-                                    u"' to highlight");
+                                    u"' to highlight!");
             continue;
         }
         if (hint.kind == 1) {
@@ -226,7 +239,7 @@ void GameLogic::ShowItemHint(const std::string& item) {
     for (size_t i = 0; i < inventory.GetSlots().size(); ++i) {
         InventorySlot& slot = inventory.GetSlot(i);
         if (slot.GetItem() == nullptr || slot.GetItem()->descriptor->GetName() != item) continue;
-        slot.Flash();
+        slot.Highlight(kSlotHighlightSeconds);
         break;
     }
     const Vector2 slotCentre = inventory.GetItemSlotCenter(item);

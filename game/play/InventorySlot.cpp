@@ -8,6 +8,7 @@
 #include "engine/gui/GUIManager.h"
 #include "engine/gui/GUITextLabel.h"
 #include "engine/gui/GUIWindow.h"
+#include "game/play/FrameClock.h"
 #include "quest/InventoryBase.h"
 #include "quest/InventoryItemRecord.h"
 #include "quest/QuestLog.h"
@@ -129,8 +130,9 @@ void InventorySlot::Update(bool interfaceHidden) {
     InventorySlotBase::Update();
     const bool hovered = window_->IsPointInside(CorvaneEngine::GUIManager::Instance()->GetMousePosition());
     ShowName(item_ != nullptr && item_->state == State::kInSlot && hovered && !interfaceHidden);
+    highlightLeft_ = std::max(0.0f, highlightLeft_ - FrameTime());
     CorvaneEngine::AnimationControl* flash = flash_->GetFrameAnimation();
-    SetShown(flash_->GetControl(), flash != nullptr && flash->playing);
+    SetShown(flash_->GetControl(), highlightLeft_ > 0.0f || (flash != nullptr && flash->playing));
 }
 
 // The plate unrolls from its first frame each time it appears and stops at its stop frame.
@@ -156,6 +158,11 @@ void InventorySlot::Flash() {
     frames->complete = false;
     frames->loop = false;
     frames->playing = true;
+    SetShown(flash_->GetControl(), true);
+}
+
+void InventorySlot::Highlight(float seconds) {
+    highlightLeft_ = seconds;
     SetShown(flash_->GetControl(), true);
 }
 

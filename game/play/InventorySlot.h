@@ -37,11 +37,14 @@ public:
     void SetItem(Ostrel::InventoryItemRecord* record) override;
     // Plays the flash once from its start.
     void Flash();
+    // Shows the flash picture for that many seconds of frame time (a hint's highlight).
+    void Highlight(float seconds);
 
     CorvaneEngine::Vector2 target;
 
     bool IsNameShown() const;
     bool IsFlashing() const;
+    float GetHighlightLeft() const { return highlightLeft_; }
     CorvaneEngine::GUITextLabel* GetLabel() const { return label_; }
     GameTools::Sprite2D& GetPlate() const { return *plate_; }
     GameTools::Sprite2D& GetFlash() const { return *flash_; }
@@ -58,6 +61,7 @@ private:
     CorvaneEngine::GUITextLabel* label_ = nullptr;
     std::unique_ptr<GameTools::Sprite2D> flash_;
     std::unique_ptr<GameTools::Sprite2D> plate_;
+    float highlightLeft_ = 0.0f;
 };
 
 }  // namespace TheGame

@@ -139,7 +139,8 @@ void VideoManager::UpdateMenuRequests(SceneTools::SceneVariableManager& store, C
     }
     UpdateFade();
     if (menuWindow != nullptr) Show(*menuWindow, !IsOpaque());
-    if (player_ && player_->GetState() == GameTools::VideoPlayer::kPlaying) return;
+    // A paused player has not ended: only a missing or stopped one reports "stopped".
+    if (player_ && player_->GetState() != GameTools::VideoPlayer::kStopped) return;
     if (Contains(request, kPlaying)) store.SetVariable(kStateVariable, kStopped);
 }
 

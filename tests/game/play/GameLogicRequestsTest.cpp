@@ -24,31 +24,9 @@
 #include "quest/RapidClickManager.h"
 #include "scene/SceneVariableManager.h"
 #include "tests/game/play/PlaceWorld.h"
+#include "tests/game/play/RequestsProbe.h"
 #include "tests/game/shell/ShellVideoClips.h"
 #include "tools/VideoPlayer.h"
-
-namespace TheGame {
-
-// A place's game logic with its request steps open to the tests.
-class RequestsProbe : public GameLogic {
-public:
-    using GameLogic::GameLogic;
-
-    using GameLogic::activePlayer;
-    using GameLogic::dialogRunning;
-    using GameLogic::hasItemGroups;
-    using GameLogic::mainPlayer;
-    using GameLogic::paused;
-    using GameLogic::rapidClicks;
-    using GameLogic::UpdateComments;
-    using GameLogic::UpdateDialogs;
-    using GameLogic::UpdateFullScreenVideo;
-    using GameLogic::UpdateRapidClicks;
-    using GameLogic::UpdateScoreChanges;
-    using GameLogic::ShowScorePopup;
-};
-
-}  // namespace TheGame
 
 namespace {
 

@@ -141,6 +141,20 @@ TEST_F(VideoManagerTest, StoppedIsNoStopRequestAndStartWinsOverStop) {
     EXPECT_EQ(Alpha(), 1.0f);
 }
 
+TEST_F(VideoManagerTest, APausedVideoStillReportsPlayingAndResumes) {
+    Request("start loop");
+    Frame();
+    VideoPlayer& player = *manager_->GetPlayer();
+    player.Pause();
+    Frames(5);
+    EXPECT_EQ(player.GetState(), VideoPlayer::kPaused);
+    EXPECT_EQ(State(), "playing");
+    player.Play();
+    Frame();
+    EXPECT_EQ(player.GetState(), VideoPlayer::kPlaying);
+    EXPECT_EQ(State(), "playing");
+}
+
 TEST_F(VideoManagerTest, SizeAndPositionComeFromTheirVariablesOrTheDefaults) {
     struct Case {
         const char* size;
