@@ -2,7 +2,7 @@
 
 // A busy hidden-object place written into a copy of the sample's install folder, as loose
 // files that win over the pack: the level list starts the main game in "busy_hall", whose
-// scene has an opaque full-screen backdrop, four full-screen alpha layers and 120 object
+// scene (in its camera's 800 x 600 units) has an opaque full-screen backdrop, four full-screen alpha layers and 120 object
 // layers (every third with a looping glitter) in one list of twelve groups of ten; the list
 // panel shows twelve titles, the inventory knows ten items and the navigation graph the place. The pictures are the device
 // benchmark's own pixels, so both draw the same texels.
@@ -29,14 +29,22 @@ public:
     static constexpr int kGroups = 12;
     static constexpr int kGlitterEvery = 3;  // 40 of the 120 objects glitter
     static constexpr int kColumns = 15;
-    static constexpr int kItemSize = 96;
     static constexpr int kBarItems = 10;
+    // A place is laid out in its camera's 800 x 600 units, stretched over the window: at
+    // 1366 x 768 an object of 56.25 x 75 units shows 96 x 96 pixels.
+    static constexpr float kItemWidth = 56.25f, kItemHeight = 75.0f;
 
-    // The bottom-left corner of object `index` in GUI units (y up): a grid above the
+    // The bottom-left corner of object `index` in the place's units (y up): a grid above the
     // inventory bar and the list panel, each object's middle uncovered by its neighbours.
-    static int ItemX(int index) { return 40 + 86 * (index % kColumns); }
-    static int ItemY(int index) { return 190 + 58 * (index / kColumns); }
+    static float ItemX(int index) { return 8.0f + 52.0f * static_cast<float>(index % kColumns); }
+    static float ItemY(int index) { return 115.0f + 56.0f * static_cast<float>(index / kColumns); }
     static std::string ItemName(int index) { return "item_" + std::to_string(index); }
+    // The objects in the order they are clicked: the top row first, far from the bar and the
+    // list panel, which take the pointer from the place while it is over them.
+    static int ClickedItem(int click) {
+        const int rows = kItems / kColumns;
+        return (rows - 1 - click / kColumns) * kColumns + click % kColumns;
+    }
     static std::string GroupName(int group) { return "relic_" + std::to_string(group); }
     static std::string BarItemName(int index) {
         static const char* const kSample[] = {"key", "coin", "oar", "tinderbox"};
@@ -154,14 +162,14 @@ private:
             << "  <animations>\n    <collect_item_ho_0><window enabled=\"0\"/></collect_item_ho_0>\n"
             << "    <collect_item_ho_1><fade alpha=\"1 0\" time=\"0.3\"/></collect_item_ho_1>\n  </animations>\n"
             << "  <layers>\n    <backdrop shader=\"" << kPlace
-            << "/ground\" position=\"0 0\" size=\"1366 768\" scale_uv=\"0.6669921875 0.75\"/>\n";
+            << "/ground\" position=\"0 0\" size=\"800 600\" scale_uv=\"0.6669921875 0.75\"/>\n";
         for (int veil = 0; veil < 4; ++veil) {
             out << "    <veil_" << veil << " shader=\"" << kPlace
-                << "/veil\" position=\"0 0\" size=\"1366 768\" scale_uv=\"0.6669921875 0.75\"/>\n";
+                << "/veil\" position=\"0 0\" size=\"800 600\" scale_uv=\"0.6669921875 0.75\"/>\n";
         }
         for (int i = 0; i < kItems; ++i) {
             out << "    <" << ItemName(i) << " shader=\"" << kPlace << "/object\" position=\"" << ItemX(i) << " "
-                << ItemY(i) << "\" size=\"" << kItemSize << " " << kItemSize << "\" scale_uv=\"0.75 0.75\"";
+                << ItemY(i) << "\" size=\"" << kItemWidth << " " << kItemHeight << "\" scale_uv=\"0.75 0.75\"";
             if (i % kGlitterEvery == 0) out << " sparkles=\"1\" effect_file=\"bench_glitter.ember\"";
             out << "/>\n";
         }
@@ -181,8 +189,8 @@ private:
         out << "<items>\n";
         for (int i = 0; i < kItems; ++i) {
             out << "  <" << ItemName(i) << " group=\"" << GroupName(i % kGroups) << "\" layer_full_name=\""
-                << ItemName(i) << "\" hint_position=\"" << ItemX(i) + kItemSize / 2 << " "
-                << ItemY(i) + kItemSize / 2 << "\"/>\n";
+                << ItemName(i) << "\" hint_position=\"" << ItemX(i) + kItemWidth / 2 << " "
+                << ItemY(i) + kItemHeight / 2 << "\"/>\n";
         }
         return out.str() + "</items>\n";
     }

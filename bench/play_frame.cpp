@@ -7,7 +7,9 @@
 //     full-screen backdrop, four full-screen alpha layers, 120 object layers of which 40
 //     glitter, a list panel of twelve titles and ten items in the inventory bar. A new
 //     profile starts the game from the menu; once the place plays, an object is clicked every
-//     60 frames, so two found-item flights (about two seconds each) are always under way.
+//     60 frames (top row first), so two found-item flights (about two seconds each) are
+//     always under way. The place is laid out in its camera's 800 x 600 units; the pointer is
+//     put at an object's own coordinates, taken as GUI units, where the game matches clicks.
 //     Each iteration is one game frame (input, the place's 32 steps with its scripts, HUD,
 //     scene players, sprites, drawing and presenting); the CPU time is that of this thread.
 //   BM_Device_D_HiddenObjectFrame/2: bench/render_device.cpp's frame (d) with the device's
@@ -103,10 +105,10 @@ public:
     // One game frame; every `kFramesPerClick` frames the next object is clicked.
     void Frame() {
         const int phase = frame_++ % kFramesPerClick;
-        if (phase == 0 && nextItem_ < BusyPlace::kItems) {
-            MoveTo(static_cast<float>(BusyPlace::ItemX(nextItem_) + BusyPlace::kItemSize / 2),
-                   static_cast<float>(BusyPlace::ItemY(nextItem_) + BusyPlace::kItemSize / 2));
-            ++nextItem_;
+        if (phase == 0 && clicks_ < BusyPlace::kItems) {
+            // The game matches the pointer's GUI units against the layers' own units.
+            const int item = BusyPlace::ClickedItem(clicks_++);
+            MoveTo(BusyPlace::ItemX(item) + BusyPlace::kItemWidth / 2, BusyPlace::ItemY(item) + BusyPlace::kItemHeight / 2);
         } else if (phase == 1) {
             input_->MouseButton(SDL_BUTTON_LEFT, true, pointerX_, pointerY_);
         } else if (phase == 2) {
@@ -120,8 +122,9 @@ public:
     int FoundItems() const {
         const SceneTools::SceneVariableManager& variables = *Place().GetVariables();
         int found = 0;
-        for (int i = 0; i < nextItem_; ++i) {
-            const std::string name = "_collected-" + std::string(BusyPlace::kPlace) + "-" + BusyPlace::ItemName(i);
+        for (int click = 0; click < clicks_; ++click) {
+            const std::string name = "_collected-" + std::string(BusyPlace::kPlace) + "-" +
+                                     BusyPlace::ItemName(BusyPlace::ClickedItem(click));
             if (!variables.GetVariable(name).empty()) ++found;
         }
         return found;
@@ -227,7 +230,7 @@ private:
     std::optional<Platform::EventInjector> input_;
     int32_t pointerX_ = 0, pointerY_ = 0;
     int frame_ = 0;
-    int nextItem_ = 0;
+    int clicks_ = 0;
 };
 
 PlayWorld& World() {
@@ -245,7 +248,9 @@ void BM_PlayFrame_BusyPlace(benchmark::State& state) {
         state.ResumeTiming();
     }
     const Platform::WindowSize client = world.ClientSize();
-    state.counters["found"] = world.FoundItems();
+    const int found = world.FoundItems();
+    if (found == 0) state.SkipWithError("no click found an object");
+    state.counters["found"] = found;
     state.counters["glitter_particles"] = world.GlitterParticles();
     state.counters["log_errors"] = errors;
     state.SetLabel(std::to_string(client.width) + "x" + std::to_string(client.height));
