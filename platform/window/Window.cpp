@@ -5,6 +5,10 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
 namespace Platform {
 namespace {
 
@@ -36,6 +40,27 @@ void SetIcon(SDL_Window* window, const Picture& icon) {
         SDL_SetWindowIcon(window, surface);
         SDL_FreeSurface(surface);
     }
+}
+
+// The desktop size a headless test asked for, when SDL runs on its dummy video driver.
+std::optional<WindowSize> HeadlessDesktop() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* setting = std::getenv(Window::kHeadlessDesktopVariable);
+    if (driver == nullptr || std::strcmp(driver, "dummy") != 0 || setting == nullptr) {
+        return std::nullopt;
+    }
+    char* end = nullptr;
+    const unsigned long width = std::strtoul(setting, &end, 10);
+    if (end == setting || *end != 'x') {
+        return std::nullopt;
+    }
+    const char* heightText = end + 1;
+    const unsigned long height = std::strtoul(heightText, &end, 10);
+    constexpr unsigned long kLargest = 16384;
+    if (end == heightText || *end != '\0' || width == 0 || height == 0 || width > kLargest || height > kLargest) {
+        return std::nullopt;
+    }
+    return WindowSize{static_cast<uint32_t>(width), static_cast<uint32_t>(height)};
 }
 
 }  // namespace
@@ -304,6 +329,9 @@ void Window::SetCursorPosition(int32_t x, int32_t y) {
 }
 
 WindowRect Window::DisplayBounds(int display) {
+    if (std::optional<WindowSize> headless = HeadlessDesktop()) {
+        return {0, 0, static_cast<int32_t>(headless->width), static_cast<int32_t>(headless->height)};
+    }
     SDL_Rect bounds{};
     if (SDL_GetDisplayBounds(display, &bounds) != 0) {
         return {};
@@ -317,6 +345,9 @@ int Window::DisplayIndex() const {
 }
 
 WindowSize Window::DesktopSize() const {
+    if (std::optional<WindowSize> headless = HeadlessDesktop()) {
+        return *headless;
+    }
     SDL_DisplayMode mode{};
     if (SDL_GetDesktopDisplayMode(DisplayIndex(), &mode) != 0) {
         return {};
@@ -325,6 +356,9 @@ WindowSize Window::DesktopSize() const {
 }
 
 WindowRect Window::WorkArea() const {
+    if (HeadlessDesktop()) {
+        return DisplayBounds(0);
+    }
     SDL_Rect area{};
     if (SDL_GetDisplayUsableBounds(DisplayIndex(), &area) != 0) {
         WindowSize desktop = DesktopSize();

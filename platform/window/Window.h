@@ -120,6 +120,12 @@ public:
     WindowSize DesktopSize() const;
     // The desktop without panels and task bars.
     WindowRect WorkArea() const;
+    // Headless only (SDL's dummy video driver, whose display is always 1024 x 768): the
+    // environment variable CORVANE_HEADLESS_DESKTOP="<width>x<height>", e.g. "1920x1080",
+    // sets the size that the desktop, its work area and a full-screen window have. Tests use
+    // it to run the game at a window size the dummy display could not hold. Ignored with a
+    // real display or when malformed.
+    static constexpr const char* kHeadlessDesktopVariable = "CORVANE_HEADLESS_DESKTOP";
     std::u16string ClipboardText() const;
 
 private:

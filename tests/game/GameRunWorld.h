@@ -2,8 +2,9 @@
 
 // The real loader and game in this process on an install folder: headless (SDL's dummy
 // drivers), private per-user folders, 16 ms frames on the manual clock, input injected into
-// the game's window. The game's 1366 x 768 units are shown in a window of 924 x 518 client
-// pixels (the dummy driver's desktop is smaller than the game), GUI y pointing up.
+// the game's window, GUI y pointing up. The game's 1366 x 768 units are shown in a window of
+// 924 x 518 client pixels (the dummy driver's 1024 x 768 desktop is smaller than the game), or,
+// on a headless 1920 x 1080 desktop, in a window of the game's own size.
 #include <SDL_mouse.h>
 #include <SDL_scancode.h>
 #include <gtest/gtest.h>
@@ -26,10 +27,12 @@
 #include "game/shell/GameMainMenu.h"
 #include "particles/CEmberRandom.h"
 #include "platform/system/Utf8.h"
+#include "platform/window/Window.h"
 #include "scene/SceneVariableManager.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/HalfSizeScreen.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace GameRunTest {
 
@@ -38,14 +41,24 @@ namespace fs = std::filesystem;
 inline const fs::path kInstall = fs::path(CORVANE_BINARY_DIR) / "install";
 inline const fs::path kGoldenFolder = fs::path(CORVANE_SOURCE_DIR) / "tests/game/data";
 constexpr float kGameWidth = 1366.0f, kGameHeight = 768.0f;
-constexpr float kClientWidth = 924.0f, kClientHeight = 518.0f;
+constexpr float kShrunkClientWidth = 924.0f, kShrunkClientHeight = 518.0f;
 constexpr uint32_t kFrameMs = 16;
 constexpr uint32_t kParticleSeed = 1235;
+
+// The game's window: shrunk to fit the dummy driver's desktop, or as large as the game (one
+// client pixel per GUI unit) on a headless desktop made large enough for it.
+enum class GameWindow { Shrunk, GameSize };
 
 class GameRunWorld {
 public:
     // The per-user folder is named after the distributor the install folder names.
-    explicit GameRunWorld(const fs::path& install = kInstall, const std::string& distributor = "sample") {
+    explicit GameRunWorld(const fs::path& install = kInstall, const std::string& distributor = "sample",
+                          GameWindow window = GameWindow::Shrunk) {
+        if (window == GameWindow::GameSize) {
+            wideDesktop_.emplace(Platform::Window::kHeadlessDesktopVariable, "1920x1080");
+            clientWidth_ = kGameWidth;
+            clientHeight_ = kGameHeight;
+        }
         world.WriteRegistry(false, "Brantwell Games", "Quillmoor 5 CE", "InstallPath", install.string());
         userFolder_ = world.DataHome() / "Brantwell Games" / "Quillmoor 5 CE" / distributor;
         fs::create_directories(userFolder_);
@@ -113,8 +126,8 @@ public:
         Frames(2);
     }
     void MoveTo(float x, float y) {
-        pointerX_ = static_cast<int32_t>(std::lround(x * kClientWidth / kGameWidth));
-        pointerY_ = static_cast<int32_t>(std::lround((kGameHeight - y) * kClientHeight / kGameHeight));
+        pointerX_ = static_cast<int32_t>(std::lround(x * clientWidth_ / kGameWidth));
+        pointerY_ = static_cast<int32_t>(std::lround((kGameHeight - y) * clientHeight_ / kGameHeight));
         input_->MouseMotion(pointerX_, pointerY_);
     }
     void Button(bool down) { input_->MouseButton(SDL_BUTTON_LEFT, down, pointerX_, pointerY_); }
@@ -165,6 +178,8 @@ public:
     TestSupport::EngineEnvironment world;
 
 private:
+    std::optional<TestSupport::ScopedEnv> wideDesktop_;
+    float clientWidth_ = kShrunkClientWidth, clientHeight_ = kShrunkClientHeight;
     fs::path userFolder_;
     std::unique_ptr<TheGame::GameLoader> loader_;
     TheGame::Game* game_ = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/window/EventInjector.h"
 #include "platform/window/PictureResources.h"
 #include "platform/window/Window.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/ThreadSleep.h"
 
 #include <SDL.h>
@@ -8,6 +9,8 @@
 
 #include <array>
 #include <atomic>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -235,6 +238,31 @@ TEST_F(HeadlessWindow, DesktopAndClipboard) {
     EXPECT_GT(area.width, 0);
     SDL_SetClipboardText("caf\xC3\xA9");
     EXPECT_EQ(window.ClipboardText(), u"caf\u00E9");
+}
+
+TEST_F(HeadlessWindow, TheHeadlessDesktopSettingSizesTheDesktopAndAFullScreenWindow) {
+    TestSupport::ScopedEnv setting(Platform::Window::kHeadlessDesktopVariable, "1920x1080");
+    EXPECT_EQ(window.DesktopSize(), (Platform::WindowSize{1920, 1080}));
+    EXPECT_EQ(window.WorkArea(), (Platform::WindowRect{0, 0, 1920, 1080}));
+
+    // A window larger than the dummy display's 1024 x 768 keeps its size.
+    window.SetPlacement(Platform::WindowForm::Windowed, {277, 156, 1366, 768});
+    EXPECT_EQ(window.ClientSize(), (Platform::WindowSize{1366, 768}));
+    window.SetPlacement(Platform::WindowForm::FullScreen, {});
+    EXPECT_EQ(window.ClientSize(), (Platform::WindowSize{1920, 1080}));
+}
+
+TEST_F(HeadlessWindow, AMalformedHeadlessDesktopSettingLeavesTheDisplaysSize) {
+    Platform::WindowSize display;
+    {
+        TestSupport::ScopedEnv none(Platform::Window::kHeadlessDesktopVariable, std::nullopt);
+        display = window.DesktopSize();
+    }
+    for (const char* setting : {"", "1920", "1920x", "x1080", "1920x1080x", "0x768", "1366x0", "-5x768",
+                                "99999999999x768", "1366 768"}) {
+        TestSupport::ScopedEnv malformed(Platform::Window::kHeadlessDesktopVariable, std::string(setting));
+        EXPECT_EQ(window.DesktopSize(), display) << '"' << setting << '"';
+    }
 }
 
 }  // namespace

@@ -1,0 +1,287 @@
+// The whole frame of a busy hidden-object place in the running game, against the software
+// device drawing a frame of the same size on its own:
+//   BM_PlayFrame_BusyPlace: the real loader and game (SDL's dummy drivers on a 1920 x 1080
+//     headless desktop, so the window and back buffer are the game's 1366 x 768; private
+//     per-user folders; 16 ms frames on a manual clock; fixed particle seed) on a copy of the
+//     sample's install folder holding a generated place (bench/BusyPlace.h): an opaque
+//     full-screen backdrop, four full-screen alpha layers, 120 object layers of which 40
+//     glitter, a list panel of twelve titles and ten items in the inventory bar. A new
+//     profile starts the game from the menu; once the place plays, an object is clicked every
+//     60 frames (top row first), so two found-item flights (about two seconds each) are
+//     always under way. The place is laid out in its camera's 800 x 600 units; the pointer is
+//     put at an object's own coordinates, taken as GUI units, where the game matches clicks.
+//     Each iteration is one game frame (input, the place's 32 steps with its scripts, HUD,
+//     scene players, sprites, drawing and presenting); the CPU time is that of this thread.
+//   BM_Device_D_HiddenObjectFrame/2: bench/render_device.cpp's frame (d) with the device's
+//     default loops: the same pictures, five full-screen layers, 120 sprites, 60 glyphs and
+//     2,000 particles, with no game around it.
+// After the runs the lowest CPU time of each is compared: the game's frame should cost at
+// most 1.5 times the device's. Pin the program to one idle core and use repetitions, e.g.
+//   taskset -c 7 build/bench/bench/bench_play_frame --benchmark_repetitions=5
+// With PLAY_FRAME_SCREEN=<file.png> set, the screen as the place starts is saved there.
+#include <SDL_mouse.h>
+#include <SDL_scancode.h>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "bench/BusyPlace.h"
+#include "bench/DeviceHiddenObjectScene.h"
+#include "bench/LowestTimeReporter.h"
+#include "bench/SampleGameWorld.h"
+#include "engine/core/MessageManager.h"
+#include "engine/core/NativePath.h"
+#include "engine/core/Window_WinOS.h"
+#include "engine/graphics/RenderSystem.h"
+#include "engine/gui/GUIWindow.h"
+#include "game/play/GameLogic.h"
+#include "game/play/HUDManager.h"
+#include "game/play/Inventory.h"
+#include "game/play/PlayGameLogicMaker.h"
+#include "game/play/Sparkles.h"
+#include "game/shell/Game.h"
+#include "game/shell/GameLoader.h"
+#include "game/shell/GameLogicMaker.h"
+#include "game/shell/GameMainMenu.h"
+#include "particles/CEmberRandom.h"
+#include "platform/system/ManualClock.h"
+#include "platform/system/Utf8.h"
+#include "platform/window/EventInjector.h"
+#include "platform/window/Window.h"
+#include "particles/Ember.h"
+#include "scene/SceneEffectsManager.h"
+#include "scene/ScenePlayer.h"
+#include "scene/SceneVariableManager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using BenchSupport::BusyPlace;
+
+constexpr float kGameWidth = 1366.0f, kGameHeight = 768.0f;
+constexpr uint32_t kFrameMs = 16;
+constexpr uint32_t kParticleSeed = 1235;
+constexpr int kFramesPerClick = 60;
+constexpr int kFramesPerRun = 240;
+constexpr double kGoalRatio = 1.5;
+
+double Lowest(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
+
+// The game on the busy place, made once per process (the engine's managers live as long as
+// the process).
+class PlayWorld {
+public:
+    PlayWorld() {
+        const fs::path root = fs::temp_directory_path() / "corvane_bench_play_frame";
+        fs::remove_all(root);
+        BusyPlace::Write(fs::path(CORVANE_BINARY_DIR) / "install", root / "install",
+                         fs::path(CORVANE_BINARY_DIR) / "sample" / "embers");
+        BenchSupport::PrepareSampleGameWorld("corvane_bench_play_frame_user", root / "install");
+        setenv(Platform::Window::kHeadlessDesktopVariable, "1920x1080", 1);
+        const fs::path user = fs::path(getenv("XDG_DATA_HOME")) / "Brantwell Games" / "Quillmoor 5 CE" / "sample";
+        fs::create_directories(user);
+        std::ofstream(user / "Quillmoor 5 CE.ini") << "v_fullscreen 0\r\n";
+
+        clock_.SetAutoStep(1);
+        EmberParticles::CEmberRandom::Instance().ResetForTesting(kParticleSeed);
+        TheGame::GameLogicMaker::Install(std::make_unique<TheGame::PlayGameLogicMaker>());
+        loader_ = std::make_unique<TheGame::GameLoader>("");
+        game_ = static_cast<TheGame::Game*>(loader_->CreateGame());
+        clock_.SetAutoStep(0);
+        auto* window = static_cast<CorvaneEngine::Window_WinOS*>(CorvaneEngine::Window::Instance());
+        platformWindow_ = window->GetPlatformWindow();
+        input_.emplace(*platformWindow_);
+        EnterThePlace();
+    }
+
+    // One game frame; every `kFramesPerClick` frames the next object is clicked.
+    void Frame() {
+        const int phase = frame_++ % kFramesPerClick;
+        if (phase == 0 && clicks_ < BusyPlace::kItems) {
+            // The game matches the pointer's GUI units against the layers' own units.
+            const int item = BusyPlace::ClickedItem(clicks_++);
+            MoveTo(BusyPlace::ItemX(item) + BusyPlace::kItemWidth / 2, BusyPlace::ItemY(item) + BusyPlace::kItemHeight / 2);
+        } else if (phase == 1) {
+            input_->MouseButton(SDL_BUTTON_LEFT, true, pointerX_, pointerY_);
+        } else if (phase == 2) {
+            input_->MouseButton(SDL_BUTTON_LEFT, false, pointerX_, pointerY_);
+        }
+        clock_.Advance(kFrameMs);
+        game_->Frame();
+    }
+
+    // Objects found so far, read from the place's variables.
+    int FoundItems() const {
+        const SceneTools::SceneVariableManager& variables = *Place().GetVariables();
+        int found = 0;
+        for (int click = 0; click < clicks_; ++click) {
+            const std::string name = "_collected-" + std::string(BusyPlace::kPlace) + "-" +
+                                     BusyPlace::ItemName(BusyPlace::ClickedItem(click));
+            if (!variables.GetVariable(name).empty()) ++found;
+        }
+        return found;
+    }
+    // The most particles the glitters had alive at once, added up.
+    uint32_t GlitterParticles() const {
+        uint32_t particles = 0;
+        for (const auto& entry : Place().GetMainPlayer()->GetEffectsManager()->GetEffects()) {
+            if (const auto* glitter = dynamic_cast<const TheGame::Sparkles*>(entry.second.get())) {
+                particles += glitter->GetEffect()->GetMostParticles();
+            }
+        }
+        return particles;
+    }
+    Platform::WindowSize ClientSize() const { return platformWindow_->ClientSize(); }
+    // Error lines logged since the last call (the engine empties its log every frame).
+    int ErrorsThisFrame() const { return PrintErrors(); }
+
+private:
+    TheGame::GameLogic& Place() const {
+        auto* place = dynamic_cast<TheGame::GameLogic*>(*game_->GetCurrentGameLogicSlot());
+        if (place == nullptr) throw std::runtime_error("no place is played");
+        return *place;
+    }
+
+    std::string Variable(const std::string& name) const { return game_->GetSharedVariables()->GetVariable(name); }
+
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            clock_.Advance(kFrameMs);
+            game_->Frame();
+            PrintErrors();
+        }
+    }
+
+    static int PrintErrors() {
+        int errors = 0;
+        for (const auto& message : CorvaneEngine::MessageManager::Instance()->GetMessages()) {
+            if (message.kind < CorvaneEngine::MessageManager::kError) continue;
+            std::fprintf(stderr, "log error: %s\n", Platform::ToUtf8(message.text).c_str());
+            ++errors;
+        }
+        return errors;
+    }
+
+    // Logos skipped, a first profile named in the welcome window, "New game", and frames
+    // until the place plays; then the inventory bar is filled.
+    void EnterThePlace() {
+        for (int click = 0; click < 4 && Variable("_activate_main_menu").empty(); ++click) {
+            ClickAt(10.0f, 10.0f);
+            for (int i = 0; i < 120 && Variable("_activate_main_menu").empty(); ++i) Frames(1);
+        }
+        Frames(30);
+        for (const char letter : std::string("bench")) {
+            input_->Key(SDL_SCANCODE_A, true);
+            input_->Text(std::string(1, letter));
+            Frames(1);
+            input_->Key(SDL_SCANCODE_A, false);
+        }
+        Frames(1);
+        ClickWindow(*game_->GetMainMenu()->FindLayerWindow("window_welcome/controls/button_ok"));
+        Frames(30);
+        ClickWindow(*game_->GetMainMenu()->FindLayerWindow("window_main_menu/controls/button_new_game"));
+        for (int i = 0; i < 1000 && Variable("_engine_game_logic_state") != "game"; ++i) Frames(1);
+        if (Place().GetPlaceName() != BusyPlace::kPlace) throw std::runtime_error("the busy place did not start");
+        auto* hud = static_cast<TheGame::HUDManager*>(*game_->GetHUDSlot());
+        for (int i = 0; i < BusyPlace::kBarItems; ++i) hud->inventory->AddItem(BusyPlace::BarItemName(i));
+        Frames(120);
+        if (const char* path = getenv("PLAY_FRAME_SCREEN")) {
+            CorvaneEngine::Image screen;
+            CorvaneEngine::RenderSystem::Instance()->ReadScreen(screen);
+            screen.Save(CorvaneEngine::FromNativePath(path));
+        }
+    }
+
+    void ClickWindow(const CorvaneEngine::GUIWindow& window) {
+        const CorvaneEngine::Vector2 corner = window.GetAbsolutePosition();
+        ClickAt(corner.x + window.GetSize().x / 2.0f, corner.y + window.GetSize().y / 2.0f);
+    }
+
+    void ClickAt(float x, float y) {
+        MoveTo(x, y);
+        Frames(1);
+        input_->MouseButton(SDL_BUTTON_LEFT, true, pointerX_, pointerY_);
+        Frames(1);
+        input_->MouseButton(SDL_BUTTON_LEFT, false, pointerX_, pointerY_);
+        Frames(2);
+    }
+
+    // The GUI point (y up) in client pixels.
+    void MoveTo(float x, float y) {
+        const Platform::WindowSize client = ClientSize();
+        pointerX_ = static_cast<int32_t>(std::lround(x * static_cast<float>(client.width) / kGameWidth));
+        pointerY_ = static_cast<int32_t>(std::lround((kGameHeight - y) * static_cast<float>(client.height) / kGameHeight));
+        input_->MouseMotion(pointerX_, pointerY_);
+    }
+
+    Platform::ManualClock clock_;
+    Platform::ScopedClock scopedClock_{clock_};
+    std::unique_ptr<TheGame::GameLoader> loader_;
+    TheGame::Game* game_ = nullptr;
+    Platform::Window* platformWindow_ = nullptr;
+    std::optional<Platform::EventInjector> input_;
+    int32_t pointerX_ = 0, pointerY_ = 0;
+    int frame_ = 0;
+    int clicks_ = 0;
+};
+
+PlayWorld& World() {
+    static PlayWorld* world = new PlayWorld;
+    return *world;
+}
+
+void BM_PlayFrame_BusyPlace(benchmark::State& state) {
+    PlayWorld& world = World();
+    int errors = 0;
+    for (auto _ : state) {
+        world.Frame();
+        state.PauseTiming();
+        errors += world.ErrorsThisFrame();
+        state.ResumeTiming();
+    }
+    const Platform::WindowSize client = world.ClientSize();
+    const int found = world.FoundItems();
+    if (found == 0) state.SkipWithError("no click found an object");
+    state.counters["found"] = found;
+    state.counters["glitter_particles"] = world.GlitterParticles();
+    state.counters["log_errors"] = errors;
+    state.SetLabel(std::to_string(client.width) + "x" + std::to_string(client.height));
+}
+BENCHMARK(BM_PlayFrame_BusyPlace)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kFramesPerRun)
+    ->ComputeStatistics("min", Lowest);
+
+using BenchDevice::BM_Device_D_HiddenObjectFrame;
+BENCHMARK(BM_Device_D_HiddenObjectFrame)
+    ->Arg(static_cast<int>(Platform::DeviceOptions{}.simd))
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Lowest);
+
+class RatioReporter : public LowestTimeReporter {
+public:
+    void PrintRatios() const {
+        const double frame = FindCpu("BM_PlayFrame_BusyPlace/iterations:" + std::to_string(kFramesPerRun));
+        const double device = FindCpu("BM_Device_D_HiddenObjectFrame/" +
+                                      std::to_string(static_cast<int>(Platform::DeviceOptions{}.simd)));
+        std::printf("\nLowest CPU time per frame of the repetitions, ms\n");
+        std::printf("%-44s %8.2f\n", "game frame of the busy hidden-object place", frame);
+        std::printf("%-44s %8.2f\n", "device's hidden-object frame alone", device);
+        if (frame > 0 && device > 0) {
+            std::printf("ratio %.2f (goal at most %.1f): %s\n", frame / device, kGoalRatio,
+                        frame <= kGoalRatio * device ? "met" : "missed");
+        }
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) { return RunAndPrintRatios<RatioReporter>(argc, argv); }
