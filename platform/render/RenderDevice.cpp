@@ -577,7 +577,8 @@ bool RenderDevice::DrawTrianglePair(const ClipVertex* const first[3], const Clip
             projected[t][k] = &vertex;
         }
     }
-    TriangleSetup setups[2];
+    // Kept between pairs: a set-up is large, and Build fills every field its draw reads.
+    TriangleSetup* setups = pairSetups_.data();
     bool built[2];
     for (int t = 0; t < 2; ++t) {
         built[t] = TriangleSetupBuilder::Build(projected[t][0]->screen, projected[t][1]->screen, projected[t][2]->screen,

@@ -179,6 +179,7 @@ private:
     };
     std::vector<ProjectedVertex> projected_;  // per processed vertex, for draws on the fast paths
     std::array<ClipVertex, 20> clipScratch_;  // vertices made by clipping one triangle
+    std::array<TriangleSetup, 2> pairSetups_;  // DrawTrianglePair's two set-ups
 };
 
 }  // namespace Platform
