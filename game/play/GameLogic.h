@@ -431,6 +431,7 @@ private:
     void AddToTotalScore(uint32_t points);
     void PublishTotalScore();
     bool rapidClickTextsMissingReported = false;
+    bool rapidClickPending = false;
     // The requests' tests run single steps.
     friend class RequestsProbe;
 };

@@ -340,11 +340,16 @@ void GameLogic::UpdateMenuButton() {
 void GameLogic::UpdateRapidClicks() {
     if (rapidClicks == nullptr) return;
     rapidClicks->Update(paused);
-    if (!rapidClicks->IsRapid()) return;
+    // The manager reports rapid clicking for one frame only: a report that arrives while
+    // the penalty cannot be shown waits here until it can.
+    if (rapidClicks->IsRapid()) rapidClickPending = true;
+    if (!hud->difficulty.rapidClickPenaltyOn) rapidClickPending = false;
+    if (!rapidClickPending) return;
     Inventory* inventory = hud->inventory.get();
     const bool blocked = (inventory != nullptr && (inventory->IsItemPicked() || inventory->GetPopUp().IsOpen())) ||
-                         diaryOpen || hoAlternative != nullptr || !hud->difficulty.rapidClickPenaltyOn;
+                         diaryOpen || hoAlternative != nullptr;
     if (blocked) return;
+    rapidClickPending = false;
     ShowRapidClickComment();
     RapidClickPenalty& penalty = hud->ui->GetPenalty();
     if (!penalty.IsActive()) penalty.Start(true);

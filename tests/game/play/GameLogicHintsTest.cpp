@@ -54,17 +54,18 @@ constexpr const char* kQuests = R"(<q final_quest="read">
 <exit_back><q_exit type="click" click_layer="exit"/></exit_back>
 <needs_item><q_item type="click" click_layer="gate" highlight_inventory_item="i9"/></needs_item>
 <close_up><q_close type="click" click_layer="iss_i9"/></close_up>
+<side_door><q_side type="click" click_layer="side"/></side_door>
 <library><read type="click" click_layer="book"/></library></q>)";
 
 constexpr const char* kNavigation = R"(<n start_location="hall"><hall><library layer="a|b|c"/></hall>
 <library><hall layer="back"/></library><three/><empty_first/><missing/><all_missing/><exit_back/><needs_item/>
-<close_up/></n>)";
+<close_up/><side_door/></n>)";
 
 // The hall's layers: the gate of its quest, three marks, an exit back and a desk for the
 // mini-game, all clear of the panel's buttons on the right.
 const std::string kHallLayers = Square("gate", 100, 300) + Square("a", 200, 200) + Square("b", 260, 200) +
                                 Square("c", 320, 200) + Square("exit", 400, 200, R"(cursor="arrow_back")") +
-                                Square("desk", 100, 450);
+                                Square("desk", 100, 450) + Square("side", 450, 380, R"(cursor="arrow_left")");
 
 // The panel with its hint and skip buttons high on the right, away from the inventory bar.
 std::string RaisedPanel() {
@@ -345,6 +346,24 @@ TEST_F(GameLogicHintsTest, ACardPairsHintRingsEachRectangleAndSpendsOnlyWithOne)
     ExpectRunes(*Runes()[1], Vector2{315.0f, 70.0f}, UI::kMinimumRuneRadius);
     EXPECT_EQ(Runes()[0]->GetWindow()->GetParent(), place_.hud->hintWindow);
     EXPECT_EQ(HintUsed(), "30.000000");
+}
+
+// The runes ringing a side door and the arrow pointing at it, as the software device
+// draws them once both have settled.
+TEST_F(GameLogicHintsTest, QuestHintWithRunesAndArrowFrame) {
+    RequestsProbe& logic = Enter();
+    logic.activeSceneName = "side_door";
+    PushHint(logic);
+    ASSERT_EQ(Runes().size(), 1u);
+    ASSERT_NE(place_.hud->hintArrows->GetCurrentArrow(), nullptr);
+    for (int i = 0; i < 11; ++i) {
+        place_.Frame([&] {
+            Panel().Update(false, false, false);
+            place_.hud->hintArrows->UpdateArrow();
+        });
+    }
+    const std::string mismatch = HudTest::CompareScreen("play_quest_hint_side_door_800x600.png");
+    EXPECT_TRUE(mismatch.empty()) << mismatch;
 }
 
 }  // namespace

@@ -26,6 +26,8 @@ public:
     using GameLogic::paused;
     using GameLogic::pieceFlight;
     using GameLogic::placeName;
+    using GameLogic::players;
+    using GameLogic::soundLibrary;
     using GameLogic::rapidClicks;
     using GameLogic::ShowScorePopup;
     using GameLogic::UpdateAchievements;
