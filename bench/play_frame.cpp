@@ -118,7 +118,7 @@ public:
         game_->Frame();
     }
 
-    // Objects found so far, read from the place's variables.
+    // Clicked objects whose flights have landed, read from the place's variables.
     int FoundItems() const {
         const SceneTools::SceneVariableManager& variables = *Place().GetVariables();
         int found = 0;

@@ -68,6 +68,22 @@ void IndexBuffer::UpdateIndexRange() {
     vertexSpan_ = largest - smallest + 1;
 }
 
+std::pair<uint32_t, uint32_t> IndexBuffer::GetIndexRange(uint32_t first, uint32_t count) {
+    if (first == 0 && count == count_) {
+        if (rangeDirty_) UpdateIndexRange();
+        return {minimumIndex_, vertexSpan_};
+    }
+    if (count == 0) return {0, 0};
+    uint32_t smallest = UINT32_MAX;
+    uint32_t largest = 0;
+    for (uint32_t i = first; i < first + count; ++i) {
+        const uint32_t index = GetIndex(i);
+        smallest = std::min(smallest, index);
+        largest = std::max(largest, index);
+    }
+    return {smallest, largest - smallest + 1};
+}
+
 void IndexBuffer::SetCount(uint32_t count) {
     count_ = std::min(count, capacity_);
     rangeDirty_ = true;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace CorvaneEngine {
@@ -26,6 +27,10 @@ public:
     // Writes `count` indices (at most the capacity); a 16-bit buffer keeps the low 16 bits.
     void SetData(uint32_t count, const uint32_t* source);
     void UpdateIndexRange();
+    // The smallest index and the span of the `count` indices from position `first` on (which
+    // must lie inside the capacity): a draw of part of the buffer needs only their vertices.
+    // Drawing all the buffer's indices takes the range kept since the last lock.
+    std::pair<uint32_t, uint32_t> GetIndexRange(uint32_t first, uint32_t count);
 
     // The index at a position, by the buffer's index size.
     uint32_t GetIndex(uint32_t position) const;

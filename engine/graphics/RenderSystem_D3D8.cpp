@@ -300,14 +300,17 @@ void RenderSystem_D3D8::DrawIndexedPrimitive(bool strip, IndexBuffer* indexBuffe
     if (!deviceReady_ || primitiveCount == 0 || indexBuffer == nullptr || vertexBuffer == nullptr) return;
     vertexBuffer->Use();
     indexBuffer->Use();
-    if (indexBuffer->IsRangeDirty()) indexBuffer->UpdateIndexRange();
 
-    // The device reads the indices from `first` on and the vertices of the index range.
+    // The device reads the indices from `first` on and transforms the vertices of their range
+    // only: a batch drawn a part at a time from one buffer costs its own vertices each time.
     uint64_t indicesRead = strip ? uint64_t{primitiveCount} + 2 : uint64_t{primitiveCount} * 3;
-    bool indicesInside = uint64_t{indexBuffer->GetFirst()} + indicesRead <= indexBuffer->GetCapacity();
-    bool verticesInside = uint64_t{indexBuffer->GetMinimumIndex()} + indexBuffer->GetVertexSpan() <=
-                          vertexBuffer->GetVertexCount();
-    if (!indicesInside || !verticesInside) {
+    if (uint64_t{indexBuffer->GetFirst()} + indicesRead > indexBuffer->GetCapacity()) {
+        LogDirect3DError("RenderSystem_D3D8::DrawIndexedPrimitive", RenderResult::InvalidCall);
+        return;
+    }
+    const auto [minimumIndex, vertexSpan] =
+        indexBuffer->GetIndexRange(indexBuffer->GetFirst(), static_cast<uint32_t>(indicesRead));
+    if (uint64_t{minimumIndex} + vertexSpan > vertexBuffer->GetVertexCount()) {
         LogDirect3DError("RenderSystem_D3D8::DrawIndexedPrimitive", RenderResult::InvalidCall);
         return;
     }
@@ -315,7 +318,7 @@ void RenderSystem_D3D8::DrawIndexedPrimitive(bool strip, IndexBuffer* indexBuffe
         indexBuffer->GetData() + static_cast<size_t>(indexBuffer->GetFirst()) * indexBuffer->GetIndexSize();
     RenderResult result = device_->DrawIndexedPrimitiveUP(
         strip ? Platform::PrimitiveType::TriangleStrip : Platform::PrimitiveType::TriangleList,
-        indexBuffer->GetMinimumIndex(), indexBuffer->GetVertexSpan(), primitiveCount, indices,
+        minimumIndex, vertexSpan, primitiveCount, indices,
         indexBuffer->Is32Bit() ? Platform::IndexFormat::Index32 : Platform::IndexFormat::Index16,
         vertexBuffer->GetData(), vertexBuffer->GetStride());
     LogDirect3DError("RenderSystem_D3D8::DrawIndexedPrimitive", result);

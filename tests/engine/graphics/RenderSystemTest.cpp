@@ -494,6 +494,41 @@ TEST(Draw, IndexRangeAndFormatReachTheDevice) {
     EXPECT_EQ(device.Calls().front().value, static_cast<uint32_t>(Platform::VertexFormat::PositionNormalColorTexture));
 }
 
+// A batch of quads in one buffer drawn a quad at a time (as particles are): each draw hands
+// the device the vertices its own indices use, not the whole buffer's, and a quad whose
+// vertices exist draws even where another quad of the buffer names vertices that do not.
+TEST(Draw, APartOfTheIndicesHandsTheDeviceOnlyTheirVertices) {
+    GraphicsTestEnvironment environment;
+    RenderSystem& renderSystem = environment.Start();
+    RecordingGraphicsDevice& device = *environment.device;
+    auto vertices = renderSystem.CreateVertexBuffer(false, true, 12);
+    auto indices = renderSystem.CreateIndexBuffer(false, 18);
+    const uint32_t quads[] = {0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7, 8, 9, 10, 10, 9, 40};
+    indices->SetData(18, quads);
+    device.ForgetCalls();
+
+    struct Case {
+        uint32_t first;
+        uint32_t triangles;
+        uint32_t minimumIndex;
+        float vertexSpan;
+    };
+    for (const Case& draw : {Case{0, 2, 0, 4.0f}, Case{6, 2, 4, 4.0f}, Case{0, 4, 0, 8.0f}, Case{3, 1, 1, 3.0f}}) {
+        indices->SetFirst(draw.first);
+        renderSystem.DrawIndexedPrimitive(false, indices.get(), vertices.get(), draw.triangles);
+        ASSERT_EQ(device.Count("DrawIndexedPrimitiveUP"), 1u) << "from " << draw.first;
+        EXPECT_EQ(device.Calls().back().stage, draw.minimumIndex) << "from " << draw.first;
+        EXPECT_EQ(device.Calls().back().matrix[0], draw.vertexSpan) << "from " << draw.first;
+        device.ForgetCalls();
+    }
+    // The third quad names vertex 40 of 12: refused alone and with the others.
+    for (const uint32_t first : {0u, 12u}) {
+        indices->SetFirst(first);
+        renderSystem.DrawIndexedPrimitive(false, indices.get(), vertices.get(), first == 0 ? 6 : 2);
+    }
+    EXPECT_EQ(device.Count("DrawIndexedPrimitiveUP"), 0u);
+}
+
 TEST(Draw, EmptyAndOverlongDrawsNeverReachTheDevice) {
     GraphicsTestEnvironment environment;
     RenderSystem& renderSystem = environment.Start();
