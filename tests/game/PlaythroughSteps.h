@@ -61,8 +61,6 @@ class Route {
 public:
     Route() {
         TheGame::GameLogicMaker::Install(std::make_unique<ObservedPlaceMaker>());
-        // The card game deals and picks titles with the engine's random numbers.
-        CorvaneEngine::SetRandomSeed(kRandomSeed);
         run_ = std::make_unique<GameRunWorld>(GameRunTest::kInstall, "sample", GameWindow::GameSize);
     }
     ~Route() {
@@ -183,6 +181,8 @@ public:
         GameRunWorld& run = Run();
         ObservedPlace& place = *Place();
         const CorvaneEngine::Vector2 table = LayerMiddle("card_table");
+        // The card game deals and picks titles with the engine's random numbers.
+        CorvaneEngine::SetRandomSeed(kRandomSeed);
         run.ClickAt(table.x, table.y);
         ASSERT_TRUE(run.FramesUntil([&] { return place.CardPairs() != nullptr; }, 10));
         ASSERT_TRUE(run.FramesUntil([&] { return place.CardPairs()->GetState() == Gameplay::kInput; }, 300));
