@@ -108,6 +108,7 @@
 namespace TheGame {
 namespace {
 
+// The GUI's size when there is no GUI camera to take it from.
 constexpr float kGuiWidth = 800.0f;
 constexpr float kGuiHeight = 600.0f;
 constexpr float kCameraNear = 500.0f;
@@ -254,8 +255,12 @@ void GameLogic::RestoreSavedCompletion() {
 void GameLogic::CreateCamera() {
     CorvaneEngine::CameraManager* cameras = CorvaneEngine::CameraManager::Instance();
     camera = cameras->CreateCamera(CorvaneEngine::Camera::kOrthographic);
-    camera->viewWidth = kGuiWidth;
-    camera->viewHeight = kGuiHeight;
+    // The place's layers are GUI windows: the camera shows the GUI's virtual size, so that
+    // each layer is drawn where it takes clicks.
+    const CorvaneEngine::GUIManager* gui = CorvaneEngine::GUIManager::Instance();
+    const CorvaneEngine::Camera* guiCamera = gui != nullptr ? gui->GetCamera() : nullptr;
+    camera->viewWidth = guiCamera != nullptr ? guiCamera->viewWidth : kGuiWidth;
+    camera->viewHeight = guiCamera != nullptr ? guiCamera->viewHeight : kGuiHeight;
     camera->nearDistance = kCameraNear;
     camera->farDistance = kCameraFar;
     camera->UpdateProjection();

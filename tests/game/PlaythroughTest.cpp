@@ -17,9 +17,13 @@ TEST(Playthrough, TheGameFillsAWindowOfItsOwnSizeOnAWideHeadlessDesktop) {
     EXPECT_EQ(screen.GetHeight(), 768u);
 }
 
-TEST(Playthrough, FromTheLogosToTheMoorGate) {
+TEST(Playthrough, FromTheLogosThroughTheMoorGate) {
     Playthrough::Route route;
     ASSERT_NO_FATAL_FAILURE(route.LogosToTheWelcomeWindow());
+    ASSERT_NO_FATAL_FAILURE(route.WelcomeAs("Pia"));
+    ASSERT_NO_FATAL_FAILURE(route.NewCasualGame());
+    ASSERT_NO_FATAL_FAILURE(route.FindTheFirstList());
+    ASSERT_NO_FATAL_FAILURE(route.PlayTheCardPairs());
 }
 
 }  // namespace

@@ -193,7 +193,12 @@ TEST_F(SampleDataTest, EverySoundOfTheSoundListDecodesAndEveryPlaylistTrackIsASo
                                             "sounds/volume_slider", "sounds/voice_volume_slider",
                                             "environment/wind", "logos/back1_logo_big",
                                             "sounds/mini_games/ho_puzzle/pick",
-                                            "sounds/mini_games/ho_puzzle/apply"}));
+                                            "sounds/mini_games/ho_puzzle/apply",
+                                            "sounds/ho_alternative/card_select",
+                                            "sounds/ho_alternative/selected_cards_failed",
+                                            "sounds/ho_alternative/selected_cards_agree",
+                                            "sounds/ho_alternative/cards_panel_is_full",
+                                            "sounds/ho_alternative/all_pairs_collected"}));
 
     auto playlists = Parse("data\\audio\\playlists.xml");
     ASSERT_GE(playlists->GetChildCount(), 1u);

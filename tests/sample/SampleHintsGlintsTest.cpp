@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -96,15 +97,24 @@ TEST_F(SampleHintsGlintsTest, TheMoorGatesObjectsAreHintedAtUntilCollected) {
     Ostrel::HiddenObjectsHintManager hints(&variables_, group_, LoadPlace("moor_gate"));
     const Ostrel::HiddenObjectsHintManager::Hints& moorGate = *hints.GetHintsByScene().at("moor_gate");
     ASSERT_FALSE(moorGate.empty());
+    // Each object is marked where it lies; the key, won at the card table, by the table.
+    const std::map<std::string, std::string> markedLayer = {{"lantern", "lantern"}, {"quill", "quill"},
+                                                            {"bell", "bell"},       {"horseshoe", "horseshoe"},
+                                                            {"key", "card_table"}};
+    const std::string prefix = "_collected-moor_gate-", suffix = "=''";
+    std::vector<std::string> items;
     for (const auto& hint : moorGate) {
         ASSERT_EQ(hint.marks.size(), 1u);
-        const std::string& layer = hint.marks.front().name;
-        EXPECT_EQ(hint.condition, "_collected-moor_gate-" + layer + "=''");
-        EXPECT_GT(hint.marks.front().radius, 10.0f) << layer;
+        ASSERT_TRUE(hint.condition.starts_with(prefix) && hint.condition.ends_with(suffix)) << hint.condition;
+        const std::string item = hint.condition.substr(prefix.size(), hint.condition.size() - prefix.size() - suffix.size());
+        ASSERT_EQ(markedLayer.count(item), 1u) << item;
+        EXPECT_EQ(hint.marks.front().name, markedLayer.at(item));
+        EXPECT_GT(hint.marks.front().radius, 10.0f) << item;
+        items.push_back(item);
     }
-    for (const auto& hint : moorGate) {
+    for (const std::string& item : items) {
         ASSERT_TRUE(hints.GetHint("moor_gate").has_value());
-        variables_.SetVariable("_collected-moor_gate-" + hint.marks.front().name, "1");
+        variables_.SetVariable(prefix + item, "1");
     }
     EXPECT_EQ(hints.GetHint("moor_gate"), std::nullopt);
     ExpectNoErrors();

@@ -6,10 +6,14 @@
 #include <string>
 
 #include "engine/core/NativePath.h"
+#include "engine/graphics/Camera.h"
+#include "engine/gui/GUIManager.h"
 #include "game/play/Inventory.h"
 #include "game/play/UI.h"
 #include "quest/ProfileGameState.h"
 #include "quest/SubscreenManagerState.h"
+#include "scene/SceneLayerContainer.h"
+#include "scene/ScenePlayer.h"
 #include "tests/game/play/PlaceWorld.h"
 
 namespace {
@@ -64,6 +68,20 @@ TEST_F(GameLogicLoadTest, LoadingTakesFourCallsAndOneMoreWithTwoSubscreens) {
         EXPECT_EQ(logic.GetState(), TheGame::PlaceGameLogic::kPlaying);
         place_.Leave();
     }
+}
+
+// The place's layers are GUI windows: drawn through a camera of another size, they would
+// show away from where they take clicks.
+TEST_F(GameLogicLoadTest, ThePlacesCameraShowsTheGuisSize) {
+    WriteHall(0);
+    TheGame::GameLogic& logic = place_.Make();
+    place_.Load();
+    const CorvaneEngine::Camera* gui = CorvaneEngine::GUIManager::Instance()->GetCamera();
+    ASSERT_NE(gui, nullptr);
+    const CorvaneEngine::Camera* camera = logic.GetMainPlayer()->GetLayerContainer()->GetCamera();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->viewWidth, gui->viewWidth);
+    EXPECT_EQ(camera->viewHeight, gui->viewHeight);
 }
 
 TEST_F(GameLogicLoadTest, PlaylistIsThePlacesOrTheDefault) {

@@ -1,19 +1,41 @@
--- The moor gate. The lamp is lit a second after the player arrives. A click on the lantern
--- opens its close-up; the close-up asks to be closed by setting _moor_gate_closeup to "done".
+-- The moor gate. The lamp is lit a second after the player arrives. The game asks once to
+-- close each finished list; the script allows it at once. Closing the first list brings out
+-- the card table, where a click deals the second list as card pairs; once the place is done
+-- the way to the ferry house shows. Both stay shown on later visits.
+local PLACE = "moor_gate"
+local TABLE_SHOWN = "_moor_gate_card_table_shown"
+
 function init(scene)
     scene:create_timer("light_lamp", 1)
+end
+
+local function show(scene, name)
+    local layer = _corvane_engine:get_layer(scene, name)
+    if not layer:is_nil() then
+        layer:set_alpha(1)
+        layer:set_enabled(true)
+    end
+end
+
+local function answer_close_request(scene)
+    local request = scene:get_var("_request_close_ho_list_" .. PLACE)
+    if request == "" then return end
+    scene:set_var("_request_close_ho_list_" .. PLACE, "")
+    scene:set_var("_can_close_ho_list_on_" .. PLACE, request)
+    if request == "0" then scene:set_var(TABLE_SHOWN, "1") end
 end
 
 function update(scene)
     if scene:is_timer("light_lamp") then
         scene:fire_event("LIGHT_LAMP")
     end
-    local closeup = scene:get_var("_moor_gate_closeup")
-    if closeup == "" and scene:is_clicked_on_layer("lantern") then
-        scene:set_var("_moor_gate_closeup", "open")
-        scene:fire_event("OPEN_CLOSEUP")
-    elseif closeup == "done" then
-        scene:set_var("_moor_gate_closeup", "")
-        scene:fire_event("CLOSE_CLOSEUP")
+    answer_close_request(scene)
+    if scene:get_var(TABLE_SHOWN) == "1" then show(scene, "card_table") end
+    if scene:get_var("_hidden_completed-" .. PLACE) == "1" then show(scene, "to_ferry_house") end
+end
+
+function ON_CLICK_card_table(scene)
+    if scene:get_var("_hidden_completed-" .. PLACE) == "" then
+        scene:set_var("_ho_alternative_minigame_active", "1")
     end
 end
