@@ -7,8 +7,7 @@
 -- another place, that place's data starts loading once the game logic reports "loading".
 --
 -- Pause: Escape and the menu button pause a running place and show the pause window; a click
--- on it resumes, its main-menu button leaves the place for the menu. A pause the game makes
--- itself (the window lost the focus) shows it too.
+-- on it resumes. A pause the game makes itself (the window lost the focus) shows it too.
 --
 -- Options in play: the pause window's options button opens the options window; the game
 -- empties _engine_track_game_logic_menu when it is to close.
@@ -88,12 +87,6 @@ local function update_pause(scene)
     end
     if take(scene, "_engine_pause_window_state", "instant_show") then
         show_pause(scene, true)
-    end
-    -- The place is saved as its game logic is deleted; the menu then comes back.
-    if pause_shown and scene:is_clicked_on_layer("window_pause/button_main_menu") then
-        show_pause(scene, false)
-        scene:set_var("_engine_is_main_menu", "1")
-        scene:set_var("_engine_destroy_game_logic", "1")
     end
     if pause_shown and scene:is_clicked_on_layer("window_pause/veil") then
         scene:set_var("_engine_game_logic_state", "game")
