@@ -193,7 +193,9 @@ TEST_F(SampleDataTest, EverySoundOfTheSoundListDecodesAndEveryPlaylistTrackIsASo
                                             "sounds/volume_slider", "sounds/voice_volume_slider",
                                             "environment/wind", "logos/back1_logo_big",
                                             "sounds/mini_games/ho_puzzle/pick",
-                                            "sounds/mini_games/ho_puzzle/apply"}));
+                                            "sounds/mini_games/ho_puzzle/apply", "sounds/inventory/pick_item",
+                                            "sounds/inventory/put_item", "sounds/inventory/show_give_item_pop_up",
+                                            "sounds/inventory/give_item_pop_up_item_fly"}));
 
     auto playlists = Parse("data\\audio\\playlists.xml");
     ASSERT_GE(playlists->GetChildCount(), 1u);
@@ -239,7 +241,7 @@ TEST_F(SampleDataTest, LevelsHoldTwoStagesWhoseResourceFilesParseAndNameListedTe
 TEST_F(SampleDataTest, MaterialsModelsParticleSystemsAndTexturePacksRead) {
     CorvaneEngine::TextureInfoBox table;
     const auto materials = DataFiles(".srf");
-    EXPECT_EQ(materials.size(), 17u);  // five are the fonts' materials
+    EXPECT_EQ(materials.size(), 18u);  // five are the fonts' materials
     for (const fs::path& file : materials) {
         SCOPED_TRACE(DataPath(file));
         const CorvaneEngine::ShaderDescriptor material(DataPath(file));
