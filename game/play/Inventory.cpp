@@ -352,7 +352,9 @@ void Inventory::LoadItems(const Ostrel::ProfileInventoryState& saved) {
 
 void Inventory::Update(bool interfaceHidden) {
     UpdateVisibleSlide();
-    SetShown(slotsWindow_, active_);
+    // The give-item pop-up is a part of the bar's scene: the bar stays on screen while it is
+    // open, even while the game keeps the slots from taking clicks.
+    SetShown(slotsWindow_, active_ || popUp_->IsOpen());
     scene_->Update();
     SetInput(slide_, active_);
     SetInput(strip_, open);

@@ -198,7 +198,9 @@ TEST_F(SampleDataTest, EverySoundOfTheSoundListDecodesAndEveryPlaylistTrackIsASo
                                             "sounds/ho_alternative/selected_cards_failed",
                                             "sounds/ho_alternative/selected_cards_agree",
                                             "sounds/ho_alternative/cards_panel_is_full",
-                                            "sounds/ho_alternative/all_pairs_collected"}));
+                                            "sounds/ho_alternative/all_pairs_collected", "sounds/inventory/pick_item",
+                                            "sounds/inventory/put_item", "sounds/inventory/show_give_item_pop_up",
+                                            "sounds/inventory/give_item_pop_up_item_fly"}));
 
     auto playlists = Parse("data\\audio\\playlists.xml");
     ASSERT_GE(playlists->GetChildCount(), 1u);
@@ -244,7 +246,7 @@ TEST_F(SampleDataTest, LevelsHoldTwoStagesWhoseResourceFilesParseAndNameListedTe
 TEST_F(SampleDataTest, MaterialsModelsParticleSystemsAndTexturePacksRead) {
     CorvaneEngine::TextureInfoBox table;
     const auto materials = DataFiles(".srf");
-    EXPECT_EQ(materials.size(), 17u);  // five are the fonts' materials
+    EXPECT_EQ(materials.size(), 18u);  // five are the fonts' materials
     for (const fs::path& file : materials) {
         SCOPED_TRACE(DataPath(file));
         const CorvaneEngine::ShaderDescriptor material(DataPath(file));

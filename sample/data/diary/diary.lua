@@ -1,13 +1,6 @@
 -- The diary: shown while open; its close button asks the game to close it.
 local function show(scene, shown)
-    if _corvane_engine == nil then
-        return
-    end
-    local book = _corvane_engine:get_layer(scene, "book")
-    if not book:is_nil() then
-        book:set_alpha(shown and 1 or 0)
-        book:set_enabled(shown)
-    end
+    scene:play_animation_on_layer(shown and "show" or "hide", "book")
 end
 
 function ON_OPEN(scene)

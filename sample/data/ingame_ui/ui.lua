@@ -1,13 +1,8 @@
 -- The interface panel: the book asks the game to open the diary, the map button tells it the
 -- map was clicked; the hint and skip buttons swap with the mode the game asks for.
 local function show(scene, path, shown)
-    if _corvane_engine == nil then
-        return
-    end
-    local layer = _corvane_engine:get_layer(scene, path)
-    if not layer:is_nil() then
-        layer:set_alpha(shown and 1 or 0)
-        layer:set_enabled(shown)
+    if scene:is_layer(path) then
+        scene:play_animation_on_layer(shown and "show" or "hide", path)
     end
 end
 

@@ -3,14 +3,7 @@
 local pop_up_open = false
 
 local function show_pop_up(scene, shown)
-    if _corvane_engine == nil then
-        return
-    end
-    local pop_up = _corvane_engine:get_layer(scene, "give_item_pop_up")
-    if not pop_up:is_nil() then
-        pop_up:set_alpha(shown and 1 or 0)
-        pop_up:set_enabled(shown)
-    end
+    scene:play_animation_on_layer(shown and "show" or "hide", "give_item_pop_up")
 end
 
 function ON_OPEN_GIVE_ITEM_POPUP(scene)

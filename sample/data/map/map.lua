@@ -3,14 +3,7 @@
 local slots = { "moor_gate", "ferry_house", "moor_gate_dusk" }
 
 local function show(scene, shown)
-    if _corvane_engine == nil then
-        return
-    end
-    local root = _corvane_engine:get_layer(scene, "root_container")
-    if not root:is_nil() then
-        root:set_alpha(shown and 1 or 0)
-        root:set_enabled(shown)
-    end
+    scene:play_animation_on_layer(shown and "show" or "hide", "root_container")
 end
 
 function ON_OPEN(scene)

@@ -134,6 +134,22 @@ TEST_F(InventoryBarTest, TheGiveItemPopUpKeepsTheBarClosedUntilTheScriptClosesIt
     EXPECT_TRUE(Bar().open);  // the pointer rests low
 }
 
+// The game keeps the bar inactive while the pop-up is shown; the pop-up, a part of the bar's
+// scene, must stay on screen and take its button's click all the same.
+TEST_F(InventoryBarTest, AnInactiveBarStaysOnScreenWhileThePopUpIsOpen) {
+    Bar().GiveItem("key");
+    Bar().ShowGiveItemPopUp();
+    Bar().SetActive(false);
+    world_.Frames(2);
+    EXPECT_TRUE(Bar().GetSlotsWindow()->IsEffectivelyVisible());
+    EXPECT_FALSE(Bar().GetSlideWindow()->IsEffectivelyEnabled());
+
+    world_.items.variables.SetVariable("_is_give_item_popup_window_close", "1");
+    world_.Frames(2);
+    EXPECT_FALSE(Bar().GetPopUp().IsOpen());
+    EXPECT_FALSE(Bar().GetSlotsWindow()->IsEffectivelyVisible());
+}
+
 TEST_F(InventoryBarTest, ACloseRequestBeforeAnyItemStillClosesThePopUp) {
     Bar().GetPopUp().RequestClose();
     EXPECT_TRUE(Bar().GetPopUp().IsCloseRequested());

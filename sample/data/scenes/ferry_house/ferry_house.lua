@@ -2,10 +2,15 @@
 -- the chest is open. The chest's state and the number of visits are kept in the script
 -- storage, so they last across visits and saves; every arrival restores the open chest.
 function init(scene)
-    _corvane_engine:add_listener(scene, "on_enter")
+    if _corvane_engine ~= nil then
+        _corvane_engine:add_listener(scene, "on_enter")
+    end
 end
 
 local function show_open_chest(scene)
+    if _corvane_engine == nil then
+        return
+    end
     local chest_open = _corvane_engine:get_layer(scene, "chest_open")
     if not chest_open:is_nil() then
         chest_open:set_alpha(1)
