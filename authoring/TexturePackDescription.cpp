@@ -47,10 +47,12 @@ void TexturePackDescription::Read(const pugi::xml_node& pack, std::vector<Textur
             frame.page = Values::Count(frameNode, "page", 0);
             if (frame.page >= pageCount) Values::Fail(frameNode, "attribute page is past the last page");
             const std::vector<float> rect = Numbers(frameNode, "rect", 4);
+            // The rectangle counts its rows from the page's top; v counts from its bottom, so
+            // (u1, v1) is the frame's bottom-left corner, where a GUI window's (0, 0) lies.
             frame.u1 = rect[0] / width;
-            frame.v1 = rect[1] / height;
+            frame.v1 = (height - rect[1] - rect[3]) / height;
             frame.u2 = (rect[0] + rect[2]) / width;
-            frame.v2 = (rect[1] + rect[3]) / height;
+            frame.v2 = (height - rect[1]) / height;
             if (!frameNode.attribute("offset").empty()) {
                 const std::vector<float> offset = Numbers(frameNode, "offset", 2);
                 frame.x = offset[0];

@@ -157,15 +157,17 @@ TEST(GeneratedMedia, ParticleAndTexturePackDescriptionsFillTheirRecords) {
     EXPECT_EQ(material.stages[0].fileName, "glow");
 
     auto pack = Description(R"(<texture_pack pages="sheet0" width="200" height="100">
-        <layer name="a" rate="4"><frame rect="50 25 100 50" offset="3 4"/></layer></texture_pack>)");
+        <layer name="a" rate="4"><frame rect="50 10 100 50" offset="3 4"/></layer></texture_pack>)");
     std::vector<Authoring::TexturePackWriter::NamedLayer> layers;
     CorvaneEngine::ShaderDescriptor pages;
     Authoring::TexturePackDescription::Read(pack.first_child(), layers, pages);
     ASSERT_EQ(layers.size(), 1u);
     const GameTools::TexturePackFrame& frame = layers[0].layer.frames.at(0);
     EXPECT_EQ(layers[0].layer.frameRate, 4.0f);
+    // Rows 10 to 60 from the page's top are v 0.4 to 0.9 from its bottom.
     EXPECT_FLOAT_EQ(frame.u1, 0.25f);
-    EXPECT_FLOAT_EQ(frame.v2, 0.75f);
+    EXPECT_FLOAT_EQ(frame.v1, 0.4f);
+    EXPECT_FLOAT_EQ(frame.v2, 0.9f);
     EXPECT_EQ(frame.y, 4.0f);
     EXPECT_EQ(pages.GetFrameFileName(0, 0), "sheet0");
 
