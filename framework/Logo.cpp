@@ -2,6 +2,7 @@
 
 #include "engine/graphics/Model.h"
 #include "engine/graphics/ShaderDescriptor.h"
+#include "engine/graphics/ShaderManager.h"
 #include "engine/graphics/Vertex.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/gui/GUIManager.h"
@@ -45,11 +46,19 @@ Logo::Logo(const std::string& name, bool video, CorvaneEngine::GUIWindow* parent
     }
 }
 
+// The picture is decoded when the logo first draws, not while the game starts: the window's
+// material shares the texture set of a deferred material made just before it.
 void Logo::CreatePictureWindow(const std::string& name, CorvaneEngine::GUIWindow* parent) {
     CorvaneEngine::ShaderDescriptor material;
     material.AddTextureStage(name, false, true);
+    CorvaneEngine::ShaderManager* shaders = CorvaneEngine::ShaderManager::Instance();
+    CorvaneEngine::Shader* deferred =
+        shaders != nullptr ? shaders->CreateShader(CorvaneEngine::ShaderManager::kNoLifetime, material,
+                                                   CorvaneEngine::ShaderManager::kListed, false, false)
+                           : nullptr;
     pictureWindow_ = CorvaneEngine::GUIManager::Instance()->CreateImageWindow({0.0f, 0.0f}, {kWidth, kHeight},
                                                                               nullptr, &material, parent);
+    if (shaders != nullptr) shaders->DeleteShader(deferred);
     if (CorvaneEngine::Model* model = pictureWindow_->GetModel()) {
         model->ScaleTextureCoords(kWidth / kTextureWidth, kHeight / kTextureHeight);
         ShowTopRows(*model, kHeight / kTextureHeight);

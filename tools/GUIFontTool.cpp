@@ -59,6 +59,10 @@ CorvaneEngine::Color ParseFontColor(const std::string& text) {
     return CorvaneEngine::Color{values[0], values[1], values[2], values[3]};
 }
 
+void LogNameTaken(const std::string& name, const std::string& folder) {
+    LogError(u"Font '" + ToWideString(name) + u"' is already loaded; folder '" + ToWideString(folder) + u"' is skipped");
+}
+
 CorvaneEngine::ShaderDescriptor ReadMaterial(const std::string& path) {
     try {
         return CorvaneEngine::ShaderDescriptor(path);
@@ -121,6 +125,10 @@ void GUIFontTool::LoadFontFolders() {
 
 bool GUIFontTool::LoadFontFolder(const std::string& name, const std::string& folder) {
     const std::string base = std::string(kFontFolder) + folder + "\\";
+    const auto loaded = loadedFolders_.find(folder);
+    if (loaded != loadedFolders_.end() && fonts_->GetFont(loaded->second.first) == loaded->second.second) {
+        return ShareLoadedFolder(name, folder, base);
+    }
     std::unique_ptr<Node> root;
     try {
         root = GameTools::XMLParser().ParseFile(base + "font.xml");
@@ -140,16 +148,27 @@ bool GUIFontTool::LoadFontFolder(const std::string& name, const std::string& fol
     CorvaneEngine::GUIFont* font = fonts_->LoadFont(multiFrame, name, base + "font.fnt", material);
     if (font == nullptr) {
         // The name belongs to a font this tool did not load: its values stay as they are.
-        LogError(u"Font '" + ToWideString(name) + u"' is already loaded; folder '" + ToWideString(folder) +
-                 u"' is skipped");
+        LogNameTaken(name, folder);
         return false;
     }
     loadedNames_.push_back(name);
+    loadedFolders_.emplace(folder, std::make_pair(name, font));
     font->size = parameters.size;
     font->space = parameters.space;
     font->shiftRatio = parameters.shiftRatio;
     font->lineSpacing = parameters.lineSpacing;
     if (parameters.virtualSize > kSmallestVirtualSize) font->virtualScale = parameters.virtualSize / parameters.size;
+    return true;
+}
+
+// The folder's font is already loaded with its values: the name only joins it, without
+// reading the folder's files again.
+bool GUIFontTool::ShareLoadedFolder(const std::string& name, const std::string& folder, const std::string& base) {
+    if (fonts_->LoadFont(false, name, base + "font.fnt", CorvaneEngine::ShaderDescriptor()) == nullptr) {
+        LogNameTaken(name, folder);
+        return false;
+    }
+    loadedNames_.push_back(name);
     return true;
 }
 

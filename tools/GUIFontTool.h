@@ -1,9 +1,12 @@
 #pragma once
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace CorvaneEngine {
+class GUIFont;
 class GUIFontManager;
 }
 
@@ -32,9 +35,12 @@ public:
 private:
     void LoadFontList();
     void LoadFontFolders();
+    bool ShareLoadedFolder(const std::string& name, const std::string& folder, const std::string& base);
 
     CorvaneEngine::GUIFontManager* fonts_ = nullptr;
     std::vector<std::string> loadedNames_;
+    // Each folder whose font this tool loaded, with the first name it was loaded under.
+    std::map<std::string, std::pair<std::string, CorvaneEngine::GUIFont*>> loadedFolders_;
 };
 
 }  // namespace GUITools

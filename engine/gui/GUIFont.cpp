@@ -61,9 +61,9 @@ float Whole(float value) { return static_cast<float>(static_cast<int32_t>(value)
 
 }  // namespace
 
-GUIFont::GUIFont(const ShaderDescriptor& descriptor, bool multiFrame, Camera* camera, std::string_view file)
-    : camera_(camera) {
-    BuildMaterial(descriptor, multiFrame);
+// Whether the font has several frames is read from its material, whatever the caller says.
+GUIFont::GUIFont(const ShaderDescriptor& descriptor, bool, Camera* camera, std::string_view file) : camera_(camera) {
+    BuildMaterial(descriptor);
     ReadFile(file);
     color = Color{1.0f, 1.0f, 1.0f, 1.0f};
     SizeFrameTables();
@@ -73,11 +73,12 @@ GUIFont::~GUIFont() {
     if (ShaderManager* shaders = ShaderManager::Instance()) shaders->DeleteShader(shader_);
 }
 
-// A multi-frame font loads each frame's texture when a page first draws from it.
-void GUIFont::BuildMaterial(const ShaderDescriptor& descriptor, bool multiFrame) {
+// A font's textures are decoded when a page first draws from them (each frame's of a
+// multi-frame font), so fonts that a run never shows cost no picture decoding at start.
+void GUIFont::BuildMaterial(const ShaderDescriptor& descriptor) {
     ShaderManager* shaders = ShaderManager::Instance();
     if (shaders == nullptr) return;
-    shader_ = shaders->CreateShader(ShaderManager::kNoLifetime, descriptor, ShaderManager::kListed, !multiFrame, false);
+    shader_ = shaders->CreateShader(ShaderManager::kNoLifetime, descriptor, ShaderManager::kListed, false, false);
     multiFrame_ = shader_ != nullptr && !shader_->stages.empty() && shader_->stages[0].frameCount > 1;
 }
 

@@ -68,7 +68,7 @@ public:
     std::vector<Model*> framePages;
 
 private:
-    void BuildMaterial(const ShaderDescriptor& descriptor, bool multiFrame);
+    void BuildMaterial(const ShaderDescriptor& descriptor);
     void ReadFile(std::string_view file);
     void ReadGlyphs(FileBinary& file, std::string_view name, uint32_t version);
     void ReadGlyph(FileBinary& file, uint32_t version, uint32_t index, std::string_view name);

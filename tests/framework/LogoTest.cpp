@@ -3,8 +3,12 @@
 #include "framework/Logo.h"
 
 #include "authoring/VideoDescription.h"
+#include "engine/graphics/Model.h"
 #include "engine/graphics/RenderSystem_D3D8.h"
+#include "engine/graphics/Shader.h"
+#include "engine/graphics/ShaderTextures.h"
 #include "engine/graphics/SoftwareGraphicsDevice.h"
+#include "engine/graphics/Texture2D.h"
 #include "engine/gui/GUIWindow.h"
 #include "tests/engine/gui/GUITestSupport.h"
 #include "tests/support/GoldenImage.h"
@@ -87,10 +91,16 @@ TEST_F(LogoTest, APictureLogoIsHiddenAtFirstAndShowsTheTopLeftOfItsPicture) {
     EXPECT_FALSE(window->visible);
     EXPECT_FALSE(logo->IsVisible());
     EXPECT_EQ(logo->GetVideoPlayer(), nullptr);
+    // The picture is decoded when the logo first draws, not when it is made.
+    CorvaneEngine::Texture2D* picture =
+        window->GetModel()->GetMaterial()->GetStageStates().at(0).textures->GetFrameTexture(0);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetMemorySize(), 0u);
 
     logo->SetVisible(true);
     RunFrame();
     RunFrame();
+    EXPECT_GT(picture->GetMemorySize(), 0u);
     ASSERT_EQ(Device().BackBufferWidth(), 640u);
     ASSERT_EQ(Device().BackBufferHeight(), 360u);
     // Each quarter well inside its edges has its own colour; nothing of the rest shows.
