@@ -23,11 +23,11 @@ bool OnPath(const std::string& program) {
     return false;
 }
 
-XServer::XServer() {
+XServer::XServer(const std::string& screen) {
     int ready[2];
     if (pipe(ready) != 0) return;
     std::vector<std::string> args{"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0",
-                                  "1280x1024x24", "-nolisten", "tcp"};
+                                  screen, "-nolisten", "tcp"};
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);

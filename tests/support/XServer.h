@@ -12,7 +12,8 @@ bool OnPath(const std::string& program);
 // An X server of the test's own (Xvfb), on the first free display; stopped with the object.
 class XServer {
 public:
-    XServer();
+    // `screen` is the first screen's size and depth, as Xvfb takes it.
+    explicit XServer(const std::string& screen = "1280x1024x24");
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;

@@ -1,0 +1,258 @@
+// The program itself in a real window: an X server of the test's own (Xvfb, 1920 x 1080),
+// the player's mouse and keys sent by xdotool, the window read back with ImageMagick's
+// import. The logos are skipped by clicks, the welcome window takes "Pia" and the main menu
+// opens; the screens are compared with reviewed pictures in the parts where nothing
+// animates; ESCAPE and closing the window end the program with exit code 1, the profile on
+// disk. Every wait polls for a window or a picture, with a generous limit.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "tests/support/GoldenImage.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/XServer.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWindowWidth = 1366, kWindowHeight = 768;
+const fs::path kGoldenFolder = fs::path(CORVANE_SOURCE_DIR) / "tests/game/data";
+
+// A part of the window, in window pixels (y down).
+struct Area {
+    int x, y, width, height;
+};
+
+// The environment of this process with some variables replaced.
+std::vector<std::string> Environment(const std::map<std::string, std::string>& replaced) {
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        if (replaced.count(text.substr(0, text.find('='))) == 0) entries.push_back(text);
+    }
+    for (const auto& [name, value] : replaced) entries.push_back(name + "=" + value);
+    return entries;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    for (std::string& text : texts) pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// Runs a tool on the display; its standard output, or nullopt when it failed.
+std::optional<std::string> RunTool(const std::string& display, std::vector<std::string> args) {
+    int output[2];
+    if (pipe(output) != 0) return std::nullopt;
+    std::vector<char*> argv = Pointers(args);
+    std::vector<std::string> environment = Environment({{"DISPLAY", display}});
+    std::vector<char*> envp = Pointers(environment);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, output[0]);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const bool started = posix_spawnp(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(output[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t got; (got = read(output[0], buffer, sizeof(buffer))) > 0;) text.append(buffer, static_cast<size_t>(got));
+    close(output[0]);
+    if (!started) return std::nullopt;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return text;
+}
+
+// Polls until the check holds, at most `seconds`; whether it came to hold.
+bool PollUntil(const std::function<bool()>& check, int seconds) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!check()) {
+        if (std::chrono::steady_clock::now() > limit) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return true;
+}
+
+TestSupport::Picture Crop(const TestSupport::Picture& picture, const Area& area) {
+    TestSupport::Picture part;
+    if (area.x + area.width > static_cast<int>(picture.width) || area.y + area.height > static_cast<int>(picture.height)) {
+        return part;
+    }
+    part.width = static_cast<uint32_t>(area.width);
+    part.height = static_cast<uint32_t>(area.height);
+    for (int row = 0; row < area.height; ++row) {
+        const uint32_t* from = picture.pixels.data() + (area.y + row) * picture.width + area.x;
+        part.pixels.insert(part.pixels.end(), from, from + area.width);
+    }
+    return part;
+}
+
+// The program in a real window, with every per-user folder in a folder of the test's own.
+class RealWindowRun {
+public:
+    explicit RealWindowRun(const std::string& display) : display_(display) {
+        // Windowed: the window is 1366 x 768 on the 1920 x 1080 screen.
+        fs::create_directories(UserFolder());
+        std::ofstream(UserFolder() / "Quillmoor 5 CE.ini") << "v_fullscreen 0\r\n";
+        fs::create_directories(home_.Path() / "run");
+        std::vector<std::string> environment = Environment({
+            {"XDG_DATA_HOME", (home_.Path() / "data").string()},
+            {"XDG_CONFIG_HOME", (home_.Path() / "config").string()},
+            {"XDG_CONFIG_DIRS", (home_.Path() / "etc").string()},
+            {"XDG_RUNTIME_DIR", (home_.Path() / "run").string()},
+            {"HOME", home_.Path().string()},
+            {"DISPLAY", display},
+            {"SDL_VIDEODRIVER", "x11"},
+            {"SDL_AUDIODRIVER", "dummy"},
+            {"SDL_FRAMEBUFFER_ACCELERATION", "0"},
+        });
+        std::vector<char*> envp = Pointers(environment);
+        std::vector<std::string> args{CORVANE_BINARY_DIR "/install/quillmoor"};
+        std::vector<char*> argv = Pointers(args);
+        if (posix_spawn(&pid_, args[0].c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) pid_ = 0;
+    }
+    ~RealWindowRun() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    RealWindowRun(const RealWindowRun&) = delete;
+    RealWindowRun& operator=(const RealWindowRun&) = delete;
+
+    fs::path UserFolder() const { return home_.Path() / "data" / "Brantwell Games" / "Quillmoor 5 CE" / "sample"; }
+
+    // Polls for the program's visible window of the game's size (the window is made again
+    // once the display mode is set); remembers its id.
+    bool FindWindow() {
+        return PollUntil(
+            [&] {
+                const auto found = RunTool(display_, {"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid_)});
+                std::istringstream ids(found.value_or(""));
+                for (std::string id; std::getline(ids, id);) {
+                    window_ = id;
+                    if (WindowSize() == "1366x768") return true;
+                }
+                return false;
+            },
+            120);
+    }
+    std::string WindowSize() const {
+        const auto geometry = RunTool(display_, {"xdotool", "getwindowgeometry", window_});
+        if (!geometry) return "";
+        const size_t at = geometry->find("Geometry: ");
+        return at == std::string::npos ? "" : geometry->substr(at + 10, geometry->find('\n', at) - at - 10);
+    }
+
+    // A click at a point of the game's 1366 x 768 units (y up). The screen has no window
+    // manager: the window lies at the screen's corner and the keys go where the pointer is.
+    // Screen coordinates keep working when the program makes its window again.
+    void Click(int x, int y) {
+        RunTool(display_, {"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(kWindowHeight - y)});
+        RunTool(display_, {"xdotool", "click", "1"});
+    }
+    void Type(const std::string& text) { RunTool(display_, {"xdotool", "type", "--delay", "300", text}); }
+    void Key(const std::string& key) { RunTool(display_, {"xdotool", "key", key}); }
+
+    // The screen as shown; its corner is the window's.
+    TestSupport::Picture Screen() const {
+        TestSupport::Picture picture;
+        const fs::path file = home_.Path() / "screen.png";
+        if (RunTool(display_, {"import", "-window", "root", "png32:" + file.string()})) TestSupport::LoadPng(file, picture);
+        return picture;
+    }
+    // The problem of the window's part against the reviewed picture; empty when they match.
+    std::string AreaProblem(const Area& area, const std::string& golden) const {
+        return TestSupport::CompareWithGolden(kGoldenFolder / golden, Crop(Screen(), area), 3);
+    }
+    // Polls until the part of the window matches the reviewed picture; the last problem.
+    std::string WaitForArea(const Area& area, const std::string& golden, int seconds = 120,
+                            const std::function<void()>& between = nullptr) {
+        std::string problem;
+        PollUntil(
+            [&] {
+                problem = AreaProblem(area, golden);
+                if (!problem.empty() && between) between();
+                return problem.empty();
+            },
+            seconds);
+        return problem;
+    }
+
+    // Closes the window as the player does (SDL turns the signal into its quit event) and
+    // waits for the program's end; its exit code, or -1.
+    int CloseAndWait() {
+        kill(pid_, SIGTERM);
+        int status = 0;
+        const bool ended = PollUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, 120);
+        if (!ended) return -1;
+        pid_ = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    bool Started() const { return pid_ > 0; }
+
+private:
+    std::string display_;
+    TestSupport::TempDir home_;
+    pid_t pid_ = 0;
+    std::string window_;
+};
+
+// Parts of the screens where nothing animates: the welcome window's upper part (above the
+// blinking edit box) and the main menu's buttons (the cursor stays where "Begin" was clicked).
+constexpr Area kWelcomeTop{433, 234, 500, 120};
+constexpr Area kMainMenu{503, 244, 360, 410};
+
+TEST(RealWindow, TheWelcomeWindowMakesAProfileInARealWindowThenEscapeAndCloseEndWithExitCodeOne) {
+    for (const char* tool : {"Xvfb", "xdotool", "import"}) {
+        if (!TestSupport::OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+    }
+    TestSupport::XServer server("1920x1080x24");
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    RealWindowRun run(server.Display());
+    ASSERT_TRUE(run.Started());
+    ASSERT_TRUE(run.FindWindow()) << "no window of 1366 x 768";
+
+    // Clicks skip the logos; the menu opens on the welcome window.
+    EXPECT_EQ(run.WaitForArea(kWelcomeTop, "real_window_welcome_top.png", 180, [&] { run.Click(10, 10); }), "");
+    run.Type("Pia");
+    run.Click(683, 306);  // window_welcome/controls/button_ok
+    EXPECT_EQ(run.WaitForArea(kMainMenu, "real_window_main_menu.png"), "");
+
+
+    // Closing the window ends the program as the player's close.
+    run.Key("Escape");
+    EXPECT_EQ(run.CloseAndWait(), 1);
+    EXPECT_TRUE(fs::is_regular_file(run.UserFolder() / "profiles.pmf"));
+    bool profileFile = false;
+    for (const auto& entry : fs::directory_iterator(run.UserFolder() / "profiles")) {
+        profileFile |= entry.path().extension() == ".upf";
+    }
+    EXPECT_TRUE(profileFile) << "no profile on disk";
+}
+
+}  // namespace
