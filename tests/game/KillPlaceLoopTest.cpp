@@ -204,8 +204,8 @@ protected:
 };
 
 TEST_F(KillPlaceLoopTest, EveryStartAfterAKillFindsThePlacesAsTheLastOrThePreviousSaveLeftThem) {
-    constexpr int kStarts = 4;
-    constexpr int kKillsPerStart = 50;
+    constexpr int kStarts = 2;
+    constexpr int kKillsPerStart = 100;
     std::mt19937 random(20261215);
     std::optional<std::uniform_int_distribution<int64_t>> delay;
     int killed = 0, inFlight = 0;
