@@ -80,10 +80,6 @@ protected:
     ClickLogic& Enter() {
         try {
             ClickLogic& logic = place_.Enter<ClickLogic>();
-            // The closed map's scene would take the pointer over the whole place.
-            CorvaneEngine::GUIWindow& map = *place_.hud->mapWindow;
-            map.enabled = false;
-            map.UpdateEnabled();
             place_.Play();
             return logic;
         } catch (const CorvaneEngine::FatalError& error) {
