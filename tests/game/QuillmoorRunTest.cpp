@@ -1,6 +1,7 @@
 // The program itself, started as the README's run command starts it, on SDL's dummy
 // drivers and in a private set of user folders.
 #include "tests/engine/EngineTestSupport.h"
+#include "tests/support/ChildEnvironment.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/XServer.h"
 
@@ -19,20 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace {
-
-// The environment of this process with some variables replaced.
-std::vector<std::string> Environment(const std::map<std::string, std::string>& replaced) {
-    std::vector<std::string> entries;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string text = *entry;
-        if (replaced.count(text.substr(0, text.find('='))) == 0) entries.push_back(text);
-    }
-    for (const auto& [name, value] : replaced) entries.push_back(name + "=" + value);
-    return entries;
-}
 
 // Whether the process has a handler for the signal (SDL takes SIGTERM as a request to quit
 // once its video system is up).
@@ -62,10 +50,8 @@ pid_t StartProgram(const TestSupport::TempDir& home, const std::string& display 
         replaced["SDL_VIDEODRIVER"] = "x11";
         replaced["SDL_FRAMEBUFFER_ACCELERATION"] = "0";
     }
-    const std::vector<std::string> environment = Environment(replaced);
-    std::vector<char*> envp;
-    for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
-    envp.push_back(nullptr);
+    std::vector<std::string> environment = TestSupport::EnvironmentWith(replaced);
+    const std::vector<char*> envp = TestSupport::SpawnPointers(environment);
     const std::string program = CORVANE_BINARY_DIR "/install/quillmoor";
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
     pid_t pid = 0;

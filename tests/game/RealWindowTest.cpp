@@ -23,11 +23,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/ChildEnvironment.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/XServer.h"
-
-extern char** environ;
 
 namespace {
 
@@ -41,31 +40,13 @@ struct Area {
     int x, y, width, height;
 };
 
-// The environment of this process with some variables replaced.
-std::vector<std::string> Environment(const std::map<std::string, std::string>& replaced) {
-    std::vector<std::string> entries;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string text = *entry;
-        if (replaced.count(text.substr(0, text.find('='))) == 0) entries.push_back(text);
-    }
-    for (const auto& [name, value] : replaced) entries.push_back(name + "=" + value);
-    return entries;
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& texts) {
-    std::vector<char*> pointers;
-    for (std::string& text : texts) pointers.push_back(text.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
 // Runs a tool on the display; its standard output, or nullopt when it failed.
 std::optional<std::string> RunTool(const std::string& display, std::vector<std::string> args) {
     int output[2];
     if (pipe(output) != 0) return std::nullopt;
-    std::vector<char*> argv = Pointers(args);
-    std::vector<std::string> environment = Environment({{"DISPLAY", display}});
-    std::vector<char*> envp = Pointers(environment);
+    std::vector<char*> argv = TestSupport::SpawnPointers(args);
+    std::vector<std::string> environment = TestSupport::EnvironmentWith({{"DISPLAY", display}});
+    std::vector<char*> envp = TestSupport::SpawnPointers(environment);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, output[0]);
@@ -118,7 +99,7 @@ public:
         fs::create_directories(UserFolder());
         std::ofstream(UserFolder() / "Quillmoor 5 CE.ini") << "v_fullscreen 0\r\n";
         fs::create_directories(home_.Path() / "run");
-        std::vector<std::string> environment = Environment({
+        std::vector<std::string> environment = TestSupport::EnvironmentWith({
             {"XDG_DATA_HOME", (home_.Path() / "data").string()},
             {"XDG_CONFIG_HOME", (home_.Path() / "config").string()},
             {"XDG_CONFIG_DIRS", (home_.Path() / "etc").string()},
@@ -129,9 +110,9 @@ public:
             {"SDL_AUDIODRIVER", "dummy"},
             {"SDL_FRAMEBUFFER_ACCELERATION", "0"},
         });
-        std::vector<char*> envp = Pointers(environment);
+        std::vector<char*> envp = TestSupport::SpawnPointers(environment);
         std::vector<std::string> args{CORVANE_BINARY_DIR "/install/quillmoor"};
-        std::vector<char*> argv = Pointers(args);
+        std::vector<char*> argv = TestSupport::SpawnPointers(args);
         if (posix_spawn(&pid_, args[0].c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) pid_ = 0;
     }
     ~RealWindowRun() {
