@@ -153,7 +153,8 @@ public:
     // Screen coordinates keep working when the program makes its window again.
     void Click(int x, int y) {
         RunTool(display_, {"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(kWindowHeight - y)});
-        RunTool(display_, {"xdotool", "click", "1"});
+        // Held as long as a player's click, so a slow frame of the sanitized build sees it.
+        RunTool(display_, {"xdotool", "mousedown", "1", "sleep", "0.3", "mouseup", "1"});
     }
     void Type(const std::string& text) { RunTool(display_, {"xdotool", "type", "--delay", "300", text}); }
     void Key(const std::string& key) { RunTool(display_, {"xdotool", "key", key}); }
