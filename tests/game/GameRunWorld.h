@@ -30,6 +30,7 @@
 #include "platform/window/Window.h"
 #include "scene/SceneVariableManager.h"
 #include "tests/engine/EngineTestSupport.h"
+#include "tests/game/TypedLetters.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/HalfSizeScreen.h"
 #include "tests/support/ScopedEnv.h"
@@ -141,13 +142,7 @@ public:
     }
 
     void Type(const std::string& letters) {
-        for (const char letter : letters) {
-            input_->Key(SDL_SCANCODE_A, true);
-            input_->Text(std::string(1, letter));
-            Frames(1);
-            input_->Key(SDL_SCANCODE_A, false);
-        }
-        Frames(1);
+        GameRunTest::TypeLetters(*input_, letters, [this](int count) { Frames(count); });
     }
 
     // The screen as shown, against the reviewed picture of that name; empty when they match.

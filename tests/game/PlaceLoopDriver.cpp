@@ -34,6 +34,7 @@ extern "C" {
 #include "scene/SceneScriptManager.h"
 #include "scene/SceneVariableManager.h"
 #include "tests/engine/EngineTestSupport.h"
+#include "tests/game/TypedLetters.h"
 #include "tests/support/ReportingChild.h"
 #include "tests/support/ScopedEnv.h"
 #include "tools/LuaScript.h"
@@ -159,13 +160,7 @@ private:
         ClickAt(corner.x + window->GetSize().x / 2.0f, corner.y + window->GetSize().y / 2.0f);
     }
     void Type(const std::string& letters) {
-        for (const char letter : letters) {
-            input_->Key(SDL_SCANCODE_A, true);
-            input_->Text(std::string(1, letter));
-            Frames(1);
-            input_->Key(SDL_SCANCODE_A, false);
-        }
-        Frames(1);
+        GameRunTest::TypeLetters(*input_, letters, [this](int count) { Frames(count); });
     }
 
     // Logos skipped by clicks; a new profile and "New game" when there is none, else
