@@ -1,16 +1,21 @@
 // The program itself in a real window: an X server of the test's own (Xvfb, 1920 x 1080),
 // the player's mouse and keys sent by xdotool, the window read back with ImageMagick's
-// import. The logos are skipped by clicks, the welcome window takes "Pia" and the main menu
-// opens; the screens are compared with reviewed pictures in the parts where nothing
+// import. The logos are skipped by clicks, the welcome window takes "Pia", the casual
+// difficulty is chosen and a new game starts at the moor gate, whose first list is found by
+// clicks; the screens are compared with reviewed pictures in the parts where nothing
 // animates; ESCAPE and closing the window end the program with exit code 1, the profile on
-// disk. Every wait polls for a window or a picture, with a generous limit.
+// disk. Every wait polls for a window or a picture, with a generous limit, and input the
+// screen does not answer (a frame slower than the input) is given again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -91,6 +96,30 @@ TestSupport::Picture Crop(const TestSupport::Picture& picture, const Area& area)
     return part;
 }
 
+// How long a click is held at each try, and how long the screen gets to show its effect.
+constexpr double kHolds[] = {0.3, 1.0, 3.0};
+constexpr int kReactionSeconds = 15;
+// Where the pointer rests between clicks (game units, y up): the sky over every screen,
+// away from every button, so the cursor the game draws stays out of the compared parts.
+constexpr int kRestX = 200, kRestY = 700;
+
+// Whether two pictures of the same size differ clearly in more than a few pixels.
+bool Changed(const TestSupport::Picture& before, const TestSupport::Picture& after) {
+    if (before.pixels.size() != after.pixels.size() || before.pixels.empty()) return false;
+    size_t changed = 0;
+    for (size_t i = 0; i < before.pixels.size(); ++i) {
+        for (int shift = 0; shift < 24; shift += 8) {
+            const int a = static_cast<int>((before.pixels[i] >> shift) & 0xFF);
+            const int b = static_cast<int>((after.pixels[i] >> shift) & 0xFF);
+            if (std::abs(a - b) > 24) {
+                ++changed;
+                break;
+            }
+        }
+    }
+    return changed > 50;
+}
+
 // The program in a real window, with every per-user folder in a folder of the test's own.
 class RealWindowRun {
 public:
@@ -150,14 +179,21 @@ public:
 
     // A click at a point of the game's 1366 x 768 units (y up). The screen has no window
     // manager: the window lies at the screen's corner and the keys go where the pointer is.
-    // Screen coordinates keep working when the program makes its window again.
-    void Click(int x, int y) {
-        RunTool(display_, {"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(kWindowHeight - y)});
-        // Held as long as a player's click, so a slow frame of the sanitized build sees it.
-        RunTool(display_, {"xdotool", "mousedown", "1", "sleep", "0.3", "mouseup", "1"});
+    // Screen coordinates keep working when the program makes its window again. The game reads
+    // the button's state once a frame, so the button is held longer than a slow frame.
+    void Click(int x, int y, double holdSeconds = 0.3) {
+        MovePointer(x, y);
+        RunTool(display_, {"xdotool", "mousedown", "1", "sleep", std::to_string(holdSeconds), "mouseup", "1"});
     }
-    void Type(const std::string& text) { RunTool(display_, {"xdotool", "type", "--delay", "300", text}); }
-    void Key(const std::string& key) { RunTool(display_, {"xdotool", "key", key}); }
+    // Without "--sync", which waits for a motion that never comes when the pointer is there.
+    void MovePointer(int x, int y) {
+        RunTool(display_, {"xdotool", "mousemove", std::to_string(x), std::to_string(kWindowHeight - y)});
+    }
+    // The game keeps one typed letter a frame: letters come further apart than a slow frame.
+    void Type(const std::string& text, int delayMs) {
+        RunTool(display_, {"xdotool", "type", "--delay", std::to_string(delayMs), text});
+    }
+    void Key(const std::string& key) { RunTool(display_, {"xdotool", "key", "--delay", "1000", key}); }
 
     // The screen as shown; its corner is the window's.
     TestSupport::Picture Screen() const {
@@ -184,6 +220,54 @@ public:
         return problem;
     }
 
+    bool Shows(const Area& area, const std::string& golden) const { return AreaProblem(area, golden).empty(); }
+
+    // A click whose effect the screen shows: while the screen still shows the picture from
+    // before, the click is given again, held longer (a frame slower than the hold misses it).
+    // The last problem with the picture after.
+    std::string ClickUntil(int x, int y, const Area& before, const std::string& beforeGolden, const Area& after,
+                           const std::string& afterGolden) {
+        std::string problem;
+        for (double hold : kHolds) {
+            Click(x, y, hold);
+            MovePointer(kRestX, kRestY);
+            problem = WaitForArea(after, afterGolden, kReactionSeconds);
+            if (problem.empty() || !Shows(before, beforeGolden)) break;
+        }
+        return problem.empty() ? problem : WaitForArea(after, afterGolden);
+    }
+
+    // Types into the focused edit box until the part of the screen showing it matches the
+    // reviewed picture; a partly typed text is erased before the next try.
+    std::string TypeUntil(const std::string& text, const Area& shown, const std::string& golden) {
+        std::string problem;
+        int delayMs = 300;
+        for (size_t attempt = 0; attempt < std::size(kHolds); ++attempt, delayMs *= 3) {
+            Type(text, delayMs);
+            problem = WaitForArea(shown, golden, kReactionSeconds);
+            if (problem.empty()) break;
+            for (size_t letter = 0; letter < text.size() + 2; ++letter) Key("BackSpace");
+        }
+        return problem;
+    }
+
+    // Clicks a hidden object until the list shows it found (its title or the count
+    // changes); clicks that come while an earlier find still flies are ignored by the game.
+    bool FindAt(int x, int y, const Area& list) {
+        MovePointer(kRestX, kRestY);
+        const TestSupport::Picture before = Crop(Screen(), list);
+        for (double hold : kHolds) {
+            Click(x, y, hold);
+            MovePointer(kRestX, kRestY);
+            if (PollUntil([&] { return Changed(before, Crop(Screen(), list)); }, kReactionSeconds)) {
+                // The find rests at its title a moment, when the game takes no clicks.
+                std::this_thread::sleep_for(std::chrono::seconds(2));
+                return true;
+            }
+        }
+        return false;
+    }
+
     // Closes the window as the player does (SDL turns the signal into its quit event) and
     // waits for the program's end; its exit code, or -1.
     int CloseAndWait() {
@@ -204,12 +288,24 @@ private:
     std::string window_;
 };
 
-// Parts of the screens where nothing animates: the welcome window's upper part (above the
-// blinking edit box) and the main menu's buttons (the cursor stays where "Begin" was clicked).
+// Parts of the screens where nothing animates (the pointer rests outside them): the welcome
+// window's upper part, the name typed into it (left of the blinking caret), the main menu's
+// buttons, the difficulty window's question, and the place's lower right with the list, and the list itself.
 constexpr Area kWelcomeTop{433, 234, 500, 120};
+constexpr Area kWelcomeName{466, 356, 42, 30};
 constexpr Area kMainMenu{503, 244, 360, 410};
+constexpr Area kDifficultyQuestion{540, 285, 290, 35};
+constexpr Area kPlaceLowerRight{805, 440, 561, 328};
+constexpr Area kList{885, 695, 300, 73};
 
-TEST(RealWindow, TheWelcomeWindowMakesAProfileInARealWindowThenEscapeAndCloseEndWithExitCodeOne) {
+// The sample's buttons and the first list's objects, in game units (y up).
+struct Point {
+    int x, y;
+};
+constexpr Point kBegin{683, 306}, kDifficulty{683, 283}, kCasual{683, 397}, kNewGame{683, 423};
+constexpr Point kFirstList[] = {{960, 184}, {1214, 204}, {104, 214}, {764, 194}};
+
+TEST(RealWindow, APlayerMakesAProfileAndFindsTheFirstListThenEscapeAndCloseEndWithExitCodeOne) {
     for (const char* tool : {"Xvfb", "xdotool", "import"}) {
         if (!TestSupport::OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
     }
@@ -220,18 +316,35 @@ TEST(RealWindow, TheWelcomeWindowMakesAProfileInARealWindowThenEscapeAndCloseEnd
     ASSERT_TRUE(run.FindWindow()) << "no window of 1366 x 768";
 
     // Clicks skip the logos; the menu opens on the welcome window.
-    EXPECT_EQ(run.WaitForArea(kWelcomeTop, "real_window_welcome_top.png", 180, [&] { run.Click(10, 10); }), "");
-    run.Type("Pia");
-    run.Click(683, 306);  // window_welcome/controls/button_ok
-    EXPECT_EQ(run.WaitForArea(kMainMenu, "real_window_main_menu.png"), "");
+    ASSERT_EQ(run.WaitForArea(kWelcomeTop, "real_window_welcome_top.png", 180, [&] { run.Click(10, 10); }), "");
+    run.MovePointer(kRestX, kRestY);
+    ASSERT_EQ(run.TypeUntil("Pia", kWelcomeName, "real_window_welcome_name.png"), "");
+    ASSERT_EQ(run.ClickUntil(kBegin.x, kBegin.y, kWelcomeTop, "real_window_welcome_top.png", kMainMenu,
+                             "real_window_main_menu.png"),
+              "");
 
+    // Casual, then a new game: the loading screen, then the moor gate with its first list.
+    ASSERT_EQ(run.ClickUntil(kDifficulty.x, kDifficulty.y, kMainMenu, "real_window_main_menu.png",
+                             kDifficultyQuestion, "real_window_difficulty.png"),
+              "");
+    ASSERT_EQ(run.ClickUntil(kCasual.x, kCasual.y, kDifficultyQuestion, "real_window_difficulty.png", kMainMenu,
+                             "real_window_main_menu.png"),
+              "");
+    ASSERT_EQ(run.ClickUntil(kNewGame.x, kNewGame.y, kMainMenu, "real_window_main_menu.png", kPlaceLowerRight,
+                             "real_window_moor_gate.png"),
+              "");
 
-    // Closing the window ends the program as the player's close.
+    // The four objects found; the list closes and the card table's list comes up.
+    for (const Point& object : kFirstList) EXPECT_TRUE(run.FindAt(object.x, object.y, kList)) << object.x << ", " << object.y;
+    EXPECT_EQ(run.WaitForArea(kPlaceLowerRight, "real_window_moor_gate_first_list_found.png"), "");
+
+    // ESCAPE pauses the place; closing the window ends the program as the player's close.
     run.Key("Escape");
     EXPECT_EQ(run.CloseAndWait(), 1);
     EXPECT_TRUE(fs::is_regular_file(run.UserFolder() / "profiles.pmf"));
     bool profileFile = false;
-    for (const auto& entry : fs::directory_iterator(run.UserFolder() / "profiles")) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(run.UserFolder() / "profiles", error)) {
         profileFile |= entry.path().extension() == ".upf";
     }
     EXPECT_TRUE(profileFile) << "no profile on disk";
