@@ -1,0 +1,86 @@
+// A script taking away the item the player holds on the pointer, while it hovers a drop zone
+// that accepts it: the item leaves the hand and the bar, the pointer is free again, a click
+// on the zone uses nothing, and the rest of the bar still plays.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/play/GameLogic.h"
+#include "game/play/HUDManager.h"
+#include "game/play/Inventory.h"
+#include "quest/InventoryItemRecord.h"
+#include "scene/SceneVariableManager.h"
+#include "tests/game/play/PlaceInventory.h"
+#include "tests/game/play/PlaceWorld.h"
+
+namespace {
+
+using PlaceTest::PlaceWorld;
+using PlaceTest::Square;
+using State = Ostrel::InventoryItemRecord::State;
+
+class HeldItemRemovalTest : public ::testing::Test {
+protected:
+    HeldItemRemovalTest() {
+        place_.WriteScene("hall", "hall",
+                          Square("wall", 0, 150, R"(size="800 450" cursor="default")") +
+                              Square("chest", 100, 300, R"(accepts_items="key|i0")"),
+                          R"(
+function ON_USE_key_ON_chest(s) show('used', 'key') end
+function ON_USE_i0_ON_chest(s) show('used', 'i0') end)");
+        place_.WriteLevels(R"(<level place="hall" scene_folder="hall" scene_file="hall.xml"/>)");
+        items_.Create();
+        place_.Enter();
+        items_.Carry({"key", "i0"});
+        place_.Play();
+    }
+
+    // The pointer low over the bar until it is up, then a click on the item's slot.
+    void Take(size_t slot) {
+        place_.world.Input().MouseMotion(300, 590);
+        place_.Play(12);
+        const CorvaneEngine::Vector2 centre = items_.SlotCentre(slot);
+        place_.ClickAt(static_cast<int>(centre.x), static_cast<int>(centre.y));
+        place_.Play();
+    }
+
+    // The held item carried over the middle of the chest.
+    void HoverChest() {
+        place_.world.Input().MouseMotion(120, 599 - 320);
+        place_.Play(2);
+    }
+
+    PlaceWorld place_;
+    PlaceTest::PlaceInventory items_{place_};
+};
+
+TEST_F(HeldItemRemovalTest, TakingAwayTheHeldItemFreesThePointerAndKeepsTheBarPlaying) {
+    TheGame::Inventory& bar = items_.Bar();
+    Take(0);
+    ASSERT_EQ(items_.Record(0).state, State::kHeld);
+    HoverChest();
+    ASSERT_TRUE(bar.IsItemPicked());
+
+    place_.hud->variables->GetOrCreateVariable("_remove_item") = "key";
+    place_.Play();
+    EXPECT_EQ(place_.hud->variables->GetVariable("_remove_item"), "");
+    EXPECT_EQ(bar.FindItem("key"), nullptr);
+    EXPECT_FALSE(bar.IsItemPicked());
+    EXPECT_EQ(bar.GetHeldSlot(), nullptr);
+
+    // The pointer holds nothing: a click on the zone uses nothing and the frames go on.
+    place_.ClickAt(120, 320);
+    place_.Play(4);
+    EXPECT_TRUE(place_.Take("used").empty());
+    EXPECT_EQ(place_.Var("_use-key-chest"), "");
+
+    // The other item moved into the first slot and is used on the chest as before.
+    ASSERT_NE(bar.FindItem("i0"), nullptr);
+    Take(0);
+    ASSERT_EQ(items_.Record(0).state, State::kHeld);
+    HoverChest();
+    place_.ClickAt(120, 320);
+    EXPECT_EQ(place_.Take("used"), (PlaceTest::Lines{"used string:i0"}));
+}
+
+}  // namespace
