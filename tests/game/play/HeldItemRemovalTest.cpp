@@ -19,19 +19,28 @@ using PlaceTest::PlaceWorld;
 using PlaceTest::Square;
 using State = Ostrel::InventoryItemRecord::State;
 
+// The key opens the chest and the door, so one use leaves it in the bar; the lamp has no zone.
+constexpr const char* kItems = R"(<inventory>
+  <key shader="inventory/items/key" offset_point="64 64"><drop_zones><chest/><door/></drop_zones></key>
+  <lamp shader="inventory/items/tinderbox"/>
+</inventory>)";
+
 class HeldItemRemovalTest : public ::testing::Test {
 protected:
     HeldItemRemovalTest() {
         place_.WriteScene("hall", "hall",
                           Square("wall", 0, 150, R"(size="800 450" cursor="default")") +
-                              Square("chest", 100, 300, R"(accepts_items="key|i0")"),
+                              Square("chest", 100, 300, R"(accepts_items="key|lamp")"),
                           R"(
-function ON_USE_key_ON_chest(s) show('used', 'key') end
-function ON_USE_i0_ON_chest(s) show('used', 'i0') end)");
+function ON_USE_key_ON_chest(s)
+    show('used', 'key')
+    if s:get_var('take_key_on_use') == '1' then s:set_var('_remove_item', 'key') end
+end
+function ON_USE_lamp_ON_chest(s) show('used', 'lamp') end)");
         place_.WriteLevels(R"(<level place="hall" scene_folder="hall" scene_file="hall.xml"/>)");
-        items_.Create();
+        items_.Create(kItems);
         place_.Enter();
-        items_.Carry({"key", "i0"});
+        items_.Carry({"key", "lamp"});
         place_.Play();
     }
 
@@ -75,12 +84,30 @@ TEST_F(HeldItemRemovalTest, TakingAwayTheHeldItemFreesThePointerAndKeepsTheBarPl
     EXPECT_EQ(place_.Var("_use-key-chest"), "");
 
     // The other item moved into the first slot and is used on the chest as before.
-    ASSERT_NE(bar.FindItem("i0"), nullptr);
+    ASSERT_NE(bar.FindItem("lamp"), nullptr);
     Take(0);
     ASSERT_EQ(items_.Record(0).state, State::kHeld);
     HoverChest();
     place_.ClickAt(120, 320);
-    EXPECT_EQ(place_.Take("used"), (PlaceTest::Lines{"used string:i0"}));
+    EXPECT_EQ(place_.Take("used"), (PlaceTest::Lines{"used string:lamp"}));
+}
+
+// The script of the zone the key is used on takes it away itself, in the frame the key is
+// applied; without that the key, having a second zone, would go back to the bar.
+TEST_F(HeldItemRemovalTest, TheScriptUsingAnItemMayTakeItAway) {
+    TheGame::Inventory& bar = items_.Bar();
+    place_.Store().SetVariable("take_key_on_use", "1");
+    Take(0);
+    ASSERT_EQ(items_.Record(0).state, State::kHeld);
+    HoverChest();
+    place_.ClickAt(120, 320);
+    EXPECT_EQ(place_.Take("used"), (PlaceTest::Lines{"used string:key"}));
+    place_.Play(40);
+    EXPECT_EQ(bar.FindItem("key"), nullptr);
+    EXPECT_FALSE(bar.IsItemPicked());
+    ASSERT_NE(bar.FindItem("lamp"), nullptr);
+    Take(0);
+    EXPECT_EQ(items_.Record(0).state, State::kHeld);
 }
 
 }  // namespace
