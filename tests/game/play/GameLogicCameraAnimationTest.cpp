@@ -28,7 +28,7 @@ protected:
     GameLogicCameraAnimationTest() {
         place_.WriteScene("hall", "hall", PlaceTest::Square("door", 100, 100));
         place_.WriteLevels(R"(<level place="hall" scene_folder="hall" scene_file="hall.xml"/>)");
-        // Two camera models of the level: one carried 3 right, 2 down and 5 back, one still.
+        // Two camera models of the level: one moving the camera by (3, -2, 5), one leaving it.
         AddCameraModel("camera/pan", CorvaneEngine::MakeTranslationMatrix({3, -2, 5}));
         AddCameraModel("camera/still", CorvaneEngine::Matrix4::Identity());
         logic_ = &place_.Enter<RequestsProbe>();
