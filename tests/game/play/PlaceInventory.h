@@ -21,8 +21,9 @@ class PlaceInventory {
 public:
     explicit PlaceInventory(PlaceWorld& place) : place_(place) {}
 
-    // Replaces the HUD's bar by one that knows the test items and their pictures.
-    TheGame::Inventory& Create() {
+    // Replaces the HUD's bar by one that knows the test items and their pictures; a test may
+    // describe the items itself, drawing them with those pictures.
+    TheGame::Inventory& Create(const char* description = InventoryBarTest::kDescription) {
         place_.Hud();
         std::string shaders;
         for (const char* name : {"key", "oar", "oar_blade", "oar_shaft", "oar_grip", "tinderbox"}) {
@@ -34,7 +35,7 @@ public:
         place_.Write("data\\inventory\\resources.xml",
                      "<resources><inventory><items>" + shaders + "</items></inventory></resources>");
         place_.Resources().LoadFromFile("data\\inventory\\resources.xml", true);
-        description_ = SceneTest::SceneWorld::Parse(InventoryBarTest::kDescription);
+        description_ = SceneTest::SceneWorld::Parse(description);
         place_.hud->inventory = std::make_unique<TheGame::Inventory>(
             &place_.Resources(), nullptr, place_.hud->variables, nullptr, place_.texts,
             place_.world.GUI().GetMiddleLayerWindow(), description_.get());

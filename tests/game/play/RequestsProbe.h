@@ -12,6 +12,7 @@ public:
     using GameLogic::activePlayer;
     using GameLogic::activeSceneName;
     using GameLogic::allListsDone;
+    using GameLogic::camera;
     using GameLogic::cameraAnimation;
     using GameLogic::currentMiniGame;
     using GameLogic::diaryOpen;
