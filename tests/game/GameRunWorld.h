@@ -64,14 +64,7 @@ public:
         userFolder_ = world.DataHome() / "Brantwell Games" / "Quillmoor 5 CE" / distributor;
         fs::create_directories(userFolder_);
         std::ofstream(userFolder_ / "Quillmoor 5 CE.ini") << "v_fullscreen 0\r\n";
-        // The menu's mist draws its puffs from the particle kit's random numbers.
-        EmberParticles::CEmberRandom::Instance().ResetForTesting(kParticleSeed);
-        loader_ = std::make_unique<TheGame::GameLoader>("");
-        game_ = static_cast<TheGame::Game*>(loader_->CreateGame());
-        ExpectNoErrorInTheLog();
-        // From here on every frame lasts exactly its length.
-        world.Clock().SetAutoStep(0);
-        input_.emplace(TestSupport::InjectorForEngineWindow());
+        Start();
     }
     ~GameRunWorld() {
         if (loader_ != nullptr) loader_->Shutdown();
@@ -82,9 +75,22 @@ public:
     TheGame::Game& Game() const { return *game_; }
     // Deletes the game (the loader's shutdown).
     void Stop() {
+        input_.reset();
         loader_->Shutdown();
         loader_.reset();
         game_ = nullptr;
+    }
+    // The player closes the window: the game ends at the end of that frame, and is deleted.
+    void CloseWindow() {
+        input_->Close();
+        EXPECT_TRUE(FramesUntil([] { return CorvaneEngine::Engine::IsExiting(); }, 10)) << "the game did not end";
+        Stop();
+    }
+    // The game ended, it starts again in the same folders, as a player starts it again.
+    void Restart() {
+        if (loader_ != nullptr) Stop();
+        TestSupport::ResetEngineManagers();
+        Start();
     }
     // The game's handler of that class.
     template <typename Handler>
@@ -141,6 +147,14 @@ public:
         ClickAt(corner.x + window.GetSize().x / 2.0f, corner.y + window.GetSize().y / 2.0f);
     }
 
+    // The key goes down and up, a frame each.
+    void PressKey(SDL_Scancode key) {
+        input_->Key(key, true);
+        Frames(1);
+        input_->Key(key, false);
+        Frames(2);
+    }
+
     void Type(const std::string& letters) {
         GameRunTest::TypeLetters(*input_, letters, [this](int count) { Frames(count); });
     }
@@ -173,6 +187,19 @@ public:
     TestSupport::EngineEnvironment world;
 
 private:
+    void Start() {
+        // The menu's mist draws its puffs from the particle kit's random numbers.
+        EmberParticles::CEmberRandom::Instance().ResetForTesting(kParticleSeed);
+        world.Clock().SetAutoStep(1);
+        CorvaneEngine::MessageManager::SetFatalErrorFolder(TestSupport::EnginePath(world.Root()));
+        loader_ = std::make_unique<TheGame::GameLoader>("");
+        game_ = static_cast<TheGame::Game*>(loader_->CreateGame());
+        ExpectNoErrorInTheLog();
+        // From here on every frame lasts exactly its length.
+        world.Clock().SetAutoStep(0);
+        input_.emplace(TestSupport::InjectorForEngineWindow());
+    }
+
     std::optional<TestSupport::ScopedEnv> wideDesktop_;
     float clientWidth_ = kShrunkClientWidth, clientHeight_ = kShrunkClientHeight;
     fs::path userFolder_;

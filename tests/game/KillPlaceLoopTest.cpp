@@ -22,14 +22,12 @@
 #include <string>
 #include <thread>
 
-#include "engine/core/FileManager.h"
 #include "game/shell/Profile.h"
-#include "game/shell/ProfileManager.h"
 #include "quest/ProfileGameState.h"
 #include "quest/ProfileScene.h"
 #include "scene/SceneVariableManager.h"
-#include "tests/framework/TestProfiles.h"
 #include "tests/game/PlaceLoopDriver.h"
+#include "tests/game/SavedProfiles.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ReportingChild.h"
 #include "tests/support/TempDir.h"
@@ -74,15 +72,12 @@ struct SavedRecords {
 
 SavedRecords ReadSavedRecords(const KillRun::RunFolders& folders) {
     SavedRecords records;
-    TestSupport::ScopedTestLog log(folders.root / "checker");
-    CorvaneEngine::FileManager::Instance(new CorvaneEngine::FileManager(
-        TestSupport::EnginePath(fs::path(CORVANE_BINARY_DIR) / "install"), TestSupport::EnginePath(folders.UserFolder()),
-        false));
+    GameRunTest::SavedProfiles saved(fs::path(CORVANE_BINARY_DIR) / "install", folders.UserFolder(),
+                                     folders.root / "checker");
     {
-        TheGame::ProfileManager manager(TestSupport::EnginePath(folders.UserFolder()));
-        records.damaged = manager.IsDamaged();
-        records.profiles = manager.GetProfileCount();
-        if (auto* profile = static_cast<TheGame::Profile*>(manager.GetCurrentProfile())) {
+        records.damaged = saved.Manager().IsDamaged();
+        records.profiles = saved.Manager().GetProfileCount();
+        if (TheGame::Profile* profile = saved.Current()) {
             Ostrel::ProfileGameState& state = profile->GetMainGameState();
             const std::string generation = state.GetVariables().GetVariable(KillRun::kRoundVariable);
             records.stamps.generation = generation.empty() ? 0 : static_cast<uint32_t>(std::stoul(generation));
@@ -94,7 +89,6 @@ SavedRecords ReadSavedRecords(const KillRun::RunFolders& folders) {
             records.stamps.ferryHouseStorage = StoredGeneration(*profile, u"ferry_house");
         }
     }
-    CorvaneEngine::FileManager::Reset();
     return records;
 }
 
