@@ -4,7 +4,8 @@
 // drivers), private per-user folders, 16 ms frames on the manual clock, input injected into
 // the game's window, GUI y pointing up. The game's 1366 x 768 units are shown in a window of
 // 924 x 518 client pixels (the dummy driver's 1024 x 768 desktop is smaller than the game), or,
-// on a headless 1920 x 1080 desktop, in a window of the game's own size.
+// on a headless 1920 x 1080 desktop, in a window of the game's own size. A run can be ended
+// and the game started again in the same folders.
 #include <SDL_mouse.h>
 #include <SDL_scancode.h>
 #include <gtest/gtest.h>
@@ -86,7 +87,8 @@ public:
         EXPECT_TRUE(FramesUntil([] { return CorvaneEngine::Engine::IsExiting(); }, 10)) << "the game did not end";
         Stop();
     }
-    // The game ended, it starts again in the same folders, as a player starts it again.
+    // Ends the game if it still runs, then starts it again in the same folders (the same
+    // per-user data, configuration and runtime folders), as a player starts it again.
     void Restart() {
         if (loader_ != nullptr) Stop();
         TestSupport::ResetEngineManagers();
