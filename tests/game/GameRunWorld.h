@@ -4,7 +4,8 @@
 // drivers), private per-user folders, 16 ms frames on the manual clock, input injected into
 // the game's window, GUI y pointing up. The game's 1366 x 768 units are shown in a window of
 // 924 x 518 client pixels (the dummy driver's 1024 x 768 desktop is smaller than the game), or,
-// on a headless 1920 x 1080 desktop, in a window of the game's own size.
+// on a headless 1920 x 1080 desktop, in a window of the game's own size. A run can be ended
+// and the game started again in the same folders.
 #include <SDL_mouse.h>
 #include <SDL_scancode.h>
 #include <gtest/gtest.h>
@@ -64,14 +65,7 @@ public:
         userFolder_ = world.DataHome() / "Brantwell Games" / "Quillmoor 5 CE" / distributor;
         fs::create_directories(userFolder_);
         std::ofstream(userFolder_ / "Quillmoor 5 CE.ini") << "v_fullscreen 0\r\n";
-        // The menu's mist draws its puffs from the particle kit's random numbers.
-        EmberParticles::CEmberRandom::Instance().ResetForTesting(kParticleSeed);
-        loader_ = std::make_unique<TheGame::GameLoader>("");
-        game_ = static_cast<TheGame::Game*>(loader_->CreateGame());
-        ExpectNoErrorInTheLog();
-        // From here on every frame lasts exactly its length.
-        world.Clock().SetAutoStep(0);
-        input_.emplace(TestSupport::InjectorForEngineWindow());
+        Start();
     }
     ~GameRunWorld() {
         if (loader_ != nullptr) loader_->Shutdown();
@@ -82,9 +76,23 @@ public:
     TheGame::Game& Game() const { return *game_; }
     // Deletes the game (the loader's shutdown).
     void Stop() {
+        input_.reset();
         loader_->Shutdown();
         loader_.reset();
         game_ = nullptr;
+    }
+    // The player closes the window: the game ends at the end of that frame, and is deleted.
+    void CloseWindow() {
+        input_->Close();
+        EXPECT_TRUE(FramesUntil([] { return CorvaneEngine::Engine::IsExiting(); }, 10)) << "the game did not end";
+        Stop();
+    }
+    // Ends the game if it still runs, then starts it again in the same folders (the same
+    // per-user data, configuration and runtime folders), as a player starts it again.
+    void Restart() {
+        if (loader_ != nullptr) Stop();
+        TestSupport::ResetEngineManagers();
+        Start();
     }
     // The game's handler of that class.
     template <typename Handler>
@@ -141,6 +149,14 @@ public:
         ClickAt(corner.x + window.GetSize().x / 2.0f, corner.y + window.GetSize().y / 2.0f);
     }
 
+    // The key goes down and up, a frame each.
+    void PressKey(SDL_Scancode key) {
+        input_->Key(key, true);
+        Frames(1);
+        input_->Key(key, false);
+        Frames(2);
+    }
+
     void Type(const std::string& letters) {
         GameRunTest::TypeLetters(*input_, letters, [this](int count) { Frames(count); });
     }
@@ -173,6 +189,19 @@ public:
     TestSupport::EngineEnvironment world;
 
 private:
+    void Start() {
+        // The menu's mist draws its puffs from the particle kit's random numbers.
+        EmberParticles::CEmberRandom::Instance().ResetForTesting(kParticleSeed);
+        world.Clock().SetAutoStep(1);
+        CorvaneEngine::MessageManager::SetFatalErrorFolder(TestSupport::EnginePath(world.Root()));
+        loader_ = std::make_unique<TheGame::GameLoader>("");
+        game_ = static_cast<TheGame::Game*>(loader_->CreateGame());
+        ExpectNoErrorInTheLog();
+        // From here on every frame lasts exactly its length.
+        world.Clock().SetAutoStep(0);
+        input_.emplace(TestSupport::InjectorForEngineWindow());
+    }
+
     std::optional<TestSupport::ScopedEnv> wideDesktop_;
     float clientWidth_ = kShrunkClientWidth, clientHeight_ = kShrunkClientHeight;
     fs::path userFolder_;

@@ -22,14 +22,12 @@
 #include <string>
 #include <thread>
 
-#include "engine/core/FileManager.h"
 #include "game/shell/Profile.h"
-#include "game/shell/ProfileManager.h"
 #include "quest/ProfileGameState.h"
 #include "quest/ProfileScene.h"
 #include "scene/SceneVariableManager.h"
-#include "tests/framework/TestProfiles.h"
 #include "tests/game/PlaceLoopDriver.h"
+#include "tests/game/SavedProfiles.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ReportingChild.h"
 #include "tests/support/TempDir.h"
@@ -69,23 +67,22 @@ struct SavedRecords {
     bool damaged = false;
     size_t profiles = 0;
     SavedStamps stamps;
+    std::string moorGateCompleted;  // the gameplay's variable
     std::string problem;
 };
 
 SavedRecords ReadSavedRecords(const KillRun::RunFolders& folders) {
     SavedRecords records;
-    TestSupport::ScopedTestLog log(folders.root / "checker");
-    CorvaneEngine::FileManager::Instance(new CorvaneEngine::FileManager(
-        TestSupport::EnginePath(fs::path(CORVANE_BINARY_DIR) / "install"), TestSupport::EnginePath(folders.UserFolder()),
-        false));
+    GameRunTest::SavedProfiles saved(fs::path(CORVANE_BINARY_DIR) / "install", folders.UserFolder(),
+                                     folders.root / "checker");
     {
-        TheGame::ProfileManager manager(TestSupport::EnginePath(folders.UserFolder()));
-        records.damaged = manager.IsDamaged();
-        records.profiles = manager.GetProfileCount();
-        if (auto* profile = static_cast<TheGame::Profile*>(manager.GetCurrentProfile())) {
+        records.damaged = saved.Manager().IsDamaged();
+        records.profiles = saved.Manager().GetProfileCount();
+        if (TheGame::Profile* profile = saved.Current()) {
             Ostrel::ProfileGameState& state = profile->GetMainGameState();
             const std::string generation = state.GetVariables().GetVariable(KillRun::kRoundVariable);
             records.stamps.generation = generation.empty() ? 0 : static_cast<uint32_t>(std::stoul(generation));
+            records.moorGateCompleted = state.GetVariables().GetVariable("_hidden_completed-moor_gate");
             for (const auto& entry : state.GetInventory().entries) {
                 records.stamps.carriesCoin |= entry.name == KillRun::kCarriedItem;
             }
@@ -94,21 +91,22 @@ SavedRecords ReadSavedRecords(const KillRun::RunFolders& folders) {
             records.stamps.ferryHouseStorage = StoredGeneration(*profile, u"ferry_house");
         }
     }
-    CorvaneEngine::FileManager::Reset();
     return records;
 }
 
 // The driver process: the started game, which forks the savers.
 class Driver {
 public:
-    explicit Driver(const KillRun::RunFolders& folders) {
+    using Main = void (*)(const KillRun::RunFolders&, int, int);
+    explicit Driver(const KillRun::RunFolders& folders, Main main = KillRun::RunForkingDriver) {
         int report[2], command[2];
         if (pipe(report) != 0 || pipe(command) != 0) return;
         pid_ = fork();
         if (pid_ == 0) {
             close(report[0]);
             close(command[1]);
-            KillRun::RunForkingDriver(folders, report[1], command[0]);
+            main(folders, report[1], command[0]);
+            _exit(0);
         }
         close(report[1]);
         close(command[0]);
@@ -234,6 +232,46 @@ TEST_F(KillPlaceLoopTest, EveryStartAfterAKillFindsThePlacesAsTheLastOrThePrevio
     EXPECT_GT(inFlight, 0);
     EXPECT_EQ(placesLeft.size(), 2u);
     std::cout << "kills: " << killed << ", saves whole on disk after their kill: " << inFlight << "\n";
+}
+
+// After the key has opened the chest the player keeps playing in the ferry house and is
+// killed at a random moment (the killed players are copies of a started game, forked once it
+// has taken the key). After every kill the profile on disk loads undamaged with the moor gate
+// finished; every next start goes on in the ferry house and hands the key over again: only
+// what was done there since it was entered is lost.
+TEST_F(KillPlaceLoopTest, AKillAfterTheChestOpenedLosesOnlyTheFerryHouseSinceItWasEntered) {
+    constexpr int kStarts = 2;
+    constexpr int kKillsPerStart = 5;
+    std::mt19937 random(20261216);
+    std::uniform_int_distribution<int> delayMs(0, 2000);
+    for (int start = 0; start <= kStarts && !HasFailure(); ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        Driver driver(folders_, KillRun::RunChestDriver);
+        EXPECT_EQ(driver.Next(), std::optional<uint32_t>(1)) << "the key was not handed over on arrival";
+        // The last start only shows that the game goes on after the kills.
+        for (int round = 0; start < kStarts && round < kKillsPerStart && !HasFailure(); ++round) {
+            SCOPED_TRACE("kill " + std::to_string(round));
+            driver.Send(1);
+            // The forked player's pid, and its report of the open chest, in either order.
+            const std::optional<uint32_t> first = driver.Next(), second = driver.Next();
+            ASSERT_TRUE(first && second) << "the driver ended";
+            ASSERT_TRUE(*first == KillRun::kChestOpened || *second == KillRun::kChestOpened) << "the chest stayed shut";
+            const auto player = static_cast<pid_t>(*first == KillRun::kChestOpened ? *second : *first);
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
+            kill(player, SIGKILL);
+            const std::optional<uint32_t> status = driver.Next();
+            ASSERT_TRUE(status.has_value());
+            EXPECT_TRUE(WIFSIGNALED(*status)) << "the player ended before its kill: " << *status;
+
+            const SavedRecords records = ReadSavedRecords(folders_);
+            EXPECT_FALSE(records.damaged);
+            EXPECT_EQ(records.profiles, 1u);
+            EXPECT_FALSE(fs::exists(folders_.UserFolder() / "profiles_damaged"));
+            EXPECT_TRUE(fs::is_empty(folders_.FatalErrors()));
+            EXPECT_EQ(records.stamps.foundItems, std::size(KillRun::kListItems));
+            EXPECT_EQ(records.moorGateCompleted, "1");
+        }
+    }
 }
 
 }  // namespace

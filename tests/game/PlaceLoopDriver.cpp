@@ -18,6 +18,7 @@ extern "C" {
 #include "engine/core/MessageManager.h"
 #include "engine/gui/GUIWindow.h"
 #include "game/play/GameLogic.h"
+#include "game/play/GiveItemPopUpWindow.h"
 #include "game/play/HUDManager.h"
 #include "game/play/Inventory.h"
 #include "quest/InventoryBase.h"
@@ -30,6 +31,7 @@ extern "C" {
 #include "platform/window/EventInjector.h"
 #include "platform/system/ManualClock.h"
 #include "platform/system/Utf8.h"
+#include "scene/SceneLayer.h"
 #include "scene/ScenePlayer.h"
 #include "scene/SceneScriptManager.h"
 #include "scene/SceneVariableManager.h"
@@ -48,6 +50,7 @@ constexpr float kClientWidth = 924.0f, kClientHeight = 518.0f;
 constexpr uint32_t kFrameMs = 16;
 constexpr int kPlaceLoadFrames = 2000;
 constexpr int kLeaveFrames = 200;
+constexpr int kPopUpFrames = 600;
 using PlaceGameLogicPointer = const void*;
 
 // Exit codes of a driver that could not go on.
@@ -103,6 +106,27 @@ public:
         _exit(0);
     }
 
+    [[noreturn]] void RunChest(int commandFd) {
+        StartPlaying();
+        if (ThreadCount() != 1) Stop("the game runs more than one thread");
+        if (Place()->GetPlaceName() == "moor_gate") FinishTheMoorGate();
+        if (!FramesUntil([&] { return Place() != nullptr && Place()->GetPlaceName() == "ferry_house"; },
+                         kPlaceLoadFrames)) {
+            Stop("the ferry house was not reached");
+        }
+        TestSupport::Report(reportFd_, TakeTheKey() ? 1 : 0);
+        for (uint32_t command = 0; read(commandFd, &command, sizeof(command)) == sizeof(command);) {
+            if (command == kStop) break;
+            const pid_t player = fork();
+            if (player == 0) OpenTheChestAndPlayOn();
+            TestSupport::Report(reportFd_, static_cast<uint32_t>(player));
+            int status = 0;
+            waitpid(player, &status, 0);
+            TestSupport::Report(reportFd_, static_cast<uint32_t>(status));
+        }
+        _exit(0);
+    }
+
 private:
     void WriteStartFiles() const {
         const fs::path registry = folders_.ConfigHome() / "Brantwell Games";
@@ -143,21 +167,35 @@ private:
         return condition();
     }
 
+    void MoveTo(float x, float y) {
+        pointerX_ = static_cast<int32_t>(std::lround(x * kClientWidth / kGameWidth));
+        pointerY_ = static_cast<int32_t>(std::lround((kGameHeight - y) * kClientHeight / kGameHeight));
+        input_->MouseMotion(pointerX_, pointerY_);
+    }
     void ClickAt(float x, float y) {
-        const auto pointerX = static_cast<int32_t>(std::lround(x * kClientWidth / kGameWidth));
-        const auto pointerY = static_cast<int32_t>(std::lround((kGameHeight - y) * kClientHeight / kGameHeight));
-        input_->MouseMotion(pointerX, pointerY);
+        MoveTo(x, y);
         Frames(1);
-        input_->MouseButton(SDL_BUTTON_LEFT, true, pointerX, pointerY);
+        input_->MouseButton(SDL_BUTTON_LEFT, true, pointerX_, pointerY_);
         Frames(1);
-        input_->MouseButton(SDL_BUTTON_LEFT, false, pointerX, pointerY);
+        input_->MouseButton(SDL_BUTTON_LEFT, false, pointerX_, pointerY_);
         Frames(2);
+    }
+    void ClickAt(const CorvaneEngine::Vector2& point) { ClickAt(point.x, point.y); }
+    static CorvaneEngine::Vector2 Middle(const CorvaneEngine::GUIWindow& window) {
+        const CorvaneEngine::Vector2 corner = window.GetAbsolutePosition();
+        return {corner.x + window.GetSize().x / 2.0f, corner.y + window.GetSize().y / 2.0f};
+    }
+    // The middle of a layer of the scene on screen in the place; none when it has no such layer.
+    std::optional<CorvaneEngine::Vector2> PlaceLayerMiddle(const std::string& name) const {
+        if (Place() == nullptr) return std::nullopt;
+        SceneTools::SceneLayer* layer = Place()->GetActivePlayer()->GetLayer(name);
+        if (layer == nullptr) return std::nullopt;
+        return Middle(*layer->GetWindow());
     }
     void ClickMenuLayer(const std::string& path) {
         const CorvaneEngine::GUIWindow* window = game_->GetMainMenu()->FindLayerWindow(path);
         if (window == nullptr) Stop("no such menu layer");
-        const CorvaneEngine::Vector2 corner = window->GetAbsolutePosition();
-        ClickAt(corner.x + window->GetSize().x / 2.0f, corner.y + window->GetSize().y / 2.0f);
+        ClickAt(Middle(*window));
     }
     void Type(const std::string& letters) {
         GameRunTest::TypeLetters(*input_, letters, [this](int count) { Frames(count); });
@@ -224,6 +262,58 @@ private:
         _exit(0);
     }
 
+    // The moor gate as a player leaves it finished: the first list's objects found, the
+    // place's completion variables as its last list leaves them, then the way to the ferry
+    // house.
+    void FinishTheMoorGate() {
+        SceneTools::SceneVariableManager& variables = *Place()->GetVariables();
+        for (const char* item : kListItems) {
+            variables.SetVariable("_collect_ho_item", item);
+            Frames(2);
+        }
+        variables.SetVariable("_hidden_completed-moor_gate", "1");
+        variables.SetVariable("_all_items_collected_on-moor_gate", "1");
+        variables.SetVariable("_item_name_after_hidden_completed", "key");
+        variables.SetVariable("_go_to_place", "ferry_house");
+    }
+
+    // The key handed over by pop-up, whose button sends it to the bar; whether it came so.
+    bool TakeTheKey() {
+        TheGame::Inventory& inventory = *Hud().inventory;
+        if (!FramesUntil([&] { return inventory.GetPopUp().IsOpen(); }, kPopUpFrames)) return false;
+        Frames(40);
+        SceneTools::SceneLayer* close = inventory.GetScene().GetLayer("give_item_pop_up/window/background/close_button");
+        if (close == nullptr) Stop("the pop-up has no close button");
+        ClickAt(Middle(*close->GetWindow()));
+        if (!FramesUntil([&] { return !inventory.GetPopUp().IsOpen() && inventory.FindItem("key") != nullptr; },
+                         kPopUpFrames)) {
+            Stop("the key did not reach the bar");
+        }
+        Frames(120);
+        return true;
+    }
+
+    // In the forked player: the key taken from the bar onto the chest, which opens; then
+    // clicks on what the ferry house offers, over and over, until the test kills the player.
+    [[noreturn]] void OpenTheChestAndPlayOn() {
+        TheGame::Inventory& inventory = *Hud().inventory;
+        ClickAt(inventory.GetItemSlotCenter("key"));
+        const CorvaneEngine::Vector2 chest = *PlaceLayerMiddle("chest");
+        MoveTo(chest.x, chest.y);
+        Frames(20);
+        ClickAt(chest);
+        if (!FramesUntil([&] { return inventory.FindItem("key") == nullptr; }, kPopUpFrames)) Stop("the chest stayed shut");
+        TestSupport::Report(reportFd_, kChestOpened);
+        for (;;) {
+            for (const char* layer : {"ferryman", "boat", "shelf", "close_button"}) {
+                if (const auto middle = PlaceLayerMiddle(layer)) ClickAt(*middle);
+                Frames(30);
+                ClickAt(683.0f, 700.0f);
+                Frames(30);
+            }
+        }
+    }
+
     // The Lua state of the place's main script, where `_storage` is; null without scripts.
     static lua_State* ScriptState(TheGame::GameLogic& place) {
         SceneTools::SceneScriptManager* scripts = place.GetMainPlayer()->GetScriptManager();
@@ -247,6 +337,7 @@ private:
     TheGame::Game* game_ = nullptr;
     std::optional<Platform::EventInjector> input_;
     uint32_t foundItems_ = 0;  // of the first list, as the started game loaded them
+    int32_t pointerX_ = 0, pointerY_ = 0;
 };
 
 }  // namespace
@@ -278,6 +369,11 @@ SavedStamps ExpectedSave(const SavedStamps& start, const std::string& place, boo
 void RunForkingDriver(const RunFolders& folders, int reportFd, int commandFd) {
     PlaceLoop loop(folders, reportFd);
     loop.Run(commandFd);
+}
+
+void RunChestDriver(const RunFolders& folders, int reportFd, int commandFd) {
+    PlaceLoop loop(folders, reportFd);
+    loop.RunChest(commandFd);
 }
 
 }  // namespace KillRun

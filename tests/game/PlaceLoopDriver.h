@@ -67,4 +67,17 @@ inline constexpr uint32_t kMoorGate = 0, kFerryHouse = 1;
 // a non-zero code when the game logs an error or reaches no place.
 [[noreturn]] void RunForkingDriver(const RunFolders& folders, int reportFd, int commandFd);
 
+// Reports of the chest driver: once the game has reached the ferry house (from the moor gate,
+// finished, the first time), whether the key came by pop-up (1) or was already carried (0);
+// then for each command: the pid of the forked player, kChestOpened once it has opened the
+// chest with the key, and once it has ended, its wait status.
+inline constexpr uint32_t kChestOpened = 1;
+
+// Starts the game in the folders as RunForkingDriver does and plays into the ferry house,
+// where it takes the key. For each command forks a player, a copy of the running game that
+// puts the key on the chest and keeps playing in the ferry house (the ferryman, the boat, the
+// shelf, the hint) until the test kills it. Ends on `kStop`, or with a non-zero code when the
+// game logs a fatal error or does not reach the ferry house.
+[[noreturn]] void RunChestDriver(const RunFolders& folders, int reportFd, int commandFd);
+
 }  // namespace KillRun

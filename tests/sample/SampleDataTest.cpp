@@ -188,7 +188,7 @@ TEST_F(SampleDataTest, EverySoundOfTheSoundListDecodesAndEveryPlaylistTrackIsASo
     EXPECT_EQ(names, (std::set<std::string>{"music/moor_theme", "sounds/click", "sounds/pickup", "sounds/wrong",
                                             "sounds/ho_item_cross_out", "sounds/ho_good_click",
                                             "sounds/ho_bad_click", "sounds/ho_item_fly", "sounds/ho_item_land",
-                                            "sounds/rapid_click_penalty",
+                                            "sounds/ho_puzzle_solved", "sounds/rapid_click_penalty",
                                             "sounds/music_volume_slider", "sounds/environment_volume_slider",
                                             "sounds/volume_slider", "sounds/voice_volume_slider",
                                             "environment/wind", "logos/back1_logo_big",

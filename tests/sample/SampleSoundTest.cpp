@@ -55,7 +55,7 @@ protected:
 };
 
 TEST_F(SampleSoundTest, TheListsLoadAndThePlaceMusicFadesIn) {
-    EXPECT_EQ(library_->GetEntryCount(), 28u);  // two copies of the click
+    EXPECT_EQ(library_->GetEntryCount(), 29u);  // two copies of the click
     ASSERT_NE(music_->FindPlaylist("moor_gate"), nullptr);
     ASSERT_NE(music_->FindPlaylist("bonus_chapter"), nullptr);
 
@@ -72,7 +72,7 @@ TEST_F(SampleSoundTest, TheListsLoadAndThePlaceMusicFadesIn) {
 TEST_F(SampleSoundTest, EveryEffectPlays) {
     for (const char* name : {"sounds/click", "sounds/pickup", "sounds/wrong", "sounds/ho_item_cross_out",
                              "sounds/ho_good_click", "sounds/ho_bad_click", "sounds/ho_item_fly", "sounds/ho_item_land",
-                             "sounds/rapid_click_penalty", "sounds/music_volume_slider",
+                             "sounds/ho_puzzle_solved", "sounds/rapid_click_penalty", "sounds/music_volume_slider",
                              "sounds/environment_volume_slider", "sounds/volume_slider", "sounds/voice_volume_slider",
                              "environment/wind", "sounds/mini_games/ho_puzzle/pick",
                              "sounds/mini_games/ho_puzzle/apply"}) {

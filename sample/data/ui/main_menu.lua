@@ -4,7 +4,8 @@
 -- closes the windows, starts play, stores the difficulty choice and plays the intro. The
 -- options window is opened here (options_window.lua answers its buttons); the strategy
 -- guide and the credits are windows of the interface, opened through their variables, and
--- the menu comes back once they are closed.
+-- the menu comes back once they are closed. When the game has ended the menu opens on the
+-- final credits.
 
 local WELCOME = "window_welcome"
 local CREATE = "window_create_profile"
@@ -204,7 +205,12 @@ function update(scene)
         if activation == "" then return end
         if activation ~= "ok" then scene:set_var("_activate_main_menu", "ok") end
         scene:play_animation_on_layer("show", "background")
-        if scene:get_var("_engine_is_any_profile") == "1" then
+        if scene:get_var("main_menu_credits_window_state") == "show" then
+            -- The game has ended: the final credits, then the menu once they are closed.
+            scene:set_var("main_menu_credits_window_state", "")
+            scene:set_var("_is_in_credits_wnd", "final")
+            shown = CREDITS
+        elseif scene:get_var("_engine_is_any_profile") == "1" then
             open_main(scene)
         else
             scene:set_var("_engine_track_welcome", "1")
