@@ -8,7 +8,10 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -59,8 +62,7 @@ class CardPairsInPlayTest : public ::testing::Test {
 protected:
     CardPairsInPlayTest() {
         place_.WriteScene("hall", "hall", Square("lamp", 300, 300) + Square("cup", 500, 300), kLandings);
-        place_.Write("data\\scenes\\hall\\items.xml", R"(<items><lamp group="lamp" layer_full_name="lamp"/>
-            <cup group="cup" layer_full_name="cup"/></items>)");
+        place_.WriteLampAndCupList();
         place_.WriteLevels(
             R"(<level place="hall" scene_folder="hall" scene_file="hall.xml" items_file="items.xml"/>)");
         // The field lies above the interface panel, its backdrop under all six by four cells,
@@ -152,6 +154,20 @@ protected:
         return folder / "ho_alternative_state_hall.hst";
     }
 
+    // The saved taken list: its count and how many cards it marks taken.
+    std::pair<uint32_t, uint32_t> SavedTaken() {
+        std::ifstream in(StateFile(), std::ios::binary);
+        const auto word = [&in] {
+            unsigned char bytes[4] = {};
+            in.read(reinterpret_cast<char*>(bytes), 4);
+            return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
+        };
+        const uint32_t count = word();
+        uint32_t taken = 0;
+        for (uint32_t i = 0; i < count && in; ++i) taken += word() == 1 ? 1 : 0;
+        return {count, taken};
+    }
+
     PlaceWorld place_;
 };
 
@@ -197,12 +213,13 @@ TEST_F(CardPairsInPlayTest, EachFullPanelFindsOneGroupAndTheLastEndsTheGame) {
     EXPECT_TRUE(logic.SceneTakesClicks());
     // Its state, every card taken, is saved with the place.
     place_.Leave();
-    EXPECT_TRUE(std::filesystem::exists(StateFile()));
+    EXPECT_EQ(SavedTaken(), std::make_pair(uint32_t{kCards}, uint32_t{kCards}));
 }
 
 TEST_F(CardPairsInPlayTest, AGameLeftHalfPlayedComesBackOnTheNextVisit) {
     PlayOnePanelAndLeave();
-    ASSERT_TRUE(std::filesystem::exists(StateFile()));
+    // The surplus pairs and the two sent away with the panel.
+    EXPECT_EQ(SavedTaken(), std::make_pair(uint32_t{kCards}, uint32_t{44}));
 
     // The scripts' request was saved with the place: the game is back at once.
     ProbeLogic& logic = Enter();

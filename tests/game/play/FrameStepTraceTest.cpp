@@ -50,8 +50,7 @@ protected:
                           std::string(kTrace) + kHall);
         place_.WriteScene("hall", "shelf", PlaceTest::CloseUp(Square("box", 300, 300)), std::string(kTrace) + kShelf);
         place_.WriteScene("cellar", "cellar", Square("barrel", 100, 100));
-        place_.Write("data\\scenes\\hall\\items.xml", R"(<items><lamp group="lamp" layer_full_name="lamp"/>
-            <cup group="cup" layer_full_name="cup"/></items>)");
+        place_.WriteLampAndCupList();
         place_.WriteLevels(R"(
 <level place="hall" scene_folder="hall" scene_file="hall.xml" items_file="items.xml">
   <subscreens><shelf scene_folder="hall" scene_file="shelf.xml"/></subscreens>

@@ -32,8 +32,6 @@ Files ReadFolder(const std::filesystem::path& folder) {
     return files;
 }
 
-constexpr const char* kItems = R"(<items><lamp group="lamp" layer_full_name="lamp"/>
-  <cup group="cup" layer_full_name="cup"/></items>)";
 constexpr const char* kHints = R"(<hints><h condition="1"><layer name="lamp"/></h></hints>)";
 constexpr const char* kGlints = R"(<glints><shine layer="cup"/></glints>)";
 
@@ -47,7 +45,7 @@ protected:
 
     void WriteIntact() {
         place_.WriteScene("hall", "hall", Square("lamp", 300, 300) + Square("cup", 500, 300));
-        place_.Write("data\\scenes\\hall\\items.xml", kItems);
+        place_.WriteLampAndCupList();
         place_.Write("data\\scenes\\hall\\hints.xml", kHints);
         place_.Write("data\\scenes\\hall\\glints.xml", kGlints);
     }
