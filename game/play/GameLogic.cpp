@@ -1326,7 +1326,9 @@ void GameLogic::UpdateHoAlternative() {
     if (panel == nullptr) return;
     std::string& active = (*vars)[GameLogicVariableManager::kHoAlternativeMinigameActive];
     Ostrel::GroupManager* list = CurrentHoList();
-    if (list->GetFirstUnfinishedGroup() == nullptr) {
+    // Groups found by other means end the game at once; the game that found the last one
+    // plays its final phase first.
+    if (list->GetFirstUnfinishedGroup() == nullptr && !(hoAlternative && hoAlternativeFinal)) {
         hoAlternative.reset();
         active.clear();
         return;
@@ -1358,10 +1360,14 @@ void GameLogic::FillHoAlternativePanel(GroupsDisplayList* panel) {
     const CorvaneEngine::Vector2 target = title != nullptr ? title->GetCenter() : CorvaneEngine::Vector2{};
     hoAlternative->SendPanelTo(target.x, target.y);
     if (title != nullptr) title->StartCrossOut();
-    if (list->GetFirstUnfinishedGroup() == nullptr) hoAlternative->StartFinal();
+    if (list->GetFirstUnfinishedGroup() == nullptr) {
+        hoAlternative->StartFinal();
+        hoAlternativeFinal = true;
+    }
 }
 
 void GameLogic::StartHoAlternative(GroupsDisplayList* /*panel*/) {
+    hoAlternativeFinal = false;
     hoAlternative = std::make_unique<HoCardPairs::Gameplay>(gameData, soundLibrary, textTool, variables,
                                                             hud->baseWindow, placeRecord->element);
     if (variables->GetVariable("_is_puzzle_can_be_reset") != "1") {

@@ -198,6 +198,8 @@ protected:
     std::unique_ptr<SceneTools::SceneEventManager> eventManager;
     Ostrel::HintSystem* hintSystem = nullptr;
     std::unique_ptr<Ostrel::HoAlternativeMinigame> hoAlternative;
+    // The running alternative found the list's last group and plays its final phase.
+    bool hoAlternativeFinal = false;
     std::unique_ptr<GameLogicVariableManager> vars;
     std::string musicName = kMusicName;
     std::string placeName;

@@ -48,8 +48,7 @@ protected:
         place_.WriteScene("hall", "shelf", PlaceTest::CloseUp(Square("box", 300, 300)), kSubscreenFunctions);
         place_.WriteScene("hall", "chest", PlaceTest::CloseUp(Square("coin", 300, 300)), kSubscreenFunctions);
         place_.WriteScene("cellar", "cellar", Square("barrel", 100, 100));
-        place_.Write("data\\scenes\\hall\\items.xml", R"(<items><lamp group="lamp" layer_full_name="lamp"/>
-            <cup group="cup" layer_full_name="cup"/></items>)");
+        place_.WriteLampAndCupList();
         place_.WriteLevels(kPlaces);
     }
 

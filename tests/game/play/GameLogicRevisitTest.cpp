@@ -28,8 +28,7 @@ class GameLogicRevisitTest : public ::testing::Test {
 protected:
     GameLogicRevisitTest() {
         place_.WriteScene("hall", "hall", Square("lamp", 300, 100) + Square("cup", 500, 100), kHallFunctions);
-        place_.Write("data\\scenes\\hall\\items.xml", R"(<items><lamp group="lamp" layer_full_name="lamp"/>
-            <cup group="cup" layer_full_name="cup"/></items>)");
+        place_.WriteLampAndCupList();
         place_.WriteLevels(kPlace);
     }
 

@@ -24,6 +24,7 @@
 #include "game/play/HoCardPairsState.h"
 #include "scene/SceneLayer.h"
 #include "scene/ScenePlayer.h"
+#include "tests/game/play/CardPairsFiles.h"
 #include "tests/scene/ScenePlayerWorld.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/scene/SceneTestWorld.h"
@@ -38,37 +39,15 @@ using SceneTest::FatalText;
 using TheGame::HoCardPairs::Card;
 using TheGame::HoCardPairs::Gameplay;
 using Rectangles = std::vector<Ostrel::HoAlternativeMinigame::HintRectangle>;
-
-constexpr const char* kScene = R"(<cards><animations/><maps/><layers>
-  <darkveil shader="scene/white" position="0 0" size="800 600" color="0 0 0 0.5"/>
-  <field shader="scene/white" position="90 90" size="200 120" color="0.1 0.1 0.1 1"/>
-  <parent_cards_1 shader="scene/white" position="100 100" size="40 40" color="0.2 0.2 0.2 1"/>
-  <parent_cards_0 shader="scene/white" position="100 100" size="40 40" color="0.2 0.2 0.2 1"/>
-  <button_instruction type="button" shader="scene/white" position="700 10" size="20 20"/>
-  <close_button type="button" shader="scene/white" position="740 10" size="20 20"/>
-  <panel shader="scene/white" position="400 500" size="200 40">
-    <slot_0 shader="scene/white" position="0 0" size="4 4"/>
-    <slot_1 shader="scene/white" position="40 0" size="4 4"/>
-    <slot_2 shader="scene/white" position="80 0" size="4 4"/>
-    <slot_3 shader="scene/white" position="120 0" size="4 4"/>
-  </panel>
-</layers></cards>)";
-
-// A layout of the field whose cards have the given pair numbers, upper layer first.
-std::string LayoutXml(const std::string& field, const std::vector<int>& indices, bool tutor = false) {
-    std::string xml = "<layout field=\"" + field + "\" layers=\"2\" is_needed_tutor=\"" + (tutor ? "1" : "0") + "\">";
-    for (const int index : indices) xml += "<card index=\"" + std::to_string(index) + "\"/>";
-    return xml + "</layout>";
-}
-
-// Two pairs on top, two below: card k has the pair number k / 2.
-const std::vector<int> kTwoByTwo = {0, 0, 1, 1, 2, 2, 3, 3};
+using CardPairsTest::kScene;
+using CardPairsTest::kTwoByTwo;
+using CardPairsTest::LayoutXml;
 
 class HoCardPairsTest : public ::testing::Test {
 protected:
     // Without the white pack the fixture's user registers its own "ho_card_pairs/items".
     explicit HoCardPairsTest(bool whitePack = true) {
-        world_.Write("data\\ho_card_pairs\\ho_card_pairs.xml", kScene);
+        world_.Write(CardPairsTest::kScenePath, kScene);
         WriteLayout("test_24", "2 2", kTwoByTwo);
         GameTools::DataKeeper& resources = world_.world.Resources();
         if (whitePack) {
@@ -81,7 +60,7 @@ protected:
 
     void WriteLayout(const std::string& name, const std::string& field, const std::vector<int>& indices,
                      bool tutor = false) const {
-        world_.Write("data\\ho_card_pairs\\layouts\\" + name + ".xml", LayoutXml(field, indices, tutor));
+        world_.Write(CardPairsTest::LayoutPath(name), LayoutXml(field, indices, tutor));
     }
     // The game for a place whose element names the layout (none: the default).
     Gameplay& Start(const char* layout = nullptr) {

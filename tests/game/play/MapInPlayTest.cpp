@@ -30,8 +30,7 @@ public:
 TEST(MapInPlayTest, AClickUnderTheClosedMapFindsTheListedObject) {
     PlaceWorld place;
     place.WriteScene("hall", "hall", Square("lamp", 100, 300) + Square("cup", 500, 300));
-    place.Write("data\\scenes\\hall\\items.xml", R"(<items><lamp group="lamp" layer_full_name="lamp"/>
-        <cup group="cup" layer_full_name="cup"/></items>)");
+    place.WriteLampAndCupList();
     place.WriteLevels(R"(<level place="hall" scene_folder="hall" scene_file="hall.xml" items_file="items.xml"/>)");
     ListLogic& logic = place.Enter<ListLogic>();
     place.Play();

@@ -83,6 +83,13 @@ public:
                                                                   name + "'\n" + functions);
     }
 
+    // The hall's hidden-object list of two groups, the lamp and the cup, each found on the
+    // layer of its name.
+    void WriteLampAndCupList() {
+        Write("data\\scenes\\hall\\items.xml", R"(<items><lamp group="lamp" layer_full_name="lamp"/>
+            <cup group="cup" layer_full_name="cup"/></items>)");
+    }
+
     // The HUD, made and loaded once as the game-logic screen does.
     TheGame::HUDManager& Hud() {
         if (!hud) {
