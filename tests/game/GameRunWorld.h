@@ -141,6 +141,14 @@ public:
         ClickAt(corner.x + window.GetSize().x / 2.0f, corner.y + window.GetSize().y / 2.0f);
     }
 
+    // The key goes down and up, a frame each.
+    void PressKey(SDL_Scancode key) {
+        input_->Key(key, true);
+        Frames(1);
+        input_->Key(key, false);
+        Frames(2);
+    }
+
     void Type(const std::string& letters) {
         GameRunTest::TypeLetters(*input_, letters, [this](int count) { Frames(count); });
     }
