@@ -1,6 +1,8 @@
 // The ferry house played in the real game on the built install folder (headless, private
 // per-user folders, 16 ms frames on the manual clock, injected input): a new player arrives
-// from the finished moor gate, is handed the key and hears the ferryman.
+// from the finished moor gate, is handed the key, hears the ferryman, opens the chest with a
+// hint's help, empties the shelf, looks into the diary, and leaves through the
+// pause window and the main menu; the saves then hold what was done.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -21,13 +23,20 @@ protected:
     void TearDown() override { TheGame::GameLogicMaker::Install(nullptr); }
 };
 
-TEST_F(FerryHouseRun, ThePlayerArrivingFromTheMoorGateIsHandedTheKeyAndGreetedByTheFerryman) {
-    GameRunWorld run;
+TEST_F(FerryHouseRun, ThePlayerFromTheMoorGateOpensTheChestEmptiesTheShelfAndLeavesThroughTheMenu) {
+    // The window the whole route plays in: one client pixel per GUI unit.
+    GameRunWorld run(GameRunTest::kInstall, "sample", GameRunTest::GameWindow::GameSize);
     run.SkipLogosToTheMenu();
     run.CreateFirstProfile("Pia");
     NewGameThenLeaveTheMoorGateFinished(run);
     TheKeyComesByPopUp(run);
     TheFerrymanGreets(run);
+    AHintRingsTheChestAndTheKey(run);
+    TheKeyOpensTheChest(run);
+    TheShelfGivesTheCoinAndThePiece(run);
+    TheDiaryOpensAndCloses(run);
+    EscapeThenMainMenuThenQuit(run);
+    TheSavesHoldTheFerryHouse(run);
     run.Stop();
 }
 

@@ -191,6 +191,7 @@ TEST_F(SampleDataTest, EverySoundOfTheSoundListDecodesAndEveryPlaylistTrackIsASo
                                             "sounds/ho_puzzle_solved", "sounds/rapid_click_penalty",
                                             "sounds/music_volume_slider", "sounds/environment_volume_slider",
                                             "sounds/volume_slider", "sounds/voice_volume_slider",
+                                            "sounds/ui/book_open", "sounds/ui/book_close",
                                             "environment/wind", "logos/back1_logo_big",
                                             "sounds/mini_games/ho_puzzle/pick",
                                             "sounds/mini_games/ho_puzzle/apply",

@@ -7,7 +7,9 @@
 -- another place, that place's data starts loading once the game logic reports "loading".
 --
 -- Pause: Escape and the menu button pause a running place and show the pause window; a click
--- on it resumes. A pause the game makes itself (the window lost the focus) shows it too.
+-- on it resumes. A pause the game makes itself (the window lost the focus) shows it too. Its
+-- main-menu button ends the place (which saves what it changed on the way) and brings the
+-- main menu back.
 --
 -- Options in play: the pause window's options button opens the options window; the game
 -- empties _engine_track_game_logic_menu when it is to close.
@@ -87,6 +89,12 @@ local function update_pause(scene)
     end
     if take(scene, "_engine_pause_window_state", "instant_show") then
         show_pause(scene, true)
+    end
+    if pause_shown and scene:is_clicked_on_layer("window_pause/button_main_menu") then
+        scene:set_var("_engine_is_main_menu", "1")
+        scene:set_var("_activate_main_menu", "1")
+        scene:set_var("_engine_destroy_game_logic", "1")
+        show_pause(scene, false)
     end
     if pause_shown and scene:is_clicked_on_layer("window_pause/veil") then
         scene:set_var("_engine_game_logic_state", "game")
