@@ -25,7 +25,6 @@ std::string PreloadName(uint32_t queueIndex, uint32_t stage, uint32_t frame) {
 ResourceQueue::ResourceQueue(Create create, FinishLoading finishLoading)
     : create_(std::move(create)), finishLoading_(std::move(finishLoading)) {
     timer_ = CorvaneEngine::TimerManager::Instance()->CreateTimer(true, 0.0f);
-    queue_.reserve(kQueueCapacity);
 }
 
 ResourceQueue::~ResourceQueue() {

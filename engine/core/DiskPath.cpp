@@ -11,11 +11,21 @@ bool Exists(const std::string& native) { return Platform::IsFile(native) || Plat
 
 }  // namespace
 
+// Each path is asked of the file system once before any folder is read: opening data asks
+// for the same file in two folders, and a missing user copy is the common case.
 std::string ToDiskPath(std::u16string_view enginePath) {
     std::string native = ToNativePath(enginePath);
-    if (native.empty() || Exists(native)) return native;
-    std::string found = Platform::FindCaseInsensitive(native);
+    if (native.empty() || Platform::GetPathKind(native) != Platform::PathKind::Missing) return native;
+    std::string found = Platform::MatchCaseInsensitive(native);
     return found.empty() ? native : found;
+}
+
+bool IsFileOnDisk(std::u16string_view enginePath) {
+    const std::string native = ToNativePath(enginePath);
+    const Platform::PathKind kind = Platform::GetPathKind(native);
+    if (kind != Platform::PathKind::Missing) return kind == Platform::PathKind::File;
+    const std::string found = Platform::MatchCaseInsensitive(native);
+    return !found.empty() && Platform::IsFile(found);
 }
 
 std::string ToDiskPathForWriting(std::u16string_view enginePath) {

@@ -37,7 +37,7 @@ void SortUnique(std::vector<std::string>& list) {
 
 }  // namespace
 
-bool FileManager::IsFileOnDisk(std::u16string_view path) { return Platform::IsFile(ToDiskPath(path)); }
+bool FileManager::IsFileOnDisk(std::u16string_view path) { return CorvaneEngine::IsFileOnDisk(path); }
 
 void FileManager::SetExecutablePath(std::u16string path) { ExecutablePathOverride() = std::move(path); }
 

@@ -1,5 +1,7 @@
 #include "platform/system/Folders.h"
 
+#include "platform/system/FolderNameCache.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -35,6 +37,25 @@ std::string Join(const std::string& folder, const std::string& name) {
 
 bool IsAbsolute(const char* path) { return path != nullptr && path[0] == '/'; }
 
+// The names between the path's slashes, without empty ones.
+std::vector<std::string> PathComponents(const std::string& path) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        if (end > start) parts.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+// The first count components joined below root.
+std::string JoinComponents(std::string root, const std::vector<std::string>& parts, size_t count) {
+    for (size_t i = 0; i < count; ++i) root = Join(root, parts[i]);
+    return root;
+}
+
 // A descriptor closed when it goes out of scope.
 class Descriptor {
 public:
@@ -55,25 +76,6 @@ int OpenFolderAt(int parent, const char* name, bool followLink) {
     return ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
 }
 
-// The names in an open folder (without "." and ".."), in byte order.
-std::vector<std::string> NamesIn(int folderFd) {
-    std::vector<std::string> names;
-    int copy = ::dup(folderFd);
-    if (copy < 0) return names;
-    DIR* dir = ::fdopendir(copy);
-    if (dir == nullptr) {
-        ::close(copy);
-        return names;
-    }
-    ::rewinddir(dir);
-    while (dirent* entry = ::readdir(dir)) {
-        std::string_view name = entry->d_name;
-        if (name != "." && name != "..") names.emplace_back(name);
-    }
-    ::closedir(dir);
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // Identity of a folder, to notice a link that leads back into a folder being walked.
 struct FolderId {
@@ -194,7 +196,7 @@ bool CopyOpenFileInto(int sourceFd, int targetFolderFd, const std::string& targe
 bool CopyFolderContents(int sourceFd, int targetFd, CopiedNames names, FolderChain& chain) {
     bool ok = true;
     std::vector<std::string> files;
-    for (const std::string& name : NamesIn(sourceFd)) {
+    for (const std::string& name : FolderNameCache::ReadNames(sourceFd)) {
         struct stat info{};
         if (fstatat(sourceFd, name.c_str(), &info, 0) != 0) {
             ok = false;  // a broken link, or the entry went away
@@ -236,7 +238,7 @@ bool RemoveAt(int parentFd, const std::string& name) {
     if (::unlinkat(parentFd, name.c_str(), AT_REMOVEDIR) == 0) return true;
     Descriptor folder(OpenFolderAt(parentFd, name.c_str(), false));
     if (!folder.Valid()) return false;
-    for (const std::string& entry : NamesIn(folder.Get())) RemoveAt(folder.Get(), entry);
+    for (const std::string& entry : FolderNameCache::ReadNames(folder.Get())) RemoveAt(folder.Get(), entry);
     return ::unlinkat(parentFd, name.c_str(), AT_REMOVEDIR) == 0;
 }
 
@@ -244,7 +246,7 @@ bool RemoveAt(int parentFd, const std::string& name) {
 
 void CollectFiles(int folderFd, const std::string& folder, const std::string& filter, bool recursive,
                   FolderChain& chain, std::vector<std::string>& out) {
-    for (const std::string& name : NamesIn(folderFd)) {
+    for (const std::string& name : FolderNameCache::ReadNames(folderFd)) {
         struct stat info{};
         if (fstatat(folderFd, name.c_str(), &info, 0) != 0) continue;
         if (S_ISDIR(info.st_mode)) {
@@ -258,10 +260,6 @@ void CollectFiles(int folderFd, const std::string& folder, const std::string& fi
             out.push_back(Join(folder, name));
         }
     }
-}
-
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && LowerCaseName(a) == LowerCaseName(b);
 }
 
 }  // namespace
@@ -309,6 +307,13 @@ bool IsFolder(const std::string& path) {
 bool IsFile(const std::string& path) {
     struct stat info{};
     return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+PathKind GetPathKind(const std::string& path) {
+    struct stat info{};
+    if (path.empty() || stat(path.c_str(), &info) != 0) return PathKind::Missing;
+    if (S_ISREG(info.st_mode)) return PathKind::File;
+    return S_ISDIR(info.st_mode) ? PathKind::Folder : PathKind::Other;
 }
 
 bool IsOtherThanFileOrFolder(const std::string& path) {
@@ -384,7 +389,7 @@ std::vector<std::string> ListSubfolders(const std::string& folder) {
     std::vector<std::string> out;
     Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd.Valid()) return out;
-    for (const std::string& name : NamesIn(fd.Get())) {
+    for (const std::string& name : FolderNameCache::ReadNames(fd.Get())) {
         struct stat info{};
         if (fstatat(fd.Get(), name.c_str(), &info, 0) == 0 && S_ISDIR(info.st_mode)) out.push_back(Join(folder, name));
     }
@@ -405,26 +410,45 @@ std::vector<std::string> ListFiles(const std::string& folder, std::string_view n
 std::string FindCaseInsensitive(const std::string& path) {
     struct stat info{};
     if (path.empty() || lstat(path.c_str(), &info) == 0) return path;
-    std::string found = path[0] == '/' ? "/" : "";
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find('/', start);
-        if (end == std::string::npos) end = path.size();
-        std::string component = path.substr(start, end - start);
-        start = end + 1;
-        if (component.empty()) continue;
-        std::string exact = Join(found, component);
-        if (component == "." || component == ".." || lstat(exact.c_str(), &info) == 0) {
-            found = exact;
+    return MatchCaseInsensitive(path);
+}
+
+std::string MatchCaseInsensitive(const std::string& path) {
+    if (path.empty()) return path;
+    const std::vector<std::string> parts = PathComponents(path);
+    const std::string root = path[0] == '/' ? "/" : "";
+    // The longest leading part that exists as written is looked for from the end (every
+    // folder above an existing path exists too): data paths lie deep below their folder,
+    // and most of a missing one's folders are there.
+    struct stat info{};
+    bool infoIsFound = false;
+    size_t known = parts.empty() ? 0 : parts.size() - 1;
+    std::string found = root;
+    for (; known > 0; --known) {
+        std::string leading = JoinComponents(root, parts, known);
+        if (lstat(leading.c_str(), &info) == 0) {
+            found = std::move(leading);
+            infoIsFound = true;
+            break;
+        }
+    }
+    for (size_t i = known; i < parts.size(); ++i) {
+        const std::string& component = parts[i];
+        const struct stat* folderInfo = infoIsFound && S_ISDIR(info.st_mode) ? &info : nullptr;
+        infoIsFound = false;
+        if (component == "." || component == "..") {
+            found = Join(found, component);
             continue;
         }
-        Descriptor folder(::open(found.empty() ? "." : found.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!folder.Valid()) return std::string();
-        std::vector<std::string> names = NamesIn(folder.Get());
-        auto match = std::find_if(names.begin(), names.end(),
-                                  [&](const std::string& name) { return SameNameIgnoringCase(name, component); });
-        if (match == names.end()) return std::string();
-        found = Join(found, *match);
+        std::string match;
+        if (FolderNameCache::Shared().FindIgnoringCase(found, component, match, folderInfo)) {
+            if (match.empty()) return std::string();
+        } else if (lstat(Join(found, component).c_str(), &info) == 0) {
+            match = component;  // a folder that may be passed through but not read
+        } else {
+            return std::string();
+        }
+        found = Join(found, match);
     }
     return found;
 }

@@ -38,6 +38,10 @@ bool IsFile(const std::string& path);
 // True when the path exists and is neither a regular file nor a folder.
 bool IsOtherThanFileOrFolder(const std::string& path);
 
+// What a path names (through links), asked of the file system once.
+enum class PathKind { Missing, File, Folder, Other };
+PathKind GetPathKind(const std::string& path);
+
 // Creates one folder; false when it already exists or cannot be made.
 bool CreateFolder(const std::string& path);
 // Creates the folder and every missing folder above it; true when the path is a
@@ -89,6 +93,9 @@ std::vector<std::string> ListFiles(const std::string& folder, std::string_view n
 // (the exact name wins where it exists; among several matches the first in name order
 // is taken). Empty when some component has no match.
 std::string FindCaseInsensitive(const std::string& path);
+// The same answer as FindCaseInsensitive without first asking for the whole path as
+// written: for callers that already know it is not there.
+std::string MatchCaseInsensitive(const std::string& path);
 
 // Lower-cases the letters of a UTF-8 name that have a case in the engine's character
 // set: A to Z and the accented Latin letters of Windows-1252.

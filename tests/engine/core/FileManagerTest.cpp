@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -57,6 +58,19 @@ protected:
         }
     }
 
+    // What reading each data path gives, and whether the manager says it exists.
+    struct Found {
+        const char* path;
+        const char* contents;
+        bool exists;
+    };
+    static void ExpectFound(const FileManager& files, const std::vector<Found>& cases) {
+        for (const Found& c : cases) {
+            EXPECT_EQ(Contents(c.path), c.contents) << c.path;
+            EXPECT_EQ(files.FileExists(c.path), c.exists) << c.path;
+        }
+    }
+
     static Authoring::PackWriter Writer(Files files) {
         Authoring::PackWriter writer;
         for (const auto& [path, bytes] : files) writer.AddFile(path, bytes);
@@ -103,20 +117,24 @@ TEST_F(FileManagerTest, LooseFilesWinOverPacksAndTheUserFolderComesAfterThem) {
     dir_.Write("user/data/both.txt", "user both");
     dir_.Write("user/data/scenes/a.xml", "user a");
     dir_.Write("user/data/user_only.txt", "user only");
-    FileManager& files = Mount();
-    struct Case {
-        const char* path;
-        const char* contents;
-        bool exists;
-    };
-    for (const Case& c : std::vector<Case>{{"data\\scenes\\loose.xml", "loose", true},
-                                           {"data\\both.txt", "user both", true},
-                                           {"data\\scenes\\a.xml", "packed a", true},
-                                           {"data\\user_only.txt", "user only", true},
-                                           {"data\\nowhere.txt", "<not found>", false}}) {
-        EXPECT_EQ(Contents(c.path), c.contents) << c.path;
-        EXPECT_EQ(files.FileExists(c.path), c.exists) << c.path;
-    }
+    ExpectFound(Mount(), {{"data\\scenes\\loose.xml", "loose", true},
+                          {"data\\both.txt", "user both", true},
+                          {"data\\scenes\\a.xml", "packed a", true},
+                          {"data\\user_only.txt", "user only", true},
+                          {"data\\nowhere.txt", "<not found>", false}});
+}
+
+TEST_F(FileManagerTest, LooseFilesAreFoundInAnyLetterCaseAndAFolderIsNoFile) {
+    dir_.Write("base/Data/Scenes/Room.XML", "room");
+    dir_.Write("user/DATA/Saves/Note.txt", "note");
+    std::filesystem::create_directories(dir_.Path() / "base" / "Data" / "Folder.xml");
+    std::filesystem::create_directories(dir_.Path() / "user" / "DATA" / "Scenes" / "room.xml");
+    ExpectFound(Mount(), {{"data\\scenes\\room.xml", "room", true},
+                          {"DATA\\SCENES\\ROOM.XML", "room", true},
+                          {"data\\saves\\note.txt", "note", true},
+                          {"data\\folder.xml", "<not found>", false},
+                          {"data\\scenes\\gone.xml", "<not found>", false},
+                          {"data\\nothing\\gone.xml", "<not found>", false}});
 }
 
 TEST_F(FileManagerTest, PackLookupsAreCaseSensitiveAndSkipDoubledSeparators) {

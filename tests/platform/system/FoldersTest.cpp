@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -70,7 +73,57 @@ TEST(Folders, CaseInsensitiveLookupFindsLooseFiles) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Platform::FindCaseInsensitive(c.asked), c.found) << c.asked;
+        EXPECT_EQ(Platform::MatchCaseInsensitive(c.asked), c.found) << c.asked;
     }
+}
+
+// Names are kept between lookups; every change to a folder right after a lookup must still
+// be seen by the next one.
+TEST(Folders, CaseInsensitiveLookupSeesChangesMadeRightAfterIt) {
+    TempDir dir;
+    const std::string root = dir.Native();
+    const std::string asked = root + "/data/notes.txt";
+    dir.Write("Data/other.txt", "x");
+    EXPECT_EQ(Platform::MatchCaseInsensitive(asked), "");
+
+    struct Step { const char* what; std::function<void()> change; std::string found; };
+    const Step steps[] = {
+        {"added", [&] { dir.Write("Data/NOTES.TXT", "x"); }, root + "/Data/NOTES.TXT"},
+        {"renamed", [&] { fs::rename(dir.Path() / "Data" / "NOTES.TXT", dir.Path() / "Data" / "Notes.txt"); },
+         root + "/Data/Notes.txt"},
+        {"folder renamed", [&] { fs::rename(dir.Path() / "Data", dir.Path() / "DATA"); }, root + "/DATA/Notes.txt"},
+        {"removed", [&] { fs::remove(dir.Path() / "DATA" / "Notes.txt"); }, ""},
+        {"folder replaced", [&] {
+             fs::remove_all(dir.Path() / "DATA");
+             dir.Write("dAtA/notes.TXT", "x");
+         }, root + "/dAtA/notes.TXT"},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(Platform::MatchCaseInsensitive(asked), step.found) << step.what;
+        EXPECT_EQ(Platform::FindCaseInsensitive(asked), step.found) << step.what;
+    }
+}
+
+TEST(Folders, PathKindFollowsLinksAndTellsPipesApart) {
+    TempDir dir;
+    const std::string root = dir.Native();
+    dir.Write("sub/file.txt", "x");
+    fs::create_symlink(dir.Path() / "sub" / "file.txt", dir.Path() / "to_file");
+    fs::create_directory_symlink(dir.Path() / "sub", dir.Path() / "to_sub");
+    fs::create_symlink(dir.Path() / "gone", dir.Path() / "dangling");
+    ASSERT_EQ(::mkfifo((root + "/pipe").c_str(), 0600), 0);
+
+    struct Case { std::string path; Platform::PathKind kind; };
+    const Case cases[] = {
+        {root + "/sub/file.txt", Platform::PathKind::File},   {root + "/to_file", Platform::PathKind::File},
+        {root + "/sub", Platform::PathKind::Folder},          {root + "/to_sub", Platform::PathKind::Folder},
+        {root + "/pipe", Platform::PathKind::Other},          {root + "/dangling", Platform::PathKind::Missing},
+        {root + "/SUB/file.txt", Platform::PathKind::Missing}, {"", Platform::PathKind::Missing},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Platform::GetPathKind(c.path), c.kind) << c.path;
+    // A dangling link is there by name: the case-insensitive walk finds it as written.
+    EXPECT_EQ(Platform::MatchCaseInsensitive(root + "/dangling"), root + "/dangling");
 }
 
 TEST(Folders, ListingIsSortedFilteredAndKeepsHiddenNames) {
