@@ -13,6 +13,9 @@
 // column therefore includes that wait; lowest_us is what is compared. After the runs the
 // lowest times are compared (goals: labels within 1.5 x the yardstick static, 2 x re-laid
 // out). Run once on an idle core (e.g. `taskset -c 6`).
+// After its frames each side counts the lit pixels of its last frame (outside the timed part):
+// both must have drawn the text, in about the same number of pixels, for the ratio to mean
+// anything; the table says so where they did not.
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -30,6 +33,8 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/graphics/Image.h"
+#include "engine/graphics/RenderSystem.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/gui/GUITextLabel.h"
 #include "tools/GUIFontTool.h"
@@ -62,6 +67,8 @@ std::vector<std::u16string> Lines() {
 // Lowest time per frame of each benchmark, for the table at the end (a global made before
 // the table, so that it outlives it).
 std::map<std::string, double> lowestTimes;
+// Lit pixels of each side's last frame, for the same table.
+std::map<std::string, double> litPixels;
 
 using Clock = std::chrono::steady_clock;
 
@@ -134,6 +141,21 @@ public:
         for (CorvaneEngine::GUITextLabel* label : labels_) label->MarkLayoutPending();
     }
 
+    // Pixels of the finished back buffer that are not black.
+    size_t CountLitPixels() const {
+        CorvaneEngine::Image screen;
+        CorvaneEngine::RenderSystem::Instance()->ReadScreen(screen);
+        const uint32_t bytesPerPixel = screen.GetBits() / 8;
+        size_t lit = 0;
+        for (uint32_t y = 0; y < screen.GetHeight(); ++y) {
+            const uint8_t* pixel = screen.Row(y);
+            for (uint32_t x = 0; x < screen.GetWidth(); ++x, pixel += bytesPerPixel) {
+                if ((pixel[0] | pixel[1] | pixel[2]) != 0) ++lit;
+            }
+        }
+        return lit;
+    }
+
     size_t CountCharacters() const {
         size_t count = 0;
         for (const CorvaneEngine::GUITextLabel* label : labels_) count += label->GetCharacters().size();
@@ -160,6 +182,7 @@ void LabelsStatic(benchmark::State& state) {
     LabelScene& scene = Labels();
     TimeFrames(state, "labels static", [&] { return scene.Frame(); });
     state.counters["characters"] = static_cast<double>(scene.CountCharacters());
+    state.counters["lit_pixels"] = litPixels["labels"] = static_cast<double>(scene.CountLitPixels());
 }
 BENCHMARK(LabelsStatic)->Unit(benchmark::kMicrosecond);
 
@@ -238,6 +261,18 @@ public:
 
     size_t CountPlaced() const { return placed_.size(); }
 
+    size_t CountLitPixels() const {
+        const auto* pixels = pixman_image_get_data(frame_);
+        const int stride = pixman_image_get_stride(frame_) / 4;
+        size_t lit = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                if ((pixels[static_cast<ptrdiff_t>(y) * stride + x] & 0xFFFFFFu) != 0) ++lit;
+            }
+        }
+        return lit;
+    }
+
 private:
     struct Glyph {
         const void* image = nullptr;
@@ -292,6 +327,7 @@ void FreeTypePixmanStatic(benchmark::State& state) {
         return MicrosecondsSince(start);
     });
     state.counters["glyphs"] = static_cast<double>(scene.CountPlaced());
+    state.counters["lit_pixels"] = litPixels["freetype"] = static_cast<double>(scene.CountLitPixels());
 }
 BENCHMARK(FreeTypePixmanStatic)->Unit(benchmark::kMicrosecond);
 
@@ -316,6 +352,12 @@ struct RatioTable {
             std::printf("%-20s %9.1f us  yardstick %9.1f us  ratio %5.2f  goal %.1f  %s\n", labels, a->second,
                         b->second, a->second / b->second, goal, a->second / b->second <= goal ? "met" : "missed");
         };
+        const auto labels = litPixels.find("labels"), freetype = litPixels.find("freetype");
+        if (labels != litPixels.end() && freetype != litPixels.end()) {
+            const bool alike = labels->second > 0.5 * freetype->second && labels->second < 2.0 * freetype->second;
+            std::printf("lit pixels: labels %.0f, yardstick %.0f%s\n", labels->second, freetype->second,
+                        alike ? "" : "  (not alike: the ratios below compare different work)");
+        }
         ratio("labels static", "freetype static", kStaticGoal);
         ratio("labels re-laid out", "freetype re-laid out", kRelaidGoal);
     }

@@ -274,6 +274,13 @@ bool FastRasterizer::DrawShapes(const TriangleSetup* const* shapes, int count, c
     row.oneToOne = stage && setup.u[0].stepX == (int64_t{1} << kTexelFractionBits) && setup.v[0].stepX == 0;
     row.filteredRows = linear && !row.oneToOne && count == 2 && setup.u[0].stepY == 0 && setup.v[0].stepX == 0;
     if (row.filteredRows) PrepareFilteredRows(setup, *stage, minX, maxX);
+    if (linear && !row.oneToOne && !row.filteredRows) {
+        // The bordered copy lets each pixel read its texel pairs side by side; made once a draw,
+        // and only where the texture is no larger than the shape, or the copy is there already.
+        const int64_t pixels = int64_t{maxX - minX + 1} * (maxY - minY + 1);
+        const int64_t texels = int64_t{stage->texture->Width()} * stage->texture->Height();
+        if (borderedFor_ == stage || texels <= pixels) row.bordered = BorderedTexels(*stage);
+    }
 
     SpanJob& job = row.job;
     job.depthWrite = depthTest && state.depthWrite;
@@ -286,6 +293,7 @@ bool FastRasterizer::DrawShapes(const TriangleSetup* const* shapes, int count, c
         job.wrapV = stage->wrapV;
         job.uStep = static_cast<int32_t>(setup.u[0].stepX);
         job.vStep = static_cast<int32_t>(setup.v[0].stepX);
+        job.borderedPitch = row.bordered ? job.textureWidth + 2 : 0;
     }
     for (int k = 0; k < 4; ++k) job.channelSteps[k] = static_cast<int32_t>(setup.color[k].stepX);
     job.zStep = static_cast<int32_t>(setup.depth.stepX);
@@ -387,7 +395,7 @@ void FastRasterizer::DrawSpans(Row& row, const TriangleSetup& setup, const Rende
     if (row.stage) {
         job.u = static_cast<int32_t>(setup.u[0].At(dx, dy));
         job.v = static_cast<int32_t>(setup.v[0].At(dx, dy));
-        job.texels = row.stage->texture->Texels(0);
+        PointAtTexels(row);
     }
     row.general(job);
     job.spans = nullptr;
@@ -492,7 +500,7 @@ bool FastRasterizer::DrawRuns(Row& row, const TriangleSetup& setup, const Render
     const int64_t u = setup.u[0].At(dx, dy), v = setup.v[0].At(dx, dy);
     job.u = static_cast<int32_t>(u);
     job.v = static_cast<int32_t>(v);
-    job.texels = texture.Texels(0);
+    PointAtTexels(row);
     if (row.filteredRows) {
         DrawFilteredRun(row, v, px);
         return true;
@@ -661,6 +669,11 @@ bool FastRasterizer::DrawFilteredRectangle(Row& row, const TriangleSetup& setup,
     job.rowWeights = nullptr;
     job.rows = 1;
     return true;
+}
+
+void FastRasterizer::PointAtTexels(Row& row) {
+    SpanJob& job = row.job;
+    job.texels = row.bordered ? row.bordered + job.borderedPitch + 1 : row.stage->texture->Texels(0);
 }
 
 const uint32_t* FastRasterizer::BorderedTexels(const StageSetup& stage) {

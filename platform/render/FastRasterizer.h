@@ -39,6 +39,7 @@ private:
         bool filteredRows = false;  // scaled along the axes: rows filtered across once, then blended down
         bool wholeRows = false;     // a rectangle's rows can go to the span loops in one call
         bool gouraud = false;       // the diffuse colour varies over the shape
+        const uint32_t* bordered = nullptr;  // BorderedTexels for the bilinear loop, when worth making
     };
 
     // The pixels of two triangles that make an axis-aligned rectangle: rows top..bottom, each
@@ -69,6 +70,8 @@ private:
     // A copy of a small texture with a one-texel border addressed as `stage` says, so that runs
     // reaching one texel past a side still read straight rows. Made when a draw first needs it.
     const uint32_t* BorderedTexels(const StageSetup& stage);
+    // Points the job at the texels the general loop reads: the bordered copy where the row has one.
+    static void PointAtTexels(Row& row);
     static constexpr int64_t kMaxBorderedTexels = 128 * 128;
 
     // Scaled quads along the axes, bilinear: every pixel column maps to the same two texel

@@ -42,6 +42,10 @@ struct SpanJob {
     int32_t textureWidth = 0, textureHeight = 0;
     bool wrapU = false, wrapV = false;  // wrap needs power-of-two sides
     int32_t u = 0, v = 0, uStep = 0, vStep = 0;  // texels << 16 at the first pixel, per pixel
+    // SpanSampler::Bilinear: when not 0, `texels` is texel (0, 0) of a copy of the level with a
+    // one-texel border all round, addressed as the level is, rows this many texels apart: each
+    // pixel's two texels of a row then lie side by side whatever the addressing.
+    int32_t borderedPitch = 0;
     // Runs of several rows, one below the other, all `count` pixels long: only for samplers None,
     // Copy, Shifted and Rows with colours White and Constant (nothing else varies along a column).
     int rows = 1;

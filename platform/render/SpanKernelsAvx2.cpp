@@ -42,6 +42,17 @@ struct Ops {
     static V Gather(const uint32_t* base, V index) {
         return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), index, 4);
     }
+    // base[index] and base[index + 1] for each lane: one 64-bit read a pixel, split in two.
+    static void GatherPairs(const uint32_t* base, V index, V& first, V& second) {
+        const auto* pairs = reinterpret_cast<const long long*>(base);
+        const __m256 low = _mm256_castsi256_ps(_mm256_i32gather_epi64(pairs, _mm256_castsi256_si128(index), 4));
+        const __m256 high = _mm256_castsi256_ps(_mm256_i32gather_epi64(pairs, _mm256_extracti128_si256(index, 1), 4));
+        // The shuffles leave lanes 0 1 4 5 | 2 3 6 7; the permutes put them in order.
+        first = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0))),
+                                         _MM_SHUFFLE(3, 1, 2, 0));
+        second = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1))),
+                                          _MM_SHUFFLE(3, 1, 2, 0));
+    }
     // window[index] for indices 0..15: two loads and two permutes instead of a gather.
     static V GatherWindow(const uint32_t* window, V index) {
         const V low = _mm256_permutevar8x32_epi32(Load(window), index);

@@ -40,6 +40,14 @@ struct Ops {
     static V Max32(V a, V b) { return _mm512_max_epi32(a, b); }
     static V MulLo32(V a, V b) { return _mm512_mullo_epi32(a, b); }
     static V Gather(const uint32_t* base, V index) { return _mm512_i32gather_epi32(index, base, 4); }
+    // base[index] and base[index + 1] for each lane: one 64-bit read a pixel, split in two.
+    static void GatherPairs(const uint32_t* base, V index, V& first, V& second) {
+        const V low = _mm512_i32gather_epi64(_mm512_castsi512_si256(index), base, 4);
+        const V high = _mm512_i32gather_epi64(_mm512_extracti64x4_epi64(index, 1), base, 4);
+        const V even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+        first = _mm512_permutex2var_epi32(low, even, high);
+        second = _mm512_permutex2var_epi32(low, _mm512_add_epi32(even, _mm512_set1_epi32(1)), high);
+    }
     // window[index] for indices 0..31: one two-table permute instead of a gather.
     static V GatherWindow(const uint32_t* window, V index) {
         return _mm512_permutex2var_epi32(Load(window), index, Load(window + 16));

@@ -42,6 +42,24 @@ struct Vectors {
         return wrap ? S::And(index, S::Set1(size - 1)) : Clamp(index, 0, size - 1);
     }
 
+    // The first of two neighbouring texels in a copy with a one-texel border (SpanJob::borderedPitch):
+    // clamped to -1 .. size - 1, where both read the side's texel past the ends.
+    static V AddressBordered(V index, int32_t size, bool wrap) {
+        return wrap ? S::And(index, S::Set1(size - 1)) : Clamp(index, -1, size - 1);
+    }
+
+    // The texel rows' first texels of a bilinear block: `upper` is row y0's offset in the level,
+    // `lower` row y0 + 1's.
+    static void TexelRows(V y0, const SpanJob& job, V& upper, V& lower) {
+        if (job.borderedPitch) {
+            upper = S::MulLo32(AddressBordered(y0, job.textureHeight, job.wrapV), S::Set1(job.borderedPitch));
+            lower = S::Add32(upper, S::Set1(job.borderedPitch));
+        } else {
+            upper = S::MulLo32(Address(y0, job.textureHeight, job.wrapV), S::Set1(job.textureWidth));
+            lower = S::MulLo32(Address(S::Add32(y0, S::Set1(1)), job.textureHeight, job.wrapV), S::Set1(job.textureWidth));
+        }
+    }
+
     // Bilinear with one pair of weights for the whole span, both in 1..255 (instruction sets
     // with kHasWeightPairs): each blend is one multiply-add a channel, the bytes biased to
     // signed and paired with the weights (256 - w, w):
@@ -143,10 +161,7 @@ inline __attribute__((always_inline)) void KernelRow(const SpanJob& job, int ahe
     V fixedRow0{}, fixedRow1{}, fixedFvLow{}, fixedFvHigh{};
     if (fixedRows) {
         V sv = S::template Sra32<8>(S::Sub32(v, S::Set1(32768 - 128)));
-        V y0 = S::template Sra32<8>(sv);
-        fixedRow0 = S::MulLo32(W::Address(y0, job.textureHeight, job.wrapV), S::Set1(job.textureWidth));
-        fixedRow1 = S::MulLo32(W::Address(S::Add32(y0, S::Set1(1)), job.textureHeight, job.wrapV),
-                               S::Set1(job.textureWidth));
+        W::TexelRows(S::template Sra32<8>(sv), job, fixedRow0, fixedRow1);
         W::SpreadWeights(S::And(sv, S::Set1(255)), fixedFvLow, fixedFvHigh);
     }
 
@@ -225,25 +240,28 @@ inline __attribute__((always_inline)) void KernelRow(const SpanJob& job, int ahe
             } else {
                 V su = S::template Sra32<8>(S::Sub32(u, S::Set1(32768 - 128)));
                 V x0 = S::template Sra32<8>(su);
-                V x1 = W::Address(S::Add32(x0, S::Set1(1)), job.textureWidth, job.wrapU);
-                x0 = W::Address(x0, job.textureWidth, job.wrapU);
                 V row0, row1, fvLow, fvHigh;
                 if (fixedRows) {
                     row0 = fixedRow0, row1 = fixedRow1, fvLow = fixedFvLow, fvHigh = fixedFvHigh;
                 } else {
                     V sv = S::template Sra32<8>(S::Sub32(v, S::Set1(32768 - 128)));
-                    V y0 = S::template Sra32<8>(sv);
-                    V y1 = W::Address(S::Add32(y0, S::Set1(1)), job.textureHeight, job.wrapV);
-                    y0 = W::Address(y0, job.textureHeight, job.wrapV);
-                    row0 = S::MulLo32(y0, S::Set1(job.textureWidth));
-                    row1 = S::MulLo32(y1, S::Set1(job.textureWidth));
+                    W::TexelRows(S::template Sra32<8>(sv), job, row0, row1);
                     W::SpreadWeights(S::And(sv, S::Set1(255)), fvLow, fvHigh);
                 }
                 // Lanes past the run are never stored: they need not be read.
-                V t00 = S::Gather(job.texels, S::Add32(row0, x0));
-                V t10 = S::Gather(job.texels, S::Add32(row0, x1));
-                V t01 = S::Gather(job.texels, S::Add32(row1, x0));
-                V t11 = S::Gather(job.texels, S::Add32(row1, x1));
+                V t00, t10, t01, t11;
+                if (job.borderedPitch) {
+                    x0 = W::AddressBordered(x0, job.textureWidth, job.wrapU);
+                    S::GatherPairs(job.texels, S::Add32(row0, x0), t00, t10);
+                    S::GatherPairs(job.texels, S::Add32(row1, x0), t01, t11);
+                } else {
+                    V x1 = W::Address(S::Add32(x0, S::Set1(1)), job.textureWidth, job.wrapU);
+                    x0 = W::Address(x0, job.textureWidth, job.wrapU);
+                    t00 = S::Gather(job.texels, S::Add32(row0, x0));
+                    t10 = S::Gather(job.texels, S::Add32(row0, x1));
+                    t01 = S::Gather(job.texels, S::Add32(row1, x0));
+                    t11 = S::Gather(job.texels, S::Add32(row1, x1));
+                }
                 V fuLow, fuHigh;
                 W::SpreadWeights(S::And(su, S::Set1(255)), fuLow, fuHigh);
                 W::Bilinear(t00, t10, t01, t11, fuLow, fuHigh, fvLow, fvHigh, low, high);

@@ -52,6 +52,15 @@ struct Ops {
                               static_cast<int32_t>(base[i[2]]), static_cast<int32_t>(base[i[3]]));
     }
     static V GatherWindow(const uint32_t* window, V index) { return Gather(window, index); }
+    // base[index] and base[index + 1] for each lane.
+    static void GatherPairs(const uint32_t* base, V index, V& first, V& second) {
+        alignas(16) int32_t i[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(i), index);
+        first = _mm_setr_epi32(static_cast<int32_t>(base[i[0]]), static_cast<int32_t>(base[i[1]]),
+                               static_cast<int32_t>(base[i[2]]), static_cast<int32_t>(base[i[3]]));
+        second = _mm_setr_epi32(static_cast<int32_t>(base[i[0] + 1]), static_cast<int32_t>(base[i[1] + 1]),
+                                static_cast<int32_t>(base[i[2] + 1]), static_cast<int32_t>(base[i[3] + 1]));
+    }
     static V LoadDepth(const uint16_t* p) {
         return _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
     }
