@@ -133,12 +133,12 @@ void MapHUD::SetScrollShown(bool shown) { SetShown(scroll_->GetControl(), shown)
 
 void MapHUD::Update(bool paused) {
     TheGame::ScenePauseControl::Apply(*scene_, paused);
-    // A closed map lies over the place and must not take its pointer.
-    if (!opened_) {
-        window_->enabled = false;
+    // A closed map lies over the place and must not take its pointer; an open one takes it.
+    if (window_->enabled != opened_) {
+        window_->enabled = opened_;
         window_->UpdateEnabled();
-        scene_->GetLayerContainer()->input = false;
     }
+    scene_->GetLayerContainer()->input = opened_;
     scene_->Update();
     closeRequested_ = !closeButton_->empty();
     closeButton_->clear();

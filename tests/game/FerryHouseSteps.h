@@ -232,7 +232,8 @@ inline void TheShelfGivesTheCoinAndThePiece(GameRunWorld& run) {
     run.Frames(30);
 }
 
-// The book of the interface panel opens the diary and its close button closes it.
+// The book of the interface panel opens the diary and the map button the map; their close
+// buttons close them.
 inline void TheDiaryOpensAndCloses(GameRunWorld& run) {
     TheGame::HUDManager& hud = Hud(run);
     TheGame::Inventory& inventory = *hud.inventory;
@@ -247,6 +248,8 @@ inline void TheDiaryOpensAndCloses(GameRunWorld& run) {
     const Book books[] = {
         {"left_part_parent/diary_ui_parent/book_selection", [&] { return hud.diary->IsOpened(); },
          hud.diary->GetScene(), "book/close_button", "ferry_house_diary_683x384.png"},
+        {"left_part_parent/map_ui_parent/map_button", [&] { return hud.map->IsOpened(); },
+         hud.map->GetScene(), "root_container/close_button", "ferry_house_map_683x384.png"},
     };
     // The bar covers both buttons when up. A new game keeps it locked up: its lock box
     // frees it.
@@ -258,7 +261,7 @@ inline void TheDiaryOpensAndCloses(GameRunWorld& run) {
         // The bar slides away once the pointer has left it for a while, and the pointer then
         // reaches the buttons without raising it again.
         run.MoveTo(683.0f, 400.0f);
-            AwaitState(run, [&] { return inventory.openProgress == 0.0f; }, "the bar down");
+        AwaitState(run, [&] { return inventory.openProgress == 0.0f; }, "the bar down");
         ClickLayer(run, panel, book.button);
         AwaitState(run, book.opened, "the book open");
         run.Frames(60);

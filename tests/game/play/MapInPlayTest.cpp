@@ -1,7 +1,8 @@
 // The map in play: its button toggles it (never reopening it in the frame that closed it),
 // a locked scene keeps it closed, the diary closes it, a place chosen on it is gone to and an
 // index outside its list is dropped. Its scene lies over the place in the HUD; while the map
-// is closed it takes neither the pointer nor the clicks meant for the place.
+// is closed it takes neither the pointer nor the clicks meant for the place; open, it takes
+// them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -41,6 +42,17 @@ TEST(MapInPlayTest, AClickUnderTheClosedMapFindsTheListedObject) {
     place.Play(2);
     EXPECT_EQ(logic.GetMainPlayer()->GetTopHoveredLayer(), logic.GetMainPlayer()->GetLayer("lamp"));
     EXPECT_FALSE(place.hud->map->GetScroll()->GetControl()->visible);
+
+    // Opened, the map takes the pointer: its slot shows the place's title and the place
+    // under it sees no pointer; closed again, the pointer goes back to the place.
+    place.hud->map->Open();
+    place.Play(2);
+    EXPECT_TRUE(place.hud->map->GetScroll()->GetControl()->visible);
+    EXPECT_EQ(logic.GetMainPlayer()->GetTopHoveredLayer(), nullptr);
+    place.hud->map->Close();
+    place.Play(2);
+    EXPECT_FALSE(place.hud->map->GetScroll()->GetControl()->visible);
+    EXPECT_EQ(logic.GetMainPlayer()->GetTopHoveredLayer(), logic.GetMainPlayer()->GetLayer("lamp"));
     place.ClickAt(120, 320);
     EXPECT_TRUE(logic.Found("lamp"));
     EXPECT_EQ(place.Var("_missclicked_on-hall"), "");
