@@ -28,7 +28,6 @@ public:
     // The registry's extra step: true when the step given is done.
     using FinishLoading = std::function<bool(int32_t step)>;
 
-    static constexpr uint32_t kQueueCapacity = 4000;
     static constexpr int32_t kLastQueueStep = 100;
     static constexpr int32_t kEverything = -1;
 
