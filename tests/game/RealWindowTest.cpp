@@ -180,10 +180,12 @@ public:
     // A click at a point of the game's 1366 x 768 units (y up). The screen has no window
     // manager: the window lies at the screen's corner and the keys go where the pointer is.
     // Screen coordinates keep working when the program makes its window again. The game reads
-    // the button's state once a frame, so the button is held longer than a slow frame.
+    // the button's state and the pointer once a frame, so the button is held longer than a
+    // slow frame, and the pointer stays as long after the release.
     void Click(int x, int y, double holdSeconds = 0.3) {
         MovePointer(x, y);
-        RunTool(display_, {"xdotool", "mousedown", "1", "sleep", std::to_string(holdSeconds), "mouseup", "1"});
+        const std::string hold = std::to_string(holdSeconds);
+        RunTool(display_, {"xdotool", "mousedown", "1", "sleep", hold, "mouseup", "1", "sleep", hold});
     }
     // Without "--sync", which waits for a motion that never comes when the pointer is there.
     void MovePointer(int x, int y) {
