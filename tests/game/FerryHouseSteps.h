@@ -121,12 +121,12 @@ inline void NewGameThenLeaveTheMoorGateFinished(GameRunWorld& run) {
 }
 
 // The key arrives through the give-item pop-up; its button closes it and the key flies to
-// the bar.
-inline void TheKeyComesByPopUp(GameRunWorld& run) {
+// the bar. The pointer and the menu's mist differ between routes, hence the picture's name.
+inline void TheKeyComesByPopUp(GameRunWorld& run, const std::string& golden = "ferry_house_key_pop_up_683x384.png") {
     TheGame::Inventory& inventory = *Hud(run).inventory;
     AwaitState(run, [&] { return inventory.GetPopUp().IsOpen(); }, "the give-item pop-up");
     run.Frames(40);
-    EXPECT_EQ(run.ScreenProblem("ferry_house_key_pop_up_683x384.png"), "");
+    EXPECT_EQ(run.ScreenProblem(golden), "");
     ClickLayer(run, inventory.GetScene(), "give_item_pop_up/window/background/close_button");
     AwaitState(run, [&] { return !inventory.GetPopUp().IsOpen() && Carries(run, "key"); }, "the key in the bar");
     run.Frames(120);
@@ -275,7 +275,8 @@ inline void TheDiaryOpensAndCloses(GameRunWorld& run) {
 
 // Escape pauses the place under the pause window; its main-menu button ends the place,
 // which saves it, and the main menu comes back; its Quit ends the game.
-inline void EscapeThenMainMenuThenQuit(GameRunWorld& run) {
+inline void EscapeThenMainMenuThenQuit(GameRunWorld& run,
+                                       const std::string& menuGolden = "ferry_house_back_in_menu_683x384.png") {
     run.PressKey(SDL_SCANCODE_ESCAPE);
     AwaitState(run, [&] { return run.Variable("_engine_game_logic_state") == "pause"; }, "the pause");
     run.Frames(30);
@@ -287,7 +288,7 @@ inline void EscapeThenMainMenuThenQuit(GameRunWorld& run) {
                "the main menu");
     EXPECT_EQ(*run.Game().GetHUDSlot(), nullptr);
     run.Frames(60);
-    EXPECT_EQ(run.ScreenProblem("ferry_house_back_in_menu_683x384.png"), "");
+    EXPECT_EQ(run.ScreenProblem(menuGolden), "");
 
     EXPECT_FALSE(CorvaneEngine::Engine::IsExiting());
     run.ClickMenuLayer("window_main_menu/controls/button_quit");

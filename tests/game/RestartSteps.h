@@ -1,9 +1,10 @@
-// The sample played, left and started again in the same per-user folders: the saves on disk,
-// read with the game's own readers, hold the finished moor gate; the next start goes on in
-// the ferry house where the player left, the moor gate stays cleared, and the ferry ends the
-// game with the final credits. In process, in a window of the game's own size (see
-// PlaythroughSteps.h for the moor gate's steps).
-#include <SDL_scancode.h>
+#pragma once
+
+// The sample started again in the per-user folders a played game left behind: the saves on
+// disk, read with the game's own readers, hold the finished moor gate; the next start goes on
+// in the ferry house where the player left, the map leads back to the cleared moor gate, and
+// the ferry ends the game with the final credits. Steps for GameRunWorld, each starting where
+// the one before it stopped.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,42 +15,26 @@
 #include "quest/ProfileGameState.h"
 #include "quest/ProfileScene.h"
 #include "tests/game/FerryHouseSteps.h"
-#include "tests/game/PlaythroughSteps.h"
 #include "tests/game/SavedProfiles.h"
 #include "tools/GUITextTool.h"
 
-namespace {
+namespace RestartSteps {
 
 using GameRunTest::GameRunWorld;
 using namespace FerryHouseSteps;
 
-constexpr const char* kFirstList[] = {"lantern", "quill", "bell", "horseshoe"};
+inline constexpr const char* kFirstList[] = {"lantern", "quill", "bell", "horseshoe"};
 
-// The player walks from the finished moor gate to the ferry house, where the key comes by
-// pop-up; its button sends the key to the bar.
-void WalkToTheFerryHouseForTheKey(GameRunWorld& run) {
+// The player walks from the finished moor gate to the ferry house.
+inline void WalkToTheFerryHouse(GameRunWorld& run) {
     ClickPlaceLayer(run, "to_ferry_house");
     AwaitState(run, [&] { return InPlace(run, "ferry_house"); }, "the ferry house");
-    TheGame::Inventory& inventory = *Hud(run).inventory;
-    AwaitState(run, [&] { return inventory.GetPopUp().IsOpen(); }, "the give-item pop-up");
-    run.Frames(40);
-    ClickLayer(run, inventory.GetScene(), "give_item_pop_up/window/background/close_button");
-    AwaitState(run, [&] { return !inventory.GetPopUp().IsOpen() && Carries(run, "key"); }, "the key in the bar");
-    run.Frames(120);
-}
-
-// Escape pauses the place; the player closes the window, which ends the game.
-void PauseThenCloseTheWindow(GameRunWorld& run) {
-    run.PressKey(SDL_SCANCODE_ESCAPE);
-    AwaitState(run, [&] { return run.Variable("_engine_game_logic_state") == "pause"; }, "the pause");
-    run.Frames(30);
-    run.CloseWindow();
 }
 
 // What the game left on disk, read as the next start reads it: one undamaged profile whose
 // integrity code matches its folder, the moor gate's two lists found with the second one
 // current, and the moor gate's completion among the gameplay's variables.
-void ExpectTheFinishedMoorGateOnDisk(GameRunWorld& run) {
+inline void ExpectTheFinishedMoorGateOnDisk(GameRunWorld& run) {
     GameRunTest::SavedProfiles saved(GameRunTest::kInstall, run.UserFolder(), run.world.Root() / "checker");
     EXPECT_FALSE(saved.Manager().IsDamaged());
     EXPECT_FALSE(std::filesystem::exists(run.UserFolder() / "profiles_damaged"));
@@ -72,7 +57,7 @@ void ExpectTheFinishedMoorGateOnDisk(GameRunWorld& run) {
 }
 
 // The restarted menu greets the player and shows the story's progress.
-void ExpectTheMenuOfTheSavedGame(GameRunWorld& run) {
+inline void ExpectTheMenuOfTheSavedGame(GameRunWorld& run) {
     run.SkipLogosToTheMenu();
     ASSERT_EQ(run.Variable("_engine_is_any_profile"), "1");
     const auto* greeting = dynamic_cast<const CorvaneEngine::GUITextLabel*>(
@@ -85,20 +70,34 @@ void ExpectTheMenuOfTheSavedGame(GameRunWorld& run) {
     EXPECT_EQ(run.ScreenProblem("restart_menu_683x384.png"), "");
 }
 
-// Continue goes on in the ferry house: nothing is handed over again, the key is in the bar.
-void ContinueInTheFerryHouse(GameRunWorld& run) {
+// Continue goes on in the ferry house as the player left it: the chest stands open, nothing
+// is handed over again, the coin is in the bar.
+inline void ContinueInTheFerryHouse(GameRunWorld& run) {
     run.ClickMenuLayer("window_main_menu/controls/button_continue");
     AwaitState(run, [&] { return InPlace(run, "ferry_house"); }, "the ferry house");
     run.Frames(120);
     EXPECT_FALSE(Hud(run).inventory->GetPopUp().IsOpen());
-    EXPECT_TRUE(Carries(run, "key"));
+    EXPECT_TRUE(Carries(run, "coin"));
+    EXPECT_FALSE(Carries(run, "key"));
+    EXPECT_EQ(PlaceLayerWindow(run, "chest_open").GetAlpha(), 1.0f);
+    EXPECT_EQ(run.ScreenProblem("restart_ferry_house_683x384.png"), "");
 }
 
-// The way back leads to the moor gate: every object of the finished lists is gone and the
-// way to the ferry house shows.
-void BackToTheClearedMoorGate(GameRunWorld& run) {
-    ClickPlaceLayer(run, "to_moor_gate");
+// The map's slot of the moor gate leads there: every object of the finished lists is gone and
+// the way to the ferry house shows.
+inline void TheMapLeadsToTheClearedMoorGate(GameRunWorld& run) {
+    TheGame::HUDManager& hud = Hud(run);
+    TheGame::Inventory& inventory = *hud.inventory;
+    // The bar, when up, covers the map's button: the pointer leaves it until it slides away.
+    run.MoveTo(683.0f, 400.0f);
+    AwaitState(run, [&] { return inventory.openProgress == 0.0f; }, "the bar down");
+    ClickLayer(run, *hud.ui->GetScene(), "left_part_parent/map_ui_parent/map_button");
+    AwaitState(run, [&] { return hud.map->IsOpened(); }, "the map open");
+    run.Frames(60);
+    EXPECT_EQ(run.ScreenProblem("restart_map_683x384.png"), "");
+    ClickLayer(run, *hud.map->GetScene(), "root_container/moor_gate/slot/opened_picture");
     AwaitState(run, [&] { return InPlace(run, "moor_gate"); }, "the moor gate");
+    EXPECT_FALSE(hud.map->IsOpened());
     run.Frames(120);
     SceneTools::ScenePlayer& gate = *Place(run)->GetMainPlayer();
     for (const char* item : kFirstList) {
@@ -109,29 +108,9 @@ void BackToTheClearedMoorGate(GameRunWorld& run) {
     EXPECT_EQ(run.ScreenProblem("restart_moor_gate_683x384.png"), "");
 }
 
-// Back at the ferry house the key, taken from the bar onto the chest, opens it.
-void BackToOpenTheChest(GameRunWorld& run) {
-    ClickPlaceLayer(run, "to_ferry_house");
-    AwaitState(run, [&] { return InPlace(run, "ferry_house"); }, "the ferry house");
-    run.Frames(60);
-    TheGame::Inventory& inventory = *Hud(run).inventory;
-    const CorvaneEngine::Vector2 slot = inventory.GetItemSlotCenter("key");
-    run.ClickAt(slot.x, slot.y);
-    ASSERT_NE(inventory.GetHeldSlot(), nullptr) << "the key was not taken up";
-    const CorvaneEngine::GUIWindow& chest = *Place(run)->GetMainPlayer()->GetLayer("chest")->GetWindow();
-    const CorvaneEngine::Vector2 corner = chest.GetAbsolutePosition();
-    const CorvaneEngine::Vector2 middle{corner.x + chest.GetSize().x / 2.0f, corner.y + chest.GetSize().y / 2.0f};
-    run.MoveTo(middle.x, middle.y);
-    run.Frames(20);
-    run.ClickAt(middle.x, middle.y);
-    AwaitState(run, [&] { return !Carries(run, "key") && inventory.GetHeldSlot() == nullptr; }, "the key used up");
-    run.Frames(60);
-    EXPECT_EQ(Place(run)->GetMainPlayer()->GetLayer("chest_open")->GetWindow()->GetAlpha(), 1.0f);
-}
-
 // The ferry ends the game: the menu comes back on the final credits, which stop on their
 // closing title; the story counts as done.
-void TheFerryEndsTheGame(GameRunWorld& run) {
+inline void TheFerryEndsTheGame(GameRunWorld& run) {
     ClickPlaceLayer(run, "ferry");
     AwaitState(run, [&] { return run.Variable(TheGame::GameHandlerGameCredits::kOpenVariable) == "final"; },
                "the final credits");
@@ -153,24 +132,4 @@ void TheFerryEndsTheGame(GameRunWorld& run) {
     EXPECT_EQ(run.ScreenProblem("restart_final_credits_683x384.png"), "");
 }
 
-TEST(RestartRun, TheNextStartGoesOnWhereThePlayerLeftAndTheFerryEndsTheGame) {
-    Playthrough::Route route;
-    GameRunWorld& run = route.Run();
-    run.SkipLogosToTheMenu();
-    ASSERT_NO_FATAL_FAILURE(route.WelcomeAs("Pia"));
-    ASSERT_NO_FATAL_FAILURE(route.NewCasualGame());
-    ASSERT_NO_FATAL_FAILURE(route.FindTheFirstList());
-    ASSERT_NO_FATAL_FAILURE(route.PlayTheCardPairs());
-    ASSERT_NO_FATAL_FAILURE(WalkToTheFerryHouseForTheKey(run));
-    ASSERT_NO_FATAL_FAILURE(PauseThenCloseTheWindow(run));
-    ASSERT_NO_FATAL_FAILURE(ExpectTheFinishedMoorGateOnDisk(run));
-
-    run.Restart();
-    ASSERT_NO_FATAL_FAILURE(ExpectTheMenuOfTheSavedGame(run));
-    ASSERT_NO_FATAL_FAILURE(ContinueInTheFerryHouse(run));
-    ASSERT_NO_FATAL_FAILURE(BackToTheClearedMoorGate(run));
-    ASSERT_NO_FATAL_FAILURE(BackToOpenTheChest(run));
-    ASSERT_NO_FATAL_FAILURE(TheFerryEndsTheGame(run));
-}
-
-}  // namespace
+}  // namespace RestartSteps
