@@ -21,6 +21,7 @@
 #include <string>
 
 #include "bench/SampleGameWorld.h"
+#include "engine/Engine.h"
 #include "framework/GameBase.h"
 #include "game/shell/GameLoader.h"
 
@@ -58,6 +59,7 @@ void StartUpToFirstPresentedFrame(benchmark::State& state) {
         state.PauseTiming();
         loader->Shutdown();
         loader.reset();
+        CorvaneEngine::Engine::ReleaseManagers();
         state.ResumeTiming();
     }
     state.counters["game_ms"] = game;
@@ -66,9 +68,10 @@ void StartUpToFirstPresentedFrame(benchmark::State& state) {
     state.counters["total_ms"] = total;
     state.counters["goal_ratio"] = total / kStartUpGoalMs;
 }
-// One start-up per process: the engine's managers live as long as the process, and a
-// second game cannot open the sound device the first one still holds. Run the
-// benchmarks one at a time (--benchmark_filter) and take the lowest of several runs.
+// A cold start is timed once per process (a second start in the same process finds files
+// already read and memory already pooled): take the lowest of several runs of the program.
+// The engine's managers outlive a game; they are released after each, so the next benchmark's
+// game starts afresh and can open the sound device again.
 BENCHMARK(StartUpToFirstPresentedFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void SceneFrame(benchmark::State& state) {
@@ -79,6 +82,7 @@ void SceneFrame(benchmark::State& state) {
     game->Frame();
     for (auto _ : state) game->Frame();
     loader.Shutdown();
+    CorvaneEngine::Engine::ReleaseManagers();
 }
 BENCHMARK(SceneFrame)->Unit(benchmark::kMillisecond);
 

@@ -67,6 +67,26 @@ Engine::Engine(const EngineSettings& settings) : settings_(settings) {
     SetRandomSeed(kEngineRandomSeed);
 }
 
+void Engine::ReleaseManagers() {
+    GUIManager::Reset();
+    SoundManager::Reset();
+    SoundSystem::Reset();
+    Controls::Reset();
+    ParticleSystemManager::Reset();
+    SpriteGroupManager::Reset();
+    ModelManager::Reset();
+    ShaderManager::Reset();
+    LightManager::Reset();
+    CameraManager::Reset();
+    RenderSystem::Reset();
+    Window::Reset();
+    TextureInfoBox::Reset();
+    Config::Reset();
+    FileManager::Reset();
+    TimerManager::Reset();
+    MessageManager::Reset();
+}
+
 void Engine::CreateManagers() {
     const EngineSettings& s = settings_;
     // From here on every step can log.

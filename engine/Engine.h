@@ -36,6 +36,9 @@ public:
     static void RequestExit();
     // Whether "exit" has fired; also true while it is not registered.
     static bool IsExiting();
+    // The managers outlive the engine object, as the game's shutdown expects. This deletes
+    // them, the last made first, so that another engine can start in the same process.
+    static void ReleaseManagers();
 
     // The settings' title, " v" and the version as hundreds: 105 gives "<title> v1.05".
     std::u16string GetTitle() const;

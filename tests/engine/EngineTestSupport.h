@@ -33,25 +33,7 @@
 namespace TestSupport {
 
 // Empties every engine holder, in the order the process end would: the log last.
-inline void ResetEngineManagers() {
-    CorvaneEngine::GUIManager::Reset();
-    CorvaneEngine::SoundManager::Reset();
-    CorvaneEngine::SoundSystem::Reset();
-    CorvaneEngine::Controls::Reset();
-    CorvaneEngine::ParticleSystemManager::Reset();
-    CorvaneEngine::SpriteGroupManager::Reset();
-    CorvaneEngine::ModelManager::Reset();
-    CorvaneEngine::ShaderManager::Reset();
-    CorvaneEngine::LightManager::Reset();
-    CorvaneEngine::CameraManager::Reset();
-    CorvaneEngine::RenderSystem::Reset();
-    CorvaneEngine::Window::Reset();
-    CorvaneEngine::TextureInfoBox::Reset();
-    CorvaneEngine::Config::Reset();
-    CorvaneEngine::FileManager::Reset();
-    CorvaneEngine::TimerManager::Reset();
-    CorvaneEngine::MessageManager::Reset();
-}
+inline void ResetEngineManagers() { CorvaneEngine::Engine::ReleaseManagers(); }
 
 // A native absolute path as the engine writes it.
 inline std::u16string EnginePath(const std::filesystem::path& native) {
