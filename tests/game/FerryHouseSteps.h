@@ -34,6 +34,7 @@
 #include "game/shell/Profile.h"
 #include "game/shell/ProfileManager.h"
 #include "game/shell/PuzzlePieceCollector.h"
+#include "game/shell/ScoreState.h"
 #include "quest/Achievement.h"
 #include "quest/AchievementManager.h"
 #include "quest/HintSystem.h"
@@ -297,8 +298,8 @@ inline void EscapeThenMainMenuThenQuit(GameRunWorld& run,
 
 // What the way out saved, read back by a profile list of its own from the user folder while
 // the game's file system is still up: the coin alone in the bar, the ferry house's quests
-// done up to the ferry, the chest's achievement received and the moor gate's hint-free
-// finish counted once.
+// done up to the ferry, the chest's achievement received, the moor gate's hint-free
+// finish counted once, and the chest's points in the score.
 inline void TheSavesHoldTheFerryHouse(GameRunWorld& run) {
     TheGame::ProfileManager saved(run.Game().GetUserFolder());
     ASSERT_EQ(saved.GetProfileCount(), 1u);
@@ -320,6 +321,9 @@ inline void TheSavesHoldTheFerryHouse(GameRunWorld& run) {
     const Ostrel::Achievement& noHint = *profile.GetAchievementManager().FindAchievement("achievment_02");
     EXPECT_EQ(noHint.progress, 1);
     EXPECT_EQ(noHint.keys, std::vector<std::string>{"moor_gate"});
+    // The chest's award, counted once under its id.
+    EXPECT_EQ(profile.GetTotalScore(), 250);
+    EXPECT_EQ(profile.GetScoreState().GetNames(), std::set<std::string>{"ferry_chest"});
 }
 
 }  // namespace FerryHouseSteps
