@@ -288,42 +288,46 @@ bool FastRasterizer::HalvesRuns(const TriangleSetup* const halves[2], int minX, 
     const size_t rows = static_cast<size_t>(maxY - minY + 1);
     if (spans_.size() < 2 * rows) spans_.resize(2 * rows);
     if (splits_.size() < rows) splits_.resize(rows);
-    EdgeBound bounds[2][3] = {
-        {halves[0]->edges[0], halves[0]->edges[1], halves[0]->edges[2]},
-        {halves[1]->edges[0], halves[1]->edges[1], halves[1]->edges[2]},
-    };
-    int side = 0;  // 1: the first half lies left of the second, -1: right of it, 0: not seen yet
-    for (int py = minY; py <= maxY; ++py) {
-        int64_t firsts[2] = {}, lasts[2] = {};
-        bool present[2] = {false, false};
-        for (int i = 0; i < 2; ++i) {
-            const TriangleSetup& half = *halves[i];
-            if (py < half.minY || py > half.maxY) continue;
-            int64_t first = 0, last = half.maxX - half.minX;
-            for (EdgeBound& bound : bounds[i]) {
-                bound.Clip(first, last);
-                bound.NextRow();
-            }
-            if (first > last) continue;
-            firsts[i] = first + half.minX;
-            lasts[i] = last + half.minX;
-            present[i] = true;
+    if (halfRuns_.size() < 4 * rows) halfRuns_.resize(4 * rows);
+    // Each half's run on each row of the box (first, last in box columns; empty when first > last),
+    // one half at a time so that its three edges stay in registers.
+    for (int i = 0; i < 2; ++i) {
+        const TriangleSetup& half = *halves[i];
+        int32_t* runs = halfRuns_.data() + 2 * i * rows;
+        for (int py = minY; py < half.minY; ++py) runs[2 * (py - minY)] = 1, runs[2 * (py - minY) + 1] = 0;
+        for (int py = half.maxY + 1; py <= maxY; ++py) runs[2 * (py - minY)] = 1, runs[2 * (py - minY) + 1] = 0;
+        EdgeBound a(half.edges[0]), b(half.edges[1]), c(half.edges[2]);
+        const int64_t width = half.maxX - half.minX, offset = half.minX - minX;
+        for (int py = half.minY; py <= half.maxY; ++py) {
+            int64_t first = 0, last = width;
+            a.Clip(first, last), b.Clip(first, last), c.Clip(first, last);
+            a.NextRow(), b.NextRow(), c.NextRow();
+            const bool empty = first > last;
+            runs[2 * (py - minY)] = empty ? 1 : static_cast<int32_t>(first + offset);
+            runs[2 * (py - minY) + 1] = empty ? 0 : static_cast<int32_t>(last + offset);
         }
-        int32_t* span = spans_.data() + 2 * (py - minY);
-        int32_t& split = splits_[py - minY];  // for now: pixels of the first half
+    }
+    const int32_t* firstRuns = halfRuns_.data();
+    const int32_t* secondRuns = firstRuns + 2 * rows;
+    int side = 0;  // 1: the first half lies left of the second, -1: right of it, 0: not seen yet
+    for (size_t r = 0; r < rows; ++r) {
+        const int32_t first0 = firstRuns[2 * r], last0 = firstRuns[2 * r + 1];
+        const int32_t first1 = secondRuns[2 * r], last1 = secondRuns[2 * r + 1];
+        const bool present0 = first0 <= last0, present1 = first1 <= last1;
+        int32_t* span = spans_.data() + 2 * r;
+        int32_t& split = splits_[r];  // for now: pixels of the first half
         span[0] = span[1] = split = 0;
-        if (present[0] && present[1]) {
-            const int rowSide = firsts[1] == lasts[0] + 1 ? 1 : (firsts[0] == lasts[1] + 1 ? -1 : 0);
+        if (present0 && present1) {
+            const int rowSide = first1 == last0 + 1 ? 1 : (first0 == last1 + 1 ? -1 : 0);
             if (rowSide == 0 || rowSide == -side) return false;
             side = rowSide;
-            span[0] = static_cast<int32_t>(std::min(firsts[0], firsts[1]) - minX);
-            span[1] = static_cast<int32_t>(std::max(lasts[0], lasts[1]) - std::min(firsts[0], firsts[1]) + 1);
-            split = static_cast<int32_t>(lasts[0] - firsts[0] + 1);
-        } else if (present[0] || present[1]) {
-            const int i = present[0] ? 0 : 1;
-            span[0] = static_cast<int32_t>(firsts[i] - minX);
-            span[1] = static_cast<int32_t>(lasts[i] - firsts[i] + 1);
-            split = i == 0 ? span[1] : 0;
+            span[0] = std::min(first0, first1);
+            span[1] = std::max(last0, last1) - span[0] + 1;
+            split = last0 - first0 + 1;
+        } else if (present0) {
+            span[0] = first0, span[1] = last0 - first0 + 1, split = span[1];
+        } else if (present1) {
+            span[0] = first1, span[1] = last1 - first1 + 1;
         }
     }
     firstOnLeft = side >= 0;

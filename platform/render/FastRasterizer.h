@@ -111,6 +111,7 @@ private:
     std::vector<uint32_t> edgeRows_;  // texel rows gathered for runs that reach past a side
     std::vector<int32_t> spans_;      // per row of a shape's box: first column (from the box's left), count
     std::vector<int32_t> splits_;     // DrawHalves: per row, pixels of the run on the left half
+    std::vector<int32_t> halfRuns_;   // HalvesRuns: each half's first and last column per row
     std::vector<uint32_t> rectangleRows_;  // DrawFilteredRectangle: its texel rows filtered across
     std::vector<const uint32_t*> rowTexels_;
     std::vector<int32_t> rowWeights_;
