@@ -231,6 +231,16 @@ bool FastRasterizer::DrawHalves(const TriangleSetup& first, const TriangleSetup&
             if (!FitsIn32Bits(shifted, maxX - minX, maxY - minY)) return false;
         }
     }
+    // A small quad's rows of the target are likely out of the cache: asked for before its runs
+    // are worked out, so that the misses overlap that work.
+    const int boxWidth = maxX - minX + 1;
+    if (boxWidth <= kPrefetchWidth) {
+        for (int py = minY; py <= std::min(maxY, minY + 2 * kPrefetchRows - 1); ++py) {
+            const uint32_t* rowStart = target.color + static_cast<size_t>(py) * target.width + minX;
+            for (int x = 0; x < boxWidth; x += 16) __builtin_prefetch(rowStart + x, 1);
+            __builtin_prefetch(rowStart + boxWidth - 1, 1);
+        }
+    }
     bool firstOnLeft = true;
     if (!HalvesRuns(halves, minX, minY, maxY, firstOnLeft)) return false;
 
