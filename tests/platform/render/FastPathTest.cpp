@@ -428,8 +428,9 @@ TEST_P(FastPaths, TurnedParticlesMatchTheReference) {
 
 // Two triangles in a row of a list that look like a quad's halves to the pair path but are not:
 // apart on the same rows, overlapping, a dart whose halves meet only along part of their rows,
-// and two slanted halves apart above and overlapping below; then a turned quad's true halves,
-// whose texture planes differ in their last bits, so that each pixel must come from its own half.
+// and two slanted halves apart above and overlapping below; then true halves of quads whose
+// texture planes differ (an upright quad's by its mapping, a turned quad's in their last bits),
+// so that each pixel must come from its own half.
 void DrawLookalikePairs(RenderDevice& device, TextureFilter filter) {
     std::mt19937 random(41);
     std::vector<uint32_t> texels(16 * 16);
@@ -456,6 +457,8 @@ void DrawLookalikePairs(RenderDevice& device, TextureFilter filter) {
              {50, 14, 0, 1}},
         // slanted towards each other: apart above, overlapping below
         Pair{Corner{2, 18, 0, 0}, {12, 30, 1, 1}, {2, 30, 0, 1}, {14, 18, 1, 0}, {14, 30, 1, 1}, {4, 30.5f, 0, 1}},
+        // an upright quad with its sides on pixel centres, its halves mapping the texture apart
+        Pair{Corner{43, 20, 0, 0}, {63, 20, 1, 0}, {43, 33, 0, 1}, {43, 33, 0, 1}, {63, 20, 1, 0}, {63, 33, 0.8f, 1.3f}},
         // a turned quad's true halves, for comparison
         Pair{Corner{30, 17, 0.5f, 0}, {41.3f, 23.1f, 1, 0.5f}, {24.2f, 27.9f, 0, 0.5f}, {24.2f, 27.9f, 0, 0.5f},
              {41.3f, 23.1f, 1, 0.5f}, {35.4f, 34, 0.5f, 1}},
