@@ -207,9 +207,144 @@ bool FastRasterizer::Draw(const TriangleSetup& setup, const DrawState& state, bo
 
 bool FastRasterizer::DrawPair(const TriangleSetup& first, const TriangleSetup& second, const DrawState& state,
                               bool depthTest, const RenderTarget& target) {
-    if (!SamePlanes(first, second, state, depthTest)) return false;
+    if (!SamePlanes(first, second, state, depthTest)) return DrawHalves(first, second, state, depthTest, target);
     const TriangleSetup* shapes[2] = {&first, &second};
     return DrawShapes(shapes, 2, state, depthTest, target);
+}
+
+bool FastRasterizer::DrawHalves(const TriangleSetup& first, const TriangleSetup& second, const DrawState& state,
+                                bool depthTest, const RenderTarget& target) {
+    const StageSetup* stage = state.stageCount > 0 && state.stages[0].texture ? &state.stages[0] : nullptr;
+    if (!stage || depthTest || !first.affine || !second.affine || !first.constantColor || !second.constantColor ||
+        first.packedColor != second.packedColor || first.filter[0] != second.filter[0]) {
+        return false;
+    }
+    const TriangleSetup* halves[2] = {&first, &second};
+    const int minX = std::min(first.minX, second.minX), minY = std::min(first.minY, second.minY);
+    const int maxX = std::max(first.maxX, second.maxX), maxY = std::max(first.maxY, second.maxY);
+    for (const TriangleSetup* half : halves) {
+        // 1:1 runs have their own copying loops.
+        if (half->u[0].stepX == (int64_t{1} << kTexelFractionBits) && half->v[0].stepX == 0) return false;
+        for (const FixedPlane* plane : {&half->u[0], &half->v[0]}) {
+            FixedPlane shifted = *plane;
+            shifted.base = plane->At(minX - half->minX, minY - half->minY);
+            if (!FitsIn32Bits(shifted, maxX - minX, maxY - minY)) return false;
+        }
+    }
+    // A small quad's rows of the target are likely out of the cache: asked for before its runs
+    // are worked out, so that the misses overlap that work.
+    const int boxWidth = maxX - minX + 1;
+    if (boxWidth <= kPrefetchWidth) {
+        for (int py = minY; py <= std::min(maxY, minY + 2 * kPrefetchRows - 1); ++py) {
+            const uint32_t* rowStart = target.color + static_cast<size_t>(py) * target.width + minX;
+            for (int x = 0; x < boxWidth; x += 16) __builtin_prefetch(rowStart + x, 1);
+            __builtin_prefetch(rowStart + boxWidth - 1, 1);
+        }
+    }
+    bool firstOnLeft = true;
+    if (!HalvesRuns(halves, minX, minY, maxY, firstOnLeft)) return false;
+
+    const bool linear = first.filter[0] == TextureFilter::Linear;
+    const SpanColor color = first.packedColor == 0xFFFFFFFFu ? SpanColor::White : SpanColor::Constant;
+    Row row;
+    row.stage = stage;
+    row.linear = linear;
+    row.general = pick_(linear ? SpanSampler::Bilinear : SpanSampler::Point, color, blend_);
+    const DeviceTexture& texture = *stage->texture;
+    if (linear) {
+        const int64_t pixels = int64_t{maxX - minX + 1} * (maxY - minY + 1);
+        if (borderedFor_ == stage || int64_t{texture.Width()} * texture.Height() <= pixels) {
+            row.bordered = BorderedTexels(*stage);
+        }
+    }
+    const TriangleSetup& left = firstOnLeft ? first : second;
+    const TriangleSetup& right = firstOnLeft ? second : first;
+    SpanJob& job = row.job;
+    StartJob(row, left, target, minX, minY, false);
+    job.color = first.packedColor;
+    job.textureWidth = static_cast<int32_t>(texture.Width());
+    job.textureHeight = static_cast<int32_t>(texture.Height());
+    job.wrapU = stage->wrapU;
+    job.wrapV = stage->wrapV;
+    job.borderedPitch = row.bordered ? job.textureWidth + 2 : 0;
+    job.targetPitch = target.width;
+    auto planesOf = [&](const TriangleSetup& half) {
+        auto at = [&](const FixedPlane& plane) {
+            return static_cast<int32_t>(plane.At(minX - half.minX, minY - half.minY));
+        };
+        const FixedPlane &u = half.u[0], &v = half.v[0];
+        return SpanJob::TexturePlanes{at(u),
+                                      at(v),
+                                      static_cast<int32_t>(u.stepX),
+                                      static_cast<int32_t>(v.stepX),
+                                      static_cast<int32_t>(u.stepY),
+                                      static_cast<int32_t>(v.stepY)};
+    };
+    const SpanJob::TexturePlanes leftPlanes = planesOf(left);
+    job.u = leftPlanes.u, job.v = leftPlanes.v;
+    job.uStep = leftPlanes.uStep, job.vStep = leftPlanes.vStep;
+    job.uRowStep = leftPlanes.uRowStep, job.vRowStep = leftPlanes.vRowStep;
+    job.right = planesOf(right);
+    job.rows = maxY - minY + 1;
+    job.spans = spans_.data();
+    job.splits = splits_.data();
+    PointAtTexels(row);
+    row.general(job);
+    return true;
+}
+
+bool FastRasterizer::HalvesRuns(const TriangleSetup* const halves[2], int minX, int minY, int maxY,
+                                bool& firstOnLeft) {
+    const size_t rows = static_cast<size_t>(maxY - minY + 1);
+    if (spans_.size() < 2 * rows) spans_.resize(2 * rows);
+    if (splits_.size() < rows) splits_.resize(rows);
+    if (halfRuns_.size() < 4 * rows) halfRuns_.resize(4 * rows);
+    // Each half's run on each row of the box (first, last in box columns; empty when first > last),
+    // one half at a time so that its three edges stay in registers.
+    for (int i = 0; i < 2; ++i) {
+        const TriangleSetup& half = *halves[i];
+        int32_t* runs = halfRuns_.data() + 2 * i * rows;
+        for (int py = minY; py < half.minY; ++py) runs[2 * (py - minY)] = 1, runs[2 * (py - minY) + 1] = 0;
+        for (int py = half.maxY + 1; py <= maxY; ++py) runs[2 * (py - minY)] = 1, runs[2 * (py - minY) + 1] = 0;
+        EdgeBound a(half.edges[0]), b(half.edges[1]), c(half.edges[2]);
+        const int64_t width = half.maxX - half.minX, offset = half.minX - minX;
+        for (int py = half.minY; py <= half.maxY; ++py) {
+            int64_t first = 0, last = width;
+            a.Clip(first, last), b.Clip(first, last), c.Clip(first, last);
+            a.NextRow(), b.NextRow(), c.NextRow();
+            const bool empty = first > last;
+            runs[2 * (py - minY)] = empty ? 1 : static_cast<int32_t>(first + offset);
+            runs[2 * (py - minY) + 1] = empty ? 0 : static_cast<int32_t>(last + offset);
+        }
+    }
+    const int32_t* firstRuns = halfRuns_.data();
+    const int32_t* secondRuns = firstRuns + 2 * rows;
+    int side = 0;  // 1: the first half lies left of the second, -1: right of it, 0: not seen yet
+    for (size_t r = 0; r < rows; ++r) {
+        const int32_t first0 = firstRuns[2 * r], last0 = firstRuns[2 * r + 1];
+        const int32_t first1 = secondRuns[2 * r], last1 = secondRuns[2 * r + 1];
+        const bool present0 = first0 <= last0, present1 = first1 <= last1;
+        int32_t* span = spans_.data() + 2 * r;
+        int32_t& split = splits_[r];  // for now: pixels of the first half
+        span[0] = span[1] = split = 0;
+        if (present0 && present1) {
+            const int rowSide = first1 == last0 + 1 ? 1 : (first0 == last1 + 1 ? -1 : 0);
+            if (rowSide == 0 || rowSide == -side) return false;
+            side = rowSide;
+            span[0] = std::min(first0, first1);
+            span[1] = std::max(last0, last1) - span[0] + 1;
+            split = last0 - first0 + 1;
+        } else if (present0) {
+            span[0] = first0, span[1] = last0 - first0 + 1, split = span[1];
+        } else if (present1) {
+            span[0] = first1, span[1] = last1 - first1 + 1;
+        }
+    }
+    firstOnLeft = side >= 0;
+    if (!firstOnLeft) {
+        for (size_t r = 0; r < rows; ++r) splits_[r] = spans_[2 * r + 1] - splits_[r];
+    }
+    return true;
 }
 
 bool FastRasterizer::SamePlanes(const TriangleSetup& a, const TriangleSetup& b, const DrawState& state,

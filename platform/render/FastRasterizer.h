@@ -22,7 +22,9 @@ public:
     // `depthTest` false skips the state's depth test (the device knows every pixel passes).
     bool Draw(const TriangleSetup& setup, const DrawState& state, bool depthTest, const RenderTarget& target);
     // Two triangles of one quad: when their attribute planes are the same to the last bit, draws
-    // them as one shape (one run per row) and returns true; otherwise draws nothing.
+    // them as one shape (one run per row) and returns true. A turned or scaled quad whose halves'
+    // texture planes differ is drawn one run per row too, each pixel from its own half's planes.
+    // Otherwise draws nothing and returns false.
     bool DrawPair(const TriangleSetup& first, const TriangleSetup& second, const DrawState& state, bool depthTest,
                   const RenderTarget& target);
 
@@ -52,6 +54,15 @@ private:
                        bool depthTest);
 
     static bool SamePlanes(const TriangleSetup& a, const TriangleSetup& b, const DrawState& state, bool depthTest);
+    // Two halves of a quad with their own texture planes, side by side on every row: one run a
+    // row, split where one half ends (SpanJob::splits). False, drawing nothing, for halves with
+    // different colours or filters, a depth test, 1:1 runs, or rows the two do not share as a
+    // left and a right part.
+    bool DrawHalves(const TriangleSetup& first, const TriangleSetup& second, const DrawState& state, bool depthTest,
+                    const RenderTarget& target);
+    // Each row's run of both halves into spans_ and splits_, `firstOnLeft` telling which half
+    // the splits count. False where a row's runs are apart or the halves swap sides.
+    bool HalvesRuns(const TriangleSetup* const halves[2], int minX, int minY, int maxY, bool& firstOnLeft);
     bool DrawShapes(const TriangleSetup* const* shapes, int count, const DrawState& state, bool depthTest,
                     const RenderTarget& target);
     // Points the job at pixel (px, py): target, depth and the planes' values there.
@@ -99,6 +110,8 @@ private:
     const StageSetup* borderedFor_ = nullptr;  // the stage of the current draw `bordered_` holds
     std::vector<uint32_t> edgeRows_;  // texel rows gathered for runs that reach past a side
     std::vector<int32_t> spans_;      // per row of a shape's box: first column (from the box's left), count
+    std::vector<int32_t> splits_;     // DrawHalves: per row, pixels of the run on the left half
+    std::vector<int32_t> halfRuns_;   // HalvesRuns: each half's first and last column per row
     std::vector<uint32_t> rectangleRows_;  // DrawFilteredRectangle: its texel rows filtered across
     std::vector<const uint32_t*> rowTexels_;
     std::vector<int32_t> rowWeights_;

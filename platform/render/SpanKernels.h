@@ -57,6 +57,14 @@ struct SpanJob {
     // and every plane moves by its row step. Only for samplers None, Point and Bilinear.
     const int32_t* spans = nullptr;
     int32_t uRowStep = 0, vRowStep = 0;
+    // Two shapes side by side on each row of `spans` (samplers Point and Bilinear, colours White
+    // and Constant, no depth test): when `splits` is set, row r's first `splits[r]` pixels take the
+    // texture planes above and the rest the `right` planes, each evaluated at the first row's
+    // `target` as those above are.
+    const int32_t* splits = nullptr;
+    struct TexturePlanes {
+        int32_t u = 0, v = 0, uStep = 0, vStep = 0, uRowStep = 0, vRowStep = 0;
+    } right;
     int32_t channelRowSteps[4] = {};
     // SpanSampler::Rows over several rows: when set, row r reads rowTexels[2r] and rowTexels[2r + 1]
     // (upper and lower) blended down by rowWeights[r], in place of texels, texelsBelow and fv.

@@ -118,9 +118,11 @@ struct Vectors {
 // loop goes, a cache line a block.
 // `carry`: for the Shifted sampler, room for the lower texel row of each block filtered across,
 // which the next pixel row reads back as its upper row when `carried`.
-template <class S, SpanSampler kSampler, SpanColor kColor, SpanBlend kBlend>
+// `kTwoPlanes`: the run's first `split` pixels take the job's texture planes, the rest
+// `job.right` (SpanJob::splits).
+template <class S, SpanSampler kSampler, SpanColor kColor, SpanBlend kBlend, bool kTwoPlanes = false>
 inline __attribute__((always_inline)) void KernelRow(const SpanJob& job, int ahead, typename S::V* carry,
-                                                     bool carried) {
+                                                     bool carried, int split = 0) {
     constexpr bool kTexelRows =
         kSampler == SpanSampler::Copy || kSampler == SpanSampler::Shifted || kSampler == SpanSampler::Rows;
     const ptrdiff_t targetAhead = ahead * job.targetPitch, texelsAhead = ahead * job.texelPitch;
@@ -134,6 +136,13 @@ inline __attribute__((always_inline)) void KernelRow(const SpanJob& job, int ahe
         v = W::Ramp(job.v, job.vStep);
         uAdvance = S::Set1(static_cast<int32_t>(static_cast<uint32_t>(job.uStep) * N));
         vAdvance = S::Set1(static_cast<int32_t>(static_cast<uint32_t>(job.vStep) * N));
+    }
+    V rightU{}, rightV{}, rightUAdvance{}, rightVAdvance{};
+    if constexpr (kTwoPlanes) {
+        rightU = W::Ramp(job.right.u, job.right.uStep);
+        rightV = W::Ramp(job.right.v, job.right.vStep);
+        rightUAdvance = S::Set1(static_cast<int32_t>(static_cast<uint32_t>(job.right.uStep) * N));
+        rightVAdvance = S::Set1(static_cast<int32_t>(static_cast<uint32_t>(job.right.vStep) * N));
     }
     V channels[4] = {}, channelAdvance[4] = {};
     if constexpr (kColor == SpanColor::Gouraud) {
@@ -157,7 +166,7 @@ inline __attribute__((always_inline)) void KernelRow(const SpanJob& job, int ahe
     const V fu = S::Set16(static_cast<int16_t>(job.fu)), fv = S::Set16(static_cast<int16_t>(job.fv));
     const V alphaWords = S::Unpack8Lo(opaque);  // each pixel's alpha among its 16-bit channels
     // Texel rows that stay the same along the span (v does not change with x): worked out once.
-    const bool fixedRows = kSampler == SpanSampler::Bilinear && job.vStep == 0;
+    const bool fixedRows = !kTwoPlanes && kSampler == SpanSampler::Bilinear && job.vStep == 0;
     V fixedRow0{}, fixedRow1{}, fixedFvLow{}, fixedFvHigh{};
     if (fixedRows) {
         V sv = S::template Sra32<8>(S::Sub32(v, S::Set1(32768 - 128)));
@@ -205,6 +214,15 @@ inline __attribute__((always_inline)) void KernelRow(const SpanJob& job, int ahe
                 source = diffuse;
             }
         } else {
+            // Each pixel's texture coordinates: from its own shape's planes.
+            V pixelU = u, pixelV = v;
+            if constexpr (kTwoPlanes) {
+                const V left = S::CmpGt32(S::Set1(split - i), S::Iota());
+                pixelU = S::Or(S::And(left, u), S::AndNot(left, rightU));
+                pixelV = S::Or(S::And(left, v), S::AndNot(left, rightV));
+                rightU = S::Add32(rightU, rightUAdvance);
+                rightV = S::Add32(rightV, rightVAdvance);
+            }
             if constexpr (kSampler == SpanSampler::Copy) {
                 source = S::Load(job.texels + i);
             } else if constexpr (kSampler == SpanSampler::Shifted) {
@@ -234,17 +252,17 @@ inline __attribute__((always_inline)) void KernelRow(const SpanJob& job, int ahe
                 low = W::Lerp(S::Unpack8Lo(above), S::Unpack8Lo(below), fv);
                 high = W::Lerp(S::Unpack8Hi(above), S::Unpack8Hi(below), fv);
             } else if constexpr (kSampler == SpanSampler::Point) {
-                V x = W::Address(S::template Sra32<16>(S::Add32(u, S::Set1(128))), job.textureWidth, job.wrapU);
-                V y = W::Address(S::template Sra32<16>(S::Add32(v, S::Set1(128))), job.textureHeight, job.wrapV);
+                V x = W::Address(S::template Sra32<16>(S::Add32(pixelU, S::Set1(128))), job.textureWidth, job.wrapU);
+                V y = W::Address(S::template Sra32<16>(S::Add32(pixelV, S::Set1(128))), job.textureHeight, job.wrapV);
                 source = S::Gather(job.texels, S::Add32(S::MulLo32(y, S::Set1(job.textureWidth)), x));
             } else {
-                V su = S::template Sra32<8>(S::Sub32(u, S::Set1(32768 - 128)));
+                V su = S::template Sra32<8>(S::Sub32(pixelU, S::Set1(32768 - 128)));
                 V x0 = S::template Sra32<8>(su);
                 V row0, row1, fvLow, fvHigh;
                 if (fixedRows) {
                     row0 = fixedRow0, row1 = fixedRow1, fvLow = fixedFvLow, fvHigh = fixedFvHigh;
                 } else {
-                    V sv = S::template Sra32<8>(S::Sub32(v, S::Set1(32768 - 128)));
+                    V sv = S::template Sra32<8>(S::Sub32(pixelV, S::Set1(32768 - 128)));
                     W::TexelRows(S::template Sra32<8>(sv), job, row0, row1);
                     W::SpreadWeights(S::And(sv, S::Set1(255)), fvLow, fvHigh);
                 }
@@ -372,7 +390,18 @@ void KernelSpans(const SpanJob& request) {
         for (int k = 0; k < 4; ++k) {
             job.channels[k] = at(request.channels[k], request.channelRowSteps[k], request.channelSteps[k], r, first);
         }
-        KernelRow<S, kSampler, kColor, kBlend>(job, r + ahead < request.rows ? ahead : 0, nullptr, false);
+        const int rowsAhead = r + ahead < request.rows ? ahead : 0;
+        if constexpr ((kSampler == SpanSampler::Point || kSampler == SpanSampler::Bilinear) &&
+                      kColor != SpanColor::Gouraud) {
+            if (request.splits) {
+                const SpanJob::TexturePlanes& right = request.right;
+                job.right.u = at(right.u, right.uRowStep, right.uStep, r, first);
+                job.right.v = at(right.v, right.vRowStep, right.vStep, r, first);
+                KernelRow<S, kSampler, kColor, kBlend, true>(job, rowsAhead, nullptr, false, request.splits[r]);
+                continue;
+            }
+        }
+        KernelRow<S, kSampler, kColor, kBlend>(job, rowsAhead, nullptr, false);
     }
 }
 

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -420,6 +422,63 @@ TEST_P(FastPaths, TurnedParticlesMatchTheReference) {
                 }
             }
         }
+    }
+    EXPECT_EQ(fast->DrawStatistics().referenceTriangles, 0u);
+}
+
+// Two triangles in a row of a list that look like a quad's halves to the pair path but are not:
+// apart on the same rows, overlapping, a dart whose halves meet only along part of their rows,
+// and two slanted halves apart above and overlapping below; then true halves of quads whose
+// texture planes differ (an upright quad's by its mapping, a turned quad's in their last bits),
+// so that each pixel must come from its own half.
+void DrawLookalikePairs(RenderDevice& device, TextureFilter filter) {
+    std::mt19937 random(41);
+    std::vector<uint32_t> texels(16 * 16);
+    for (uint32_t& t : texels) t = random();
+    RenderTest::ApplyGameStates(device);
+    device.Clear(kClearTarget, 0xFF000000u, 1.0f, 0);
+    device.BeginScene();
+    device.SetRenderState(RenderState::AlphaBlendEnable, 1u);
+    device.SetRenderState(RenderState::SourceBlend, BlendFactor::SourceAlpha);
+    device.SetRenderState(RenderState::DestinationBlend, BlendFactor::One);
+    for (TextureStageState s : {TextureStageState::MagnificationFilter, TextureStageState::MinificationFilter}) {
+        device.SetTextureStageState(0, s, filter);
+    }
+    device.SetTexture(0, RenderTest::MakeTexture(device, 16, 16, texels));
+    using Corner = std::array<float, 4>;  // x, y, u, v
+    using Pair = std::array<Corner, 6>;
+    const Pair pairs[] = {
+        // apart on the same rows
+        Pair{Corner{1, 1, 0, 0}, {9, 2, 1, 0}, {2, 12, 0, 1}, {14, 1.5f, 0, 0}, {22, 3, 1, 0}, {15, 13, 0.2f, 1}},
+        // overlapping
+        Pair{Corner{24, 1, 0, 0}, {40, 3, 1, 0}, {26, 14, 0, 1}, {27, 2, 0.1f, 0}, {42, 5, 1, 0.3f}, {30, 15, 0, 1}},
+        // a dart: the shared edge is short, the halves reach past it on both sides
+        Pair{Corner{50, 14, 0, 1}, {47, 1, 0, 0}, {54, 10, 0.5f, 0.5f}, {54, 10, 0.5f, 0.5f}, {61, 1, 1, 0},
+             {50, 14, 0, 1}},
+        // slanted towards each other: apart above, overlapping below
+        Pair{Corner{2, 18, 0, 0}, {12, 30, 1, 1}, {2, 30, 0, 1}, {14, 18, 1, 0}, {14, 30, 1, 1}, {4, 30.5f, 0, 1}},
+        // an upright quad with its sides on pixel centres, its halves mapping the texture apart
+        Pair{Corner{43, 20, 0, 0}, {63, 20, 1, 0}, {43, 33, 0, 1}, {43, 33, 0, 1}, {63, 20, 1, 0}, {63, 33, 0.8f, 1.3f}},
+        // a turned quad's true halves, for comparison
+        Pair{Corner{30, 17, 0.5f, 0}, {41.3f, 23.1f, 1, 0.5f}, {24.2f, 27.9f, 0, 0.5f}, {24.2f, 27.9f, 0, 0.5f},
+             {41.3f, 23.1f, 1, 0.5f}, {35.4f, 34, 0.5f, 1}},
+    };
+    std::vector<Vertex> vertices;
+    for (const Pair& pair : pairs) {
+        for (const Corner& c : pair) vertices.push_back({c[0], c[1], 0.5f, 0, 0, 1, 0xC0FFC080u, c[2], c[3]});
+    }
+    RenderTest::DrawTriangles(device, vertices);
+    device.EndScene();
+}
+
+TEST_P(FastPaths, PairsThatOnlyLookLikeQuadHalvesMatchTheReference) {
+    auto reference = RenderTest::MakeDevice(64, 36, RasterPath::Reference);
+    auto fast = RenderTest::MakeDevice(64, 36, RasterPath::Fast, GetParam());
+    if (fast->ActiveSimd() != GetParam()) GTEST_SKIP() << "this machine lacks " << SimdName(GetParam());
+    for (TextureFilter filter : {TextureFilter::Linear, TextureFilter::Point}) {
+        DrawLookalikePairs(*reference, filter);
+        DrawLookalikePairs(*fast, filter);
+        ASSERT_TRUE(SameFrames(*fast, *reference, 64, 36)) << (filter == TextureFilter::Linear ? "bilinear" : "point");
     }
     EXPECT_EQ(fast->DrawStatistics().referenceTriangles, 0u);
 }
