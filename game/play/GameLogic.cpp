@@ -652,6 +652,8 @@ void GameLogic::SaveState() {
     SaveStep([&] {
         if (hoAlternative) state.SaveHoAlternativeState(*hoAlternative, placeName);
     });
+    // The manager stores a running game only when it ends, after this save.
+    if (miniGames) miniGames->StoreRunningState();
     hud->inventory->SaveItems(*inventoryState);
     SaveStep([&] { profile->GetMainGameState().SaveInventory(); });
     SaveStep([&] { profile->GetBonusGameState().SaveInventory(); });
