@@ -1439,9 +1439,10 @@ void GameLogic::UpdateHUD() {
     bool listShown = false;
     if (hasItemGroups) {
         listShown = true;
-    } else if (currentMiniGame != nullptr) {
+    } else if (currentMiniGame != nullptr && currentMiniGame->IsSkipOffered()) {
+        // A game that has completed offers no skip: the button is a hint button again.
         face = kSkipFace;
-        listShown = currentMiniGame->IsSkipOffered();
+        listShown = true;
     }
     UpdateDiaryRequests();
     UpdateCollectionPieces();
