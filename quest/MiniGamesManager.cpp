@@ -136,6 +136,10 @@ void MiniGamesManager::EndMiniGame() {
     currentConfig_ = kNoConfig;
 }
 
+void MiniGamesManager::StoreRunningState() const {
+    if (current_ != nullptr) StoreState(*current_);
+}
+
 void MiniGamesManager::LoadSavedState(MiniGameBase& game) const {
     if (profile_ != nullptr) profile_->GetActiveGameState().LoadMiniGameState(game);
 }

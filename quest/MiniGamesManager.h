@@ -57,6 +57,10 @@ public:
     const MiniGameConfig* FindConfig(const std::string& name) const;
     std::unique_ptr<MiniGameBase> CreateMiniGame(const MiniGameConfig& config);
 
+    // Puts the running game's state into the profile's active game-state record, as its end
+    // does, so that a save made while it runs holds it; nothing without a running game.
+    void StoreRunningState() const;
+
     MiniGameBase* GetCurrentMiniGame() const { return current_.get(); }
     const MiniGameConfig* GetCurrentConfig() const;
     const std::vector<MiniGameConfig>& GetConfigs() const { return configs_; }

@@ -652,6 +652,8 @@ void GameLogic::SaveState() {
     SaveStep([&] {
         if (hoAlternative) state.SaveHoAlternativeState(*hoAlternative, placeName);
     });
+    // The manager stores a running game only when it ends, after this save.
+    if (miniGames) miniGames->StoreRunningState();
     hud->inventory->SaveItems(*inventoryState);
     SaveStep([&] { profile->GetMainGameState().SaveInventory(); });
     SaveStep([&] { profile->GetBonusGameState().SaveInventory(); });
@@ -1437,9 +1439,10 @@ void GameLogic::UpdateHUD() {
     bool listShown = false;
     if (hasItemGroups) {
         listShown = true;
-    } else if (currentMiniGame != nullptr) {
+    } else if (currentMiniGame != nullptr && currentMiniGame->IsSkipOffered()) {
+        // A game that has completed offers no skip: the button is a hint button again.
         face = kSkipFace;
-        listShown = currentMiniGame->IsSkipOffered();
+        listShown = true;
     }
     UpdateDiaryRequests();
     UpdateCollectionPieces();

@@ -26,7 +26,10 @@ class SamplePlaceScenesTest : public ::testing::Test {
 protected:
     SamplePlaceScenesTest() {
         fs::create_directories(world_.Install() / "data");
-        fs::copy(kInstall / "data" / "scenes", world_.Install() / "data" / "scenes", fs::copy_options::recursive);
+        // The scenes, and the inventory's item pictures, which the dusk scene shows lying about.
+        for (const char* folder : {"scenes", "inventory"}) {
+            fs::copy(kInstall / "data" / folder, world_.Install() / "data" / folder, fs::copy_options::recursive);
+        }
         // The engine started without a texture table; pictures are read as loose files.
         CorvaneEngine::MessageManager::Instance()->ClearMessageList();
     }
@@ -87,7 +90,14 @@ TEST_F(SamplePlaceScenesTest, TheMoorGateAtDuskPlays) {
     SceneTools::ScenePlayer& scene = Play("data\\scenes\\moor_gate\\moor_gate_dusk.xml",
                                           {"data\\scenes\\common\\resources.xml", "data\\scenes\\moor_gate\\resources.xml"});
     EXPECT_EQ(scene.GetRunState(), SceneTools::ScenePlayer::kRunning);
-    for (const char* layer : {"backdrop", "dusk", "lantern_post"}) EXPECT_NE(scene.GetLayer(layer), nullptr) << layer;
+    for (const char* layer : {"backdrop", "dusk", "oar_blade", "oar_shaft", "oar_grip", "tinderbox", "lantern_post",
+                              "lantern_close_up/wick"}) {
+        EXPECT_NE(scene.GetLayer(layer), nullptr) << layer;
+    }
+    // The lantern's close-up, which carries its mini-game, stays hidden and inert until opened.
+    const CorvaneEngine::GUIWindow& closeUp = *scene.GetLayer("lantern_close_up")->GetWindow();
+    EXPECT_FALSE(closeUp.enabled);
+    EXPECT_EQ(closeUp.GetAlpha(), 0.0f);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "game/play/HintRunes.h"
 #include "game/play/Inventory.h"
 #include "game/play/InventorySlot.h"
+#include "game/play/MiniGameDescription.h"
 #include "game/play/UI.h"
 #include "game/shell/Profile.h"
 #include "quest/HoAlternativeMinigame.h"
@@ -223,6 +224,24 @@ TEST_F(GameLogicHintsTest, OffSwitchesAMiniGameAndFinishedListsDecideWhatAPushDo
     EXPECT_TRUE(logic.currentMiniGame->IsCompleted());
     EXPECT_EQ(place_.Var("_mini_game_skipped"), "1");
     EXPECT_EQ(Panel().GetScene()->GetVariables()->GetVariable("_skip_used"), "1");
+}
+
+// The button is a skip button, under the game's description, only while the running game
+// offers its skip: once the game has completed it is a hint button again.
+TEST_F(GameLogicHintsTest, TheSkipFaceAndTheDescriptionLastOnlyWhileTheGameOffersItsSkip) {
+    RequestsProbe& logic = Enter();
+    ASSERT_FALSE(logic.hasItemGroups);
+    logic.miniGames->LoadConfig(nullptr, logic.mainPlayer, "drawer", logic.mainPlayer->GetLayer("desk"));
+    logic.miniGames->StartMiniGame("drawer");
+    logic.currentMiniGame = logic.miniGames->GetCurrentMiniGame();
+    place_.Frame([&] { logic.UpdateHUD(); });
+    EXPECT_EQ(Panel().GetHintButtonMode(), UI::kSkip);
+    EXPECT_TRUE(Panel().GetDescription().IsShown());
+
+    logic.currentMiniGame->Complete(false);
+    place_.Frame([&] { logic.UpdateHUD(); });
+    EXPECT_EQ(Panel().GetHintButtonMode(), UI::kHint);
+    EXPECT_FALSE(Panel().GetDescription().IsShown());
 }
 
 // An older rune at a corner stays or goes with the hint's kind and its first name.

@@ -9,10 +9,14 @@
 
 #include "engine/core/NativePath.h"
 #include "engine/gui/GUIWindow.h"
+#include "quest/MiniGameBase.h"
+#include "quest/MiniGameStateBase.h"
+#include "quest/MiniGamesManager.h"
 #include "quest/ProfileGameState.h"
 #include "scene/SceneLayer.h"
 #include "scene/ScenePlayer.h"
 #include "tests/game/play/PlaceWorld.h"
+#include "tests/game/play/RequestsProbe.h"
 
 namespace {
 
@@ -50,6 +54,28 @@ TEST_F(GameLogicRevisitTest, AGroupFoundBeforeIsHiddenAndItsAnimationReportedCom
     EXPECT_FALSE(LayerShown("lamp"));
     EXPECT_TRUE(LayerShown("cup"));
     EXPECT_FALSE(place_.Var("_ho_item_position_lamp").empty());
+}
+
+// A mini-game still open when the player leaves (or the game ends from inside it) is on disk
+// with the rest of the place: its skip is not forgotten by the next start.
+TEST_F(GameLogicRevisitTest, AMiniGameOpenWhenThePlaceIsLeftIsSavedWithThePlace) {
+    place_.WriteScene("hall", "hall",
+                      Square("lamp", 300, 100) + Square("cup", 500, 100) + Square("desk", 100, 300, R"(mini_game_name="drawer")"),
+                      kHallFunctions);
+    place_.WriteLevels(R"(<level place="hall" scene_folder="hall" scene_file="hall.xml" items_file="items.xml">)"
+                       R"(<mini_games><drawer type="script_stub" complete_mini_game_variable="drawer_open"/></mini_games></level>)");
+    TheGame::RequestsProbe& logic = place_.Enter<TheGame::RequestsProbe>();
+    place_.Play();
+    Ostrel::MiniGameBase* drawer = logic.miniGames->GetCurrentMiniGame();
+    ASSERT_NE(drawer, nullptr);
+    drawer->Complete(true);
+    place_.Leave();
+
+    Ostrel::MiniGameStateBase saved;
+    saved.Load(place_.profile->GetActiveGameState().GetMiniGameFolder("drawer"));
+    EXPECT_EQ(saved.completed, 1);
+    EXPECT_EQ(saved.skipped, 1);
+    EXPECT_EQ(saved.skipOffered, 0);
 }
 
 TEST_F(GameLogicRevisitTest, EachSavedFileOfThePlaceBrokenInTurnLosesOnlyItsPart) {

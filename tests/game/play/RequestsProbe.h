@@ -38,6 +38,7 @@ public:
     using GameLogic::UpdateDialogs;
     using GameLogic::UpdateFullScreenVideo;
     using GameLogic::UpdateHintAndSkip;
+    using GameLogic::UpdateHUD;
     using GameLogic::UpdateMenuButton;
     using GameLogic::UpdateRapidClicks;
     using GameLogic::UpdateSceneAnimation;

@@ -1,0 +1,218 @@
+// The bonus chapter played in the real game on the built install folder (headless, private
+// per-user folders, 16 ms frames on the manual clock, injected input): a new player starts
+// it from the menu's bonus button, gathers the oar's three parts (the half-joined oar in the
+// bar answers with the missing-parts comment), strikes the tinder in the tinderbox's
+// close-up, which uses the tinderbox up, opens the lantern's close-up, where the lantern
+// mini-game runs under its description, and skips it with the panel's skip button: the
+// lantern's completion ends the chapter on the final credits, and the saves hold it all.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/gui/GUITextLabel.h"
+#include "game/play/CommentBox.h"
+#include "game/play/InventorySubscreenManager.h"
+#include "game/play/MiniGameDescription.h"
+#include "game/play/PlayGameLogicMaker.h"
+#include "game/shell/GameHandlerGameCredits.h"
+#include "game/shell/GameLogicMaker.h"
+#include "quest/MiniGameBase.h"
+#include "quest/MiniGameStateBase.h"
+#include "quest/MiniGamesManager.h"
+#include "quest/ProfileGameState.h"
+#include "quest/Subscreen.h"
+#include "tests/game/FerryHouseSteps.h"
+#include "tests/game/SavedProfiles.h"
+
+namespace {
+
+using GameRunTest::GameRunWorld;
+using namespace FerryHouseSteps;
+
+constexpr const char* kOarParts[] = {"oar_blade", "oar_shaft", "oar_grip"};
+
+// The place's game logic with its running mini-game and the inventory close-ups in view.
+class ObservedPlace : public TheGame::GameLogic {
+public:
+    using GameLogic::GameLogic;
+    Ostrel::MiniGameBase* MiniGame() const { return miniGames->GetCurrentMiniGame(); }
+    Ostrel::Subscreen* CloseUp(const std::string& name) const { return inventorySubscreens->FindSubscreen(name); }
+};
+
+class ObservedPlaceMaker : public TheGame::PlayGameLogicMaker {
+public:
+    std::unique_ptr<TheGame::PlaceGameLogic> CreateGameLogic(const TheGame::GameLogicParts& parts) override {
+        return std::make_unique<ObservedPlace>(parts);
+    }
+};
+
+ObservedPlace& Observed(const GameRunWorld& run) { return *dynamic_cast<ObservedPlace*>(Place(run)); }
+
+const Ostrel::InventoryItemRecord* Record(const GameRunWorld& run, const std::string& item) {
+    for (const auto& record : Hud(run).inventory->GetRecords()) {
+        if (record->descriptor->GetName() == item) return record.get();
+    }
+    return nullptr;
+}
+
+// The bar raised by the pointer at the screen's lower edge, then a click on the item's slot.
+void ClickSlot(GameRunWorld& run, const std::string& item) {
+    TheGame::Inventory& inventory = *Hud(run).inventory;
+    run.MoveTo(400.0f, 10.0f);
+    AwaitState(run, [&] { return inventory.openProgress == 1.0f; }, "the bar up");
+    const CorvaneEngine::Vector2 slot = inventory.GetItemSlotCenter(item);
+    run.ClickAt(slot.x, slot.y);
+}
+
+// A click on the item's layer hands it over through the give-item pop-up, whose button sends
+// it to the bar.
+void TakeByPopUp(GameRunWorld& run, const std::string& layer, const std::string& item) {
+    TheGame::Inventory& inventory = *Hud(run).inventory;
+    ClickPlaceLayer(run, layer);
+    AwaitState(run, [&] { return inventory.GetPopUp().IsOpen(); }, "the give-item pop-up");
+    run.Frames(40);
+    ClickLayer(run, inventory.GetScene(), "give_item_pop_up/window/background/close_button");
+    AwaitState(run, [&] { return !inventory.GetPopUp().IsOpen() && Carries(run, item) && !inventory.arriving; },
+               "the item in the bar");
+}
+
+// A casual profile's bonus button starts the chapter in its start place.
+void BonusButtonOpensTheDuskGate(GameRunWorld& run) {
+    run.ClickMenuLayer("window_main_menu/controls/button_difficulty");
+    run.Frames(20);
+    run.ClickMenuLayer("window_difficulty/controls/button_casual");
+    run.Frames(20);
+    run.ClickMenuLayer("window_main_menu/controls/button_bonus");
+    AwaitState(run, [&] { return InPlace(run, "moor_gate_dusk"); }, "the moor gate at dusk");
+    run.Frames(60);
+    EXPECT_EQ(Hud(run).inventory->GetRecords().size(), 0u);
+    EXPECT_EQ(Observed(run).MiniGame(), nullptr) << "the lantern's game runs before its close-up opens";
+    EXPECT_EQ(run.ScreenProblem("bonus_dusk_gate_683x384.png"), "");
+}
+
+// Each part goes to the one slot of the oar. The unfinished oar answers a click in the bar
+// with the missing-parts comment and is not taken up; the third part joins it.
+void TheOarPartsJoinInTheBar(GameRunWorld& run) {
+    TheGame::Inventory& inventory = *Hud(run).inventory;
+    for (const char* part : kOarParts) {
+        SCOPED_TRACE(part);
+        TakeByPopUp(run, part, "oar");
+        run.Frames(60);
+        EXPECT_EQ(PlaceVariable(run, std::string("_collected-moor_gate_dusk-") + part), "1");
+        if (std::string(part) == "oar_shaft") {
+            EXPECT_EQ(Record(run, "oar")->collectedCount, 2u);
+            ClickSlot(run, "oar");
+            EXPECT_EQ(inventory.GetHeldSlot(), nullptr);
+            run.Frames(10);
+            EXPECT_EQ(Hud(run).ui->GetCommentBox().GetLabel()->GetText(), u"Some parts are still missing.");
+            run.MoveTo(683.0f, 500.0f);
+        }
+    }
+    EXPECT_EQ(Record(run, "oar")->collectedCount, 3u);
+    EXPECT_EQ(inventory.GetRecords().size(), 1u);
+}
+
+// Before the tinder is struck the lantern post only comments. The tinderbox, taken into the
+// bar and clicked there, opens its close-up; the flint uses it up and closes the close-up.
+void TheTinderboxIsUsedUpInItsCloseUp(GameRunWorld& run) {
+    ClickPlaceLayer(run, "lantern_post");
+    run.Frames(10);
+    EXPECT_EQ(Hud(run).ui->GetCommentBox().GetLabel()->GetText(),
+              u"The wick is dry, but there is nothing to light it with.");
+    EXPECT_EQ(Observed(run).MiniGame(), nullptr);
+
+    TakeByPopUp(run, "tinderbox", "tinderbox");
+    run.Frames(60);
+    ClickSlot(run, "tinderbox");
+    Ostrel::Subscreen& closeUp = *Observed(run).CloseUp("iss_tinderbox");
+    AwaitState(run, [&] { return closeUp.IsOpened() && PlaceVariable(run, "_tinderbox_open") == "1"; },
+               "the tinderbox's close-up");
+    run.MoveTo(683.0f, 500.0f);
+    run.Frames(60);
+    EXPECT_EQ(run.ScreenProblem("bonus_tinderbox_683x384.png"), "");
+
+    ClickLayer(run, *closeUp.GetScene(), "flint");
+    AwaitState(run, [&] { return !closeUp.IsOpened() && !Carries(run, "tinderbox"); }, "the tinderbox used up");
+    EXPECT_EQ(PlaceVariable(run, "_tinderbox_struck"), "1");
+    EXPECT_EQ(PlaceVariable(run, "_interactive_complete_tinderbox"), "");
+    run.Frames(60);
+}
+
+// The lantern post opens the lantern's close-up: its mini-game runs, the panel's button is
+// the skip button and the description drops in. The skip completes the game as skipped: the
+// lantern's script sees "_mini_game_skipped", the complete variable holds "1", and the
+// chapter ends on the final credits.
+void TheLanternIsSkippedAndTheChapterEnds(GameRunWorld& run) {
+    TheGame::UI& ui = *Hud(run).ui;
+    ClickPlaceLayer(run, "lantern_post");
+    AwaitState(run, [&] { return Observed(run).MiniGame() != nullptr; }, "the lantern's game");
+    Ostrel::MiniGameBase& game = *Observed(run).MiniGame();
+    EXPECT_EQ(game.GetName(), "light_lantern");
+    EXPECT_TRUE(game.IsSkipOffered());
+    AwaitState(run, [&] { return ui.GetDescription().GetSlide() == 0.0f; }, "the description in");
+    run.Frames(30);
+    EXPECT_EQ(ui.GetDescription().GetText()->GetText(), u"Light the lantern on the post to call the ferry.");
+    EXPECT_EQ(run.ScreenProblem("bonus_lantern_game_683x384.png"), "");
+
+    ClickLayer(run, *ui.GetScene(), TheGame::UI::kSkipButton);
+    AwaitState(run, [&] { return run.Variable(TheGame::GameHandlerGameCredits::kOpenVariable) == "final"; },
+               "the final credits");
+    EXPECT_EQ(*run.Game().GetCurrentGameLogicSlot(), nullptr);
+    run.Frames(120);
+    EXPECT_EQ(run.ScreenProblem("bonus_final_credits_683x384.png"), "");
+}
+
+// What the chapter left on disk, read as the next start reads it: the bonus record holds the
+// joined oar alone, its quests done, the lantern's game completed as skipped, the lantern's
+// script's record of the skip, and the chapter finished; the main game is untouched.
+void TheSavesHoldTheChapter(GameRunWorld& run) {
+    GameRunTest::SavedProfiles saved(GameRunTest::kInstall, run.UserFolder(), run.world.Root() / "checker");
+    ASSERT_EQ(saved.Manager().GetProfileCount(), 1u);
+    EXPECT_FALSE(saved.Manager().IsDamaged());
+    TheGame::Profile& profile = *saved.Current();
+    EXPECT_TRUE(profile.IsGameCompleted());
+    Ostrel::ProfileGameState& bonus = profile.GetBonusGameState();
+    EXPECT_TRUE(bonus.GetMainMenuFlag());
+    const auto& carried = bonus.GetInventory().entries;
+    ASSERT_EQ(carried.size(), 1u);
+    EXPECT_EQ(carried[0].name, "oar");
+    EXPECT_EQ(carried[0].collected, 3u);
+    SceneTools::SceneVariableManager& variables = bonus.GetVariables();
+    EXPECT_EQ(variables.GetVariable("_lantern_lit"), "1");
+    EXPECT_EQ(variables.GetVariable("_lantern_lit_by"), "skip");
+    EXPECT_EQ(variables.GetVariable("_complete_mini_game-light_lantern"), "");
+    ASSERT_NE(bonus.GetHintSystem(), nullptr);
+    const Ostrel::QuestGraph& quests = bonus.GetHintSystem()->GetMainQuestGraph();
+    for (const char* quest : {"find_oar_blade", "find_oar_shaft", "find_oar_grip", "find_tinderbox", "light_lantern"}) {
+        ASSERT_NE(quests.FindQuest(quest), nullptr) << quest;
+        EXPECT_TRUE(quests.FindQuest(quest)->IsDone()) << quest;
+    }
+    Ostrel::MiniGameStateBase lantern;
+    lantern.Load(bonus.GetMiniGameFolder("light_lantern"));
+    EXPECT_EQ(lantern.completed, 1);
+    EXPECT_EQ(lantern.skipped, 1);
+    EXPECT_EQ(lantern.skipOffered, 0);
+    EXPECT_TRUE(profile.GetMainGameState().GetInventory().entries.empty());
+    EXPECT_FALSE(profile.GetMainGameState().GetMainMenuFlag());
+}
+
+class BonusChapterRun : public ::testing::Test {
+protected:
+    void SetUp() override { TheGame::GameLogicMaker::Install(std::make_unique<ObservedPlaceMaker>()); }
+    void TearDown() override { TheGame::GameLogicMaker::Install(nullptr); }
+};
+
+TEST_F(BonusChapterRun, TheOarTheTinderboxAndTheSkippedLanternEndTheChapter) {
+    GameRunWorld run(GameRunTest::kInstall, "sample", GameRunTest::GameWindow::GameSize);
+    run.SkipLogosToTheMenu();
+    run.CreateFirstProfile("Pia");
+    ASSERT_NO_FATAL_FAILURE(BonusButtonOpensTheDuskGate(run));
+    ASSERT_NO_FATAL_FAILURE(TheOarPartsJoinInTheBar(run));
+    ASSERT_NO_FATAL_FAILURE(TheTinderboxIsUsedUpInItsCloseUp(run));
+    ASSERT_NO_FATAL_FAILURE(TheLanternIsSkippedAndTheChapterEnds(run));
+    run.Stop();
+    TheSavesHoldTheChapter(run);
+}
+
+}  // namespace
