@@ -132,8 +132,8 @@ void Texture2D_D3D8::UploadPartWhileWriting(uint32_t width, uint32_t height,
         return;
     }
     const size_t rowBytes = static_cast<size_t>(picture->GetWidth()) * 4;
-    const bool fits =
-        locked.pitch >= rowBytes && static_cast<size_t>(locked.pitch) * height <= LockedBytes(*deviceTexture_, 0, locked);
+    const bool fits = locked.pitch >= rowBytes &&
+                      static_cast<size_t>(locked.pitch) * height <= LockedBytes(*deviceTexture_, 0, locked);
     auto* destination = static_cast<uint8_t*>(locked.bits);
     // Rows are copied in order: one reported out of turn waits for the end.
     uint32_t copied = 0;

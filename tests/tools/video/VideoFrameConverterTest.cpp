@@ -216,7 +216,8 @@ TEST(VideoFrameConverterTest, RowsAreReportedInOrderWhenFinished) {
         {"alpha video",
          [&](auto& frame, auto& finished) { converter.AlphaVideo(colour.buffer, alpha.buffer, 0, frame, finished); }},
         {"mask", [&](auto& frame, auto& finished) { converter.Mask(colour.buffer, mask, frame, finished); }},
-        {"still", [&](auto& frame, auto& finished) { converter.StillPicture(still, alpha.buffer, 0, frame, finished); }},
+        {"still",
+         [&](auto& frame, auto& finished) { converter.StillPicture(still, alpha.buffer, 0, frame, finished); }},
     };
     for (const auto& [name, convert] : conversions) {
         Frame frame(8);
@@ -230,7 +231,9 @@ TEST(VideoFrameConverterTest, RowsAreReportedInOrderWhenFinished) {
         });
         EXPECT_EQ(reported, (std::vector<uint32_t>{0, 1, 2, 3})) << name;
         for (size_t i = 0; i < reported.size(); ++i) {
-            for (uint32_t x = 0; x < 8; ++x) EXPECT_EQ(rowsAtReport[i][x], frame.At(x, reported[i])) << name << " " << i << " " << x;
+            for (uint32_t x = 0; x < 8; ++x) {
+                EXPECT_EQ(rowsAtReport[i][x], frame.At(x, reported[i])) << name << " row " << reported[i] << " x " << x;
+            }
         }
     }
 }
