@@ -151,7 +151,8 @@ uint32_t VideoFrameConverter::Columns(const yuv_buffer& picture) const {
 
 // Walks the rows the conversion covers: frame row `row` comes from picture row rows - 1 - row.
 template <typename EachRow>
-void VideoFrameConverter::ConvertRows(const yuv_buffer& picture, CorvaneEngine::Image& frame, EachRow eachRow) const {
+void VideoFrameConverter::ConvertRows(const yuv_buffer& picture, CorvaneEngine::Image& frame, EachRow eachRow,
+                                      const RowFinished& finished) const {
     const uint32_t rows = Rows(picture);
     const uint32_t columns = Columns(picture);
     for (uint32_t row = 0; row < rows; ++row) {
@@ -160,36 +161,50 @@ void VideoFrameConverter::ConvertRows(const yuv_buffer& picture, CorvaneEngine::
         ConvertOpaqueRow(Row(picture.y, picture.y_stride, source), Row(picture.u, picture.uv_stride, source / 2),
                          Row(picture.v, picture.uv_stride, source / 2), columns, out);
         eachRow(row, columns, out);
+        if (finished) finished(row);
     }
 }
 
 // Each pixel gets the colour of its sample and the alpha alphaOf(row, x) gives; an alpha of
 // 2 or less makes it transparent black.
 template <typename AlphaOf>
-void VideoFrameConverter::Convert(const yuv_buffer& picture, CorvaneEngine::Image& frame, AlphaOf alphaOf) const {
-    ConvertRows(picture, frame, [&](uint32_t row, uint32_t columns, uint32_t* out) {
-        for (uint32_t x = 0; x < columns; ++x) {
-            const int32_t alpha = alphaOf(row, x);
-            out[x] = alpha <= 2 ? 0u : static_cast<uint32_t>(alpha) << 24 | (out[x] & 0x00FFFFFFu);
-        }
-    });
+void VideoFrameConverter::Convert(const yuv_buffer& picture, CorvaneEngine::Image& frame, AlphaOf alphaOf,
+                                  const RowFinished& finished) const {
+    ConvertRows(
+        picture, frame,
+        [&](uint32_t row, uint32_t columns, uint32_t* out) {
+            for (uint32_t x = 0; x < columns; ++x) {
+                const int32_t alpha = alphaOf(row, x);
+                out[x] = alpha <= 2 ? 0u : static_cast<uint32_t>(alpha) << 24 | (out[x] & 0x00FFFFFFu);
+            }
+        },
+        finished);
 }
 
-void VideoFrameConverter::Plain(const yuv_buffer& picture, CorvaneEngine::Image& frame) const {
-    ConvertRows(picture, frame, [](uint32_t, uint32_t, uint32_t*) {});
+void VideoFrameConverter::Plain(const yuv_buffer& picture, CorvaneEngine::Image& frame,
+                                const RowFinished& finished) const {
+    ConvertRows(picture, frame, [](uint32_t, uint32_t, uint32_t*) {}, finished);
 }
 
-void VideoFrameConverter::PackedAlpha(const yuv_buffer& picture, CorvaneEngine::Image& frame) const {
+void VideoFrameConverter::PackedAlpha(const yuv_buffer& picture, CorvaneEngine::Image& frame,
+                                      const RowFinished& finished) const {
     const uint32_t rows = Rows(picture);
     const uint32_t half = Columns(picture) / 2;
-    // The left half, with the blue of the pixel half a frame to its right as alpha.
-    VideoFrameConverter(half, height_).Convert(picture, frame, [&](uint32_t row, uint32_t x) {
-        const uint32_t source = rows - 1 - row;
-        const uint32_t alphaX = x + half;
-        return Blue(Row(picture.y, picture.y_stride, source)[alphaX],
-                    Row(picture.u, picture.uv_stride, source / 2)[alphaX / 2]);
-    });
-    for (uint32_t row = 0; row < rows; ++row) std::fill(ImageRow(frame, row) + half, ImageRow(frame, row) + 2 * half, 0u);
+    // The left half, with the blue of the pixel half a frame to its right as alpha; the right
+    // half of each row turns transparent.
+    VideoFrameConverter(half, height_)
+        .Convert(
+            picture, frame,
+            [&](uint32_t row, uint32_t x) {
+                const uint32_t source = rows - 1 - row;
+                const uint32_t alphaX = x + half;
+                return Blue(Row(picture.y, picture.y_stride, source)[alphaX],
+                            Row(picture.u, picture.uv_stride, source / 2)[alphaX / 2]);
+            },
+            [&](uint32_t row) {
+                std::fill(ImageRow(frame, row) + half, ImageRow(frame, row) + 2 * half, 0u);
+                if (finished) finished(row);
+            });
 }
 
 int32_t VideoFrameConverter::AlphaAt(const yuv_buffer& alpha, uint32_t offsetX, uint32_t row, uint32_t x) {
@@ -203,20 +218,21 @@ int32_t VideoFrameConverter::AlphaAt(const yuv_buffer& alpha, uint32_t offsetX, 
 }
 
 void VideoFrameConverter::AlphaVideo(const yuv_buffer& picture, const yuv_buffer& alpha, uint32_t offsetX,
-                                     CorvaneEngine::Image& frame) const {
-    Convert(picture, frame, [&](uint32_t row, uint32_t x) { return AlphaAt(alpha, offsetX, row, x); });
+                                     CorvaneEngine::Image& frame, const RowFinished& finished) const {
+    Convert(picture, frame, [&](uint32_t row, uint32_t x) { return AlphaAt(alpha, offsetX, row, x); }, finished);
 }
 
-void VideoFrameConverter::Mask(const yuv_buffer& picture, const std::vector<uint8_t>& mask,
-                               CorvaneEngine::Image& frame) const {
+void VideoFrameConverter::Mask(const yuv_buffer& picture, const std::vector<uint8_t>& mask, CorvaneEngine::Image& frame,
+                               const RowFinished& finished) const {
     if (mask.size() < static_cast<size_t>(width_) * height_) return;
-    Convert(picture, frame, [&](uint32_t row, uint32_t x) {
-        return (mask[static_cast<size_t>(row) * width_ + x] * 255) >> 8;
-    });
+    Convert(
+        picture, frame,
+        [&](uint32_t row, uint32_t x) { return (mask[static_cast<size_t>(row) * width_ + x] * 255) >> 8; },
+        finished);
 }
 
 void VideoFrameConverter::StillPicture(const CorvaneEngine::Image& still, const yuv_buffer& alpha, uint32_t offsetX,
-                                       CorvaneEngine::Image& frame) const {
+                                       CorvaneEngine::Image& frame, const RowFinished& finished) const {
     const uint32_t step = still.GetBytesPerPixel();
     if (!still.HasPixels() || (step != 1 && step != 3 && step != 4)) return;
     const uint32_t rows = std::min(height_, still.GetHeight());
@@ -235,6 +251,7 @@ void VideoFrameConverter::StillPicture(const CorvaneEngine::Image& still, const 
             const int32_t blue = step == 1 ? in[0] : in[2];
             out[x] = Pack(static_cast<uint32_t>(a), red, green, blue);
         }
+        if (finished) finished(row);
     }
 }
 

@@ -317,27 +317,35 @@ void VideoPlayer::ConvertFrame() {
     if (!diffuse_ && !alpha_) return;
     CorvaneEngine::Image* frame = GetFrameImage();
     if (frame == nullptr) return;
+    // Only the video's corner of the frame image ever changes; each row goes to the texture
+    // as soon as it is converted, while it is still in the cache.
+    frameTexture_->UploadPartWhileWriting(
+        videoWidth_, videoHeight_, [&](const CorvaneEngine::Texture2D::RowFinished& finished) {
+            ConvertInto(*frame, finished);
+            frameTexture_->GetImage().GenerateMipmaps();
+        });
+}
+
+void VideoPlayer::ConvertInto(CorvaneEngine::Image& frame, const std::function<void(uint32_t)>& finished) const {
     const VideoFrameConverter converter(videoWidth_, videoHeight_);
     if (diffuse_) {
         if (alpha_) {
             if (ConvertsFrames(*diffuse_) && ConvertsFrames(*alpha_)) {
-                converter.AlphaVideo(diffuse_->GetPicture(), alpha_->GetPicture(), alpha_->GetPictureOffsetX(), *frame);
+                converter.AlphaVideo(diffuse_->GetPicture(), alpha_->GetPicture(), alpha_->GetPictureOffsetX(), frame,
+                                     finished);
             }
         } else if (ConvertsFrames(*diffuse_)) {
             if (!maskPlane_.empty()) {
-                converter.Mask(diffuse_->GetPicture(), maskPlane_, *frame);
+                converter.Mask(diffuse_->GetPicture(), maskPlane_, frame, finished);
             } else if (packed_) {
-                converter.PackedAlpha(diffuse_->GetPicture(), *frame);
+                converter.PackedAlpha(diffuse_->GetPicture(), frame, finished);
             } else {
-                converter.Plain(diffuse_->GetPicture(), *frame);
+                converter.Plain(diffuse_->GetPicture(), frame, finished);
             }
         }
     } else if (stillPictureFlag_ && stillPicture_ && ConvertsFrames(*alpha_)) {
-        converter.StillPicture(*stillPicture_, alpha_->GetPicture(), alpha_->GetPictureOffsetX(), *frame);
+        converter.StillPicture(*stillPicture_, alpha_->GetPicture(), alpha_->GetPictureOffsetX(), frame, finished);
     }
-    frameTexture_->GetImage().GenerateMipmaps();
-    // Only the video's corner of the frame image ever changes.
-    frameTexture_->UploadPart(videoWidth_, videoHeight_);
 }
 
 CorvaneEngine::Vector2 VideoPlayer::VideoSize() const {

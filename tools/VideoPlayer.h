@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,6 +85,8 @@ private:
     void ReleaseTextures();
     void CloseAll();
     void ConvertFrame();
+    // Converts the decoded pictures into the frame image, telling finished of each row done.
+    void ConvertInto(CorvaneEngine::Image& frame, const std::function<void(uint32_t row)>& finished) const;
     bool HasTexture() const;
     // Loads a picture and fits it to the video size, warning when it had another size.
     std::unique_ptr<CorvaneEngine::Image> LoadFitted(const std::string& name) const;

@@ -4,6 +4,7 @@
 #include "engine/graphics/TextureImage.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,14 @@ public:
     // texture whose picture changes only there; a texture of more than one uncompressed
     // 32-bit level, or with an alpha picture, writes every level instead.
     virtual void UploadPart(uint32_t width, uint32_t height) = 0;
+    // Called by a picture writer with each row it has finished for good.
+    using RowFinished = std::function<void(uint32_t row)>;
+    // UploadPart around a writer of the colour picture: writePicture(rowFinished) writes the
+    // picture, and each row it reports finished is written to the device at once, while it
+    // is still in the cache; the rows it did not report are written after it. The device ends
+    // as UploadPart after the same writing would leave it.
+    virtual void UploadPartWhileWriting(uint32_t width, uint32_t height,
+                                        const std::function<void(const RowFinished&)>& writePicture) = 0;
 
     const std::string& GetName() const { return name_; }
     TextureImage& GetImage() { return *image_; }

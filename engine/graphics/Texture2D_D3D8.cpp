@@ -101,29 +101,57 @@ void Texture2D_D3D8::UploadLevels() {
     }
 }
 
-void Texture2D_D3D8::UploadPart(uint32_t width, uint32_t height) {
-    if (deviceTexture_ == nullptr) return;
+const Image* Texture2D_D3D8::PartPicture(uint32_t width, uint32_t height) const {
     const Image* alpha = nullptr;
     const Image* picture = LevelCount() == 1 ? LevelPicture(0, &alpha) : nullptr;
     if (picture == nullptr || alpha != nullptr || !picture->HasPixels() || picture->GetBytesPerPixel() != 4 ||
         picture->GetPixelFormat() != TexturePixels::kPixelFormatBGRA || Platform::IsBlockCompressed(deviceTexture_->Format()) ||
         width > picture->GetWidth() || height > picture->GetHeight()) {
-        UploadLevels();
+        return nullptr;
+    }
+    return picture;
+}
+
+void Texture2D_D3D8::UploadPart(uint32_t width, uint32_t height) {
+    UploadPartWhileWriting(width, height, [](const RowFinished&) {});
+}
+
+void Texture2D_D3D8::UploadPartWhileWriting(uint32_t width, uint32_t height,
+                                            const std::function<void(const RowFinished&)>& writePicture) {
+    const Image* picture = deviceTexture_ != nullptr ? PartPicture(width, height) : nullptr;
+    if (picture == nullptr) {
+        writePicture([](uint32_t) {});
+        if (deviceTexture_ != nullptr) UploadLevels();
         return;
     }
     Platform::LockedRect locked;
     const Platform::RenderResult result = deviceTexture_->LockRect(0, locked);
     LogDirect3DError(kMethod, result);
-    if (Platform::Failed(result)) return;
+    if (Platform::Failed(result)) {
+        writePicture([](uint32_t) {});
+        return;
+    }
     const size_t rowBytes = static_cast<size_t>(picture->GetWidth()) * 4;
-    if (locked.pitch >= rowBytes && static_cast<size_t>(locked.pitch) * height <= LockedBytes(*deviceTexture_, 0, locked)) {
-        auto* destination = static_cast<uint8_t*>(locked.bits);
-        for (uint32_t row = 0; row < height; ++row) {
-            std::memcpy(destination + row * static_cast<size_t>(locked.pitch), picture->Row(row),
-                        static_cast<size_t>(width) * 4);
-        }
+    const bool fits = locked.pitch >= rowBytes &&
+                      static_cast<size_t>(locked.pitch) * height <= LockedBytes(*deviceTexture_, 0, locked);
+    auto* destination = static_cast<uint8_t*>(locked.bits);
+    // Rows are copied in order: one reported out of turn waits for the end.
+    uint32_t copied = 0;
+    const auto copyRow = [&](uint32_t row) {
+        std::memcpy(destination + row * static_cast<size_t>(locked.pitch), picture->Row(row),
+                    static_cast<size_t>(width) * 4);
+    };
+    writePicture([&](uint32_t row) {
+        if (!fits || row != copied || row >= height) return;
+        copyRow(row);
+        ++copied;
+    });
+    if (fits) {
+        for (; copied < height; ++copied) copyRow(copied);
     }
     LogDirect3DError(kMethod, deviceTexture_->UnlockRect(0));
+    // A writer that made mip levels leaves more than the one level the rows went to.
+    if (LevelCount() != 1) UploadLevels();
 }
 
 uint32_t Texture2D_D3D8::WriteLevel(uint32_t level, const Platform::LockedRect& locked, bool compressed) const {

@@ -26,6 +26,8 @@ public:
     void ReleaseDeviceTexture() override;
     void UploadLevels() override;
     void UploadPart(uint32_t width, uint32_t height) override;
+    void UploadPartWhileWriting(uint32_t width, uint32_t height,
+                                const std::function<void(const RowFinished&)>& writePicture) override;
     // Made first when missing; null when it cannot be made now.
     std::shared_ptr<Platform::DeviceTexture> AcquireDeviceTexture() override;
 
@@ -36,6 +38,9 @@ private:
     uint32_t LevelCount() const;
     // The picture of level `level`, and the alpha picture that goes with it (level 0 only).
     const Image* LevelPicture(uint32_t level, const Image** alpha) const;
+    // The colour picture when the first `width` columns of the first `height` rows can be
+    // copied as they are into level 0 (the only level, uncompressed, 32 bits, no alpha picture).
+    const Image* PartPicture(uint32_t width, uint32_t height) const;
     // Writes one locked level; returns the bytes it counts.
     uint32_t WriteLevel(uint32_t level, const Platform::LockedRect& locked, bool compressed) const;
 

@@ -188,6 +188,47 @@ TEST_F(Texture2DTest, APartUploadWritesOnlyThePicturesCorner) {
     EXPECT_EQ(DeviceTextureOf(opaque.get())->Texels(0)[8 * 3 + 7], 0xFF333333u);
 }
 
+// Written while the picture is written: a row reported finished is on the device at once;
+// rows not reported, or reported out of turn, arrive after the writer; the columns and rows
+// outside the part stay as they were. A texture without the one 32-bit level runs its writer
+// once and is written whole.
+TEST_F(Texture2DTest, APartUploadWhileWritingCopiesFinishedRowsAtOnce) {
+    auto picture = std::make_unique<Image>();
+    picture->Create(8, 4, 32, true, 0, 5);
+    std::fill(picture->GetPixels(), picture->GetPixels() + picture->GetByteSize(), uint8_t{0x11});
+    auto frame = FromImages(std::move(picture), nullptr);
+    Image& colour = *frame->GetImage().GetColourImage();
+    const Platform::DeviceTexture* texture = DeviceTextureOf(frame.get());
+    const auto fillRow = [&](uint32_t row, uint8_t byte) { std::fill(colour.Row(row), colour.Row(row) + 8 * 4, byte); };
+    frame->UploadPartWhileWriting(3, 3, [&](const Texture2D::RowFinished& finished) {
+        fillRow(0, 0x22);
+        finished(0);
+        EXPECT_EQ(texture->Texels(0)[0], 0x22222222u);
+        fillRow(1, 0x33);
+        fillRow(2, 0x44);
+        finished(2);
+        EXPECT_EQ(texture->Texels(0)[8 * 2], 0x11111111u);
+        fillRow(3, 0x55);
+    });
+    const uint32_t rowValues[] = {0x22222222u, 0x33333333u, 0x44444444u, 0x11111111u};
+    for (uint32_t y = 0; y < 4; ++y) {
+        for (uint32_t x = 0; x < 8; ++x) {
+            EXPECT_EQ(texture->Texels(0)[8 * y + x], x < 3 && y < 3 ? rowValues[y] : 0x11111111u) << x << " " << y;
+        }
+    }
+
+    auto opaque = FromImages(Counting(8, 4, 24, 1), nullptr);
+    Image& opaquePicture = *opaque->GetImage().GetColourImage();
+    int writes = 0;
+    opaque->UploadPartWhileWriting(1, 1, [&](const Texture2D::RowFinished& finished) {
+        ++writes;
+        std::fill(opaquePicture.GetPixels(), opaquePicture.GetPixels() + opaquePicture.GetByteSize(), uint8_t{0x33});
+        finished(0);
+    });
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(DeviceTextureOf(opaque.get())->Texels(0)[8 * 3 + 7], 0xFF333333u);
+}
+
 TEST_F(Texture2DTest, ADeletedTextureLeavesTheRenderSystemsStageCache) {
     Texture2D* texture = textures_->CreateTextureFromImage("lamp", Counting(4, 4, 24), false, false);
     renderSystem_->SetTexture(2, texture);

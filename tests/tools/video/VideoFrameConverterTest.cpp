@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -192,6 +194,48 @@ TEST(VideoFrameConverterTest, StillPictureTakesItsColourAndTheVideosAlpha) {
     EXPECT_EQ(frame.At(0, 0), 0u);
     EXPECT_EQ(frame.At(1, 0), 0x80000AC8u);
     EXPECT_EQ(frame.At(2, 3), 0x801E14C8u);
+}
+
+// Every conversion reports each row it covers once, in order from the first, and only when
+// the row is final: what the row held at its report is what it holds at the end (the packed
+// conversion clears a row's right half before reporting it).
+TEST(VideoFrameConverterTest, RowsAreReportedInOrderWhenFinished) {
+    Picture colour(8, 4, 81, 90, 240);
+    colour.Y(5, 1) = 235;
+    Picture alpha(8, 4, 126, 128, 128);
+    alpha.Y(2, 0) = 16;
+    CorvaneEngine::Image still;
+    still.Create(8, 4, 24);
+    std::fill(still.GetPixels(), still.GetPixels() + still.GetByteSize(), uint8_t{90});
+    const std::vector<uint8_t> mask(32, 200);
+    const VideoFrameConverter converter(8, 4);
+    using Conversion = std::function<void(CorvaneEngine::Image&, const VideoFrameConverter::RowFinished&)>;
+    const std::pair<std::string, Conversion> conversions[] = {
+        {"plain", [&](auto& frame, auto& finished) { converter.Plain(colour.buffer, frame, finished); }},
+        {"packed", [&](auto& frame, auto& finished) { converter.PackedAlpha(colour.buffer, frame, finished); }},
+        {"alpha video",
+         [&](auto& frame, auto& finished) { converter.AlphaVideo(colour.buffer, alpha.buffer, 0, frame, finished); }},
+        {"mask", [&](auto& frame, auto& finished) { converter.Mask(colour.buffer, mask, frame, finished); }},
+        {"still",
+         [&](auto& frame, auto& finished) { converter.StillPicture(still, alpha.buffer, 0, frame, finished); }},
+    };
+    for (const auto& [name, convert] : conversions) {
+        Frame frame(8);
+        std::fill(frame.image.GetPixels(), frame.image.GetPixels() + frame.image.GetByteSize(), uint8_t{0x11});
+        std::vector<uint32_t> reported;
+        std::vector<std::vector<uint32_t>> rowsAtReport;
+        convert(frame.image, [&](uint32_t row) {
+            reported.push_back(row);
+            const auto* words = reinterpret_cast<const uint32_t*>(frame.image.Row(row));
+            rowsAtReport.emplace_back(words, words + 8);
+        });
+        EXPECT_EQ(reported, (std::vector<uint32_t>{0, 1, 2, 3})) << name;
+        for (size_t i = 0; i < reported.size(); ++i) {
+            for (uint32_t x = 0; x < 8; ++x) {
+                EXPECT_EQ(rowsAtReport[i][x], frame.At(x, reported[i])) << name << " row " << reported[i] << " x " << x;
+            }
+        }
+    }
 }
 
 }  // namespace
