@@ -19,11 +19,12 @@ WindowPresenter::~WindowPresenter() {
 bool WindowPresenter::EnsureTexture(int width, int height) {
     if (texture_ && textureWidth_ == width && textureHeight_ == height) return true;
     if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    // The back buffer's 0xFFRRGGBB texels as a format without alpha, the one windows commonly
+    // have: the copy to the window then converts nothing.
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (!texture_) return false;
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
-    // The back buffer is opaque: copied, not blended over the window (which SDL does by default
-    // for a format with alpha, a pixel at a time on a software renderer).
+    // The back buffer is opaque: copied, never blended over the window.
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
     textureWidth_ = width;
     textureHeight_ = height;
