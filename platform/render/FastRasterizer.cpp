@@ -624,24 +624,46 @@ void FastRasterizer::DrawFilteredRectangle(Row& row, const TriangleSetup& setup,
     const DeviceTexture& texture = *row.stage->texture;
     const int rows = rectangle.bottom - rectangle.top + 1;
     const int dx = rectangle.left - setup.minX, dy = rectangle.top - setup.minY;
+    FilteredRowCache::Rows pictureRows;
+    pictureRows.firstV = setup.v[0].At(dx, dy);
+    pictureRows.stepV = setup.v[0].stepY;
+    pictureRows.rows = rows;
+    pictureRows.wrapV = row.stage->wrapV;
+    pictureRows.column = static_cast<size_t>(rectangle.left - filteredOrigin_);
+    pictureRows.count = rectangle.right - rectangle.left + 1;
+    SpanJob& job = row.job;
+    StartJob(row, setup, target, rectangle.left, rectangle.top, depthTest);
+    job.count = pictureRows.count;
+    job.rows = rows;
+    if (const uint32_t* picture = filteredRows_.Picture(pictureRows)) {
+        DrawPicture(row, picture);
+        return;
+    }
+
     if (rowTexels_.size() < 2 * static_cast<size_t>(rows)) rowTexels_.resize(2 * static_cast<size_t>(rows));
     if (rowOffsets_.size() < 2 * static_cast<size_t>(rows)) rowOffsets_.resize(2 * static_cast<size_t>(rows));
     if (rowWeights_.size() < static_cast<size_t>(rows)) rowWeights_.resize(rows);
     const int64_t height = texture.Height();
-    const size_t column = static_cast<size_t>(rectangle.left - filteredOrigin_);
     // Every row is filtered first: filtering one may move the rows already filtered.
     for (int r = 0; r < rows; ++r) {
-        const int64_t steps = PixelMath::BilinearTexelSteps(setup.v[0].At(dx, dy + r));
-        rowOffsets_[2 * r] = filteredRows_.RowOffset(Address(steps >> 8, height, row.stage->wrapV)) + column;
-        rowOffsets_[2 * r + 1] = filteredRows_.RowOffset(Address((steps >> 8) + 1, height, row.stage->wrapV)) + column;
+        const int64_t steps = PixelMath::BilinearTexelSteps(pictureRows.firstV + pictureRows.stepV * r);
+        rowOffsets_[2 * r] = filteredRows_.RowOffset(Address(steps >> 8, height, row.stage->wrapV)) + pictureRows.column;
+        rowOffsets_[2 * r + 1] =
+            filteredRows_.RowOffset(Address((steps >> 8) + 1, height, row.stage->wrapV)) + pictureRows.column;
         rowWeights_[r] = static_cast<int32_t>(steps & 255);
     }
     const uint32_t* data = filteredRows_.RowData();
+    if (filteredRows_.SeenBefore(pictureRows)) {
+        // Drawn the same before: resampled once and kept, then blended like a 1:1 picture.
+        uint32_t* picture = filteredRows_.KeepPicture();
+        for (int r = 0; r < rows; ++r) {
+            BlendRowsDown(data + rowOffsets_[2 * r], data + rowOffsets_[2 * r + 1], static_cast<uint32_t>(rowWeights_[r]),
+                          pictureRows.count, picture + static_cast<size_t>(r) * pictureRows.count);
+        }
+        DrawPicture(row, picture);
+        return;
+    }
     for (size_t k = 0; k < 2 * static_cast<size_t>(rows); ++k) rowTexels_[k] = data + rowOffsets_[k];
-    SpanJob& job = row.job;
-    StartJob(row, setup, target, rectangle.left, rectangle.top, depthTest);
-    job.count = rectangle.right - rectangle.left + 1;
-    job.rows = rows;
     job.texelPitch = 0;
     job.rowTexels = rowTexels_.data();
     job.rowWeights = rowWeights_.data();
@@ -649,6 +671,31 @@ void FastRasterizer::DrawFilteredRectangle(Row& row, const TriangleSetup& setup,
     job.rowTexels = nullptr;
     job.rowWeights = nullptr;
     job.rows = 1;
+}
+
+void FastRasterizer::DrawPicture(Row& row, const uint32_t* picture) {
+    SpanJob& job = row.job;
+    const uint32_t* texels = job.texels;
+    job.texels = picture;
+    job.texelPitch = job.count;
+    row.copy(job);
+    job.texels = texels;
+    job.texelPitch = 0;
+    job.rows = 1;
+}
+
+// What the Rows loop blends from two filtered rows, as texels: the same formula, channel by channel.
+void FastRasterizer::BlendRowsDown(const uint32_t* upper, const uint32_t* lower, uint32_t weight, int count,
+                                   uint32_t* out) {
+    for (int k = 0; k < count; ++k) {
+        uint32_t texel = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            texel |= PixelMath::LerpChannel(PixelMath::Channel(upper[k], shift), PixelMath::Channel(lower[k], shift),
+                                            weight)
+                     << shift;
+        }
+        out[k] = texel;
+    }
 }
 
 void FastRasterizer::PointAtTexels(Row& row) {

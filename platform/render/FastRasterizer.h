@@ -80,9 +80,13 @@ private:
     // draws of the same columns, see FilteredRowCache) and each pixel row blends two of them down.
     void PrepareFilteredRows(const TriangleSetup& setup, const StageSetup& stage, int minX, int maxX, int rows);
     void DrawFilteredRun(Row& row, int64_t v, int px);
-    // A rectangle of filtered rows in one call to the span loops.
+    // A rectangle of filtered rows in one call to the span loops; one drawn the same again is
+    // kept resampled and blended from that (DrawPicture).
     void DrawFilteredRectangle(Row& row, const TriangleSetup& setup, const RenderTarget& target,
                                const Rectangle& rectangle, bool depthTest);
+    // The job's rectangle from a resampled picture of its size, as a 1:1 copy.
+    static void DrawPicture(Row& row, const uint32_t* picture);
+    static void BlendRowsDown(const uint32_t* upper, const uint32_t* lower, uint32_t weight, int count, uint32_t* out);
 
     SimdLevel simd_;
     SpanFunction (*pick_)(SpanSampler, SpanColor, SpanBlend) = nullptr;

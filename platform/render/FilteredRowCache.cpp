@@ -98,6 +98,9 @@ void FilteredRowCache::Fill(Set& set, uint64_t stamp, const Columns& columns) {
     }
     set.rowSlots.assign(texture.Height(), -1);
     set.filledRows = 0;
+    set.lastRectangle = Rows{};
+    set.pictureKept = false;
+    if (static_cast<int64_t>(set.picture.capacity()) > set.mostTexels) set.picture = {};
     // A set once used for a larger picture gives its room back.
     if (static_cast<int64_t>(set.rows.capacity()) > set.mostTexels) set.rows = {};
 }
@@ -114,6 +117,32 @@ size_t FilteredRowCache::RowOffset(int64_t row) {
                 set.columns.count);
     }
     return static_cast<size_t>(slot) * set.stride;
+}
+
+bool FilteredRowCache::Same(const Rows& a, const Rows& b) {
+    return a.firstV == b.firstV && a.stepV == b.stepV && a.rows == b.rows && a.wrapV == b.wrapV &&
+           a.column == b.column && a.count == b.count;
+}
+
+const uint32_t* FilteredRowCache::Picture(const Rows& rows) const {
+    const Set& set = *current_;
+    return set.pictureKept && Same(set.lastRectangle, rows) ? set.picture.data() : nullptr;
+}
+
+bool FilteredRowCache::SeenBefore(const Rows& rows) {
+    Set& set = *current_;
+    if (&set == &scratch_) return false;
+    const bool seen = Same(set.lastRectangle, rows) && set.lastRectangle.rows > 0;
+    set.lastRectangle = rows;
+    set.pictureKept = false;
+    return seen;
+}
+
+uint32_t* FilteredRowCache::KeepPicture() {
+    Set& set = *current_;
+    set.picture.resize(static_cast<size_t>(set.lastRectangle.count) * set.lastRectangle.rows + kSpanReadPadding);
+    set.pictureKept = true;
+    return set.picture.data();
 }
 
 }  // namespace Platform

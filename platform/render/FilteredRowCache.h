@@ -27,6 +27,16 @@ public:
         int count = 0;
     };
 
+    // Pixel rows of a rectangle of the current columns: the texture coordinate v (texels << 16)
+    // of its first row and its step a row, its first column among the current columns.
+    struct Rows {
+        int64_t firstV = 0, stepV = 0;
+        int rows = 0;
+        bool wrapV = false;
+        size_t column = 0;
+        int count = 0;
+    };
+
     FilteredRowCache(RowFilterFunction filter, int lanes);
 
     // Makes `columns` the current set of rows. `keep`: worth keeping for later draws (else
@@ -36,6 +46,15 @@ public:
     // now when it is not yet. Reading a new row may move RowData().
     size_t RowOffset(int64_t row);
     const uint32_t* RowData() const { return current_->rows.data(); }
+
+    // The rectangle `rows` resampled (texels, `count` apart), when the current set keeps it:
+    // a rectangle drawn again the same is blended from it straight away.
+    const uint32_t* Picture(const Rows& rows) const;
+    // Whether `rows` was the current set's last rectangle but is not kept yet: a second draw
+    // of a rectangle keeps it (one seen once may never come back). Notes `rows` as the last.
+    bool SeenBefore(const Rows& rows);
+    // Room for the picture of the last rectangle, which the caller fills; Picture() then has it.
+    uint32_t* KeepPicture();
 
     // Sets kept at most, and texels they may hold together (a set holds at most its texture's
     // height in rows of `count` + kSpanReadPadding texels).
@@ -53,9 +72,13 @@ private:
         std::vector<int32_t> rowSlots;  // per texture row: its slot in `rows`, or -1
         std::vector<uint32_t> rows;     // the rows filtered so far, `stride` apart
         size_t filledRows = 0;
+        Rows lastRectangle;
+        bool pictureKept = false;  // `picture` holds lastRectangle resampled
+        std::vector<uint32_t> picture;
     };
 
     static bool Same(const Set& set, uint64_t stamp, const Columns& columns);
+    static bool Same(const Rows& a, const Rows& b);
     void Fill(Set& set, uint64_t stamp, const Columns& columns);
     Set& Victim(int64_t mostTexels);
 
