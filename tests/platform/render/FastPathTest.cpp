@@ -425,11 +425,12 @@ TEST_P(FastPaths, TurnedParticlesMatchTheReference) {
 }
 
 // Scaled pictures as a place draws them frame after frame: layers of one picture at one scale
-// (whose rows the device keeps filtered from draw to draw), the same picture moved by a part of
-// a pixel, a picture whose texels change between frames, many pictures at other phases that
-// crowd the kept rows out, and small ones drawn from rows kept for the draw alone.
+// (whose rows the device keeps filtered, and whose rectangle it keeps resampled, from draw to
+// draw), at other depths, the same picture moved by a part of a pixel, a picture whose texels
+// change between frames, many pictures at other phases that crowd the kept rows out, and small
+// ones drawn from rows kept for the draw alone.
 void DrawScaledPictures(RenderDevice& device, DeviceTexture& changing, const std::shared_ptr<DeviceTexture>& glyphs,
-                        int frame, bool wrap) {
+                        int frame, bool wrap, bool depth) {
     std::mt19937 random(static_cast<uint32_t>(40 + frame));
     if (frame > 0) {  // the changing picture gets new texels, in place
         LockedRect locked;
@@ -442,8 +443,10 @@ void DrawScaledPictures(RenderDevice& device, DeviceTexture& changing, const std
     for (TextureStageState s : {TextureStageState::AddressU, TextureStageState::AddressV}) {
         device.SetTextureStageState(0, s, wrap ? TextureAddress::Wrap : TextureAddress::Clamp);
     }
-    device.Clear(kClearTarget, 0xFF102030u, 1.0f, 0);
+    device.Clear(kClearTarget | kClearZBuffer, 0xFF102030u, 1.0f, 0);
     device.BeginScene();
+    device.SetRenderState(RenderState::ZEnable, depth ? 1u : 0u);
+    device.SetRenderState(RenderState::ZWriteEnable, 1u);
     device.SetRenderState(RenderState::AlphaBlendEnable, 1u);
     device.SetRenderState(RenderState::SourceBlend, BlendFactor::SourceAlpha);
     device.SetRenderState(RenderState::DestinationBlend, BlendFactor::InverseSourceAlpha);
@@ -451,13 +454,13 @@ void DrawScaledPictures(RenderDevice& device, DeviceTexture& changing, const std
     device.SetTexture(0, picture);
     // Minified to about 0.6 across and 0.8 down, with coordinates a little past the sides.
     device.SetTransform(TextureTransformOf(0), RenderTest::TextureTransform(1.05f, 1.1f, -0.02f, -0.05f));
-    for (int layer = 0; layer < 3; ++layer) RenderTest::DrawQuad(device, 0, 0, 77, 51, 0xFFFFFFFFu);
+    for (int layer = 0; layer < 3; ++layer) RenderTest::DrawQuad(device, 0, 0, 77, 51, 0xFFFFFFFFu, 0.6f - 0.1f * layer);
     RenderTest::DrawQuad(device, 20.4f, 30.75f, 97.4f, 81.75f, 0xC0FFFFFFu);
     for (int i = 0; i < 20; ++i) {
         const float x = 5.0f * static_cast<float>(i % 5) + static_cast<float>(i) / 20, y = 60.0f + static_cast<float>(i % 4);
         RenderTest::DrawQuad(device, x, y, x + 40 + static_cast<float>(i % 3), y + 32, 0xFFFFFFFFu);
     }
-    RenderTest::DrawQuad(device, 0, 0, 77, 51, 0x80FFFFFFu);
+    RenderTest::DrawQuad(device, 0, 0, 77, 51, 0x80FFFFFFu, 0.7f);  // behind the layers: fails the depth test
     // Small pictures from one page at many places in it.
     device.SetTexture(0, glyphs);
     for (int i = 0; i < 12; ++i) {
@@ -477,15 +480,16 @@ TEST_P(FastPaths, ScaledPicturesDrawnAgainMatchTheReference) {
     std::vector<uint32_t> texels(128 * 64), page(64 * 64);
     for (uint32_t& t : texels) t = random();
     for (uint32_t& t : page) t = (random() & 1 ? 0xFF000000u : 0u) | (random() & 0xFFFFFF);
-    for (bool wrap : {false, true}) {
+    for (const auto& [wrap, depth] : {std::pair{false, false}, std::pair{true, true}}) {
         auto referencePicture = RenderTest::MakeTexture(*reference, 128, 64, texels);
         auto fastPicture = RenderTest::MakeTexture(*fast, 128, 64, texels);
         auto referenceGlyphs = RenderTest::MakeTexture(*reference, 64, 64, page);
         auto fastGlyphs = RenderTest::MakeTexture(*fast, 64, 64, page);
         for (int frame = 0; frame < 3; ++frame) {
-            DrawScaledPictures(*reference, *referencePicture, referenceGlyphs, frame, wrap);
-            DrawScaledPictures(*fast, *fastPicture, fastGlyphs, frame, wrap);
-            ASSERT_TRUE(SameFrames(*fast, *reference, 160, 120)) << "frame " << frame << (wrap ? " wrap" : " clamp");
+            DrawScaledPictures(*reference, *referencePicture, referenceGlyphs, frame, wrap, depth);
+            DrawScaledPictures(*fast, *fastPicture, fastGlyphs, frame, wrap, depth);
+            ASSERT_TRUE(SameFrames(*fast, *reference, 160, 120))
+                << "frame " << frame << (wrap ? " wrap" : " clamp") << (depth ? " depth" : "");
         }
     }
     // A new picture in place of the old one is never served the old one's rows.
@@ -495,8 +499,8 @@ TEST_P(FastPaths, ScaledPicturesDrawnAgainMatchTheReference) {
     auto fastPicture = RenderTest::MakeTexture(*fast, 128, 64, other);
     auto referenceGlyphs = RenderTest::MakeTexture(*reference, 64, 64, page);
     auto fastGlyphs = RenderTest::MakeTexture(*fast, 64, 64, page);
-    DrawScaledPictures(*reference, *referencePicture, referenceGlyphs, 0, false);
-    DrawScaledPictures(*fast, *fastPicture, fastGlyphs, 0, false);
+    DrawScaledPictures(*reference, *referencePicture, referenceGlyphs, 0, false, false);
+    DrawScaledPictures(*fast, *fastPicture, fastGlyphs, 0, false, false);
     EXPECT_TRUE(SameFrames(*fast, *reference, 160, 120));
     EXPECT_EQ(fast->DrawStatistics().referenceTriangles, 0u);
 }
