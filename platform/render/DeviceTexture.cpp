@@ -4,6 +4,7 @@
 #include "platform/render/SpanKernels.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace Platform {
@@ -27,6 +28,8 @@ uint32_t Expand4(uint32_t v) { return v * 17; }
 uint32_t Expand5(uint32_t v) { return (v << 3) | (v >> 2); }
 uint32_t Expand6(uint32_t v) { return (v << 2) | (v >> 4); }
 
+std::atomic<uint64_t> lastContentStamp{0};
+
 }  // namespace
 
 uint32_t DeviceTexture::FullChainLength(uint32_t width, uint32_t height) {
@@ -41,6 +44,7 @@ uint32_t DeviceTexture::FullChainLength(uint32_t width, uint32_t height) {
 
 DeviceTexture::DeviceTexture(uint32_t width, uint32_t height, uint32_t levels, TextureFormat format)
     : format_(format) {
+    RenewContentStamp();
     uint32_t chain = FullChainLength(width, height);
     levels = (levels == 0) ? chain : std::min(levels, chain);
     levels_.resize(levels);
@@ -67,6 +71,7 @@ RenderResult DeviceTexture::LockRect(uint32_t level, LockedRect& locked) {
     if (level >= levels_.size() || levels_[level].locked) return RenderResult::InvalidCall;
     Level& l = levels_[level];
     l.locked = true;
+    RenewContentStamp();
     locked.bits = l.stored.empty() ? static_cast<void*>(l.decoded.data()) : static_cast<void*>(l.stored.data());
     locked.pitch = l.pitch;
     return RenderResult::Ok;
@@ -76,7 +81,12 @@ RenderResult DeviceTexture::UnlockRect(uint32_t level) {
     if (level >= levels_.size() || !levels_[level].locked) return RenderResult::InvalidCall;
     levels_[level].locked = false;
     RefreshTexels(levels_[level]);
+    RenewContentStamp();
     return RenderResult::Ok;
+}
+
+void DeviceTexture::RenewContentStamp() {
+    contentStamp_ = lastContentStamp.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 void DeviceTexture::RefreshTexels(Level& level) {

@@ -29,6 +29,9 @@ public:
 
     // Texels of a level for sampling, row 0 first, Width(level) apart.
     const uint32_t* Texels(uint32_t level) const { return levels_[level].texels; }
+    // Renewed whenever the texels may change (made, locked, unlocked) and never shared by two
+    // textures: what was worked out from the texels holds while the stamp stays the same.
+    uint64_t ContentStamp() const { return contentStamp_; }
 
     static uint32_t FullChainLength(uint32_t width, uint32_t height);
     static uint32_t LevelSide(uint32_t side, uint32_t level) { return std::max<uint32_t>(side >> level, 1u); }
@@ -44,8 +47,10 @@ private:
     };
 
     void RefreshTexels(Level& level);
+    void RenewContentStamp();
 
     TextureFormat format_;
+    uint64_t contentStamp_ = 0;
     std::vector<Level> levels_;
 };
 

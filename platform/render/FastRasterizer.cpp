@@ -14,7 +14,9 @@ constexpr int64_t kSafeRange = int64_t{1} << 30;
 constexpr int kPrefetchWidth = 256;  // pixels
 constexpr int kPrefetchRows = 8;
 constexpr int kMaxLanes = 16;  // pixels of one block of the widest span loops
-constexpr int64_t kMaxRectangleTexels = 64 * 1024;  // texel rows filtered for one rectangle at most
+// Scaled pictures smaller than this are drawn from rows filtered for the draw alone (glyphs
+// and the like, which would crowd the kept rows out).
+constexpr int64_t kMinKeptFilteredPixels = 32 * 32;
 
 bool IsPowerOfTwo(uint32_t value) {
     return value != 0 && (value & (value - 1)) == 0;
@@ -163,17 +165,29 @@ void GatherRow(const uint32_t* row, int64_t first, int count, int64_t width, boo
 
 }  // namespace
 
-FastRasterizer::FastRasterizer(SimdLevel simd) : simd_(simd) {
+namespace {
+
+RowFilterFunction RowFilterOf(SimdLevel simd) {
     switch (simd) {
-    case SimdLevel::Avx512:
-        pick_ = &SpanKernelAvx512, rowFilter_ = RowFilterAvx512(), lanes_ = 16;
-        break;
-    case SimdLevel::Avx2:
-        pick_ = &SpanKernelAvx2, rowFilter_ = RowFilterAvx2(), lanes_ = 8;
-        break;
-    case SimdLevel::Sse2:
-        pick_ = &SpanKernelSse2, rowFilter_ = RowFilterSse2(), lanes_ = 4;
-        break;
+    case SimdLevel::Avx512: return RowFilterAvx512();
+    case SimdLevel::Avx2: return RowFilterAvx2();
+    case SimdLevel::Sse2: break;
+    }
+    return RowFilterSse2();
+}
+
+int LanesOf(SimdLevel simd) {
+    return simd == SimdLevel::Avx512 ? 16 : simd == SimdLevel::Avx2 ? 8 : 4;
+}
+
+}  // namespace
+
+FastRasterizer::FastRasterizer(SimdLevel simd)
+    : simd_(simd), rowFilter_(RowFilterOf(simd)), lanes_(LanesOf(simd)), filteredRows_(rowFilter_, lanes_) {
+    switch (simd) {
+    case SimdLevel::Avx512: pick_ = &SpanKernelAvx512; break;
+    case SimdLevel::Avx2: pick_ = &SpanKernelAvx2; break;
+    case SimdLevel::Sse2: pick_ = &SpanKernelSse2; break;
     }
 }
 
@@ -408,7 +422,7 @@ bool FastRasterizer::DrawShapes(const TriangleSetup* const* shapes, int count, c
     // One texel a pixel along the rows, texel rows fixed along them: runs can be straight copies.
     row.oneToOne = stage && setup.u[0].stepX == (int64_t{1} << kTexelFractionBits) && setup.v[0].stepX == 0;
     row.filteredRows = linear && !row.oneToOne && count == 2 && setup.u[0].stepY == 0 && setup.v[0].stepX == 0;
-    if (row.filteredRows) PrepareFilteredRows(setup, *stage, minX, maxX);
+    if (row.filteredRows) PrepareFilteredRows(setup, *stage, minX, maxX, maxY - minY + 1);
     if (linear && !row.oneToOne && !row.filteredRows) {
         // The bordered copy lets each pixel read its texel pairs side by side; made once a draw,
         // and only where the texture is no larger than the shape, or the copy is there already.
@@ -594,7 +608,8 @@ void FastRasterizer::DrawRectangle(Row& row, const TriangleSetup& setup, const R
     if (rectangle.left > rectangle.right || rectangle.top > rectangle.bottom) return;
     const int count = rectangle.right - rectangle.left + 1, rows = rectangle.bottom - rectangle.top + 1;
     if (row.wholeRows && DrawRuns(row, setup, target, rectangle.top, rectangle.left, count, rows, depthTest)) return;
-    if (row.filteredRows && !row.gouraud && rows > 1 && DrawFilteredRectangle(row, setup, target, rectangle, depthTest)) {
+    if (row.filteredRows && !row.gouraud && rows > 1) {
+        DrawFilteredRectangle(row, setup, target, rectangle, depthTest);
         return;
     }
     for (int py = rectangle.top; py <= rectangle.bottom; ++py) {
@@ -705,43 +720,16 @@ bool FastRasterizer::DrawRuns(Row& row, const TriangleSetup& setup, const Render
     return true;
 }
 
-void FastRasterizer::PrepareFilteredRows(const TriangleSetup& setup, const StageSetup& stage, int minX, int maxX) {
-    const int64_t width = stage.texture->Width();
+void FastRasterizer::PrepareFilteredRows(const TriangleSetup& setup, const StageSetup& stage, int minX, int maxX,
+                                         int rows) {
+    FilteredRowCache::Columns columns;
+    columns.texture = stage.texture;
+    columns.wrapU = stage.wrapU;
+    columns.firstU = setup.u[0].At(minX - setup.minX, 0);
+    columns.stepU = setup.u[0].stepX;
+    columns.count = maxX - minX + 1;
+    filteredRows_.Select(columns, int64_t{columns.count} * rows >= kMinKeptFilteredPixels);
     filteredOrigin_ = minX;
-    filteredCount_ = maxX - minX + 1;
-    const size_t size = static_cast<size_t>(filteredCount_) + kSpanReadPadding;
-    columns0_.assign(size, 0);
-    columns1_.assign(size, 0);
-    weights_.assign(size, 0);
-    for (int k = 0; k < filteredCount_; ++k) {
-        const int64_t steps = PixelMath::BilinearTexelSteps(setup.u[0].At(minX + k - setup.minX, 0));
-        columns0_[k] = static_cast<int32_t>(Address(steps >> 8, width, stage.wrapU));
-        columns1_[k] = static_cast<int32_t>(Address((steps >> 8) + 1, width, stage.wrapU));
-        weights_[k] = static_cast<int32_t>(steps & 255);
-    }
-    windows_.assign(static_cast<size_t>(filteredCount_ + lanes_ - 1) / lanes_, -1);
-    for (size_t b = 0; b < windows_.size(); ++b) {
-        const size_t first = b * lanes_, end = std::min<size_t>(first + lanes_, filteredCount_);
-        const auto [low0, high0] = std::minmax_element(columns0_.begin() + first, columns0_.begin() + end);
-        const auto [low1, high1] = std::minmax_element(columns1_.begin() + first, columns1_.begin() + end);
-        const int32_t low = std::min(*low0, *low1), high = std::max(*high0, *high1);
-        if (high - low < 2 * lanes_) windows_[b] = low;
-    }
-    for (int i = 0; i < 2; ++i) {
-        filteredRows_[i].resize(size);
-        filteredTags_[i] = -1;
-    }
-}
-
-const uint32_t* FastRasterizer::FilteredRow(const DeviceTexture& texture, int64_t row, int64_t keep) {
-    for (int i = 0; i < 2; ++i) {
-        if (filteredTags_[i] == row) return filteredRows_[i].data();
-    }
-    const int slot = filteredTags_[0] == keep ? 1 : 0;
-    rowFilter_(texture.Texels(0) + row * texture.Width(), columns0_.data(), columns1_.data(), weights_.data(),
-               windows_.data(), filteredRows_[slot].data(), filteredCount_);
-    filteredTags_[slot] = row;
-    return filteredRows_[slot].data();
 }
 
 void FastRasterizer::DrawFilteredRun(Row& row, int64_t v, int px) {
@@ -751,51 +739,66 @@ void FastRasterizer::DrawFilteredRun(Row& row, int64_t v, int px) {
     const int64_t below = Address((steps >> 8) + 1, height, row.stage->wrapV);
     SpanJob& job = row.job;
     const uint32_t* texels = job.texels;
-    job.texels = FilteredRow(texture, above, below) + (px - filteredOrigin_);
     job.fv = static_cast<int32_t>(steps & 255);
+    const size_t column = static_cast<size_t>(px - filteredOrigin_);
+    const size_t upper = filteredRows_.RowOffset(above) + column;
     if (job.fv == 0) {
+        job.texels = filteredRows_.RowData() + upper;
         row.copy(job);  // on a texel row: the blend down gives the upper row exactly
     } else {
-        job.texelsBelow = FilteredRow(texture, below, above) + (px - filteredOrigin_);
+        const size_t lower = filteredRows_.RowOffset(below) + column;
+        job.texels = filteredRows_.RowData() + upper;
+        job.texelsBelow = filteredRows_.RowData() + lower;
         row.rows(job);
     }
     job.texels = texels;
 }
 
-bool FastRasterizer::DrawFilteredRectangle(Row& row, const TriangleSetup& setup, const RenderTarget& target,
+void FastRasterizer::DrawFilteredRectangle(Row& row, const TriangleSetup& setup, const RenderTarget& target,
                                            const Rectangle& rectangle, bool depthTest) {
     const DeviceTexture& texture = *row.stage->texture;
     const int rows = rectangle.bottom - rectangle.top + 1;
     const int dx = rectangle.left - setup.minX, dy = rectangle.top - setup.minY;
-    auto steps = [&](int r) { return PixelMath::BilinearTexelSteps(setup.v[0].At(dx, dy + r)); };
-    // v changes only from row to row, steadily: the texel rows read lie between the ends' rows.
-    const int64_t firstRaw = std::min(steps(0), steps(rows - 1)) >> 8;
-    const int64_t lastRaw = (std::max(steps(0), steps(rows - 1)) >> 8) + 1;
-    const int64_t texelRows = lastRaw - firstRaw + 1;
-    const size_t stride = static_cast<size_t>(filteredCount_) + kSpanReadPadding;
-    if (texelRows > 2 * static_cast<int64_t>(rows) + 2 || texelRows * static_cast<int64_t>(stride) > kMaxRectangleTexels) {
-        return false;
-    }
-    if (rectangleRows_.size() < static_cast<size_t>(texelRows) * stride) rectangleRows_.resize(texelRows * stride);
-    if (rowTexels_.size() < 2 * static_cast<size_t>(rows)) rowTexels_.resize(2 * static_cast<size_t>(rows));
-    if (rowWeights_.size() < static_cast<size_t>(rows)) rowWeights_.resize(rows);
-    const int64_t height = texture.Height();
-    for (int64_t k = 0; k < texelRows; ++k) {
-        const int64_t texelRow = Address(firstRaw + k, height, row.stage->wrapV);
-        rowFilter_(texture.Texels(0) + texelRow * texture.Width(), columns0_.data(), columns1_.data(), weights_.data(),
-                   windows_.data(), rectangleRows_.data() + k * stride, filteredCount_);
-    }
-    const uint32_t* firstColumn = rectangleRows_.data() + (rectangle.left - filteredOrigin_);
-    for (int r = 0; r < rows; ++r) {
-        const int64_t rowSteps = steps(r);
-        rowTexels_[2 * r] = firstColumn + ((rowSteps >> 8) - firstRaw) * stride;
-        rowTexels_[2 * r + 1] = rowTexels_[2 * r] + stride;
-        rowWeights_[r] = static_cast<int32_t>(rowSteps & 255);
-    }
+    FilteredRowCache::Rows pictureRows;
+    pictureRows.firstV = setup.v[0].At(dx, dy);
+    pictureRows.stepV = setup.v[0].stepY;
+    pictureRows.rows = rows;
+    pictureRows.wrapV = row.stage->wrapV;
+    pictureRows.column = static_cast<size_t>(rectangle.left - filteredOrigin_);
+    pictureRows.count = rectangle.right - rectangle.left + 1;
     SpanJob& job = row.job;
     StartJob(row, setup, target, rectangle.left, rectangle.top, depthTest);
-    job.count = rectangle.right - rectangle.left + 1;
+    job.count = pictureRows.count;
     job.rows = rows;
+    if (const uint32_t* picture = filteredRows_.Picture(pictureRows)) {
+        DrawPicture(row, picture);
+        return;
+    }
+
+    if (rowTexels_.size() < 2 * static_cast<size_t>(rows)) rowTexels_.resize(2 * static_cast<size_t>(rows));
+    if (rowOffsets_.size() < 2 * static_cast<size_t>(rows)) rowOffsets_.resize(2 * static_cast<size_t>(rows));
+    if (rowWeights_.size() < static_cast<size_t>(rows)) rowWeights_.resize(rows);
+    const int64_t height = texture.Height();
+    // Every row is filtered first: filtering one may move the rows already filtered.
+    for (int r = 0; r < rows; ++r) {
+        const int64_t steps = PixelMath::BilinearTexelSteps(pictureRows.firstV + pictureRows.stepV * r);
+        rowOffsets_[2 * r] = filteredRows_.RowOffset(Address(steps >> 8, height, row.stage->wrapV)) + pictureRows.column;
+        rowOffsets_[2 * r + 1] =
+            filteredRows_.RowOffset(Address((steps >> 8) + 1, height, row.stage->wrapV)) + pictureRows.column;
+        rowWeights_[r] = static_cast<int32_t>(steps & 255);
+    }
+    const uint32_t* data = filteredRows_.RowData();
+    if (filteredRows_.SeenBefore(pictureRows)) {
+        // Drawn the same before: resampled once and kept, then blended like a 1:1 picture.
+        uint32_t* picture = filteredRows_.KeepPicture();
+        for (int r = 0; r < rows; ++r) {
+            BlendRowsDown(data + rowOffsets_[2 * r], data + rowOffsets_[2 * r + 1], static_cast<uint32_t>(rowWeights_[r]),
+                          pictureRows.count, picture + static_cast<size_t>(r) * pictureRows.count);
+        }
+        DrawPicture(row, picture);
+        return;
+    }
+    for (size_t k = 0; k < 2 * static_cast<size_t>(rows); ++k) rowTexels_[k] = data + rowOffsets_[k];
     job.texelPitch = 0;
     job.rowTexels = rowTexels_.data();
     job.rowWeights = rowWeights_.data();
@@ -803,7 +806,31 @@ bool FastRasterizer::DrawFilteredRectangle(Row& row, const TriangleSetup& setup,
     job.rowTexels = nullptr;
     job.rowWeights = nullptr;
     job.rows = 1;
-    return true;
+}
+
+void FastRasterizer::DrawPicture(Row& row, const uint32_t* picture) {
+    SpanJob& job = row.job;
+    const uint32_t* texels = job.texels;
+    job.texels = picture;
+    job.texelPitch = job.count;
+    row.copy(job);
+    job.texels = texels;
+    job.texelPitch = 0;
+    job.rows = 1;
+}
+
+// What the Rows loop blends from two filtered rows, as texels: the same formula, channel by channel.
+void FastRasterizer::BlendRowsDown(const uint32_t* upper, const uint32_t* lower, uint32_t weight, int count,
+                                   uint32_t* out) {
+    for (int k = 0; k < count; ++k) {
+        uint32_t texel = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            texel |= PixelMath::LerpChannel(PixelMath::Channel(upper[k], shift), PixelMath::Channel(lower[k], shift),
+                                            weight)
+                     << shift;
+        }
+        out[k] = texel;
+    }
 }
 
 void FastRasterizer::PointAtTexels(Row& row) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/render/FilteredRowCache.h"
 #include "platform/render/RasterTypes.h"
 #include "platform/render/SpanKernels.h"
 
@@ -86,33 +87,31 @@ private:
     static constexpr int64_t kMaxBorderedTexels = 128 * 128;
 
     // Scaled quads along the axes, bilinear: every pixel column maps to the same two texel
-    // columns on every row, so each texture row is filtered across once (and kept while rows
-    // use it) and each pixel row blends two of them down.
-    void PrepareFilteredRows(const TriangleSetup& setup, const StageSetup& stage, int minX, int maxX);
-    const uint32_t* FilteredRow(const DeviceTexture& texture, int64_t row, int64_t keep);
+    // columns on every row, so each texture row is filtered across once (and kept for later
+    // draws of the same columns, see FilteredRowCache) and each pixel row blends two of them down.
+    void PrepareFilteredRows(const TriangleSetup& setup, const StageSetup& stage, int minX, int maxX, int rows);
     void DrawFilteredRun(Row& row, int64_t v, int px);
-    // A rectangle of filtered rows in one call to the span loops: every texel row it reads is
-    // filtered across first. False, drawing nothing, where that would filter far more rows than
-    // the rectangle has (minified) or hold too many texels.
-    bool DrawFilteredRectangle(Row& row, const TriangleSetup& setup, const RenderTarget& target,
+    // A rectangle of filtered rows in one call to the span loops; one drawn the same again is
+    // kept resampled and blended from that (DrawPicture).
+    void DrawFilteredRectangle(Row& row, const TriangleSetup& setup, const RenderTarget& target,
                                const Rectangle& rectangle, bool depthTest);
+    // The job's rectangle from a resampled picture of its size, as a 1:1 copy.
+    static void DrawPicture(Row& row, const uint32_t* picture);
+    static void BlendRowsDown(const uint32_t* upper, const uint32_t* lower, uint32_t weight, int count, uint32_t* out);
 
     SimdLevel simd_;
     SpanFunction (*pick_)(SpanSampler, SpanColor, SpanBlend) = nullptr;
     RowFilterFunction rowFilter_ = nullptr;
     int lanes_ = 4;  // pixels of one block of the span loops
-    std::vector<int32_t> columns0_, columns1_, weights_;  // per pixel column of the quad's box
-    std::vector<int32_t> windows_;                        // per block of columns (RowFilterFunction)
-    std::vector<uint32_t> filteredRows_[2];
-    int64_t filteredTags_[2] = {-1, -1};  // texture row each of filteredRows_ holds, -1 none
-    int filteredOrigin_ = 0, filteredCount_ = 0;  // first pixel column and number of columns
+    FilteredRowCache filteredRows_;
+    int filteredOrigin_ = 0;  // first pixel column of the current filtered rows
     std::vector<uint32_t> bordered_;
     const StageSetup* borderedFor_ = nullptr;  // the stage of the current draw `bordered_` holds
     std::vector<uint32_t> edgeRows_;  // texel rows gathered for runs that reach past a side
     std::vector<int32_t> spans_;      // per row of a shape's box: first column (from the box's left), count
     std::vector<int32_t> splits_;     // DrawHalves: per row, pixels of the run on the left half
     std::vector<int32_t> halfRuns_;   // HalvesRuns: each half's first and last column per row
-    std::vector<uint32_t> rectangleRows_;  // DrawFilteredRectangle: its texel rows filtered across
+    std::vector<size_t> rowOffsets_;  // DrawFilteredRectangle: each pixel row's two texel rows
     std::vector<const uint32_t*> rowTexels_;
     std::vector<int32_t> rowWeights_;
     SpanBlend blend_ = SpanBlend::Opaque;

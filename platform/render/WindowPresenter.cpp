@@ -19,9 +19,13 @@ WindowPresenter::~WindowPresenter() {
 bool WindowPresenter::EnsureTexture(int width, int height) {
     if (texture_ && textureWidth_ == width && textureHeight_ == height) return true;
     if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    // The back buffer's 0xFFRRGGBB texels as a format without alpha, the one windows commonly
+    // have: the copy to the window then converts nothing.
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (!texture_) return false;
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+    // The back buffer is opaque: copied, never blended over the window.
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
     textureWidth_ = width;
     textureHeight_ = height;
     return true;
@@ -30,7 +34,7 @@ bool WindowPresenter::EnsureTexture(int width, int height) {
 bool WindowPresenter::Present(const uint32_t* pixels, int width, int height) {
     if (!renderer_ || !EnsureTexture(width, height)) return false;
     if (SDL_UpdateTexture(texture_, nullptr, pixels, width * 4) != 0) return false;
-    SDL_RenderClear(renderer_);
+    // The copy covers the whole window, so nothing of it needs clearing first.
     if (SDL_RenderCopy(renderer_, texture_, nullptr, nullptr) != 0) return false;
     SDL_RenderPresent(renderer_);
     return true;

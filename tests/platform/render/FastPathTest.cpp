@@ -483,6 +483,87 @@ TEST_P(FastPaths, PairsThatOnlyLookLikeQuadHalvesMatchTheReference) {
     EXPECT_EQ(fast->DrawStatistics().referenceTriangles, 0u);
 }
 
+// Scaled pictures as a place draws them frame after frame: layers of one picture at one scale
+// (whose rows the device keeps filtered, and whose rectangle it keeps resampled, from draw to
+// draw), at other depths, the same picture moved by a part of a pixel, a picture whose texels
+// change between frames, many pictures at other phases that crowd the kept rows out, and small
+// ones drawn from rows kept for the draw alone.
+void DrawScaledPictures(RenderDevice& device, DeviceTexture& changing, const std::shared_ptr<DeviceTexture>& glyphs,
+                        int frame, bool wrap, bool depth) {
+    std::mt19937 random(static_cast<uint32_t>(40 + frame));
+    if (frame > 0) {  // the changing picture gets new texels, in place
+        LockedRect locked;
+        ASSERT_EQ(changing.LockRect(0, locked), RenderResult::Ok);
+        auto* texels = static_cast<uint32_t*>(locked.bits);
+        for (uint32_t i = 0; i < changing.Width() * changing.Height(); i += 1 + frame) texels[i] = random();
+        ASSERT_EQ(changing.UnlockRect(0), RenderResult::Ok);
+    }
+    RenderTest::ApplyGameStates(device);
+    for (TextureStageState s : {TextureStageState::AddressU, TextureStageState::AddressV}) {
+        device.SetTextureStageState(0, s, wrap ? TextureAddress::Wrap : TextureAddress::Clamp);
+    }
+    device.Clear(kClearTarget | kClearZBuffer, 0xFF102030u, 1.0f, 0);
+    device.BeginScene();
+    device.SetRenderState(RenderState::ZEnable, depth ? 1u : 0u);
+    device.SetRenderState(RenderState::ZWriteEnable, 1u);
+    device.SetRenderState(RenderState::AlphaBlendEnable, 1u);
+    device.SetRenderState(RenderState::SourceBlend, BlendFactor::SourceAlpha);
+    device.SetRenderState(RenderState::DestinationBlend, BlendFactor::InverseSourceAlpha);
+    const std::shared_ptr<DeviceTexture> picture(&changing, [](DeviceTexture*) {});
+    device.SetTexture(0, picture);
+    // Minified to about 0.6 across and 0.8 down, with coordinates a little past the sides.
+    device.SetTransform(TextureTransformOf(0), RenderTest::TextureTransform(1.05f, 1.1f, -0.02f, -0.05f));
+    for (int layer = 0; layer < 3; ++layer) RenderTest::DrawQuad(device, 0, 0, 77, 51, 0xFFFFFFFFu, 0.6f - 0.1f * layer);
+    RenderTest::DrawQuad(device, 20.4f, 30.75f, 97.4f, 81.75f, 0xC0FFFFFFu);
+    for (int i = 0; i < 20; ++i) {
+        const float x = 5.0f * static_cast<float>(i % 5) + static_cast<float>(i) / 20, y = 60.0f + static_cast<float>(i % 4);
+        RenderTest::DrawQuad(device, x, y, x + 40 + static_cast<float>(i % 3), y + 32, 0xFFFFFFFFu);
+    }
+    RenderTest::DrawQuad(device, 0, 0, 77, 51, 0x80FFFFFFu, 0.7f);  // behind the layers: fails the depth test
+    // Small pictures from one page at many places in it.
+    device.SetTexture(0, glyphs);
+    for (int i = 0; i < 12; ++i) {
+        const float u = static_cast<float>(i % 4) / 4, v = static_cast<float>(i / 4) / 4;
+        device.SetTransform(TextureTransformOf(0), RenderTest::TextureTransform(0.25f, 0.25f, u, v));
+        const float x = 100.0f + static_cast<float>(i % 4) * 13.3f, y = 5.0f + static_cast<float>(i / 4) * 11.6f;
+        RenderTest::DrawQuad(device, x, y, x + 11.5f, y + 10.25f, 0xFFFFE0A0u);
+    }
+    device.EndScene();
+}
+
+TEST_P(FastPaths, ScaledPicturesDrawnAgainMatchTheReference) {
+    auto reference = RenderTest::MakeDevice(160, 120, RasterPath::Reference);
+    auto fast = RenderTest::MakeDevice(160, 120, RasterPath::Fast, GetParam());
+    if (fast->ActiveSimd() != GetParam()) GTEST_SKIP() << "this machine lacks " << SimdName(GetParam());
+    std::mt19937 random(3);
+    std::vector<uint32_t> texels(128 * 64), page(64 * 64);
+    for (uint32_t& t : texels) t = random();
+    for (uint32_t& t : page) t = (random() & 1 ? 0xFF000000u : 0u) | (random() & 0xFFFFFF);
+    for (const auto& [wrap, depth] : {std::pair{false, false}, std::pair{true, true}}) {
+        auto referencePicture = RenderTest::MakeTexture(*reference, 128, 64, texels);
+        auto fastPicture = RenderTest::MakeTexture(*fast, 128, 64, texels);
+        auto referenceGlyphs = RenderTest::MakeTexture(*reference, 64, 64, page);
+        auto fastGlyphs = RenderTest::MakeTexture(*fast, 64, 64, page);
+        for (int frame = 0; frame < 3; ++frame) {
+            DrawScaledPictures(*reference, *referencePicture, referenceGlyphs, frame, wrap, depth);
+            DrawScaledPictures(*fast, *fastPicture, fastGlyphs, frame, wrap, depth);
+            ASSERT_TRUE(SameFrames(*fast, *reference, 160, 120))
+                << "frame " << frame << (wrap ? " wrap" : " clamp") << (depth ? " depth" : "");
+        }
+    }
+    // A new picture in place of the old one is never served the old one's rows.
+    std::vector<uint32_t> other(128 * 64);
+    for (uint32_t& t : other) t = random();
+    auto referencePicture = RenderTest::MakeTexture(*reference, 128, 64, other);
+    auto fastPicture = RenderTest::MakeTexture(*fast, 128, 64, other);
+    auto referenceGlyphs = RenderTest::MakeTexture(*reference, 64, 64, page);
+    auto fastGlyphs = RenderTest::MakeTexture(*fast, 64, 64, page);
+    DrawScaledPictures(*reference, *referencePicture, referenceGlyphs, 0, false, false);
+    DrawScaledPictures(*fast, *fastPicture, fastGlyphs, 0, false, false);
+    EXPECT_TRUE(SameFrames(*fast, *reference, 160, 120));
+    EXPECT_EQ(fast->DrawStatistics().referenceTriangles, 0u);
+}
+
 // A clear is only filled in when something needs its colour: the first picture of a frame may
 // cover the target opaquely (then the fill is skipped), or fall short by a pixel, blend, fail a
 // depth test in places, or there may be no draw at all before the pixels are read.
