@@ -46,7 +46,8 @@ bool AlignedQuadDrawer::Find(const ScreenVertex* const first[3], const ScreenVer
     if (!OnWholePixels(first, second, corners)) return false;
     const ScreenVertex& lead = *corners.vertex[0];
     const float* color = lead.clip->color;
-    for (const ScreenVertex* corner : corners.vertex) {
+    for (int i = 0; i < corners.count; ++i) {
+        const ScreenVertex* corner = corners.vertex[i];
         // One w (no perspective) and one colour over the whole quad.
         if (corner->w != lead.w || !std::isfinite(corner->z) || !std::equal(color, color + 4, corner->clip->color)) {
             return false;
@@ -82,27 +83,34 @@ bool AlignedQuadDrawer::Find(const ScreenVertex* const first[3], const ScreenVer
 bool AlignedQuadDrawer::OnWholePixels(const ScreenVertex* const first[3], const ScreenVertex* const second[3],
                                       Corners& corners) {
     constexpr int64_t kPixel = int64_t{1} << TriangleSetupBuilder::kSubpixelBits;
-    for (int i = 0; i < 6; ++i) {
-        const ScreenVertex* vertex = i < 3 ? first[i] : second[i - 3];
+    corners.count = 0;
+    for (int c = 0; c < 6; ++c) {
+        const ScreenVertex* vertex = c < 3 ? first[c] : second[c - 3];
+        int i = 0;
+        while (i < corners.count && corners.vertex[i] != vertex) ++i;
+        corners.of[c] = i;
+        if (i < corners.count) continue;
         if (!(std::fabs(vertex->x) < kMaxPosition) || !(std::fabs(vertex->y) < kMaxPosition)) return false;
         const int64_t x = TriangleSetupBuilder::Snap(vertex->x), y = TriangleSetupBuilder::Snap(vertex->y);
         if (x % kPixel != 0 || y % kPixel != 0) return false;
         corners.vertex[i] = vertex;
         corners.x[i] = x / kPixel;
         corners.y[i] = y / kPixel;
+        ++corners.count;
     }
     return true;
 }
 
 bool AlignedQuadDrawer::FindRectangle(const Corners& corners, int64_t& left, int64_t& top, int64_t& right,
                                       int64_t& bottom) const {
-    const auto [minX, maxX] = std::minmax_element(corners.x, corners.x + 6);
-    const auto [minY, maxY] = std::minmax_element(corners.y, corners.y + 6);
+    const auto [minX, maxX] = std::minmax_element(corners.x, corners.x + corners.count);
+    const auto [minY, maxY] = std::minmax_element(corners.y, corners.y + corners.count);
     if (*minX == *maxX || *minY == *maxY) return false;
     int missing[2];
     for (int t = 0; t < 2; ++t) {
-        const int64_t* x = corners.x + 3 * t;
-        const int64_t* y = corners.y + 3 * t;
+        const int* of = corners.of + 3 * t;
+        const int64_t x[3] = {corners.x[of[0]], corners.x[of[1]], corners.x[of[2]]};
+        const int64_t y[3] = {corners.y[of[0]], corners.y[of[1]], corners.y[of[2]]};
         unsigned used = 0;
         for (int k = 0; k < 3; ++k) {
             const bool atLeft = x[k] == *minX, atTop = y[k] == *minY;
@@ -126,7 +134,7 @@ bool AlignedQuadDrawer::FindAxis(const Corners& corners, int axis, int64_t& orig
     const double size = static_cast<double>(axis == 0 ? textureWidth_ : textureHeight_);
     const int64_t* position = axis == 0 ? corners.x : corners.y;
     int64_t fixed[6];
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < corners.count; ++i) {
         // As the set-up reads it: the coordinate in texels, here times 2^16, a whole number.
         const double texel =
             static_cast<double>(corners.vertex[i]->clip->uv[0][axis]) * size * static_cast<double>(kTexelOne);
@@ -136,7 +144,7 @@ bool AlignedQuadDrawer::FindAxis(const Corners& corners, int axis, int64_t& orig
     for (int candidate : {1, -1}) {
         const int64_t at = fixed[0] - candidate * position[0] * kTexelOne;
         bool all = true;
-        for (int i = 1; i < 6 && all; ++i) all = fixed[i] - candidate * position[i] * kTexelOne == at;
+        for (int i = 1; i < corners.count && all; ++i) all = fixed[i] - candidate * position[i] * kTexelOne == at;
         if (all) {
             origin = at;
             direction = candidate;

@@ -44,10 +44,13 @@ private:
     // (count or rows 0 where no pixel lies on the target).
     bool Find(const ScreenVertex* const first[3], const ScreenVertex* const second[3], const RenderTarget& target,
               SpanJob& job);
-    // The six corners (both triangles, in drawing order) on whole pixels, as the set-up snaps them.
+    // The vertices of the six corners (both triangles, in drawing order) on whole pixels, as
+    // the set-up snaps them. A quad's triangles share two vertices: each is looked at once.
     struct Corners {
+        int count = 0;  // different vertices
         const ScreenVertex* vertex[6];
         int64_t x[6], y[6];
+        int of[6];  // each corner's vertex
     };
     static bool OnWholePixels(const ScreenVertex* const first[3], const ScreenVertex* const second[3],
                               Corners& corners);
