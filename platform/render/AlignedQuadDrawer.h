@@ -25,15 +25,16 @@ public:
     bool Usable() const { return usable_; }
 
     // Draws two projected triangles (in drawing order) and returns true when they make such a
-    // quad; otherwise draws nothing and returns false. `beforeDrawing` runs before the first
-    // pixel is written (the device fills a pending clear there).
+    // quad; otherwise draws nothing and returns false. `beforeDrawing(count, rows, target)` runs
+    // before the first pixel is written, with the pixels about to be drawn (the device fills a
+    // pending clear there, unless they are the whole target drawn opaquely).
     template <class BeforeDrawing>
     bool Draw(const ScreenVertex* const first[3], const ScreenVertex* const second[3], const RenderTarget& target,
               BeforeDrawing beforeDrawing) {
         SpanJob job;
         if (!Find(first, second, target, job)) return false;
         if (job.count > 0 && job.rows > 0) {
-            beforeDrawing();
+            beforeDrawing(job.count, job.rows, job.target);
             Copy(job);
         }
         return true;

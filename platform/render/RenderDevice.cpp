@@ -614,7 +614,18 @@ bool RenderDevice::DrawAlignedQuad(const ProjectedVertex* const projected[2][3])
     for (int t = 0; t < 2; ++t) {
         for (int k = 0; k < 3; ++k) corners[t][k] = &projected[t][k]->screen;
     }
-    if (!alignedQuads_.Draw(corners[0], corners[1], target_, [this] { MaterializeColor(); })) return false;
+    auto beforeDrawing = [this](int count, int rows, const uint32_t* first) {
+        const DrawState& d = drawState_;
+        const bool opaque = !d.blend || (d.sourceBlend == BlendFactor::One && d.destinationBlend == BlendFactor::Zero &&
+                                         d.blendOp == BlendOperation::Add);
+        const bool wholeTarget = first == target_.color && count == target_.width && rows == target_.height;
+        if (opaque && wholeTarget) {
+            colorPending_ = false;  // every pixel is about to be written
+        } else {
+            MaterializeColor();
+        }
+    };
+    if (!alignedQuads_.Draw(corners[0], corners[1], target_, beforeDrawing)) return false;
     statistics_.fastTriangles += 2;
     ++statistics_.alignedQuads;
     return true;
