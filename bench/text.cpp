@@ -37,6 +37,7 @@
 #include "engine/graphics/RenderSystem.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/gui/GUITextLabel.h"
+#include "platform/window/Window.h"
 #include "tools/GUIFontTool.h"
 
 namespace {
@@ -95,6 +96,9 @@ public:
         setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // A desktop larger than the window, so that the back buffer is the frame's full size
+        // (on a desktop of its own size the window would shrink to 90 % and the text be scaled).
+        setenv(Platform::Window::kHeadlessDesktopVariable, "1920x1080", 1);
         CorvaneEngine::EngineSettings settings;
         settings.title = u"Text Bench";
         settings.baseFolder = Wide(fs::path(CORVANE_BINARY_DIR) / "install");

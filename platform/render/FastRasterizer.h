@@ -29,6 +29,9 @@ public:
     bool DrawPair(const TriangleSetup& first, const TriangleSetup& second, const DrawState& state, bool depthTest,
                   const RenderTarget& target);
 
+    // The Copy loop (one texel a pixel, on texel centres) for the prepared draw's blend mode.
+    SpanFunction CopyKernel(SpanColor color) const { return pick_(SpanSampler::Copy, color, blend_); }
+
     // Whether two triangles split an axis-aligned rectangle that covers every pixel of `target`.
     static bool CoversTarget(const TriangleSetup& first, const TriangleSetup& second, const RenderTarget& target);
 

@@ -4,9 +4,25 @@
 // The fast loops compute exactly these formulas, several pixels at a time.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace Platform::PixelMath {
+
+// Nearest integer, halves away from zero (as llround), without a library call: the difference
+// between a double and its truncation is exact, and doubles of 2^52 and more are whole.
+inline int64_t RoundToInteger(double value) {  // |value| < 2^63
+    const auto whole = static_cast<int64_t>(value);
+    const double rest = value - static_cast<double>(whole);
+    return whole + static_cast<int64_t>(rest >= 0.5) - static_cast<int64_t>(rest <= -0.5);  // no branch to mispredict
+}
+
+// value x scale rounded to the nearest integer, held within +-4e18 (a NaN gives 0).
+inline int64_t ToFixed(double value, double scale) {
+    double scaled = value * scale;
+    if (!(std::fabs(scaled) < 4.0e18)) return scaled > 0 ? int64_t{4000000000000000000} : (scaled < 0 ? -int64_t{4000000000000000000} : 0);
+    return RoundToInteger(scaled);
+}
 
 // round(a * b / 255) for a, b in 0..255.
 inline uint32_t Mul8(uint32_t a, uint32_t b) {

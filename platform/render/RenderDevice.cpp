@@ -438,6 +438,7 @@ void RenderDevice::ResolveDrawState() {
     d.flatShading = rs(RenderState::ShadeMode) == static_cast<uint32_t>(ShadeMode::Flat);
 
     fastPathUsable_ = options_.rasterPath == RasterPath::Fast && fast_->Prepare(d);
+    alignedQuads_.Prepare(d, fastPathUsable_ ? fast_.get() : nullptr);
     // Only a less-or-equal test that writes nothing is decided against the cleared value.
     if (d.depthTest && (d.depthWrite || d.depthFunction != CompareFunction::LessEqual || !fastPathUsable_)) {
         MaterializeDepth();
@@ -577,6 +578,7 @@ bool RenderDevice::DrawTrianglePair(const ClipVertex* const first[3], const Clip
             projected[t][k] = &vertex;
         }
     }
+    if (alignedQuads_.Usable() && DrawAlignedQuad(projected)) return true;
     // Kept between pairs: a set-up is large, and Build fills every field its draw reads.
     TriangleSetup* setups = pairSetups_.data();
     bool built[2];
@@ -604,6 +606,28 @@ bool RenderDevice::DrawTrianglePair(const ClipVertex* const first[3], const Clip
     for (int t = 0; t < 2; ++t) {
         if (built[t]) RasterizeSetup(setups[t]);
     }
+    return true;
+}
+
+bool RenderDevice::DrawAlignedQuad(const ProjectedVertex* const projected[2][3]) {
+    const ScreenVertex* corners[2][3];
+    for (int t = 0; t < 2; ++t) {
+        for (int k = 0; k < 3; ++k) corners[t][k] = &projected[t][k]->screen;
+    }
+    auto beforeDrawing = [this](int count, int rows, const uint32_t* first) {
+        const DrawState& d = drawState_;
+        const bool opaque = !d.blend || (d.sourceBlend == BlendFactor::One && d.destinationBlend == BlendFactor::Zero &&
+                                         d.blendOp == BlendOperation::Add);
+        const bool wholeTarget = first == target_.color && count == target_.width && rows == target_.height;
+        if (opaque && wholeTarget) {
+            colorPending_ = false;  // every pixel is about to be written
+        } else {
+            MaterializeColor();
+        }
+    };
+    if (!alignedQuads_.Draw(corners[0], corners[1], target_, beforeDrawing)) return false;
+    statistics_.fastTriangles += 2;
+    ++statistics_.alignedQuads;
     return true;
 }
 

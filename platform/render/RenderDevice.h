@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/render/AlignedQuadDrawer.h"
 #include "platform/render/DeviceTexture.h"
 #include "platform/render/RasterTypes.h"
 #include "platform/render/RenderResult.h"
@@ -27,6 +28,7 @@ public:
     struct Statistics {
         uint64_t fastTriangles = 0;       // drawn by a fast span loop
         uint64_t referenceTriangles = 0;  // drawn by the reference rasterizer
+        uint64_t alignedQuads = 0;        // pairs of the fast ones copied one texel a pixel (AlignedQuadDrawer)
     };
 
     // Makes a device for `window` (null: headless). Fails with InvalidCall for parameters the
@@ -121,6 +123,10 @@ private:
     // Two triangles that need no clipping, drawn together when they form one quad; false when
     // either needs clipping (nothing drawn then).
     bool DrawTrianglePair(const ClipVertex* const first[3], const ClipVertex* const second[3]);
+    struct ProjectedVertex;
+    // Two triangles that copy a texture rectangle one texel a pixel (AlignedQuadDrawer), drawn
+    // without a set-up; false when they are not such a quad (nothing drawn then).
+    bool DrawAlignedQuad(const ProjectedVertex* const projected[2][3]);
     // Fills projected_ for the first `count` processed vertices (the pairs' shared corners are
     // tested and projected once).
     void ProjectVertices(uint32_t count);
@@ -172,6 +178,7 @@ private:
 
     DrawState drawState_;
     bool fastPathUsable_ = false;
+    AlignedQuadDrawer alignedQuads_;
     std::vector<ClipVertex> processed_;  // grows to the largest draw, never shrinks
     struct ProjectedVertex {
         bool inside = false;  // within the clip volume (and guard band): `screen` is set

@@ -10,25 +10,13 @@ namespace Platform {
 
 namespace {
 
+using PixelMath::ToFixed;
+
 constexpr int64_t kSubpixel = int64_t{1} << TriangleSetupBuilder::kSubpixelBits;
 
 int64_t FloorDiv(int64_t a, int64_t b) {
     int64_t q = a / b;
     return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
-}
-
-// Nearest integer, halves away from zero (as llround), without a library call: the difference
-// between a double and its truncation is exact, and doubles of 2^52 and more are whole.
-int64_t RoundToInteger(double value) {  // |value| < 2^63
-    const auto whole = static_cast<int64_t>(value);
-    const double rest = value - static_cast<double>(whole);
-    return whole + static_cast<int64_t>(rest >= 0.5) - static_cast<int64_t>(rest <= -0.5);  // no branch to mispredict
-}
-
-int64_t ToFixed(double value, double scale) {
-    double scaled = value * scale;
-    if (!(std::fabs(scaled) < 4.0e18)) return scaled > 0 ? int64_t{4000000000000000000} : (scaled < 0 ? -int64_t{4000000000000000000} : 0);
-    return RoundToInteger(scaled);
 }
 
 struct Snapped {
@@ -60,13 +48,19 @@ TextureFilter Effective(TextureFilter filter) {
 
 }  // namespace
 
+uint32_t TriangleSetupBuilder::PackColor(const float color[4]) {
+    uint32_t ch[4];
+    for (int k = 0; k < 4; ++k) ch[k] = PixelMath::ColorFromFixed(ToFixed(color[k], 1 << kColorFractionBits));
+    return PixelMath::Pack(ch[3], ch[0], ch[1], ch[2]);
+}
+
 bool TriangleSetupBuilder::Build(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
                                  const DrawState& state, const RenderTarget& target, TriangleSetup& setup) {
     const ScreenVertex* v[3] = {&a, &b, &c};
     Snapped p[3];
     for (int i = 0; i < 3; ++i) {
         if (!std::isfinite(v[i]->x) || !std::isfinite(v[i]->y) || !std::isfinite(v[i]->z)) return false;
-        p[i] = {ToFixed(v[i]->x, kSubpixel), ToFixed(v[i]->y, kSubpixel)};
+        p[i] = {Snap(v[i]->x), Snap(v[i]->y)};
     }
     int64_t area = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
     if (area == 0) return false;
@@ -116,11 +110,7 @@ bool TriangleSetupBuilder::Build(const ScreenVertex& a, const ScreenVertex& b, c
         std::copy(source, source + 4, colors[i]);
     }
     setup.constantColor = std::equal(colors[0], colors[0] + 4, colors[1]) && std::equal(colors[0], colors[0] + 4, colors[2]);
-    if (setup.constantColor) {
-        uint32_t ch[4];
-        for (int k = 0; k < 4; ++k) ch[k] = PixelMath::ColorFromFixed(ToFixed(colors[0][k], 1 << kColorFractionBits));
-        setup.packedColor = PixelMath::Pack(ch[3], ch[0], ch[1], ch[2]);
-    }
+    if (setup.constantColor) setup.packedColor = PackColor(colors[0]);
 
     if (setup.affine) {
         for (int k = 0; k < 4; ++k) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/render/PixelMath.h"
 #include "platform/render/RasterTypes.h"
 
 namespace Platform {
@@ -15,6 +16,10 @@ public:
     // Vertices come in drawing order; the winding decides culling.
     static bool Build(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, const DrawState& state,
                       const RenderTarget& target, TriangleSetup& setup);
+    // A screen position (pixels) snapped to 1/256 pixel, as the set-up snaps corners.
+    static int64_t Snap(double position) { return PixelMath::ToFixed(position, int64_t{1} << kSubpixelBits); }
+    // A vertex colour (r, g, b, a in 0..255) as a constant-coloured triangle's packedColor.
+    static uint32_t PackColor(const float color[4]);
 };
 
 }  // namespace Platform

@@ -564,6 +564,99 @@ TEST_P(FastPaths, ScaledPicturesDrawnAgainMatchTheReference) {
     EXPECT_EQ(fast->DrawStatistics().referenceTriangles, 0u);
 }
 
+// Text as labels draw it: many glyph quads in one draw, each copying a cell of a glyph page one
+// texel a pixel with the half-texel offset, rows running down the page or (as the engine's
+// pages are read) up it, diagonals both ways, some glyphs partly off the target. On whole
+// pixels the quads are copied without a triangle set-up; on half and quarter pixels they must
+// not be (their samples fall between texels). The pixels are the reference's either way.
+struct GlyphRun {
+    float shift;  // added to every glyph's position
+    TextureFilter filter;
+    bool upwards;  // texel rows run up the page
+    BlendFactor destination;
+    uint32_t color;
+};
+
+constexpr int kGlyphs = 40;
+
+// Returns how many of the glyphs were copied without a set-up.
+uint64_t DrawGlyphs(RenderDevice& device, const GlyphRun& run) {
+    std::mt19937 random(17);
+    constexpr uint32_t kPageWidth = 64, kPageHeight = 32;
+    std::vector<uint32_t> page(kPageWidth * kPageHeight);
+    for (uint32_t& texel : page) {
+        const uint32_t coverage = random() % 3 == 0 ? 0u : (random() % 2 ? 255u : random() & 255);
+        texel = coverage << 24 | (random() & 0xFFFFFF);
+    }
+    std::vector<uint32_t> noise(72 * 40);
+    for (uint32_t& t : noise) t = random();
+    RenderTest::ApplyGameStates(device);
+    device.Clear(kClearTarget, 0xFF000000u, 1.0f, 0);
+    device.BeginScene();
+    device.SetTexture(0, RenderTest::MakeTexture(device, 72, 40, noise));
+    device.SetTransform(TextureTransformOf(0), RenderTest::TextureTransform(1, 1, 0.5f / 72, 0.5f / 40));
+    RenderTest::DrawQuad(device, 0, 0, 72, 40, 0xFFFFFFFF, 0.5f);
+    device.SetRenderState(RenderState::AlphaBlendEnable, 1u);
+    device.SetRenderState(RenderState::SourceBlend, BlendFactor::SourceAlpha);
+    device.SetRenderState(RenderState::DestinationBlend, run.destination);
+    for (TextureStageState s : {TextureStageState::MagnificationFilter, TextureStageState::MinificationFilter}) {
+        device.SetTextureStageState(0, s, run.filter);
+    }
+    device.SetTransform(TextureTransformOf(0),
+                        RenderTest::TextureTransform(1, 1, 0.5f / kPageWidth, 0.5f / kPageHeight));
+    const uint16_t kDiagonals[2][6] = {{0, 1, 2, 2, 1, 3}, {0, 1, 3, 0, 3, 2}};
+    std::vector<Vertex> vertices;
+    std::vector<uint16_t> indices;
+    for (int i = 0; i < kGlyphs; ++i) {
+        const float width = static_cast<float>(1 + random() % 12), height = static_cast<float>(5 + random() % 9);
+        const float cellX = static_cast<float>(random() % (kPageWidth - 12));
+        const float cellY = static_cast<float>(random() % (kPageHeight - 14));
+        const float x = static_cast<float>(i % 8 * 10 - 6) + run.shift;
+        const float y = static_cast<float>(i / 8 * 9 - 3) + run.shift;
+        const float top = run.upwards ? cellY + height : cellY, bottom = run.upwards ? cellY : cellY + height;
+        const auto base = static_cast<uint16_t>(vertices.size());
+        for (const auto& [cx, cy] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 1}}) {
+            vertices.push_back({x + width * static_cast<float>(cx), y + height * static_cast<float>(cy), 0.5f, 0, 0, 1,
+                                run.color, (cellX + width * static_cast<float>(cx)) / kPageWidth,
+                                (cy ? bottom : top) / kPageHeight});
+        }
+        for (uint16_t k : kDiagonals[i % 2]) indices.push_back(static_cast<uint16_t>(base + k));
+    }
+    device.SetTexture(0, RenderTest::MakeTexture(device, kPageWidth, kPageHeight, page));
+    const uint64_t before = device.DrawStatistics().alignedQuads;
+    device.DrawIndexedPrimitiveUP(PrimitiveType::TriangleList, 0, static_cast<uint32_t>(vertices.size()),
+                                  static_cast<uint32_t>(indices.size() / 3), indices.data(), IndexFormat::Index16,
+                                  vertices.data(), sizeof(Vertex));
+    device.EndScene();
+    return device.DrawStatistics().alignedQuads - before;
+}
+
+TEST_P(FastPaths, GlyphsMatchTheReferenceAndOnlyWholePixelsSkipTheSetup) {
+    auto reference = RenderTest::MakeDevice(72, 40, RasterPath::Reference);
+    auto fast = RenderTest::MakeDevice(72, 40, RasterPath::Fast, GetParam());
+    if (fast->ActiveSimd() != GetParam()) GTEST_SKIP() << "this machine lacks " << SimdName(GetParam());
+    for (float shift : {0.0f, 0.5f, 0.25f}) {
+        for (TextureFilter filter : {TextureFilter::Linear, TextureFilter::Point}) {
+            for (bool upwards : {true, false}) {
+                for (BlendFactor destination : {BlendFactor::InverseSourceAlpha, BlendFactor::One}) {
+                    for (uint32_t color : {0xFFFFFFFFu, 0xC0FF8040u}) {
+                        const GlyphRun run{shift, filter, upwards, destination, color};
+                        DrawGlyphs(*reference, run);
+                        const uint64_t copied = DrawGlyphs(*fast, run);
+                        const std::string what = "shift " + std::to_string(shift) +
+                                                 (filter == TextureFilter::Linear ? " bilinear" : " point") +
+                                                 (upwards ? " upwards" : " downwards") + " destination " +
+                                                 std::to_string(int(destination)) + " colour " + std::to_string(color);
+                        ASSERT_TRUE(SameFrames(*fast, *reference, 72, 40)) << what;
+                        EXPECT_EQ(copied, shift == 0.0f ? kGlyphs : 0u) << what;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(fast->DrawStatistics().referenceTriangles, 0u);
+}
+
 // A clear is only filled in when something needs its colour: the first picture of a frame may
 // cover the target opaquely (then the fill is skipped), or fall short by a pixel, blend, fail a
 // depth test in places, or there may be no draw at all before the pixels are read.

@@ -1,0 +1,179 @@
+#include "platform/render/AlignedQuadDrawer.h"
+
+#include "platform/render/DeviceTexture.h"
+#include "platform/render/FastRasterizer.h"
+#include "platform/render/PixelMath.h"
+#include "platform/render/TriangleSetupBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Platform {
+
+namespace {
+
+constexpr int64_t kTexelOne = int64_t{1} << kTexelFractionBits;
+// Corners and texel coordinates are kept small enough that every sum and product the triangle
+// set-up forms from them is exact in double precision, so it finds exactly these planes.
+constexpr double kMaxPosition = 1 << 24;      // pixels
+constexpr double kMaxFixedTexel = 68719476736.0;  // 2^36: texel coordinates below 2^20 texels
+
+bool IsWhole(double value, double limit) {
+    return std::fabs(value) < limit && value == std::trunc(value);
+}
+
+}  // namespace
+
+void AlignedQuadDrawer::Prepare(const DrawState& state, const FastRasterizer* fast) {
+    usable_ = false;
+    if (!fast || state.depthTest || state.stageCount == 0 || !state.stages[0].texture) return;
+    const StageSetup& stage = state.stages[0];
+    // One texel a pixel is neither magnified nor minified: the set-up picks the magnification
+    // filter (the fast paths take no mipmapped draws).
+    linear_ = stage.magFilter == TextureFilter::Linear || stage.magFilter == TextureFilter::Anisotropic;
+    cull_ = state.cull;
+    texels_ = stage.texture->Texels(0);
+    textureWidth_ = stage.texture->Width();
+    textureHeight_ = stage.texture->Height();
+    copyWhite_ = fast->CopyKernel(SpanColor::White);
+    copyConstant_ = fast->CopyKernel(SpanColor::Constant);
+    usable_ = true;
+}
+
+bool AlignedQuadDrawer::Find(const ScreenVertex* const first[3], const ScreenVertex* const second[3],
+                             const RenderTarget& target, SpanJob& job) {
+    Corners corners;
+    if (!OnWholePixels(first, second, corners)) return false;
+    const ScreenVertex& lead = *corners.vertex[0];
+    const float* color = lead.clip->color;
+    for (int i = 0; i < corners.count; ++i) {
+        const ScreenVertex* corner = corners.vertex[i];
+        // One w (no perspective) and one colour over the whole quad.
+        if (corner->w != lead.w || !std::isfinite(corner->z) || !std::equal(color, color + 4, corner->clip->color)) {
+            return false;
+        }
+    }
+    int64_t left, top, right, bottom;
+    if (!FindRectangle(corners, left, top, right, bottom)) return false;
+    int64_t uOrigin, vOrigin;
+    int uDirection, vDirection;
+    if (!FindAxis(corners, 0, uOrigin, uDirection) || uDirection != 1 || !FindAxis(corners, 1, vOrigin, vDirection)) {
+        return false;
+    }
+
+    // The fill rule takes the left and top sides and leaves the right and bottom ones.
+    const int64_t x0 = std::max<int64_t>(left, 0), x1 = std::min<int64_t>(right - 1, target.width - 1);
+    const int64_t y0 = std::max<int64_t>(top, 0), y1 = std::min<int64_t>(bottom - 1, target.height - 1);
+    job = SpanJob{};
+    job.color = PackedColor(color);
+    if (x0 > x1 || y0 > y1) return true;  // nothing on the target
+    const int64_t count = x1 - x0 + 1, rows = y1 - y0 + 1;
+    const int64_t column = FirstTexel(uOrigin + x0 * kTexelOne, count, 1, textureWidth_);
+    const int64_t row = FirstTexel(vOrigin + vDirection * y0 * kTexelOne, rows, vDirection, textureHeight_);
+    if (column < 0 || row < 0) return false;
+    job.target = target.color + y0 * target.width + x0;
+    job.targetPitch = target.width;
+    job.count = static_cast<int>(count);
+    job.rows = static_cast<int>(rows);
+    job.texels = texels_ + row * textureWidth_ + column;
+    job.texelPitch = vDirection * textureWidth_;
+    return true;
+}
+
+bool AlignedQuadDrawer::OnWholePixels(const ScreenVertex* const first[3], const ScreenVertex* const second[3],
+                                      Corners& corners) {
+    constexpr int64_t kPixel = int64_t{1} << TriangleSetupBuilder::kSubpixelBits;
+    corners.count = 0;
+    for (int c = 0; c < 6; ++c) {
+        const ScreenVertex* vertex = c < 3 ? first[c] : second[c - 3];
+        int i = 0;
+        while (i < corners.count && corners.vertex[i] != vertex) ++i;
+        corners.of[c] = i;
+        if (i < corners.count) continue;
+        if (!(std::fabs(vertex->x) < kMaxPosition) || !(std::fabs(vertex->y) < kMaxPosition)) return false;
+        const int64_t x = TriangleSetupBuilder::Snap(vertex->x), y = TriangleSetupBuilder::Snap(vertex->y);
+        if (x % kPixel != 0 || y % kPixel != 0) return false;
+        corners.vertex[i] = vertex;
+        corners.x[i] = x / kPixel;
+        corners.y[i] = y / kPixel;
+        ++corners.count;
+    }
+    return true;
+}
+
+bool AlignedQuadDrawer::FindRectangle(const Corners& corners, int64_t& left, int64_t& top, int64_t& right,
+                                      int64_t& bottom) const {
+    const auto [minX, maxX] = std::minmax_element(corners.x, corners.x + corners.count);
+    const auto [minY, maxY] = std::minmax_element(corners.y, corners.y + corners.count);
+    if (*minX == *maxX || *minY == *maxY) return false;
+    int missing[2];
+    for (int t = 0; t < 2; ++t) {
+        const int* of = corners.of + 3 * t;
+        const int64_t x[3] = {corners.x[of[0]], corners.x[of[1]], corners.x[of[2]]};
+        const int64_t y[3] = {corners.y[of[0]], corners.y[of[1]], corners.y[of[2]]};
+        unsigned used = 0;
+        for (int k = 0; k < 3; ++k) {
+            const bool atLeft = x[k] == *minX, atTop = y[k] == *minY;
+            if ((!atLeft && x[k] != *maxX) || (!atTop && y[k] != *maxY)) return false;  // not a corner
+            used |= 1u << ((atLeft ? 0 : 1) | (atTop ? 0 : 2));
+        }
+        // The sign the set-up's culling sees (its snapped positions are these times 256).
+        const int64_t area = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
+        if (area == 0 || (cull_ == CullMode::Clockwise && area > 0) || (cull_ == CullMode::CounterClockwise && area < 0)) {
+            return false;
+        }
+        missing[t] = __builtin_ctz(~used & 15u);
+    }
+    // Each triangle leaves out the corner opposite the other's: they share a diagonal.
+    if ((missing[0] ^ missing[1]) != 3) return false;
+    left = *minX, right = *maxX, top = *minY, bottom = *maxY;
+    return true;
+}
+
+bool AlignedQuadDrawer::FindAxis(const Corners& corners, int axis, int64_t& origin, int& direction) const {
+    const double size = static_cast<double>(axis == 0 ? textureWidth_ : textureHeight_);
+    const int64_t* position = axis == 0 ? corners.x : corners.y;
+    int64_t fixed[6];
+    for (int i = 0; i < corners.count; ++i) {
+        // As the set-up reads it: the coordinate in texels, here times 2^16, a whole number.
+        const double texel =
+            static_cast<double>(corners.vertex[i]->clip->uv[0][axis]) * size * static_cast<double>(kTexelOne);
+        if (!IsWhole(texel, kMaxFixedTexel)) return false;
+        fixed[i] = static_cast<int64_t>(texel);
+    }
+    for (int candidate : {1, -1}) {
+        const int64_t at = fixed[0] - candidate * position[0] * kTexelOne;
+        bool all = true;
+        for (int i = 1; i < corners.count && all; ++i) all = fixed[i] - candidate * position[i] * kTexelOne == at;
+        if (all) {
+            origin = at;
+            direction = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+uint32_t AlignedQuadDrawer::PackedColor(const float color[4]) {
+    if (!std::equal(color, color + 4, lastColor_)) {
+        lastPacked_ = TriangleSetupBuilder::PackColor(color);
+        std::copy(color, color + 4, lastColor_);
+    }
+    return lastPacked_;
+}
+
+int64_t AlignedQuadDrawer::FirstTexel(int64_t at, int64_t count, int direction, int64_t size) const {
+    int64_t texel;
+    if (linear_) {
+        // Bilinear weights are 0 only on texel centres; then the filter gives the texel itself.
+        const int64_t steps = PixelMath::BilinearTexelSteps(at);
+        if ((steps & 255) != 0) return -1;
+        texel = steps >> 8;
+    } else {
+        texel = PixelMath::PointTexelSteps(at) >> 8;
+    }
+    const int64_t last = texel + direction * (count - 1);
+    return std::min(texel, last) >= 0 && std::max(texel, last) < size ? texel : -1;
+}
+
+}  // namespace Platform
