@@ -28,6 +28,15 @@ std::string_view RecordName(const Record& record) {
     }
 }
 
+// Byte order as unsigned values, as std::string_view compares; names mostly differ in
+// their first byte, which is compared here without a call.
+inline bool NameLess(std::string_view a, std::string_view b) {
+    if (!a.empty() && !b.empty() && a.front() != b.front()) {
+        return static_cast<unsigned char>(a.front()) < static_cast<unsigned char>(b.front());
+    }
+    return a < b;
+}
+
 }  // namespace Detail
 
 // Binary search over records sorted by name, byte by byte as unsigned values
@@ -39,7 +48,7 @@ bool FindByName(const Records& records, std::string_view name, std::size_t* inde
     std::size_t high = records.size();
     while (low < high) {
         const std::size_t middle = low + (high - low) / 2;
-        if (Detail::RecordName(records[middle]) < name) {
+        if (Detail::NameLess(Detail::RecordName(records[middle]), name)) {
             low = middle + 1;
         } else {
             high = middle;
