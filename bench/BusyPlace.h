@@ -2,7 +2,7 @@
 
 // A busy hidden-object place written into a copy of the sample's install folder, as loose
 // files that win over the pack: the level list starts the main game in "busy_hall", whose
-// scene (in its camera's 800 x 600 units) has an opaque full-screen backdrop, four full-screen alpha layers and 120 object
+// scene (in its camera's units, the GUI's 1366 x 768) has an opaque full-screen backdrop, four full-screen alpha layers and 120 object
 // layers (every third with a looping glitter) in one list of twelve groups of ten; the list
 // panel shows twelve titles, the inventory knows ten items and the navigation graph the place. The pictures are the device
 // benchmark's own pixels, so both draw the same texels.
@@ -30,14 +30,14 @@ public:
     static constexpr int kGlitterEvery = 3;  // 40 of the 120 objects glitter
     static constexpr int kColumns = 15;
     static constexpr int kBarItems = 10;
-    // A place is laid out in its camera's 800 x 600 units, stretched over the window: at
-    // 1366 x 768 an object of 56.25 x 75 units shows 96 x 96 pixels.
-    static constexpr float kItemWidth = 56.25f, kItemHeight = 75.0f;
+    // A place is laid out in its camera's units, the GUI's 1366 x 768: an object of 96 x 96
+    // units shows 96 x 96 pixels in a window of that size.
+    static constexpr float kItemWidth = 96.0f, kItemHeight = 96.0f;
 
     // The bottom-left corner of object `index` in the place's units (y up): a grid above the
     // inventory bar and the list panel, each object's middle uncovered by its neighbours.
-    static float ItemX(int index) { return 8.0f + 52.0f * static_cast<float>(index % kColumns); }
-    static float ItemY(int index) { return 115.0f + 56.0f * static_cast<float>(index / kColumns); }
+    static float ItemX(int index) { return 14.0f + 89.0f * static_cast<float>(index % kColumns); }
+    static float ItemY(int index) { return 147.0f + 72.0f * static_cast<float>(index / kColumns); }
     static std::string ItemName(int index) { return "item_" + std::to_string(index); }
     // The objects in the order they are clicked: the top row first, far from the bar and the
     // list panel, which take the pointer from the place while it is over them.
@@ -162,10 +162,10 @@ private:
             << "  <animations>\n    <collect_item_ho_0><window enabled=\"0\"/></collect_item_ho_0>\n"
             << "    <collect_item_ho_1><fade alpha=\"1 0\" time=\"0.3\"/></collect_item_ho_1>\n  </animations>\n"
             << "  <layers>\n    <backdrop shader=\"" << kPlace
-            << "/ground\" position=\"0 0\" size=\"800 600\" scale_uv=\"0.6669921875 0.75\"/>\n";
+            << "/ground\" position=\"0 0\" size=\"1366 768\" scale_uv=\"0.6669921875 0.75\"/>\n";
         for (int veil = 0; veil < 4; ++veil) {
             out << "    <veil_" << veil << " shader=\"" << kPlace
-                << "/veil\" position=\"0 0\" size=\"800 600\" scale_uv=\"0.6669921875 0.75\"/>\n";
+                << "/veil\" position=\"0 0\" size=\"1366 768\" scale_uv=\"0.6669921875 0.75\"/>\n";
         }
         for (int i = 0; i < kItems; ++i) {
             out << "    <" << ItemName(i) << " shader=\"" << kPlace << "/object\" position=\"" << ItemX(i) << " "

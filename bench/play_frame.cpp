@@ -8,8 +8,8 @@
 //     glitter, a list panel of twelve titles and ten items in the inventory bar. A new
 //     profile starts the game from the menu; once the place plays, an object is clicked every
 //     60 frames (top row first), so two found-item flights (about two seconds each) are
-//     always under way. The place is laid out in its camera's 800 x 600 units; the pointer is
-//     put at an object's own coordinates, taken as GUI units, where the game matches clicks.
+//     always under way. The place is laid out in its camera's units, which are the GUI's; the
+//     pointer is put at the middle of an object's own rectangle.
 //     Each iteration is one game frame (input, the place's 32 steps with its scripts, HUD,
 //     scene players, sprites, drawing and presenting); the CPU time is that of this thread.
 //   BM_Device_D_HiddenObjectFrame/2: bench/render_device.cpp's frame (d) with the device's
