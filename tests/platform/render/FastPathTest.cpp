@@ -350,6 +350,24 @@ TEST_P(FastPaths, SoftParticlesMatchTheReference) {
     EXPECT_EQ(fast->DrawStatistics().referenceTriangles, 0u);
 }
 
+// Starts a frame with a picture of noise at half alpha over the whole target, then blends what
+// follows by its alpha onto `destination`.
+void BeginOverNoise(RenderDevice& device, std::mt19937& random, uint32_t width, uint32_t height,
+                    BlendFactor destination) {
+    std::vector<uint32_t> noise(width * height);
+    for (uint32_t& t : noise) t = random();
+    RenderTest::ApplyGameStates(device);
+    device.Clear(kClearTarget, 0xFF000000u, 1.0f, 0);
+    device.BeginScene();
+    device.SetTexture(0, RenderTest::MakeTexture(device, width, height, noise));
+    device.SetTransform(TextureTransformOf(0),
+                        RenderTest::TextureTransform(1, 1, 0.5f / static_cast<float>(width), 0.5f / static_cast<float>(height)));
+    RenderTest::DrawQuad(device, 0, 0, static_cast<float>(width), static_cast<float>(height), 0xFFFFFFFF, 0.5f);
+    device.SetRenderState(RenderState::AlphaBlendEnable, 1u);
+    device.SetRenderState(RenderState::SourceBlend, BlendFactor::SourceAlpha);
+    device.SetRenderState(RenderState::DestinationBlend, destination);
+}
+
 // Particles as turbulent effects draw them: many small quads in one draw, turned and scaled,
 // at sub-pixel positions, some running off each side of the target, over a picture with a
 // transparent rim. Their runs are mostly shorter than one block of the span loops.
@@ -363,17 +381,7 @@ void DrawTurnedParticles(RenderDevice& device, BlendFactor destination, TextureF
             dot[y * 16 + x] = (d >= 225 ? 0u : static_cast<uint32_t>(255 - d) << 24) | (random() & 0xFFFFFF);
         }
     }
-    std::vector<uint32_t> noise(48 * 40);
-    for (uint32_t& t : noise) t = random();
-    RenderTest::ApplyGameStates(device);
-    device.Clear(kClearTarget, 0xFF000000u, 1.0f, 0);
-    device.BeginScene();
-    device.SetTexture(0, RenderTest::MakeTexture(device, 48, 40, noise));
-    device.SetTransform(TextureTransformOf(0), RenderTest::TextureTransform(1, 1, 0.5f / 48, 0.5f / 40));
-    RenderTest::DrawQuad(device, 0, 0, 48, 40, 0xFFFFFFFF, 0.5f);
-    device.SetRenderState(RenderState::AlphaBlendEnable, 1u);
-    device.SetRenderState(RenderState::SourceBlend, BlendFactor::SourceAlpha);
-    device.SetRenderState(RenderState::DestinationBlend, destination);
+    BeginOverNoise(device, random, 48, 40, destination);
     device.SetTransform(TextureTransformOf(0), IdentityMatrix4());
     for (TextureStageState s : {TextureStageState::MagnificationFilter, TextureStageState::MinificationFilter}) {
         device.SetTextureStageState(0, s, filter);
@@ -588,17 +596,7 @@ uint64_t DrawGlyphs(RenderDevice& device, const GlyphRun& run) {
         const uint32_t coverage = random() % 3 == 0 ? 0u : (random() % 2 ? 255u : random() & 255);
         texel = coverage << 24 | (random() & 0xFFFFFF);
     }
-    std::vector<uint32_t> noise(72 * 40);
-    for (uint32_t& t : noise) t = random();
-    RenderTest::ApplyGameStates(device);
-    device.Clear(kClearTarget, 0xFF000000u, 1.0f, 0);
-    device.BeginScene();
-    device.SetTexture(0, RenderTest::MakeTexture(device, 72, 40, noise));
-    device.SetTransform(TextureTransformOf(0), RenderTest::TextureTransform(1, 1, 0.5f / 72, 0.5f / 40));
-    RenderTest::DrawQuad(device, 0, 0, 72, 40, 0xFFFFFFFF, 0.5f);
-    device.SetRenderState(RenderState::AlphaBlendEnable, 1u);
-    device.SetRenderState(RenderState::SourceBlend, BlendFactor::SourceAlpha);
-    device.SetRenderState(RenderState::DestinationBlend, run.destination);
+    BeginOverNoise(device, random, 72, 40, run.destination);
     for (TextureStageState s : {TextureStageState::MagnificationFilter, TextureStageState::MinificationFilter}) {
         device.SetTextureStageState(0, s, run.filter);
     }
