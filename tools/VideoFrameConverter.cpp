@@ -60,65 +60,103 @@ uint32_t* ImageRow(CorvaneEngine::Image& frame, uint32_t row) {
     return reinterpret_cast<uint32_t*>(frame.Row(row));
 }
 
-// Converts `columns` pixels of one picture row into opaque words, two pixels per chroma
-// sample. The vector path gives exactly the tables' values: each share is the tables'
-// floor((a × i + b) / 256) rewritten so that its products fit 16-bit lanes.
-void ConvertOpaqueRow(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, uint32_t columns, uint32_t* out) {
-    uint32_t x = 0;
-#if defined(__x86_64__)
-    static const bool hasAvx2 = __builtin_cpu_supports("avx2") != 0;
-    if (hasAvx2) x = ConvertOpaqueBlocksAvx2(y, cb, cr, columns, out);
-#endif
 #if defined(__SSE2__)
+// ((value × factor + add) >> 8) in unsigned 16-bit lanes.
+__m128i Shifted(__m128i value, int16_t factor, int16_t add) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(value, _mm_set1_epi16(factor)), _mm_set1_epi16(add)), 8);
+}
+
+// One chroma share of 8 samples doubled for the two pixels of each: pixels 0-7 and 8-15.
+struct DoubledShare {
+    __m128i low;
+    __m128i high;
+};
+
+DoubledShare Doubled(__m128i share) { return {_mm_unpacklo_epi16(share, share), _mm_unpackhi_epi16(share, share)}; }
+
+struct BlockShares {
+    DoubledShare red;
+    DoubledShare green;
+    DoubledShare blue;
+};
+
+// The shares of the 8 chroma samples under 16 pixels.
+BlockShares SharesOf(const uint8_t* cb, const uint8_t* cr) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i u = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cb)), zero);
+    const __m128i v = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cr)), zero);
+    // v - 205 + ((153v + 128) >> 8), 50 - ((100u + 255) >> 8) + 104 - ((208v + 255) >> 8),
+    // 2u - 259 + ((5u + 128) >> 8).
+    const __m128i red = _mm_add_epi16(_mm_sub_epi16(v, _mm_set1_epi16(205)), Shifted(v, 153, 128));
+    const __m128i green = _mm_sub_epi16(_mm_sub_epi16(_mm_set1_epi16(154), Shifted(u, 100, 255)), Shifted(v, 208, 255));
+    const __m128i blue = _mm_add_epi16(_mm_sub_epi16(_mm_add_epi16(u, u), _mm_set1_epi16(259)), Shifted(u, 5, 128));
+    return {Doubled(red), Doubled(green), Doubled(blue)};
+}
+
+// y - 19 + ((42y + 96) >> 8)
+__m128i Luma(__m128i y) { return _mm_add_epi16(_mm_sub_epi16(y, _mm_set1_epi16(19)), Shifted(y, 42, 96)); }
+
+// One channel of 16 pixels; the sums clamp as they pack.
+__m128i Channel(__m128i low, __m128i high, const DoubledShare& share) {
+    return _mm_packus_epi16(_mm_add_epi16(low, share.low), _mm_add_epi16(high, share.high));
+}
+
+// 16 pixels of one row from their luma and the shares of their chroma samples.
+void ConvertBlock(const uint8_t* y, const BlockShares& shares, uint32_t* out) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i opaque = _mm_set1_epi8(static_cast<char>(0xFF));
-    const auto shifted = [](__m128i value, int16_t factor, int16_t add) {
-        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(value, _mm_set1_epi16(factor)), _mm_set1_epi16(add)), 8);
-    };
-    for (; x + 16 <= columns; x += 16) {
-        const __m128i u = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cb + x / 2)), zero);
-        const __m128i v = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cr + x / 2)), zero);
-        // v - 205 + ((153v + 128) >> 8), 50 - ((100u + 255) >> 8) + 104 - ((208v + 255) >> 8),
-        // 2u - 259 + ((5u + 128) >> 8).
-        const __m128i redShare = _mm_add_epi16(_mm_sub_epi16(v, _mm_set1_epi16(205)), shifted(v, 153, 128));
-        const __m128i greenShare =
-            _mm_sub_epi16(_mm_sub_epi16(_mm_set1_epi16(154), shifted(u, 100, 255)), shifted(v, 208, 255));
-        const __m128i blueShare = _mm_add_epi16(_mm_sub_epi16(_mm_add_epi16(u, u), _mm_set1_epi16(259)), shifted(u, 5, 128));
-        // y - 19 + ((42y + 96) >> 8)
-        const __m128i luma = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + x));
-        const __m128i lowY = _mm_unpacklo_epi8(luma, zero);
-        const __m128i highY = _mm_unpackhi_epi8(luma, zero);
-        const __m128i low = _mm_add_epi16(_mm_sub_epi16(lowY, _mm_set1_epi16(19)), shifted(lowY, 42, 96));
-        const __m128i high = _mm_add_epi16(_mm_sub_epi16(highY, _mm_set1_epi16(19)), shifted(highY, 42, 96));
-        // Each share twice, for the two pixels of its sample; the sums clamp as they pack.
-        const auto channel = [&](__m128i share) {
-            return _mm_packus_epi16(_mm_add_epi16(low, _mm_unpacklo_epi16(share, share)),
-                                    _mm_add_epi16(high, _mm_unpackhi_epi16(share, share)));
-        };
-        const __m128i red = channel(redShare);
-        const __m128i green = channel(greenShare);
-        const __m128i blue = channel(blueShare);
-        const __m128i blueGreenLow = _mm_unpacklo_epi8(blue, green);
-        const __m128i blueGreenHigh = _mm_unpackhi_epi8(blue, green);
-        const __m128i redAlphaLow = _mm_unpacklo_epi8(red, opaque);
-        const __m128i redAlphaHigh = _mm_unpackhi_epi8(red, opaque);
-        auto* words = reinterpret_cast<__m128i*>(out + x);
-        _mm_storeu_si128(words, _mm_unpacklo_epi16(blueGreenLow, redAlphaLow));
-        _mm_storeu_si128(words + 1, _mm_unpackhi_epi16(blueGreenLow, redAlphaLow));
-        _mm_storeu_si128(words + 2, _mm_unpacklo_epi16(blueGreenHigh, redAlphaHigh));
-        _mm_storeu_si128(words + 3, _mm_unpackhi_epi16(blueGreenHigh, redAlphaHigh));
-    }
+    const __m128i luma = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y));
+    const __m128i low = Luma(_mm_unpacklo_epi8(luma, zero));
+    const __m128i high = Luma(_mm_unpackhi_epi8(luma, zero));
+    const __m128i red = Channel(low, high, shares.red);
+    const __m128i green = Channel(low, high, shares.green);
+    const __m128i blue = Channel(low, high, shares.blue);
+    const __m128i blueGreenLow = _mm_unpacklo_epi8(blue, green);
+    const __m128i blueGreenHigh = _mm_unpackhi_epi8(blue, green);
+    const __m128i redAlphaLow = _mm_unpacklo_epi8(red, opaque);
+    const __m128i redAlphaHigh = _mm_unpackhi_epi8(red, opaque);
+    auto* words = reinterpret_cast<__m128i*>(out);
+    _mm_storeu_si128(words, _mm_unpacklo_epi16(blueGreenLow, redAlphaLow));
+    _mm_storeu_si128(words + 1, _mm_unpackhi_epi16(blueGreenLow, redAlphaLow));
+    _mm_storeu_si128(words + 2, _mm_unpacklo_epi16(blueGreenHigh, redAlphaHigh));
+    _mm_storeu_si128(words + 3, _mm_unpackhi_epi16(blueGreenHigh, redAlphaHigh));
+}
 #endif
-    const ColourTables& t = Tables();
+
+// Pixel x of a row from the tables, for the columns left after the blocks.
+void ConvertPixelByTables(const ColourTables& t, const uint8_t* y, uint32_t u, uint32_t v, uint32_t x,
+                          uint32_t* out) {
     const uint32_t* red = t.red.data() + ColourTables::kLowest;
     const uint32_t* green = t.green.data() + ColourTables::kLowest;
     const uint32_t* blue = t.blue.data() + ColourTables::kLowest;
+    const int32_t luma = t.luma[y[x]];
+    out[x] = 0xFF000000u | red[luma + t.redCr[v]] | green[luma + t.greenCb[u] + t.greenCr[v]] |
+             blue[luma + t.blueCb[u]];
+}
+
+// Converts `columns` pixels of one picture row, or of two rows that share their chroma row
+// (kPair), into opaque words, two pixels per chroma sample; the shares of a chroma block are
+// computed once for both rows. The vector path gives exactly the tables' values: each share
+// is the tables' floor((a × i + b) / 256) rewritten so that its products fit 16-bit lanes.
+template <bool kPair>
+void ConvertOpaqueRows(const uint8_t* firstY, const uint8_t* secondY, const uint8_t* cb, const uint8_t* cr,
+                       uint32_t columns, uint32_t* firstOut, uint32_t* secondOut) {
+    uint32_t x = 0;
+#if defined(__x86_64__)
+    static const bool hasAvx2 = __builtin_cpu_supports("avx2") != 0;
+    if (hasAvx2) x = ConvertOpaqueBlocksAvx2(firstY, secondY, cb, cr, columns, firstOut, secondOut);
+#endif
+#if defined(__SSE2__)
+    for (; x + 16 <= columns; x += 16) {
+        const BlockShares shares = SharesOf(cb + x / 2, cr + x / 2);
+        ConvertBlock(firstY + x, shares, firstOut + x);
+        if (kPair) ConvertBlock(secondY + x, shares, secondOut + x);
+    }
+#endif
+    const ColourTables& t = Tables();
     for (; x < columns; ++x) {
-        const uint32_t u = cb[x / 2];
-        const uint32_t v = cr[x / 2];
-        const int32_t luma = t.luma[y[x]];
-        out[x] = 0xFF000000u | red[luma + t.redCr[v]] | green[luma + t.greenCb[u] + t.greenCr[v]] |
-                 blue[luma + t.blueCb[u]];
+        ConvertPixelByTables(t, firstY, cb[x / 2], cr[x / 2], x, firstOut);
+        if (kPair) ConvertPixelByTables(t, secondY, cb[x / 2], cr[x / 2], x, secondOut);
     }
 }
 
@@ -150,18 +188,38 @@ uint32_t VideoFrameConverter::Columns(const yuv_buffer& picture) const {
 }
 
 // Walks the rows the conversion covers: frame row `row` comes from picture row rows - 1 - row.
+// The two picture rows of each chroma row are converted together; every frame row is handed
+// on in order once both are written.
 template <typename EachRow>
 void VideoFrameConverter::ConvertRows(const yuv_buffer& picture, CorvaneEngine::Image& frame, EachRow eachRow,
                                       const RowFinished& finished) const {
     const uint32_t rows = Rows(picture);
     const uint32_t columns = Columns(picture);
-    for (uint32_t row = 0; row < rows; ++row) {
-        const uint32_t source = rows - 1 - row;
-        uint32_t* out = ImageRow(frame, row);
-        ConvertOpaqueRow(Row(picture.y, picture.y_stride, source), Row(picture.u, picture.uv_stride, source / 2),
-                         Row(picture.v, picture.uv_stride, source / 2), columns, out);
+    const auto handOn = [&](uint32_t row, uint32_t* out) {
         eachRow(row, columns, out);
         if (finished) finished(row);
+    };
+    uint32_t row = 0;
+    // An odd count leaves the last picture row, the first frame row, without its partner.
+    if (rows % 2 == 1) {
+        const uint32_t source = rows - 1;
+        uint32_t* out = ImageRow(frame, row);
+        ConvertOpaqueRows<false>(Row(picture.y, picture.y_stride, source), nullptr,
+                                 Row(picture.u, picture.uv_stride, source / 2),
+                                 Row(picture.v, picture.uv_stride, source / 2), columns, out, nullptr);
+        handOn(row, out);
+        ++row;
+    }
+    for (; row + 1 < rows; row += 2) {
+        // Picture rows source and source - 1 share chroma row source / 2.
+        const uint32_t source = rows - 1 - row;
+        uint32_t* firstOut = ImageRow(frame, row);
+        uint32_t* secondOut = ImageRow(frame, row + 1);
+        ConvertOpaqueRows<true>(Row(picture.y, picture.y_stride, source), Row(picture.y, picture.y_stride, source - 1),
+                                Row(picture.u, picture.uv_stride, source / 2),
+                                Row(picture.v, picture.uv_stride, source / 2), columns, firstOut, secondOut);
+        handOn(row, firstOut);
+        handOn(row + 1, secondOut);
     }
 }
 

@@ -106,6 +106,35 @@ TEST(VideoFrameConverterTest, EveryColourMatchesTheTables) {
     }
 }
 
+// The two picture rows under one chroma row are converted together: with an even or an odd
+// row count (the last picture row then has no partner), each row keeps its own luma and its
+// own chroma row, on every path of a 50-pixel row (a block of 32, one of 16, two single pixels).
+TEST(VideoFrameConverterTest, RowsSharingAChromaRowKeepTheirOwnColours) {
+    constexpr uint32_t kWidth = 50;
+    for (const uint32_t rows : {6u, 5u, 1u}) {
+        Picture picture(kWidth, 6, 0, 0, 0);
+        picture.buffer.y_height = static_cast<int>(rows);
+        for (uint32_t top = 0; top < 6; ++top) {
+            for (uint32_t x = 0; x < kWidth; ++x) picture.Y(x, top) = static_cast<uint8_t>(40 * top + 3 * x);
+        }
+        for (uint32_t i = 0; i < picture.cb.size(); ++i) {
+            picture.cb[i] = static_cast<uint8_t>(60 + 7 * i);
+            picture.cr[i] = static_cast<uint8_t>(200 - 5 * i);
+        }
+        Frame frame(64);
+        VideoFrameConverter(kWidth, rows).Plain(picture.buffer, frame.image);
+        for (uint32_t top = 0; top < rows; ++top) {
+            for (uint32_t x = 0; x < kWidth; ++x) {
+                const uint32_t sample = top / 2 * (kWidth / 2) + x / 2;
+                int32_t red = 0, green = 0, blue = 0;
+                VideoFrameConverter::ToRgb(picture.Y(x, top), picture.cb[sample], picture.cr[sample], red, green, blue);
+                ASSERT_EQ(frame.At(x, rows - 1 - top), VideoFrameConverter::Pack(255, red, green, blue))
+                    << rows << " rows, picture row " << top << " x " << x;
+            }
+        }
+    }
+}
+
 // The picture's top row lands in the frame's top video row (frame rows go bottom first),
 // each frame row gets one pixel per luma column, and the rest of the frame is untouched.
 TEST(VideoFrameConverterTest, PlainConversionIsOpaqueAndTurnsRowsOver) {
