@@ -102,7 +102,7 @@ __m128i Channel(__m128i low, __m128i high, const DoubledShare& share) {
 }
 
 // 16 pixels of one row from their luma and the shares of their chroma samples.
-void ConvertBlock(const uint8_t* y, const BlockShares& shares, uint32_t* out) {
+[[gnu::always_inline]] inline void ConvertBlock(const uint8_t* y, const BlockShares& shares, uint32_t* out) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i opaque = _mm_set1_epi8(static_cast<char>(0xFF));
     const __m128i luma = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y));

@@ -58,8 +58,9 @@ __m256i Channel(__m256i low, __m256i high, const DoubledShare& share) {
     return _mm256_packus_epi16(_mm256_add_epi16(low, share.low), _mm256_add_epi16(high, share.high));
 }
 
-// 32 pixels of one row from their luma and the shares of their chroma samples.
-void ConvertBlock(const uint8_t* y, const BlockShares& shares, uint32_t* out) {
+// 32 pixels of one row from their luma and the shares of their chroma samples; kept inline
+// so that the shares and constants stay in registers across the rows of a pair.
+[[gnu::always_inline]] inline void ConvertBlock(const uint8_t* y, const BlockShares& shares, uint32_t* out) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i opaque = _mm256_set1_epi8(static_cast<char>(0xFF));
     const __m256i luma = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(y));
