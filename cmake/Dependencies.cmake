@@ -15,6 +15,9 @@ pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
 # Only the authoring programs that make bitmap fonts, and the text benchmark.
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 find_package(pugixml REQUIRED)
+# Linked statically: XML readers walk each parsed tree with many small calls into the
+# library, which are then direct calls instead of jumps through the dynamic linker's table.
+set_target_properties(pugixml::pugixml PROPERTIES INTERFACE_LINK_LIBRARIES pugixml::static)
 find_package(Snappy REQUIRED)
 
 find_path(TOLUA_INCLUDE_DIR tolua++.h REQUIRED)
