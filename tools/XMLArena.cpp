@@ -22,11 +22,8 @@ namespace GameTools {
 namespace {
 
 constexpr std::size_t kBlockSize = 256 * 1024;
-constexpr std::size_t kAlignment = alignof(std::max_align_t);
 // What the pool keeps between files; a larger tree's extra blocks go back to the system.
 constexpr std::size_t kPooledBlocks = 64;
-
-std::size_t AlignUp(std::size_t bytes) { return (bytes + kAlignment - 1) & ~(kAlignment - 1); }
 
 class BlockPool {
 public:
@@ -163,15 +160,6 @@ void XMLArena::Release(std::size_t count) {
     if (references_.fetch_sub(count, std::memory_order_acq_rel) == count) delete this;
 }
 
-void* XMLArena::Allocate(std::size_t bytes) {
-    bytes = AlignUp(bytes);
-    if (bytes > kBlockSize / 4) return AllocateLarge(bytes);
-    if (static_cast<std::size_t>(end_ - next_) < bytes) StartBlock();
-    void* memory = next_;
-    next_ += bytes;
-    return memory;
-}
-
 char* XMLArena::AllocateFileText(std::size_t bytes) {
     if (fileText_ != nullptr) TextPool().Give(std::exchange(fileText_, nullptr), fileTextCapacity_);
     fileText_ = TextPool().Take(bytes, fileTextCapacity_);
@@ -187,6 +175,7 @@ void* XMLArena::AllocateLarge(std::size_t bytes) {
 }
 
 void XMLArena::StartBlock() {
+    static_assert(kLargestShared <= kBlockSize);
     blocks_.reserve(blocks_.size() + 1);
     unsigned char* block = Pool().Take();
     blocks_.push_back(block);

@@ -24,8 +24,16 @@ public:
     XMLArena(const XMLArena&) = delete;
     XMLArena& operator=(const XMLArena&) = delete;
 
-    // `bytes` aligned for any type of a node.
-    void* Allocate(std::size_t bytes);
+    // `bytes` aligned for any type of a node. Inline: every node, array and copied
+    // text of a file comes through here.
+    void* Allocate(std::size_t bytes) {
+        bytes = (bytes + kAlignment - 1) & ~(kAlignment - 1);
+        if (bytes > kLargestShared) return AllocateLarge(bytes);
+        if (static_cast<std::size_t>(end_ - next_) < bytes) StartBlock();
+        void* memory = next_;
+        next_ += bytes;
+        return memory;
+    }
     // Room for the file's text, which pugixml parses in place and the nodes point into;
     // one per arena. Its memory is reused by later files, like the blocks.
     char* AllocateFileText(std::size_t bytes);
@@ -48,6 +56,10 @@ public:
     void Release(std::size_t count = 1);
 
 private:
+    static constexpr std::size_t kAlignment = alignof(std::max_align_t);
+    // Larger requests get memory of their own rather than a block's quarter or more.
+    static constexpr std::size_t kLargestShared = 64 * 1024;
+
     XMLArena() = default;
     ~XMLArena();
 

@@ -10,9 +10,6 @@ namespace GameTools {
 
 namespace {
 
-template <typename Char>
-constexpr Char kEmptyText[1] = {};
-
 // Numbers in wide values are ASCII; other units become a character that ends a number.
 std::string NarrowForNumbers(std::u16string_view value) {
     std::string narrow(value.size(), '\0');
@@ -54,19 +51,6 @@ XMLNode<Char>::XMLNode(std::string_view name, const Char* text)
 template <typename Char>
 XMLNode<Char>::XMLNode(std::string_view name, std::optional<TextView> text)
     : name_(name), text_(XMLText<Char>::Copy(text)), record_{name_.c_str(), this} {}
-
-template <typename Char>
-XMLNode<Char>::XMLNode(XMLArena* arena, std::string_view name)
-    : name_(name),
-      text_(XMLText<Char>::Borrowed(kEmptyText<Char>, 0)),
-      record_{name_.c_str(), this},
-      attributes_(XMLArenaAllocator<Attribute>(arena)),
-      children_(XMLArenaAllocator<Record*>(arena)),
-      childrenIndex_(XMLArenaAllocator<Record*>(arena)),
-      arena_(arena) {
-    // A name too long to be held inside the string owns memory the arena does not hold.
-    if (name_.capacity() > std::string().capacity()) MarkChanged();
-}
 
 template <typename Char>
 XMLNode<Char>::~XMLNode() {

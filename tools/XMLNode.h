@@ -117,6 +117,8 @@ private:
     void SortAttributes();
     void RebuildChildrenIndex();
 
+    static constexpr Char kEmptyText[1] = {};
+
     std::string name_;
     XMLText<Char> text_;
     Record record_;
@@ -128,6 +130,20 @@ private:
     XMLNode* parent_ = nullptr;
     XMLArena* arena_ = nullptr;  // null for a node on the heap or the stack
 };
+
+// Inline: the parser makes every node of a file through it.
+template <typename Char>
+inline XMLNode<Char>::XMLNode(XMLArena* arena, std::string_view name)
+    : name_(name),
+      text_(XMLText<Char>::Borrowed(kEmptyText, 0)),
+      record_{name_.c_str(), this},
+      attributes_(XMLArenaAllocator<Attribute>(arena)),
+      children_(XMLArenaAllocator<Record*>(arena)),
+      childrenIndex_(XMLArenaAllocator<Record*>(arena)),
+      arena_(arena) {
+    // A name too long to be held inside the string owns memory the arena does not hold.
+    if (name_.capacity() > std::string().capacity()) MarkChanged();
+}
 
 extern template class XMLNode<char>;
 extern template class XMLNode<char16_t>;

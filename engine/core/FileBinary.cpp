@@ -35,7 +35,7 @@ FileBinary::FileBinary(std::u16string_view path, bool write, uint32_t loadThresh
 }
 
 FileBinary::~FileBinary() {
-    memory_.clear();
+    memory_.reset();
     try {
         Flush();
     } catch (const Error&) {
@@ -45,7 +45,7 @@ FileBinary::~FileBinary() {
 
 void FileBinary::Open(bool write, uint32_t loadThreshold) {
     file_.reset();
-    memory_.clear();
+    memory_.reset();
     inMemory_ = false;
     flushCallback_ = nullptr;
     writeBuffer_.clear();
@@ -64,13 +64,14 @@ void FileBinary::Open(bool write, uint32_t loadThreshold) {
             file_ = std::move(file);
             return;
         }
-        memory_.resize(size_);
+        // Not cleared first: the read fills every byte.
+        if (size_ > 0) memory_ = std::make_unique_for_overwrite<unsigned char[]>(size_);
         uint32_t read = 0;
-        file->Read(memory_.data(), size_, &read);
+        file->Read(memory_.get(), size_, &read);
         if (read != size_) throw FileError(u"");
         inMemory_ = true;
     } catch (const FileError&) {
-        memory_.clear();
+        memory_.reset();
         size_ = 0;
         throw FileError(u"Failed to open '" + name_ + u"' file");
     }
@@ -98,7 +99,7 @@ void FileBinary::Read(void* destination, uint32_t elementSize, uint32_t count, u
     } else if (inMemory_) {
         uint32_t left = position_ < size_ ? size_ - position_ : 0;
         read = static_cast<uint32_t>(std::min<uint64_t>(wanted, left));
-        if (read > 0) std::memcpy(destination, memory_.data() + position_, read);
+        if (read > 0) std::memcpy(destination, memory_.get() + position_, read);
     }
     position_ += read;
     if (countRead != nullptr) {
@@ -198,7 +199,7 @@ uint32_t FileBinary::GetPosition() {
 
 const unsigned char* FileBinary::GetData() const {
     if (file_) return file_->GetMemory();
-    if (inMemory_) return memory_.data();
+    if (inMemory_) return memory_.get();
     return nullptr;
 }
 

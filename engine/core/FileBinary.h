@@ -80,7 +80,7 @@ private:
     bool write_ = false;
     uint32_t size_ = 0;
     uint32_t position_ = 0;
-    std::vector<unsigned char> memory_;
+    std::unique_ptr<unsigned char[]> memory_;  // the whole file, when read at open
     bool inMemory_ = false;
     std::vector<unsigned char> writeBuffer_;
     uint32_t bufferFill_ = 0;

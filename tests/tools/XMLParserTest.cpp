@@ -76,6 +76,40 @@ TEST(XMLParser, KeepsDocumentOrderAttributesAndNesting) {
     EXPECT_STREQ(root->FindChild("var")->GetAttribute("value"), "a & b");
 }
 
+// The tree as "name[text]{attributes}(children)", every parent link checked on the way;
+// text children have no name and an empty text of their own.
+std::string Shape(XMLNode<char>* node) {
+    std::string out = node->GetName() + "[" + node->GetText() + "]";
+    for (std::size_t i = 0; i < node->GetAttributeCount(); ++i) {
+        out += "{" + std::string(node->GetAttributeAt(i).name) + "=" + std::string(node->GetAttributeAt(i).value) + "}";
+    }
+    out += "(";
+    for (std::size_t i = 0; i < node->GetChildCount(); ++i) {
+        XMLNode<char>* child = node->GetChild(i);
+        if (child->GetParent() != node) return "bad parent under " + node->GetName();
+        out += Shape(child);
+    }
+    return out + ")";
+}
+
+TEST(XMLParser, SiblingsAndTextsStayWithTheirParentsAtEveryDepth) {
+    struct Case {
+        const char* xml;
+        const char* shape;
+    };
+    const Case cases[] = {
+        {"<r><a>x<b>y</b>t</a><c z=\"1\">z<d/>w</c></r>",
+         "r[](a[x]([]()b[y]([]())[]())c[z]{z=1}([]()d[]()[]()))"},
+        {"<r><a><b><c>deep</c></b>after</a><e f=\"g\" h=\"i\"/>tail</r>",
+         "r[tail](a[after](b[](c[deep]([]()))[]())e[]{f=g}{h=i}()[]())"},
+    };
+    for (const Case& c : cases) {
+        auto root = Parse(c.xml);
+        ASSERT_NE(root, nullptr) << c.xml;
+        EXPECT_EQ(Shape(root.get()), c.shape) << c.xml;
+    }
+}
+
 TEST(XMLParser, MalformedXmlGivesOffsetDescriptionAndName) {
     // The unquoted value starts at byte 10.
     EXPECT_EQ(ParseError("<abc><d x=1/></abc>", u"C:\\game\\data\\x.xml"),
