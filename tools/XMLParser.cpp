@@ -86,33 +86,36 @@ public:
 
     XMLTreeBuilder(XMLArena& arena, const NarrowText& names) : arena_(arena), names_(names) {}
 
-    // Copies the document's nodes in document order, each node before its children and
-    // its children before its next sibling: the order pugixml laid them out in, so both
-    // trees are read and written front to back. Works from an explicit list of levels
-    // instead of recursion, so nesting depth is bounded only by memory. Later top-level
-    // nodes go under the first one.
+    // Copies the document's nodes in document order under each parent, depth first.
+    // A node's children are made together, each with its attributes, so siblings lie
+    // side by side in the arena for the lookups that run along them. Works from an
+    // explicit list instead of recursion, so nesting depth is bounded only by memory.
+    // Later top-level nodes go under the first one.
     template <typename Convert>
     Node* Build(const pugi::xml_document& document, Convert& convert) {
-        Open(document, nullptr);
-        while (depth_ > 0) {
-            Level& level = levels_[depth_ - 1];
-            if (level.next == level.children.size()) {
-                --depth_;
-                continue;
+        pending_.emplace_back(document, nullptr);
+        while (!pending_.empty()) {
+            auto [source, parent] = pending_.back();
+            pending_.pop_back();
+            children_.clear();
+            for (pugi::xml_node child = source.first_child(); Exists(child); child = child.next_sibling()) children_.push_back(child);
+            if (parent != nullptr) parent->children_.reserve(children_.size());
+            bool hasText = false;
+            const std::size_t firstPending = pending_.size();
+            for (const pugi::xml_node& child : children_) {
+                const pugi::xml_node_type type = child.type();
+                const bool isText = type == pugi::node_pcdata || type == pugi::node_cdata;
+                // A node's text is that of its first own text or CDATA child.
+                if (isText && parent != nullptr && !hasText) {
+                    parent->text_ = convert(child.value());
+                    hasText = true;
+                }
+                Node* made = parent != nullptr ? MakeUnder(*parent, child) : root_ == nullptr ? MakeRoot(child) : MakeUnder(*root_, child);
+                if (!isText) CopyAttributes(child, *made, convert);
+                if (type == pugi::node_element) pending_.emplace_back(child, made);
             }
-            const pugi::xml_node child = level.children[level.next++];
-            const pugi::xml_node_type type = child.type();
-            const bool isText = type == pugi::node_pcdata || type == pugi::node_cdata;
-            Node* parent = level.parent;
-            // A node's text is that of its first own text or CDATA child.
-            if (isText && parent != nullptr && !level.hasText) {
-                parent->text_ = convert(child.value());
-                level.hasText = true;
-            }
-            Node* made = parent != nullptr ? MakeUnder(*parent, child) : root_ == nullptr ? MakeRoot(child) : MakeUnder(*root_, child);
-            if (!isText) CopyAttributes(child, *made, convert);
-            // `level` may move as the levels grow.
-            if (type == pugi::node_element) Open(child, made);
+            // Taken in document order, so the nodes are made in the order pugixml laid them out.
+            std::reverse(pending_.begin() + static_cast<std::ptrdiff_t>(firstPending), pending_.end());
         }
         return root_;
     }
@@ -123,28 +126,6 @@ public:
     std::size_t Made() const { return made_; }
 
 private:
-    // The children of one node, made one at a time.
-    struct Level {
-        Node* parent = nullptr;
-        std::vector<pugi::xml_node> children;
-        std::size_t next = 0;
-        bool hasText = false;
-    };
-
-    // Descends into `source`'s children, which go under `parent` (null at the top).
-    void Open(const pugi::xml_node& source, Node* parent) {
-        if (depth_ == levels_.size()) levels_.emplace_back();
-        Level& level = levels_[depth_];
-        level.children.clear();
-        for (pugi::xml_node child = source.first_child(); Exists(child); child = child.next_sibling()) level.children.push_back(child);
-        if (level.children.empty()) return;
-        if (parent != nullptr) parent->children_.reserve(level.children.size());
-        level.parent = parent;
-        level.next = 0;
-        level.hasText = false;
-        ++depth_;
-    }
-
     Node* Make(const pugi::xml_node& source) {
         Node* node = new (arena_.Allocate(sizeof(Node))) Node(&arena_, source.name());
         ++made_;
@@ -185,8 +166,8 @@ private:
     const NarrowText& names_;
     Node* root_ = nullptr;
     std::size_t made_ = 0;
-    std::vector<Level> levels_;  // levels_[0, depth_) are open
-    std::size_t depth_ = 0;
+    std::vector<std::pair<pugi::xml_node, Node*>> pending_;
+    std::vector<pugi::xml_node> children_;
     std::vector<std::pair<const char*, const char*>> attributes_;
 };
 
