@@ -490,8 +490,10 @@ void KernelShiftedColumns(const SpanJob& job) {
                 low = W::Mul8(low, constant16);
                 high = W::Mul8(high, constant16);
             }
-            if constexpr (kSkipsClear) {
-                if (S::NoneSet(S::Or(low, high), alphaWords)) continue;  // fully transparent: the destination stays
+            // Fully transparent after the colour: the alpha blend leaves the destination as it is.
+            // (Alpha-add would too, but the texel test above already finds nearly all such blocks.)
+            if constexpr (kBlend == SpanBlend::Alpha) {
+                if (S::NoneSet(S::Or(low, high), alphaWords)) continue;
             }
             if constexpr (kBlend == SpanBlend::Opaque) {
                 const V result = S::Or(S::Pack16(low, high), opaque);
