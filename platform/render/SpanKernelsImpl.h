@@ -405,6 +405,130 @@ void KernelSpans(const SpanJob& request) {
     }
 }
 
+// A narrow rectangle between texel centres without a depth test (soft particles): drawn a
+// column of blocks at a time, top to bottom, so that each texel row is filtered across once and
+// handed to the pixel row below in registers, with no per-row start-up. The same formulas as
+// KernelRow's Shifted sampler and blends, with fewer steps where exactness allows:
+//  - with weight pairs, each row is filtered across straight into the biased bytes the blend
+//    down takes: adding 0x0080 in place of 0x8080 flips the result's top bit (x ^ 0x80);
+//  - blocks are skipped where all four texels of every pixel have no alpha (raw texels: a
+//    subset of the blocks whose filtered alpha is 0, so the skip changes no pixel);
+//  - the alpha-add blend saturates bytes: packing 16-bit sums of two bytes saturates the same.
+template <class S>
+struct ShiftedColumns {
+    using V = typename S::V;
+    using W = Vectors<S>;
+
+    V pairsU{}, pairsV{}, fu{}, fv{};
+
+    explicit ShiftedColumns(const SpanJob& job) {
+        if constexpr (S::kHasWeightPairs) {
+            pairsU = W::WeightPairs(job.fu);
+            pairsV = W::WeightPairs(job.fv);
+        }
+        fu = S::Set16(static_cast<int16_t>(job.fu));
+        fv = S::Set16(static_cast<int16_t>(job.fv));
+    }
+
+    // One texel row filtered across: biased bytes in 16-bit lanes with weight pairs, else plain.
+    void Across(const uint32_t* texels, V& low, V& high) const {
+        const V left = S::Load(texels), right = S::Load(texels + 1);
+        if constexpr (S::kHasWeightPairs) {
+            const V bias = S::Set8(static_cast<char>(0x80)), round = S::Set16(0x0080);
+            const V l = S::Xor(left, bias), r = S::Xor(right, bias);
+            low = S::template Srl16<8>(S::Add16(S::MulAddBytes(pairsU, S::Interleave8Lo(l, r)), round));
+            high = S::template Srl16<8>(S::Add16(S::MulAddBytes(pairsU, S::Interleave8Hi(l, r)), round));
+        } else {
+            W::Across(left, right, pairsU, fu, low, high);
+        }
+    }
+
+    V Down(V top, V bottom) const {
+        if constexpr (S::kHasWeightPairs) {
+            return W::LerpPaired(pairsV, S::Or(top, S::template Sll16<8>(bottom)));
+        } else {
+            return W::Lerp(top, bottom, fv);
+        }
+    }
+};
+
+template <class S, SpanColor kColor, SpanBlend kBlend>
+void KernelShiftedColumns(const SpanJob& job) {
+    using V = typename S::V;
+    using W = Vectors<S>;
+    constexpr int N = S::kLanes;
+    constexpr bool kSkipsClear = kBlend == SpanBlend::Alpha || kBlend == SpanBlend::AlphaAdd;
+    const ShiftedColumns<S> filter(job);
+    const V opaque = S::Set1(static_cast<int32_t>(0xFF000000u));
+    const V alphaWords = S::Unpack8Lo(opaque);
+    const V constant16 = S::Unpack8Lo(S::Set1(static_cast<int32_t>(job.color)));
+    for (int i = 0; i < job.count; i += N) {
+        const int length = job.count - i;
+        // A partial block keeps the pixels past the run as they were (the buffers are padded).
+        const V keep = length < N ? S::CmpGt32(S::Set1(length), S::Iota()) : S::Set1(-1);
+        const uint32_t* above = job.texels + i;
+        V topLow, topHigh, topAlpha{};
+        filter.Across(above, topLow, topHigh);
+        if constexpr (kSkipsClear) topAlpha = S::Or(S::Load(above), S::Load(above + 1));
+        const uint32_t* below = job.texelsBelow + i;
+        uint32_t* target = job.target + i;
+        for (int r = 0; r < job.rows; ++r, below += job.texelPitch, target += job.targetPitch) {
+            V bottomLow, bottomHigh;
+            filter.Across(below, bottomLow, bottomHigh);
+            if constexpr (kSkipsClear) {
+                const V bottomAlpha = S::Or(S::Load(below), S::Load(below + 1));
+                const bool clear = S::NoneSet(S::Or(topAlpha, bottomAlpha), opaque);
+                topAlpha = bottomAlpha;
+                if (clear) {
+                    topLow = bottomLow, topHigh = bottomHigh;
+                    continue;
+                }
+            }
+            V low = filter.Down(topLow, bottomLow), high = filter.Down(topHigh, bottomHigh);
+            topLow = bottomLow, topHigh = bottomHigh;
+            if constexpr (kColor == SpanColor::Constant) {
+                low = W::Mul8(low, constant16);
+                high = W::Mul8(high, constant16);
+            }
+            // Fully transparent after the colour: the alpha blend leaves the destination as it is.
+            // (Alpha-add would too, but the texel test above already finds nearly all such blocks.)
+            if constexpr (kBlend == SpanBlend::Alpha) {
+                if (S::NoneSet(S::Or(low, high), alphaWords)) continue;
+            }
+            if constexpr (kBlend == SpanBlend::Opaque) {
+                const V result = S::Or(S::Pack16(low, high), opaque);
+                S::Store(target, length >= N ? result : S::Or(S::And(keep, result), S::AndNot(keep, S::Load(target))));
+                continue;
+            }
+            const V destination = S::Load(target);
+            V result;
+            if constexpr (kBlend == SpanBlend::Add) {
+                result = S::AddSatU8(S::Pack16(low, high), destination);
+            } else if constexpr (kBlend == SpanBlend::AlphaAdd) {
+                const V added = S::Pack16(W::Mul8(low, S::AlphaBroadcast16(low)), W::Mul8(high, S::AlphaBroadcast16(high)));
+                result = S::AddSatU8(added, destination);
+            } else {
+                const V dLow = S::Unpack8Lo(destination), dHigh = S::Unpack8Hi(destination);
+                const V aLow = S::AlphaBroadcast16(low), aHigh = S::AlphaBroadcast16(high);
+                const V ff = S::Set16(255);
+                if constexpr (kBlend == SpanBlend::Alpha) {
+                    low = S::Add16(W::Mul8(low, aLow), W::Mul8(dLow, S::Xor(aLow, ff)));
+                    high = S::Add16(W::Mul8(high, aHigh), W::Mul8(dHigh, S::Xor(aHigh, ff)));
+                } else if constexpr (kBlend == SpanBlend::Premultiplied) {
+                    low = S::Add16(low, W::Mul8(dLow, S::Xor(aLow, ff)));
+                    high = S::Add16(high, W::Mul8(dHigh, S::Xor(aHigh, ff)));
+                } else {
+                    low = W::Mul8(low, dLow);
+                    high = W::Mul8(high, dHigh);
+                }
+                result = S::Pack16(low, high);
+            }
+            result = S::Or(result, opaque);
+            S::Store(target, length >= N ? result : S::Or(S::And(keep, result), S::AndNot(keep, destination)));
+        }
+    }
+}
+
 // Rows of a rectangle: the same run on each, the target, depth and texel pointers moved down
 // by their pitches and the depth plane by its row step.
 template <class S, SpanSampler kSampler, SpanColor kColor, SpanBlend kBlend>
@@ -425,6 +549,12 @@ void Kernel(const SpanJob& request) {
     typename S::V carry[2 * kCarryPixels / S::kLanes];
     const bool carrying = kSampler == SpanSampler::Shifted && job.rows > 1 && job.count <= kCarryPixels &&
                           job.texelsBelow == job.texels + job.texelPitch;
+    if constexpr (kSampler == SpanSampler::Shifted && kColor != SpanColor::Gouraud) {
+        if (carrying && !job.depth) {
+            KernelShiftedColumns<S, kColor, kBlend>(job);
+            return;
+        }
+    }
     for (int r = 0; r < request.rows; ++r) {
         if constexpr (kSampler == SpanSampler::Rows) {
             if (request.rowTexels) {
