@@ -84,6 +84,11 @@ std::string FolderNameCache::Names::FirstMatch(std::string_view name) const {
     return std::string();
 }
 
+bool FolderNameCache::Keeps(std::string_view folder) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return kept_.find(folder.empty() ? std::string_view(".") : folder) != kept_.end();
+}
+
 bool FolderNameCache::FindIgnoringCase(const std::string& folder, std::string_view name, std::string& match,
                                        const struct stat* known) {
     const std::string path = folder.empty() ? "." : folder;

@@ -28,6 +28,8 @@ public:
     // asked for it (saves asking again).
     bool FindIgnoringCase(const std::string& folder, std::string_view name, std::string& match,
                           const struct stat* known = nullptr);
+    // Whether names of the folder are kept (they may be out of date: FindIgnoringCase checks).
+    bool Keeps(std::string_view folder);
 
 private:
     struct Stamp {

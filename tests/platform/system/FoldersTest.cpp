@@ -1,12 +1,15 @@
 #include "platform/system/Folders.h"
+#include "platform/system/FolderNameCache.h"
 
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -103,6 +106,45 @@ TEST(Folders, CaseInsensitiveLookupSeesChangesMadeRightAfterIt) {
         EXPECT_EQ(Platform::MatchCaseInsensitive(asked), step.found) << step.what;
         EXPECT_EQ(Platform::FindCaseInsensitive(asked), step.found) << step.what;
     }
+}
+
+// Waits until the folder's names are kept between lookups (they are not while its last
+// change is younger than the file system clock's step); false after three seconds.
+bool WaitUntilNamesAreKept(const std::string& folder, const std::string& probe) {
+    for (int attempt = 0; attempt < 600; ++attempt) {
+        Platform::MatchCaseInsensitive(probe);
+        if (Platform::FolderNameCache::Shared().Keeps(folder)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+// A folder whose names are kept answers for what lies below it: a path whose next level
+// it lacks is missing, and one added there since is found.
+TEST(Folders, CaseInsensitiveLookupBelowAKeptFolder) {
+    TempDir dir;
+    const std::string root = dir.Native();
+    const std::string user = root + "/user";
+    dir.Write("user/other.txt", "x");
+    dir.Write("user/present/file.txt", "x");
+    ASSERT_TRUE(WaitUntilNamesAreKept(user, user + "/data/x"));
+
+    struct Case { std::string asked, found; };
+    const Case before[] = {
+        {user + "/data/scenes/common/leaves.srf", ""},
+        {user + "/DATA", ""},
+        {user + "/Present/missing/file.txt", ""},
+        {user + "/PRESENT/FILE.TXT", user + "/present/file.txt"},
+        {user + "/./present/File.txt", user + "/./present/file.txt"},
+        {user + "/data/../Other.txt", ""},
+    };
+    for (const Case& c : before) EXPECT_EQ(Platform::MatchCaseInsensitive(c.asked), c.found) << c.asked;
+
+    dir.Write("user/Data/Scenes/common/Leaves.srf", "x");
+    EXPECT_EQ(Platform::MatchCaseInsensitive(user + "/data/scenes/common/leaves.srf"),
+              user + "/Data/Scenes/common/Leaves.srf");
+    fs::remove_all(dir.Path() / "user");
+    EXPECT_EQ(Platform::MatchCaseInsensitive(user + "/present/file.txt"), "");
 }
 
 TEST(Folders, PathKindFollowsLinksAndTellsPipesApart) {
