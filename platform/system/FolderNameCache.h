@@ -52,6 +52,7 @@ private:
     };
 
     static constexpr size_t kMaxKeptFolders = 512;
+    static constexpr size_t kReadBufferBytes = 8192;
 
     static Stamp StampOf(const struct stat& info);
     static bool IsSettled(const Stamp& stamp, const timespec& readAt);

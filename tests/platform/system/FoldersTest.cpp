@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -184,6 +185,23 @@ TEST(Folders, ListingIsSortedFilteredAndKeepsHiddenNames) {
     EXPECT_EQ(Platform::ListFiles(root + "/sub", "*.*", false), std::vector<std::string>({root + "/sub/c.pak", root + "/sub/d.txt"}));
     EXPECT_EQ(Platform::ListSubfolders(root), std::vector<std::string>({root + "/empty", root + "/sub"}));
     EXPECT_TRUE(Platform::ListFiles(root + "/missing", "", true).empty());
+}
+
+// A folder whose entries take several readings of the system's listing comes out whole,
+// sorted, and its names are found by a case-insensitive lookup too.
+TEST(Folders, ListingAFolderTooBigForOneReading) {
+    TempDir dir;
+    const std::string root = dir.Native();
+    std::vector<std::string> expected;
+    for (int i = 0; i < 700; ++i) {
+        const std::string name = "entry_with_a_rather_long_name_to_fill_the_buffer_" + std::to_string(1000 + i) + ".txt";
+        dir.Write(name, "x");
+        expected.push_back(root + "/" + name);
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Platform::ListFiles(root, "", false), expected);
+    EXPECT_EQ(Platform::MatchCaseInsensitive(root + "/ENTRY_WITH_A_RATHER_LONG_NAME_TO_FILL_THE_BUFFER_1699.TXT"),
+              root + "/entry_with_a_rather_long_name_to_fill_the_buffer_1699.txt");
 }
 
 TEST(Folders, CopyFileReplacesTheTargetWhole) {
