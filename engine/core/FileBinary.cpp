@@ -35,7 +35,7 @@ FileBinary::FileBinary(std::u16string_view path, bool write, uint32_t loadThresh
 }
 
 FileBinary::~FileBinary() {
-    memory_.clear();
+    memory_.reset();
     try {
         Flush();
     } catch (const Error&) {
@@ -45,10 +45,10 @@ FileBinary::~FileBinary() {
 
 void FileBinary::Open(bool write, uint32_t loadThreshold) {
     file_.reset();
-    memory_.clear();
+    memory_.reset();
     inMemory_ = false;
     flushCallback_ = nullptr;
-    writeBuffer_.clear();
+    writeBuffer_.reset();
     bufferFill_ = 0;
     position_ = 0;
     size_ = 0;
@@ -64,13 +64,13 @@ void FileBinary::Open(bool write, uint32_t loadThreshold) {
             file_ = std::move(file);
             return;
         }
-        memory_.resize(size_);
+        if (size_ > 0) memory_.reset(new unsigned char[size_]);
         uint32_t read = 0;
-        file->Read(memory_.data(), size_, &read);
+        if (size_ > 0) file->Read(memory_.get(), size_, &read);
         if (read != size_) throw FileError(u"");
         inMemory_ = true;
     } catch (const FileError&) {
-        memory_.clear();
+        memory_.reset();
         size_ = 0;
         throw FileError(u"Failed to open '" + name_ + u"' file");
     }
@@ -98,7 +98,7 @@ void FileBinary::Read(void* destination, uint32_t elementSize, uint32_t count, u
     } else if (inMemory_) {
         uint32_t left = position_ < size_ ? size_ - position_ : 0;
         read = static_cast<uint32_t>(std::min<uint64_t>(wanted, left));
-        if (read > 0) std::memcpy(destination, memory_.data() + position_, read);
+        if (read > 0) std::memcpy(destination, memory_.get() + position_, read);
     }
     position_ += read;
     if (countRead != nullptr) {
@@ -118,7 +118,7 @@ void FileBinary::Write(const void* source, uint32_t elementSize, uint32_t count,
     const auto* bytes = static_cast<const unsigned char*>(source);
     if (HasWriteBuffer() && total <= kLargestBufferedWrite && countWritten == nullptr) {
         if (bufferFill_ + total > kWriteBufferSize) Flush();
-        std::memcpy(writeBuffer_.data() + bufferFill_, bytes, total);
+        std::memcpy(writeBuffer_.get() + bufferFill_, bytes, total);
         bufferFill_ += static_cast<uint32_t>(total);
         return;
     }
@@ -149,11 +149,11 @@ void FileBinary::WriteDirect(const unsigned char* bytes, uint32_t count, uint32_
 
 void FileBinary::Flush() {
     if (bufferFill_ == 0) return;
-    if (flushCallback_ != nullptr && flushCallback_->enabled) flushCallback_->OnFlush(writeBuffer_.data(), bufferFill_);
+    if (flushCallback_ != nullptr && flushCallback_->enabled) flushCallback_->OnFlush(writeBuffer_.get(), bufferFill_);
     uint32_t fill = bufferFill_;
     bufferFill_ = 0;
     uint32_t written = 0;
-    WriteDirect(writeBuffer_.data(), fill, &written);
+    WriteDirect(writeBuffer_.get(), fill, &written);
     if (written < fill) ThrowWriteFailure(fill);
 }
 
@@ -198,12 +198,12 @@ uint32_t FileBinary::GetPosition() {
 
 const unsigned char* FileBinary::GetData() const {
     if (file_) return file_->GetMemory();
-    if (inMemory_) return memory_.data();
+    if (inMemory_) return memory_.get();
     return nullptr;
 }
 
 void FileBinary::AttachWriteBuffer(FlushWriteBufferCallbackBase* callback) {
-    writeBuffer_.assign(kWriteBufferSize, 0);
+    writeBuffer_.reset(new unsigned char[kWriteBufferSize]);
     bufferFill_ = 0;
     flushCallback_ = callback;
 }
