@@ -48,7 +48,7 @@ void FileBinary::Open(bool write, uint32_t loadThreshold) {
     memory_.reset();
     inMemory_ = false;
     flushCallback_ = nullptr;
-    writeBuffer_.clear();
+    writeBuffer_.reset();
     bufferFill_ = 0;
     position_ = 0;
     size_ = 0;
@@ -67,7 +67,7 @@ void FileBinary::Open(bool write, uint32_t loadThreshold) {
         // Not cleared first: the read fills every byte.
         if (size_ > 0) memory_ = std::make_unique_for_overwrite<unsigned char[]>(size_);
         uint32_t read = 0;
-        file->Read(memory_.get(), size_, &read);
+        if (size_ > 0) file->Read(memory_.get(), size_, &read);
         if (read != size_) throw FileError(u"");
         inMemory_ = true;
     } catch (const FileError&) {
@@ -119,7 +119,7 @@ void FileBinary::Write(const void* source, uint32_t elementSize, uint32_t count,
     const auto* bytes = static_cast<const unsigned char*>(source);
     if (HasWriteBuffer() && total <= kLargestBufferedWrite && countWritten == nullptr) {
         if (bufferFill_ + total > kWriteBufferSize) Flush();
-        std::memcpy(writeBuffer_.data() + bufferFill_, bytes, total);
+        std::memcpy(writeBuffer_.get() + bufferFill_, bytes, total);
         bufferFill_ += static_cast<uint32_t>(total);
         return;
     }
@@ -150,11 +150,11 @@ void FileBinary::WriteDirect(const unsigned char* bytes, uint32_t count, uint32_
 
 void FileBinary::Flush() {
     if (bufferFill_ == 0) return;
-    if (flushCallback_ != nullptr && flushCallback_->enabled) flushCallback_->OnFlush(writeBuffer_.data(), bufferFill_);
+    if (flushCallback_ != nullptr && flushCallback_->enabled) flushCallback_->OnFlush(writeBuffer_.get(), bufferFill_);
     uint32_t fill = bufferFill_;
     bufferFill_ = 0;
     uint32_t written = 0;
-    WriteDirect(writeBuffer_.data(), fill, &written);
+    WriteDirect(writeBuffer_.get(), fill, &written);
     if (written < fill) ThrowWriteFailure(fill);
 }
 
@@ -204,7 +204,7 @@ const unsigned char* FileBinary::GetData() const {
 }
 
 void FileBinary::AttachWriteBuffer(FlushWriteBufferCallbackBase* callback) {
-    writeBuffer_.assign(kWriteBufferSize, 0);
+    writeBuffer_.reset(new unsigned char[kWriteBufferSize]);
     bufferFill_ = 0;
     flushCallback_ = callback;
 }

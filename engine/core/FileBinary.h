@@ -55,7 +55,7 @@ public:
     const std::u16string& GetName() const { return name_; }
     bool IsWriting() const { return write_; }
 
-    bool HasWriteBuffer() const { return !writeBuffer_.empty(); }
+    bool HasWriteBuffer() const { return writeBuffer_ != nullptr; }
     // Gives the file a 64 KB write buffer and the callback (not owned) that sees its bytes.
     void AttachWriteBuffer(FlushWriteBufferCallbackBase* callback);
 
@@ -80,9 +80,11 @@ private:
     bool write_ = false;
     uint32_t size_ = 0;
     uint32_t position_ = 0;
-    std::unique_ptr<unsigned char[]> memory_;  // the whole file, when read at open
+    // Neither block is cleared when it is made: every byte is written before it is read
+    // (the whole file is read into memory_; the write buffer is read up to bufferFill_).
+    std::unique_ptr<unsigned char[]> memory_;
     bool inMemory_ = false;
-    std::vector<unsigned char> writeBuffer_;
+    std::unique_ptr<unsigned char[]> writeBuffer_;
     uint32_t bufferFill_ = 0;
 };
 

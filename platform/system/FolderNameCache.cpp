@@ -1,6 +1,7 @@
 #include "platform/system/FolderNameCache.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -35,21 +36,26 @@ FolderNameCache& FolderNameCache::Shared() {
     return *cache;
 }
 
+// The entries are read straight from the descriptor into a buffer on the stack: a
+// directory stream would copy the descriptor and take (and give back) a 32 KB block of the
+// heap for every reading. The descriptor's position is rewound first and left at the end,
+// as a stream over a copy of it would leave it.
 std::vector<std::string> FolderNameCache::ReadNames(int folderFd) {
     std::vector<std::string> names;
-    int copy = ::dup(folderFd);
-    if (copy < 0) return names;
-    DIR* dir = ::fdopendir(copy);
-    if (dir == nullptr) {
-        ::close(copy);
-        return names;
+    if (::lseek(folderFd, 0, SEEK_SET) != 0) return names;
+    alignas(dirent64) char buffer[kReadBufferBytes];
+    while (true) {
+        const ssize_t got = ::getdents64(folderFd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        for (ssize_t offset = 0; offset < got;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + offset);
+            if (entry->d_reclen == 0 || offset + entry->d_reclen > got) break;
+            const std::string_view name = entry->d_name;
+            if (name != "." && name != "..") names.emplace_back(name);
+            offset += entry->d_reclen;
+        }
     }
-    ::rewinddir(dir);
-    while (dirent* entry = ::readdir(dir)) {
-        std::string_view name = entry->d_name;
-        if (name != "." && name != "..") names.emplace_back(name);
-    }
-    ::closedir(dir);
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -82,6 +88,11 @@ std::string FolderNameCache::Names::FirstMatch(std::string_view name) const {
         if (lowered[i] == wanted) return asWritten[i];
     }
     return std::string();
+}
+
+bool FolderNameCache::Keeps(std::string_view folder) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return kept_.find(folder.empty() ? std::string_view(".") : folder) != kept_.end();
 }
 
 bool FolderNameCache::FindIgnoringCase(const std::string& folder, std::string_view name, std::string& match,

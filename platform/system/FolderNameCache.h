@@ -28,6 +28,8 @@ public:
     // asked for it (saves asking again).
     bool FindIgnoringCase(const std::string& folder, std::string_view name, std::string& match,
                           const struct stat* known = nullptr);
+    // Whether names of the folder are kept (they may be out of date: FindIgnoringCase checks).
+    bool Keeps(std::string_view folder);
 
 private:
     struct Stamp {
@@ -50,6 +52,7 @@ private:
     };
 
     static constexpr size_t kMaxKeptFolders = 512;
+    static constexpr size_t kReadBufferBytes = 8192;
 
     static Stamp StampOf(const struct stat& info);
     static bool IsSettled(const Stamp& stamp, const timespec& readAt);

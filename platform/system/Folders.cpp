@@ -56,6 +56,33 @@ std::string JoinComponents(std::string root, const std::vector<std::string>& par
     return root;
 }
 
+// True when the deepest folder of the path whose names are kept holds, as it is now, no
+// name for the path's next component even when case is ignored: then nothing below that
+// folder exists, and the walk up from the end (one lstat per missing level) is spared. A
+// missing per-user copy of a data file, deep below a user folder without data, is the
+// common case. Paths with "." or ".." take the walk.
+bool IsMissingBelowKeptFolder(const std::string& root, const std::vector<std::string>& parts) {
+    if (parts.empty()) return false;
+    for (const std::string& part : parts) {
+        if (part == "." || part == "..") return false;
+    }
+    const std::string whole = JoinComponents(root, parts, parts.size());
+    FolderNameCache& cache = FolderNameCache::Shared();
+    size_t end = whole.rfind('/');
+    for (size_t depth = parts.size() - 1; depth > 0 && end != std::string::npos && end > 0; --depth) {
+        const std::string folder = whole.substr(0, end);
+        if (cache.Keeps(folder)) {
+            struct stat info{};
+            if (lstat(folder.c_str(), &info) != 0) return false;
+            std::string match;
+            return cache.FindIgnoringCase(folder, parts[depth], match, S_ISDIR(info.st_mode) ? &info : nullptr) &&
+                   match.empty();
+        }
+        end = whole.rfind('/', end - 1);
+    }
+    return false;
+}
+
 // A descriptor closed when it goes out of scope.
 class Descriptor {
 public:
@@ -417,6 +444,7 @@ std::string MatchCaseInsensitive(const std::string& path) {
     if (path.empty()) return path;
     const std::vector<std::string> parts = PathComponents(path);
     const std::string root = path[0] == '/' ? "/" : "";
+    if (IsMissingBelowKeptFolder(root, parts)) return std::string();
     // The longest leading part that exists as written is looked for from the end (every
     // folder above an existing path exists too): data paths lie deep below their folder,
     // and most of a missing one's folders are there.

@@ -1,12 +1,16 @@
 #include "platform/system/Folders.h"
+#include "platform/system/FolderNameCache.h"
 
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -105,6 +109,45 @@ TEST(Folders, CaseInsensitiveLookupSeesChangesMadeRightAfterIt) {
     }
 }
 
+// Waits until the folder's names are kept between lookups (they are not while its last
+// change is younger than the file system clock's step); false after three seconds.
+bool WaitUntilNamesAreKept(const std::string& folder, const std::string& probe) {
+    for (int attempt = 0; attempt < 600; ++attempt) {
+        Platform::MatchCaseInsensitive(probe);
+        if (Platform::FolderNameCache::Shared().Keeps(folder)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+// A folder whose names are kept answers for what lies below it: a path whose next level
+// it lacks is missing, and one added there since is found.
+TEST(Folders, CaseInsensitiveLookupBelowAKeptFolder) {
+    TempDir dir;
+    const std::string root = dir.Native();
+    const std::string user = root + "/user";
+    dir.Write("user/other.txt", "x");
+    dir.Write("user/present/file.txt", "x");
+    ASSERT_TRUE(WaitUntilNamesAreKept(user, user + "/data/x"));
+
+    struct Case { std::string asked, found; };
+    const Case before[] = {
+        {user + "/data/scenes/common/leaves.srf", ""},
+        {user + "/DATA", ""},
+        {user + "/Present/missing/file.txt", ""},
+        {user + "/PRESENT/FILE.TXT", user + "/present/file.txt"},
+        {user + "/./present/File.txt", user + "/./present/file.txt"},
+        {user + "/data/../Other.txt", ""},
+    };
+    for (const Case& c : before) EXPECT_EQ(Platform::MatchCaseInsensitive(c.asked), c.found) << c.asked;
+
+    dir.Write("user/Data/Scenes/common/Leaves.srf", "x");
+    EXPECT_EQ(Platform::MatchCaseInsensitive(user + "/data/scenes/common/leaves.srf"),
+              user + "/Data/Scenes/common/Leaves.srf");
+    fs::remove_all(dir.Path() / "user");
+    EXPECT_EQ(Platform::MatchCaseInsensitive(user + "/present/file.txt"), "");
+}
+
 TEST(Folders, PathKindFollowsLinksAndTellsPipesApart) {
     TempDir dir;
     const std::string root = dir.Native();
@@ -142,6 +185,23 @@ TEST(Folders, ListingIsSortedFilteredAndKeepsHiddenNames) {
     EXPECT_EQ(Platform::ListFiles(root + "/sub", "*.*", false), std::vector<std::string>({root + "/sub/c.pak", root + "/sub/d.txt"}));
     EXPECT_EQ(Platform::ListSubfolders(root), std::vector<std::string>({root + "/empty", root + "/sub"}));
     EXPECT_TRUE(Platform::ListFiles(root + "/missing", "", true).empty());
+}
+
+// A folder whose entries take several readings of the system's listing comes out whole,
+// sorted, and its names are found by a case-insensitive lookup too.
+TEST(Folders, ListingAFolderTooBigForOneReading) {
+    TempDir dir;
+    const std::string root = dir.Native();
+    std::vector<std::string> expected;
+    for (int i = 0; i < 700; ++i) {
+        const std::string name = "entry_with_a_rather_long_name_to_fill_the_buffer_" + std::to_string(1000 + i) + ".txt";
+        dir.Write(name, "x");
+        expected.push_back(root + "/" + name);
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Platform::ListFiles(root, "", false), expected);
+    EXPECT_EQ(Platform::MatchCaseInsensitive(root + "/ENTRY_WITH_A_RATHER_LONG_NAME_TO_FILL_THE_BUFFER_1699.TXT"),
+              root + "/entry_with_a_rather_long_name_to_fill_the_buffer_1699.txt");
 }
 
 TEST(Folders, CopyFileReplacesTheTargetWhole) {
