@@ -19,6 +19,10 @@ namespace {
 
 using namespace EmberParticles::EmberGraphics;
 
+constexpr int kBlendOne = 1;
+constexpr int kBlendSourceAlpha = 4;
+constexpr int kBlendInverseSourceAlpha = 5;
+
 int BlendCode(int code) { return code >= 1 && code <= 10 ? code : 0; }
 
 CorvaneEngine::Camera* GUICamera() {
@@ -79,10 +83,21 @@ int EmberDevice::RenderQuads(IVertexBuffer* buffer, int firstQuad, int quadCount
         shader.SetRenderStates();
     }
     vertices->GetEngineIndices()->SetFirst(static_cast<uint32_t>(firstQuad) * 6);
-    vertices->ConvertVertices(firstQuad, quadCount, window_ != nullptr ? window_->GetEffectiveAlpha() : 1.0f);
-    renderSystem->DrawIndexedPrimitive(false, vertices->GetEngineIndices(), vertices->GetEngineVertices(),
-                                       static_cast<uint32_t>(quadCount) * 2);
+    const int drawn = vertices->ConvertVertices(firstQuad, quadCount, window_ != nullptr ? window_->GetEffectiveAlpha() : 1.0f,
+                                                TransparentQuadsChangeNothing(*renderSystem));
+    if (drawn > 0) {
+        renderSystem->DrawIndexedPrimitive(false, vertices->GetEngineIndices(), vertices->GetEngineVertices(),
+                                           static_cast<uint32_t>(drawn) * 2);
+    }
     return 0;
+}
+
+// A quad of alpha 0 blended by source alpha over the destination (added, or over it by
+// inverse source alpha) leaves every pixel as it was, and with the depth test off it writes
+// no depth either: the texture stage multiplies the texel's alpha by the vertex alpha.
+bool EmberDevice::TransparentQuadsChangeNothing(const CorvaneEngine::RenderSystem& renderSystem) const {
+    return texture_ != nullptr && texture_->GetShader()->alphaBlend && sourceBlend_ == kBlendSourceAlpha &&
+           (destinationBlend_ == kBlendOne || destinationBlend_ == kBlendInverseSourceAlpha) && !renderSystem.GetZ();
 }
 
 void EmberDevice::CreateModel(CorvaneEngine::ModelDrawCallback callback, void* context) {

@@ -7,6 +7,7 @@
 
 namespace CorvaneEngine {
 class GUIWindow;
+class RenderSystem;
 }
 
 namespace SceneTools {
@@ -16,7 +17,8 @@ class EmberTexture;
 // The particle kit's device on the engine: textures and vertex buffers of the engine's
 // render system, and one engine model at the window's depth whose draw callback draws the
 // effect. The kit's quads are drawn with the current texture's shader, blended with the
-// codes the kit set, their alpha scaled by the window's effective alpha.
+// codes the kit set, their alpha scaled by the window's effective alpha; quads that come
+// out fully transparent where that changes nothing on the screen are left out.
 class EmberDevice : public EmberParticles::EmberGraphics::IDevice {
 public:
     // Model flags: static, triangle list, coloured, second render list, fixed view depth,
@@ -60,6 +62,8 @@ public:
     EmberTexture* GetCurrentTexture() const { return texture_; }
 
 private:
+    bool TransparentQuadsChangeNothing(const CorvaneEngine::RenderSystem& renderSystem) const;
+
     CorvaneEngine::GUIWindow* window_;
     int sourceBlend_ = 4;
     int destinationBlend_ = 5;

@@ -47,27 +47,38 @@ EmberVertexBuffer::EmberVertexBuffer(int vertexCount, int vertexSize, int format
 
 EmberVertexBuffer::~EmberVertexBuffer() = default;
 
-void EmberVertexBuffer::ConvertVertices(int firstQuad, int quadCount, float alpha) {
-    if (engineVertices_ == nullptr || vertexSize_ != static_cast<int>(sizeof(ScreenVertex))) return;
+int EmberVertexBuffer::ConvertVertices(int firstQuad, int quadCount, float alpha, bool skipTransparent) {
+    if (engineVertices_ == nullptr || vertexSize_ != static_cast<int>(sizeof(ScreenVertex))) return 0;
     const int quads = vertexCount_ / 4;
     firstQuad = std::clamp(firstQuad, 0, quads);
     quadCount = std::clamp(quadCount, 0, quads - firstQuad);
-    if (quadCount == 0) return;
+    if (quadCount == 0) return 0;
     alpha = alpha > 0.0f ? std::min(alpha, 1.0f) : 0.0f;
     auto* out = reinterpret_cast<CorvaneEngine::ColoredVertex*>(
         engineVertices_->Lock(static_cast<uint32_t>(firstQuad) * 4, static_cast<uint32_t>(quadCount) * 4));
-    if (out == nullptr) return;
+    if (out == nullptr) return 0;
     const unsigned char* in = vertices_.data() + static_cast<size_t>(firstQuad) * 4 * sizeof(ScreenVertex);
-    for (int quad = 0; quad < quadCount; ++quad, out += 4) {
-        for (int corner = 0; corner < 4; ++corner, in += sizeof(ScreenVertex)) {
-            ScreenVertex kit;
-            std::memcpy(&kit, in, sizeof(kit));
-            const auto alphaByte = static_cast<uint32_t>(static_cast<float>(kit.color >> 24) * alpha);
-            const uint32_t color = (kit.color & 0x00FFFFFFu) | (std::min(alphaByte, 255u) << 24);
-            out[kEngineCorner[corner]] = CorvaneEngine::ColoredVertex{kit.x, -kit.y, 0, 0, 0, 1, color, kit.u, kit.v};
+    int written = 0;
+    for (int quad = 0; quad < quadCount; ++quad, in += 4 * sizeof(ScreenVertex)) {
+        ScreenVertex kit[4];
+        std::memcpy(kit, in, sizeof(kit));
+        uint32_t colors[4];
+        bool seen = false;
+        for (int corner = 0; corner < 4; ++corner) {
+            const auto alphaByte = static_cast<uint32_t>(static_cast<float>(kit[corner].color >> 24) * alpha);
+            colors[corner] = (kit[corner].color & 0x00FFFFFFu) | (std::min(alphaByte, 255u) << 24);
+            seen = seen || (colors[corner] >> 24) != 0;
         }
+        if (skipTransparent && !seen) continue;
+        for (int corner = 0; corner < 4; ++corner) {
+            out[kEngineCorner[corner]] =
+                CorvaneEngine::ColoredVertex{kit[corner].x, -kit[corner].y, 0, 0, 0, 1, colors[corner], kit[corner].u, kit[corner].v};
+        }
+        out += 4;
+        ++written;
     }
     engineVertices_->Unlock();
+    return written;
 }
 
 }  // namespace SceneTools

@@ -31,8 +31,10 @@ public:
 
     // Writes quads [firstQuad, firstQuad + quadCount) of the kit's 28-byte screen vertices
     // (corners top-left, top-right, bottom-right, bottom-left) as engine vertices 0, 2, 3, 1
-    // of the quad: y negated, z 0, the colour's alpha byte times `alpha`.
-    void ConvertVertices(int firstQuad, int quadCount, float alpha);
+    // of the quad: y negated, z 0, the colour's alpha byte times `alpha`. With
+    // `skipTransparent`, quads whose four alpha bytes come out 0 are left out and the others
+    // close up from `firstQuad` on, in order. Returns the quads written.
+    int ConvertVertices(int firstQuad, int quadCount, float alpha, bool skipTransparent = false);
 
     int GetVertexCount() const { return vertexCount_; }
     int GetVertexSize() const { return vertexSize_; }

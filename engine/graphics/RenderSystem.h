@@ -105,6 +105,7 @@ public:
     void SetLighting(bool enable);
     void SetNormalizeNormals(bool enable);
     void SetZ(bool enable);
+    bool GetZ() const { return z_; }
     void SetZWrite(bool enable);
     void SetStencil(bool enable);
 

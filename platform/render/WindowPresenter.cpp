@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstring>
+
 namespace Platform {
 
 WindowPresenter::WindowPresenter(SDL_Window* window, bool vsync, bool desktopFullscreen) : window_(window) {
@@ -9,6 +11,8 @@ WindowPresenter::WindowPresenter(SDL_Window* window, bool vsync, bool desktopFul
     renderer_ = SDL_GetRenderer(window_);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     if (renderer_) SDL_RenderSetVSync(renderer_, vsync ? 1 : 0);
+    SDL_RendererInfo info;
+    softwareRenderer_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 WindowPresenter::~WindowPresenter() {
@@ -32,10 +36,35 @@ bool WindowPresenter::EnsureTexture(int width, int height) {
 }
 
 bool WindowPresenter::Present(const uint32_t* pixels, int width, int height) {
-    if (!renderer_ || !EnsureTexture(width, height)) return false;
+    if (!renderer_) return false;
+    if (PresentToWindowSurface(pixels, width, height)) return true;
+    if (!EnsureTexture(width, height)) return false;
     if (SDL_UpdateTexture(texture_, nullptr, pixels, width * 4) != 0) return false;
     // The copy covers the whole window, so nothing of it needs clearing first.
     if (SDL_RenderCopy(renderer_, texture_, nullptr, nullptr) != 0) return false;
+    SDL_RenderPresent(renderer_);
+    return true;
+}
+
+// A software renderer draws into the window's own surface: a frame of that surface's size
+// and format is copied there once, where the texture would take a copy in and another out.
+bool WindowPresenter::PresentToWindowSurface(const uint32_t* pixels, int width, int height) {
+    if (!softwareRenderer_) return false;
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface || surface->w != width || surface->h != height || surface->format->format != SDL_PIXELFORMAT_RGB888) {
+        return false;
+    }
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    auto* rows = static_cast<uint8_t*>(surface->pixels);
+    if (static_cast<size_t>(surface->pitch) == rowBytes) {
+        std::memcpy(rows, pixels, rowBytes * static_cast<size_t>(height));
+    } else {
+        for (int y = 0; y < height; ++y) {
+            std::memcpy(rows + static_cast<size_t>(y) * surface->pitch, pixels + static_cast<size_t>(y) * width, rowBytes);
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     SDL_RenderPresent(renderer_);
     return true;
 }

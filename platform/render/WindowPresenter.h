@@ -22,10 +22,12 @@ public:
 
 private:
     bool EnsureTexture(int width, int height);
+    bool PresentToWindowSurface(const uint32_t* pixels, int width, int height);
 
     SDL_Window* window_;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    bool softwareRenderer_ = false;
     int textureWidth_ = 0, textureHeight_ = 0;
 };
 

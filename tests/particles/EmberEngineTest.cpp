@@ -170,6 +170,60 @@ TEST_F(EmberEngineTest, VerticesBecomeEngineQuadsWithTheWindowAlpha) {
     EXPECT_EQ(buffer.GetEngineIndices()->GetIndex(11), 7u);
 }
 
+// Quads whose alpha comes out 0 (their own, or after the window's alpha) are left out when
+// asked, the rest closing up in order from the first quad; otherwise every quad is written.
+TEST_F(EmberEngineTest, TransparentQuadsAreLeftOutWhenAsked) {
+    struct Case {
+        const char* name;
+        float windowAlpha;
+        bool skip;
+        std::vector<uint32_t> alphas;  // the engine alpha of each quad written, in order
+    };
+    // Kit quads 1..4 with corner alphas: opaque, all 0, one corner 2, all 1.
+    const uint32_t kitAlphas[4][4] = {{255, 255, 255, 255}, {0, 0, 0, 0}, {0, 0, 2, 0}, {1, 1, 1, 1}};
+    const Case cases[] = {
+        {"kept all", 1.0f, false, {255, 0, 0, 1}},
+        {"left out the transparent one", 1.0f, true, {255, 0, 1}},
+        {"window alpha 0.5 turns 1 into 0", 0.5f, true, {127, 0}},
+        {"window alpha 0 leaves nothing", 0.0f, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmberVertexBuffer buffer(24, 28, 0x1000D);
+        struct Kit {
+            float x, y, z, rhw;
+            uint32_t color;
+            float u, v;
+        };
+        for (int quad = 0; quad < 4; ++quad) {
+            for (int corner = 0; corner < 4; ++corner) {
+                const Kit kit{float(quad * 10 + corner), 0, 0, 1, kitAlphas[quad][corner] << 24 | 0x102030u, 0, 0};
+                std::memcpy(static_cast<unsigned char*>(buffer.GetData()) + ((quad + 1) * 4 + corner) * sizeof(Kit), &kit,
+                            sizeof(Kit));
+            }
+        }
+        const int written = buffer.ConvertVertices(1, 4, c.windowAlpha, c.skip);
+        const auto* out = reinterpret_cast<const CorvaneEngine::ColoredVertex*>(buffer.GetEngineVertices()->GetData()) + 4;
+        std::vector<uint32_t> alphas;
+        std::vector<float> firstX;
+        for (int quad = 0; quad < written; ++quad) {
+            alphas.push_back(out[quad * 4].color >> 24);
+            firstX.push_back(out[quad * 4].x);
+        }
+        if (!c.skip) {
+            EXPECT_EQ(written, 4);
+            EXPECT_EQ(alphas, c.alphas);
+            continue;
+        }
+        // Which quads stayed: the alphas above name them by their top-left corner.
+        EXPECT_EQ(alphas, c.alphas);
+        const std::vector<float> expectedX = c.windowAlpha == 1.0f   ? std::vector<float>{0, 20, 30}
+                                             : c.windowAlpha == 0.5f ? std::vector<float>{0, 20}
+                                                                     : std::vector<float>{};
+        EXPECT_EQ(firstX, expectedX);
+    }
+}
+
 // Additive glowing dots with a layer of tinted dots over them that draws its newest
 // particle first, so the oldest ends on top.
 TEST_F(EmberEngineTest, AdditiveAndNewestFirstTintedFrame) {
