@@ -175,8 +175,11 @@ int32_t Inventory::AddItem(const std::string& name) {
     }
     const bool isPart = element->GetName() != name;
     if (Ostrel::InventorySlotBase* slot = FindItem(element->GetName())) {
-        IncrementItemCount(*slot->GetItem());
-        if (isPart) collectedParts_[slot->GetItem()].push_back(name);
+        // Each part is named once in inventory.xml, so a part handed over again is no new piece.
+        if (!isPart || !HasCollectedPart(*slot->GetItem(), name)) {
+            IncrementItemCount(*slot->GetItem());
+            if (isPart) collectedParts_[slot->GetItem()].push_back(name);
+        }
         for (size_t i = 0; i < slots_.size(); ++i) {
             if (slots_[i].get() == slot) return static_cast<int32_t>(i);
         }
@@ -190,6 +193,12 @@ int32_t Inventory::AddItem(const std::string& name) {
     ArrangeSlots(true);
     ScrollTo(static_cast<int32_t>(slots_.size()) - static_cast<int32_t>(visibleSlotCount_), false);
     return static_cast<int32_t>(slots_.size() - 1);
+}
+
+bool Inventory::HasCollectedPart(const InventoryItemRecord& record, const std::string& part) const {
+    const auto parts = collectedParts_.find(&record);
+    return parts != collectedParts_.end() &&
+           std::find(parts->second.begin(), parts->second.end(), part) != parts->second.end();
 }
 
 void Inventory::RemoveItem(const std::string& name) {

@@ -66,7 +66,8 @@ public:
     ~Inventory() override;
 
     // Adds the item, or one piece of it (by its name or a part's name); gives the index of
-    // its slot. A name that inventory.xml lacks ends the game.
+    // its slot. A part already collected adds no piece. A name that inventory.xml lacks ends
+    // the game.
     int32_t AddItem(const std::string& name) override;
     using InventoryBase::RemoveItem;
     // Takes the item's slot and record away; a held item is let go first.
@@ -135,6 +136,7 @@ private:
     CorvaneEngine::GUIButton* FindButton(const char* name) const;
     void LoadCounterText();
     void ReadGeometry();
+    bool HasCollectedPart(const Ostrel::InventoryItemRecord& record, const std::string& part) const;
     void DeleteSlot(size_t index);
     void ReleaseHold();
     void OpenBar();

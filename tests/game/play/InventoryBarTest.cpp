@@ -48,6 +48,9 @@ TEST_F(InventoryBarTest, AnItemOrAPartAlreadyCarriedAddsAPieceAndNoSlot) {
         {{"oar_blade", "oar"}, 1, 2},
         {{"oar", "oar_grip", "oar_shaft", "oar_blade"}, 1, 3},
         {{"key", "oar_shaft", "i0"}, 3, 1},
+        // Parts are named once in inventory.xml: a part handed over again is no new piece.
+        {{"oar_blade", "oar_blade"}, 1, 1},
+        {{"oar_blade", "oar_shaft", "oar_blade", "oar_shaft"}, 1, 2},
     };
     for (const auto& c : cases) {
         world_.Create();
@@ -132,6 +135,45 @@ TEST_F(InventoryBarTest, TheGiveItemPopUpKeepsTheBarClosedUntilTheScriptClosesIt
     EXPECT_EQ(world_.Record(0).state, State::kInSlot);
     EXPECT_TRUE(world_.Record(0).flyIns.empty());
     EXPECT_TRUE(Bar().open);  // the pointer rests low
+}
+
+// A script may hand over a part twice in one frame, through the pop-up and straight from the
+// scene: every flight lands, the bar stops arriving, the part counts once and the unfinished
+// item stays in its slot when clicked.
+TEST_F(InventoryBarTest, APartHandedOverTwiceInOneFrameLandsEveryFlightAndCountsOnce) {
+    world_.OpenBar();
+    const auto flyFromScene = [&](const char* part) {
+        TheGame::InventorySlot& slot = Bar().GetSlot(static_cast<size_t>(Bar().AddItem(part)));
+        Bar().FlyItemToSlot(*slot.GetItem(), part, Vector2{300.0f, 300.0f}, Bar().GetSlotPosition(slot),
+                            Bar().GetHeldItemWindow());
+    };
+    for (const char* part : {"oar_blade", "oar_shaft"}) {
+        SCOPED_TRACE(part);
+        Bar().GiveItem(part);
+        Bar().ShowGiveItemPopUp();
+        Bar().GiveItem(part);
+        Bar().ShowGiveItemPopUp();
+        flyFromScene(part);
+        EXPECT_EQ(world_.Record(0).flyIns.size(), 3u);
+        world_.Frames(5);
+        world_.items.variables.SetVariable("_is_give_item_popup_window_close", "1");
+        for (int i = 0; i < 300 && (Bar().arriving || !world_.Record(0).flyIns.empty()); ++i) world_.Frames(1);
+        EXPECT_TRUE(world_.Record(0).flyIns.empty());
+        EXPECT_FALSE(Bar().arriving);
+        EXPECT_EQ(world_.Record(0).state, State::kInSlot);
+    }
+    EXPECT_EQ(Bar().GetSlots().size(), 1u);
+    EXPECT_EQ(world_.Record(0).collectedCount, 2u);
+    Ostrel::ProfileInventoryState saved;
+    Bar().SaveItems(saved);
+    ASSERT_EQ(saved.entries.size(), 1u);
+    EXPECT_EQ(saved.entries[0].parts, (std::vector<std::string>{"oar_blade", "oar_shaft"}));
+    EXPECT_EQ(saved.entries[0].collected, 2u);
+
+    world_.OpenBar();
+    world_.ClickSlot(0);
+    EXPECT_EQ(Bar().GetHeldSlot(), nullptr);
+    EXPECT_FALSE(Bar().IsItemPicked());
 }
 
 // The game keeps the bar inactive while the pop-up is shown; the pop-up, a part of the bar's

@@ -1,8 +1,9 @@
 // Clicks on a place played by its game logic on the manual clock: listed objects found,
 // found ones and close controls ignored, misses counted; a wait-for-finish object already
 // on its way is neither found again nor missed; lists closed in the handshake with the
-// scripts, the last one for good; in a place without lists: pick-ups, comments, "go_to"
-// over the layer's script, and the final item of the place before handed over.
+// scripts, the last one for good; in a place without lists: pick-ups (a part picked up and
+// requested by its script in one frame counts once), comments, "go_to" over the layer's
+// script, and the final item of the place before handed over.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,6 +13,7 @@
 #include "engine/core/FatalError.h"
 #include "game/play/CommentBox.h"
 #include "game/play/GameLogic.h"
+#include "game/play/GiveItemPopUpWindow.h"
 #include "game/play/Inventory.h"
 #include "game/play/MapHUD.h"
 #include "game/play/UI.h"
@@ -214,6 +216,39 @@ TEST_F(SceneClickTest, InAPlaceWithoutListsAClickShowsTheLayersCommentOrPicksUp)
     EXPECT_FALSE(key.GetWindow()->visible);
     EXPECT_FALSE(key.GetInputWindow()->enabled);
     EXPECT_EQ(place_.Var("_collected-hall-key"), "1");
+}
+
+// A part's layer whose script also asks for the part hands it over twice in one frame: both
+// flights land, the part counts once, and the place takes the next click, on another part.
+TEST_F(SceneClickTest, APartPickedUpAndRequestedInOneFrameCountsOnceAndThePlaceTakesTheNextClick) {
+    Room(Square("oar_blade", 100, 300) + Square("oar_shaft", 300, 300),
+         R"(function ON_CLICK_oar_blade(s) s:set_var('_collect_item', 'oar_blade') end)");
+    WithInventoryItems();
+    Enter();
+    TheGame::Inventory& bar = *place_.hud->inventory;
+    const auto closePopUpAndLand = [&] {
+        place_.hud->variables->SetVariable("_is_give_item_popup_window_close", "1");
+        for (int frame = 0; frame < 40 && (bar.arriving || !bar.GetRecords()[0]->flyIns.empty()); ++frame) {
+            place_.Play();
+        }
+    };
+
+    Click(100, 300);
+    ASSERT_EQ(bar.GetRecords().size(), 1u);
+    const Ostrel::InventoryItemRecord& oar = *bar.GetRecords()[0];
+    EXPECT_EQ(oar.flyIns.size(), 2u);
+    closePopUpAndLand();
+    EXPECT_TRUE(oar.flyIns.empty());
+    EXPECT_FALSE(bar.arriving);
+    EXPECT_FALSE(bar.GetPopUp().IsOpen());
+    EXPECT_EQ(oar.collectedCount, 1u);
+
+    Click(300, 300);
+    EXPECT_TRUE(bar.GetPopUp().IsOpen());
+    EXPECT_EQ(place_.Var("_collected-hall-oar_shaft"), "1");
+    closePopUpAndLand();
+    EXPECT_EQ(oar.collectedCount, 2u);
+    EXPECT_FALSE(bar.arriving);
 }
 
 TEST_F(SceneClickTest, ALayerNamingAnInventoryItemGivesThatItem) {
