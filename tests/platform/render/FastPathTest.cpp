@@ -606,8 +606,9 @@ uint64_t DrawGlyphs(RenderDevice& device, const GlyphRun& run) {
     std::vector<Vertex> vertices;
     std::vector<uint16_t> indices;
     for (int i = 0; i < kGlyphs; ++i) {
-        const float width = static_cast<float>(1 + random() % 12), height = static_cast<float>(5 + random() % 9);
-        const float cellX = static_cast<float>(random() % (kPageWidth - 12));
+        // Narrow runs (half a block or less) and runs of several blocks at every instruction set.
+        const float width = static_cast<float>(1 + random() % 20), height = static_cast<float>(5 + random() % 9);
+        const float cellX = static_cast<float>(random() % (kPageWidth - 20));
         const float cellY = static_cast<float>(random() % (kPageHeight - 14));
         const float x = static_cast<float>(i % 8 * 10 - 6) + run.shift;
         const float y = static_cast<float>(i / 8 * 9 - 3) + run.shift;
