@@ -1,6 +1,9 @@
 #include "scene/SceneAnimation.h"
 
+#include <cstdint>
+#include <new>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/EngineLog.h"
 #include "engine/core/StringUtils.h"
@@ -32,11 +35,12 @@ namespace {
 
 std::u16string Decimal(uint32_t value) { return CorvaneEngine::ToWideString(std::to_string(value)); }
 
-SceneSubAnimation& RequireSlot(const std::unique_ptr<SceneSubAnimation>* slots, uint32_t kind, const char16_t* query) {
-    if (kind >= kSubAnimationKindCount || !slots[kind]) {
+// The slot's sub-animation (null for a kind outside the slots or a slot left empty).
+SceneSubAnimation& RequireSlot(SceneSubAnimation* slot, uint32_t kind, const char16_t* query) {
+    if (slot == nullptr) {
         CorvaneEngine::RaiseFatalError(std::u16string(query) + u": Cannot find sub animation with type " + Decimal(kind));
     }
-    return *slots[kind];
+    return *slot;
 }
 
 }  // namespace
@@ -44,12 +48,25 @@ SceneSubAnimation& RequireSlot(const std::unique_ptr<SceneSubAnimation>* slots, 
 SceneAnimation::SceneAnimation(SceneLayerContainer* layers, GUITools::GUITextTool* texts,
                                GameTools::DataKeeper* resources, SceneVariableManager* variables, SceneLayer* layer)
     : layers_(layers), texts_(texts), resources_(resources), variables_(variables), layer_(layer) {
+    const SlotLayout layout = LayOutSlots();
+    block_.reset(new std::byte[layout.blockSize]);
     for (uint32_t kind = 0; kind < kSubAnimationKindCount; ++kind) {
-        if (!GetsSlot(kind)) continue;
-        std::unique_ptr<SceneSubAnimation> subAnimation = CreateSubAnimation(kind);
+        if (layout.offsets[kind] == kNoSlot) continue;
+        SlotPointer subAnimation(ConstructSubAnimation(kind, block_.get() + layout.offsets[kind]));
         if (kind >= kWindowKind) subAnimation->Change(*layer_->GetElement(), 0.0f, 0.0f, 0.0f);
         slots_[kind] = std::move(subAnimation);
     }
+}
+
+SceneAnimation::SlotLayout SceneAnimation::LayOutSlots() const {
+    SlotLayout layout;
+    layout.offsets.fill(kNoSlot);
+    for (uint32_t kind = 0; kind < kSubAnimationKindCount; ++kind) {
+        if (!GetsSlot(kind)) continue;
+        layout.offsets[kind] = layout.blockSize;
+        layout.blockSize += SlotFootprint(kind);
+    }
+    return layout;
 }
 
 SceneAnimation::~SceneAnimation() = default;
@@ -60,43 +77,81 @@ bool SceneAnimation::GetsSlot(uint32_t kind) const {
     return sprite != nullptr && sprite->GetType() == SubAnimationWidgetType(kind);
 }
 
-std::unique_ptr<SceneSubAnimation> SceneAnimation::CreateSubAnimation(uint32_t kind) {
+// Calls `visit` with a null pointer of the kind's class; an unknown kind ends the program.
+template <typename Visit>
+auto SceneAnimation::VisitKind(uint32_t kind, Visit&& visit) const {
     switch (kind) {
         case kScenePlayerKind:
-            return std::make_unique<ScenePlayerSubAnimation>(layer_, resources_, variables_);
+            return visit(static_cast<ScenePlayerSubAnimation*>(nullptr));
         case kWindowKind:
-            return std::make_unique<SceneWindowSubAnimation>(layer_, resources_, variables_);
+            return visit(static_cast<SceneWindowSubAnimation*>(nullptr));
         case kButtonKind:
-            return std::make_unique<SceneButtonSubAnimation>(layer_, resources_, variables_, layers_);
+            return visit(static_cast<SceneButtonSubAnimation*>(nullptr));
         case kCheckBoxKind:
-            return std::make_unique<SceneCheckBoxSubAnimation>(layer_, resources_, variables_, layers_);
+            return visit(static_cast<SceneCheckBoxSubAnimation*>(nullptr));
         case kSliderKind:
-            return std::make_unique<SceneSliderSubAnimation>(layer_, resources_, variables_, layers_);
+            return visit(static_cast<SceneSliderSubAnimation*>(nullptr));
         case kScrollAreaKind:
-            return std::make_unique<SceneScrollAreaSubAnimation>(layer_, resources_, variables_, layers_);
+            return visit(static_cast<SceneScrollAreaSubAnimation*>(nullptr));
         case kFadeKind:
-            return std::make_unique<SceneFadeSubAnimation>(layer_, resources_, variables_);
+            return visit(static_cast<SceneFadeSubAnimation*>(nullptr));
         case kMovementKind:
-            return std::make_unique<SceneMovementSubAnimation>(layer_, resources_, variables_);
+            return visit(static_cast<SceneMovementSubAnimation*>(nullptr));
         case kScaleKind:
-            return std::make_unique<SceneScaleSubAnimation>(layer_, resources_, variables_);
+            return visit(static_cast<SceneScaleSubAnimation*>(nullptr));
         case kRotateKind:
-            return std::make_unique<SceneRotateSubAnimation>(layer_, resources_, variables_);
+            return visit(static_cast<SceneRotateSubAnimation*>(nullptr));
         case kFollowMouseKind:
-            return std::make_unique<SceneFollowMouseSubAnimation>(layer_, resources_, variables_, layers_);
+            return visit(static_cast<SceneFollowMouseSubAnimation*>(nullptr));
         case kTextLabelKind:
-            return std::make_unique<SceneTextLabelSubAnimation>(layer_, resources_, variables_, texts_);
+            return visit(static_cast<SceneTextLabelSubAnimation*>(nullptr));
         case kEditBoxKind:
-            return std::make_unique<SceneEditBoxSubAnimation>(layer_, resources_, variables_, texts_);
+            return visit(static_cast<SceneEditBoxSubAnimation*>(nullptr));
         case kModelKind:
-            return std::make_unique<SceneModelSubAnimation>(layer_, resources_, variables_);
+            return visit(static_cast<SceneModelSubAnimation*>(nullptr));
         case kShaderKind:
-            return std::make_unique<SceneShaderSubAnimation>(layer_, resources_, variables_);
+            return visit(static_cast<SceneShaderSubAnimation*>(nullptr));
         case kVideoKind:
-            return std::make_unique<SceneVideoSubAnimation>(layer_, resources_, variables_);
+            return visit(static_cast<SceneVideoSubAnimation*>(nullptr));
         default:
             CorvaneEngine::RaiseFatalError(u"Unknown subanimation type " + Decimal(kind));
     }
+}
+
+// The classes take the layer, the registry and the store, and the widget kinds also the
+// layer container or the text tool.
+template <typename Kind>
+Kind* SceneAnimation::Construct(void* where) const {
+    if constexpr (std::is_constructible_v<Kind, SceneLayer*, GameTools::DataKeeper*, SceneVariableManager*,
+                                          SceneLayerContainer*>) {
+        return new (where) Kind(layer_, resources_, variables_, layers_);
+    } else if constexpr (std::is_constructible_v<Kind, SceneLayer*, GameTools::DataKeeper*, SceneVariableManager*,
+                                                 GUITools::GUITextTool*>) {
+        return new (where) Kind(layer_, resources_, variables_, texts_);
+    } else {
+        return new (where) Kind(layer_, resources_, variables_);
+    }
+}
+
+std::size_t SceneAnimation::SlotFootprint(uint32_t kind) const {
+    return VisitKind(kind, [](auto* type) {
+        using Kind = std::remove_pointer_t<decltype(type)>;
+        static_assert(alignof(Kind) <= kSlotAlignment);
+        return (sizeof(Kind) + kSlotAlignment - 1) / kSlotAlignment * kSlotAlignment;
+    });
+}
+
+SceneSubAnimation* SceneAnimation::ConstructSubAnimation(uint32_t kind, void* where) {
+    return VisitKind(kind, [&](auto* type) -> SceneSubAnimation* {
+        return Construct<std::remove_pointer_t<decltype(type)>>(where);
+    });
+}
+
+std::unique_ptr<SceneSubAnimation> SceneAnimation::CreateSubAnimation(uint32_t kind) {
+    return VisitKind(kind, [&](auto* type) -> std::unique_ptr<SceneSubAnimation> {
+        using Kind = std::remove_pointer_t<decltype(type)>;
+        return std::unique_ptr<SceneSubAnimation>(Construct<Kind>(::operator new(sizeof(Kind))));
+    });
 }
 
 void SceneAnimation::Change(const SceneAnimationDescription& description, float layerClock, float timeOffset,
@@ -112,11 +167,11 @@ void SceneAnimation::Change(const SceneAnimationDescription& description, float 
 }
 
 bool SceneAnimation::IsPlayingSubAnimation(uint32_t kind) const {
-    return RequireSlot(slots_.data(), kind, u"IsPlayingSubAnimation").IsPlaying();
+    return RequireSlot(GetSubAnimation(kind), kind, u"IsPlayingSubAnimation").IsPlaying();
 }
 
 bool SceneAnimation::IsSubAnimationComplete(uint32_t kind) const {
-    return RequireSlot(slots_.data(), kind, u"IsSubAnimationComplete").IsComplete();
+    return RequireSlot(GetSubAnimation(kind), kind, u"IsSubAnimationComplete").IsComplete();
 }
 
 std::unique_ptr<SceneAnimationState> SceneAnimation::CreateState() const {

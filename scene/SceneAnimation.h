@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -61,14 +62,37 @@ public:
     }
 
 private:
+    // The layer's sub-animations live side by side in one block (one allocation a layer
+    // instead of one a kind); a slot ends its sub-animation without freeing memory.
+    struct EndInPlace {
+        void operator()(SceneSubAnimation* subAnimation) const { subAnimation->~SceneSubAnimation(); }
+    };
+    using SlotPointer = std::unique_ptr<SceneSubAnimation, EndInPlace>;
+    static constexpr std::size_t kSlotAlignment = alignof(std::max_align_t);
+    static constexpr std::size_t kNoSlot = SIZE_MAX;
+    // Where each present slot's sub-animation starts in the block (kNoSlot for the others).
+    struct SlotLayout {
+        std::array<std::size_t, kSubAnimationKindCount> offsets;
+        std::size_t blockSize = 0;
+    };
+
     bool GetsSlot(uint32_t kind) const;
+    SlotLayout LayOutSlots() const;
+    template <typename Visit>
+    auto VisitKind(uint32_t kind, Visit&& visit) const;
+    template <typename Kind>
+    Kind* Construct(void* where) const;
+    std::size_t SlotFootprint(uint32_t kind) const;
+    SceneSubAnimation* ConstructSubAnimation(uint32_t kind, void* where);
 
     SceneLayerContainer* layers_;
     GUITools::GUITextTool* texts_;
     GameTools::DataKeeper* resources_;
     SceneVariableManager* variables_;
     SceneLayer* layer_;
-    std::array<std::unique_ptr<SceneSubAnimation>, kSubAnimationKindCount> slots_;
+    // Declared before the slots, so that the slots end first.
+    std::unique_ptr<std::byte[]> block_;
+    std::array<SlotPointer, kSubAnimationKindCount> slots_;
 };
 
 }  // namespace SceneTools

@@ -46,6 +46,7 @@ bool IsNumberTokenChar(char16_t c) {
 }
 
 bool IsNumberTokenChar(char c) {
+    if (static_cast<unsigned char>(c) < 0x80) return IsAsciiAlnum(c) || c == '+' || c == '-' || c == '.';
     char16_t unit = 0;
     return DecodeWindows1252(static_cast<unsigned char>(c), unit) && IsNumberTokenChar(unit);
 }

@@ -28,6 +28,40 @@ locale_t NeutralNumberLocale() {
     return locale;
 }
 
+// Up to 15 decimal digits the digits form an integer below 2^53, and ten to the power of
+// up to 15 is a double too, so one division rounds the quotient exactly as strtod rounds
+// the text.
+constexpr int kMaxExactDigits = 15;
+constexpr double kPowersOfTen[kMaxExactDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// Text that is nothing but a sign, digits and at most one point, with 1 to 15 digits in
+// all (the form of nearly every number in the data files): its value, as strtod reads it.
+// False for any other text, which strtod then reads.
+bool ReadShortDecimal(std::string_view text, double& number) {
+    std::size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (!text.empty() && (text[0] == '-' || text[0] == '+')) i = 1;
+    uint64_t mantissa = 0;
+    int digits = 0;
+    int fractionDigits = 0;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9' || ++digits > kMaxExactDigits) return false;
+        mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
+        if (point) ++fractionDigits;
+    }
+    if (digits == 0) return false;
+    const double magnitude = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
+    number = negative ? -magnitude : magnitude;
+    return true;
+}
+
 bool IsSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
 
 char16_t LowerUnit(char16_t unit) {
@@ -295,10 +329,12 @@ void StringToUInt(std::string_view text, uint32_t& value) {
 }
 
 void StringToFloat(std::string_view text, float& value) {
-    std::string terminated(text);
-    locale_t locale = NeutralNumberLocale();
-    double number = locale != nullptr ? strtod_l(terminated.c_str(), nullptr, locale)
-                                      : std::strtod(terminated.c_str(), nullptr);
+    double number = 0.0;
+    if (!ReadShortDecimal(text, number)) {
+        std::string terminated(text);
+        locale_t locale = NeutralNumberLocale();
+        number = locale != nullptr ? strtod_l(terminated.c_str(), nullptr, locale) : std::strtod(terminated.c_str(), nullptr);
+    }
     if (std::isfinite(number) && std::fabs(number) > FLT_MAX) {
         value = number > 0 ? HUGE_VALF : -HUGE_VALF;
     } else {

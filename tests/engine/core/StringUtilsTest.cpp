@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <locale.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -225,6 +230,45 @@ TEST(TextNumbers, FloatAndBoolParsing) {
     EXPECT_FALSE(ParseBool("0"));
     EXPECT_TRUE(ParseBool(" -1"));
     EXPECT_TRUE(ParseBool("99999999999"));
+}
+
+// What the C library reads from the text, in the neutral locale, as a float.
+float CLibraryFloat(const std::string& text) {
+    static const locale_t neutral = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    const double number = strtod_l(text.c_str(), nullptr, neutral);
+    if (std::isfinite(number) && std::fabs(number) > FLT_MAX) return number > 0 ? HUGE_VALF : -HUGE_VALF;
+    return static_cast<float>(number);
+}
+
+void ExpectSameBits(const std::string& text) {
+    float value = 7.0f;
+    StringToFloat(text, value);
+    const float expected = CLibraryFloat(text);
+    EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << '"' << text << "\" gives " << value << ", not " << expected;
+}
+
+TEST(TextNumbers, FloatsAreReadBitForBitAsTheCLibraryReadsThem) {
+    for (const char* text : {"0", "-0", "+0", "-0.0", "5.", ".5", "+.5", "-.5", ".", "-", "+", "", "007.250",
+                             "0.1", "0.3", "-1.1", "3.4028235", "123456789012345", "1234567890123456",
+                             "0.000000000000001", "0.0000000000000001", "99999999999999.9", "16777217",
+                             "0.1000000000000000055511151231257827", "1.2.3", "1e5", "0x1A", "inf", "-nan",
+                             "12px", " 1.5", "1.5 ", "--1", "+-1", "1,5", "340282356779733661637539395458142568448"}) {
+        ExpectSameBits(text);
+    }
+    // Short decimals as the data files write them: signs, leading zeros, points anywhere.
+    std::mt19937 random(20261215);
+    for (int i = 0; i < 20000; ++i) {
+        std::string text;
+        if (random() % 3 == 0) text += random() % 2 ? '-' : '+';
+        const int digits = 1 + static_cast<int>(random() % 16);
+        const int point = static_cast<int>(random() % (digits + 2));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point) text += '.';
+            text += static_cast<char>('0' + random() % 10);
+        }
+        if (point == digits) text += '.';
+        ExpectSameBits(text);
+    }
 }
 
 TEST(ErrorBox, ShowsTheTextAndGivesFalse) {
