@@ -99,6 +99,8 @@ TestSupport::Picture Crop(const TestSupport::Picture& picture, const Area& area)
 // How long a click is held at each try, and how long the screen gets to show its effect.
 constexpr double kHolds[] = {0.3, 1.0, 3.0};
 constexpr int kReactionSeconds = 15;
+// How long a screen showing neither the picture before a click nor the one after is watched.
+constexpr int kSettleSeconds = 120;
 // Where the pointer rests between clicks (game units, y up): the sky over every screen,
 // away from every button, so the cursor the game draws stays out of the compared parts.
 constexpr int kRestX = 200, kRestY = 700;
@@ -226,7 +228,9 @@ public:
 
     // A click whose effect the screen shows: while the screen still shows the picture from
     // before, the click is given again, held longer (a frame slower than the hold misses it).
-    // The last problem with the picture after.
+    // A screen showing neither picture (the effect under way, or a screenshot that failed on
+    // a loaded machine) is watched until it shows one of them. The last problem with the
+    // picture after.
     std::string ClickUntil(int x, int y, const Area& before, const std::string& beforeGolden, const Area& after,
                            const std::string& afterGolden) {
         std::string problem;
@@ -234,9 +238,17 @@ public:
             Click(x, y, hold);
             MovePointer(kRestX, kRestY);
             problem = WaitForArea(after, afterGolden, kReactionSeconds);
-            if (problem.empty() || !Shows(before, beforeGolden)) break;
+            if (problem.empty()) return problem;
+            if (Shows(before, beforeGolden)) continue;
+            const bool settled = PollUntil(
+                [&] {
+                    problem = AreaProblem(after, afterGolden);
+                    return problem.empty() || Shows(before, beforeGolden);
+                },
+                kSettleSeconds);
+            if (problem.empty() || !settled) return problem;
         }
-        return problem.empty() ? problem : WaitForArea(after, afterGolden);
+        return WaitForArea(after, afterGolden);
     }
 
     // Types into the focused edit box until the part of the screen showing it matches the
