@@ -114,6 +114,32 @@ struct Vectors {
     }
 };
 
+// The blends that work on 16-bit lanes: the source and destination unpacked to words, the
+// result packed back to bytes (alpha not yet forced opaque).
+template <class S, SpanBlend kBlend>
+inline __attribute__((always_inline)) typename S::V BlendWords(typename S::V sLow, typename S::V sHigh,
+                                                               typename S::V destination) {
+    using W = Vectors<S>;
+    const typename S::V dLow = S::Unpack8Lo(destination), dHigh = S::Unpack8Hi(destination);
+    const typename S::V aLow = S::AlphaBroadcast16(sLow), aHigh = S::AlphaBroadcast16(sHigh);
+    const typename S::V ff = S::Set16(255);
+    typename S::V low, high;
+    if constexpr (kBlend == SpanBlend::Alpha) {
+        low = S::Add16(W::Mul8(sLow, aLow), W::Mul8(dLow, S::Xor(aLow, ff)));
+        high = S::Add16(W::Mul8(sHigh, aHigh), W::Mul8(dHigh, S::Xor(aHigh, ff)));
+    } else if constexpr (kBlend == SpanBlend::AlphaAdd) {
+        low = S::Add16(W::Mul8(sLow, aLow), dLow);
+        high = S::Add16(W::Mul8(sHigh, aHigh), dHigh);
+    } else if constexpr (kBlend == SpanBlend::Premultiplied) {
+        low = S::Add16(sLow, W::Mul8(dLow, S::Xor(aLow, ff)));
+        high = S::Add16(sHigh, W::Mul8(dHigh, S::Xor(aHigh, ff)));
+    } else {
+        low = W::Mul8(sLow, dLow);
+        high = W::Mul8(sHigh, dHigh);
+    }
+    return S::Pack16(low, high);
+}
+
 // `ahead`: when not 0, the target and texel rows that many rows below are asked for as the
 // loop goes, a cache line a block.
 // `carry`: for the Shifted sampler, room for the lower texel row of each block filtered across,
@@ -327,24 +353,7 @@ inline __attribute__((always_inline)) void KernelRow(const SpanJob& job, int ahe
         } else {
             V sLow = low, sHigh = high;
             if constexpr (!kHalves) sLow = S::Unpack8Lo(source), sHigh = S::Unpack8Hi(source);
-            const V dLow = S::Unpack8Lo(destination), dHigh = S::Unpack8Hi(destination);
-            const V aLow = S::AlphaBroadcast16(sLow), aHigh = S::AlphaBroadcast16(sHigh);
-            const V ff = S::Set16(255);
-            V low, high;
-            if constexpr (kBlend == SpanBlend::Alpha) {
-                low = S::Add16(W::Mul8(sLow, aLow), W::Mul8(dLow, S::Xor(aLow, ff)));
-                high = S::Add16(W::Mul8(sHigh, aHigh), W::Mul8(dHigh, S::Xor(aHigh, ff)));
-            } else if constexpr (kBlend == SpanBlend::AlphaAdd) {
-                low = S::Add16(W::Mul8(sLow, aLow), dLow);
-                high = S::Add16(W::Mul8(sHigh, aHigh), dHigh);
-            } else if constexpr (kBlend == SpanBlend::Premultiplied) {
-                low = S::Add16(sLow, W::Mul8(dLow, S::Xor(aLow, ff)));
-                high = S::Add16(sHigh, W::Mul8(dHigh, S::Xor(aHigh, ff)));
-            } else {
-                low = W::Mul8(sLow, dLow);
-                high = W::Mul8(sHigh, dHigh);
-            }
-            result = S::Pack16(low, high);
+            result = BlendWords<S, kBlend>(sLow, sHigh, destination);
         }
         result = S::Or(result, opaque);
         if (whole) {
@@ -508,20 +517,7 @@ void KernelShiftedColumns(const SpanJob& job) {
                 const V added = S::Pack16(W::Mul8(low, S::AlphaBroadcast16(low)), W::Mul8(high, S::AlphaBroadcast16(high)));
                 result = S::AddSatU8(added, destination);
             } else {
-                const V dLow = S::Unpack8Lo(destination), dHigh = S::Unpack8Hi(destination);
-                const V aLow = S::AlphaBroadcast16(low), aHigh = S::AlphaBroadcast16(high);
-                const V ff = S::Set16(255);
-                if constexpr (kBlend == SpanBlend::Alpha) {
-                    low = S::Add16(W::Mul8(low, aLow), W::Mul8(dLow, S::Xor(aLow, ff)));
-                    high = S::Add16(W::Mul8(high, aHigh), W::Mul8(dHigh, S::Xor(aHigh, ff)));
-                } else if constexpr (kBlend == SpanBlend::Premultiplied) {
-                    low = S::Add16(low, W::Mul8(dLow, S::Xor(aLow, ff)));
-                    high = S::Add16(high, W::Mul8(dHigh, S::Xor(aHigh, ff)));
-                } else {
-                    low = W::Mul8(low, dLow);
-                    high = W::Mul8(high, dHigh);
-                }
-                result = S::Pack16(low, high);
+                result = BlendWords<S, kBlend>(low, high, destination);
             }
             result = S::Or(result, opaque);
             S::Store(target, length >= N ? result : S::Or(S::And(keep, result), S::AndNot(keep, destination)));
