@@ -9,6 +9,9 @@
 //   DeviceDraw   the same effect drawn through EmberDevice into the engine's software
 //                device on a 1366 × 768 screen (16 × 16 additive quads, one texture)
 //   PrebuiltQuads  the software device drawing the same quads already converted
+//   DeviceWholePixels  the software device doing pixman's work below: the same picture at
+//                the same places, upright on whole pixels, white, one texel a pixel, added;
+//                what the device itself costs, apart from turning, filtering and tinting
 //   Pixman       pixman adding the same 16 × 16 picture at the same 10,000 places (no
 //                colour modulation); goal: DeviceDraw within 1.5 times it
 // The machine may be shared: compare the lowest of several repetitions.
@@ -30,6 +33,7 @@
 #include "engine/graphics/ShaderManager.h"
 #include "engine/graphics/SoftwareGraphicsDevice.h"
 #include "engine/graphics/VertexBuffer.h"
+#include "engine/graphics/Vertex.h"
 #include "particles/CEmberFile.h"
 #include "particles/CEmberParticleEmitter.h"
 #include "particles/CEmberParticleLayer.h"
@@ -269,6 +273,7 @@ void CountTriangles(benchmark::State& state) {
     const auto& statistics = device->Device().DrawStatistics();
     state.counters["fast_triangles"] = double(statistics.fastTriangles);
     state.counters["reference_triangles"] = double(statistics.referenceTriangles);
+    state.counters["aligned_quads"] = double(statistics.alignedQuads);
 }
 
 // One frame's drawing as a model does it: camera, identity world, no depth, then `draw`.
@@ -338,6 +343,58 @@ void PrebuiltQuads(benchmark::State& state) {
 }
 BENCHMARK(PrebuiltQuads)->Unit(benchmark::kMicrosecond);
 
+// The places pixman adds the picture at: each particle's pixel, less half the picture.
+std::vector<std::pair<int, int>> PixmanPlaces(const Dense<NullDevice>& dense) {
+    std::vector<std::pair<int, int>> places;
+    for (const CEmberParticle* p = dense.emitter->GetLayer(0)->first; p != nullptr; p = p->next) {
+        places.emplace_back(int(p->position[0]) - kDot / 2, kScreenHeight + int(p->position[1]) - kDot / 2);
+    }
+    return places;
+}
+
+// The software device doing pixman's work: the same 16 x 16 picture at the same whole-pixel
+// places, upright, white, one texel a pixel on texel centres, added (one, one). What the
+// device costs of DeviceDraw's time, apart from what the effect asks for (turning, filtering,
+// tinting).
+void DeviceWholePixels(benchmark::State& state) {
+    Screen();
+    std::vector<std::pair<int, int>> places;
+    {
+        Dense<NullDevice> same;
+        places = PixmanPlaces(same);
+    }
+    Dense<SceneTools::EmberDevice> dense(nullptr);
+    const int quads = int(places.size());
+    SceneTools::EmberVertexBuffer all(quads * 4, CEmberParticleLibrary::kScreenVertexSize,
+                                      CEmberParticleLibrary::kScreenVertexFormat);
+    auto* vertices = reinterpret_cast<CorvaneEngine::ColoredVertex*>(all.GetEngineVertices()->Lock(0, uint32_t(quads) * 4));
+    for (const auto& [x, y] : places) {
+        // Engine x is the pixel column, engine y counts up from the bottom; pixel centres lie
+        // half a pixel inside the corners. Corners in the engine's order: top-left,
+        // bottom-left, top-right, bottom-right.
+        const float left = float(x) - 0.5f, right = left + kDot;
+        const float top = float(kScreenHeight - y) + 0.5f, bottom = top - kDot;
+        *vertices++ = {left, top, 0, 0, 0, 1, 0xFFFFFFFFu, 0, 0};
+        *vertices++ = {left, bottom, 0, 0, 0, 1, 0xFFFFFFFFu, 0, 1};
+        *vertices++ = {right, top, 0, 0, 0, 1, 0xFFFFFFFFu, 1, 0};
+        *vertices++ = {right, bottom, 0, 0, 0, 1, 0xFFFFFFFFu, 1, 1};
+    }
+    all.GetEngineVertices()->Unlock();
+    dense.emitter->Render();  // leaves the dot's shader as the current texture
+    constexpr uint32_t kBlendOne = 1;  // the render system's code for a factor of one
+    for (auto _ : state) {
+        DrawFrame([&] {
+            CorvaneEngine::RenderSystem& renderSystem = *CorvaneEngine::RenderSystem::Instance();
+            renderSystem.SetAlphaBlend(true);
+            renderSystem.SetBlend(kBlendOne, kBlendOne);
+            renderSystem.DrawIndexedPrimitive(false, all.GetEngineIndices(), all.GetEngineVertices(), uint32_t(quads) * 2);
+        });
+    }
+    state.counters["quads"] = quads;
+    CountTriangles(state);
+}
+BENCHMARK(DeviceWholePixels)->Unit(benchmark::kMicrosecond);
+
 void Pixman(benchmark::State& state) {
     Dense<NullDevice> dense;
     std::vector<uint32_t> dot = DotPixels();
@@ -351,10 +408,7 @@ void Pixman(benchmark::State& state) {
     pixman_image_t* source = pixman_image_create_bits(PIXMAN_a8r8g8b8, kDot, kDot, dot.data(), kDot * 4);
     pixman_image_t* destination =
         pixman_image_create_bits(PIXMAN_x8r8g8b8, kScreenWidth, kScreenHeight, target.data(), kScreenWidth * 4);
-    std::vector<std::pair<int, int>> places;
-    for (const CEmberParticle* p = dense.emitter->GetLayer(0)->first; p != nullptr; p = p->next) {
-        places.emplace_back(int(p->position[0]) - kDot / 2, kScreenHeight + int(p->position[1]) - kDot / 2);
-    }
+    const std::vector<std::pair<int, int>> places = PixmanPlaces(dense);
     for (auto _ : state) {
         for (const auto& [x, y] : places) {
             pixman_image_composite32(PIXMAN_OP_ADD, source, nullptr, destination, 0, 0, 0, 0, x, y, kDot, kDot);

@@ -135,6 +135,95 @@ private:
     int64_t divisor_ = 1, quotient_ = 0, remainder_ = 0, quotientStep_ = 0, remainderStep_ = 0;
 };
 
+// floor(numerator / divisor) and the remainder (0 <= remainder < divisor), for divisor > 0:
+// in 32 bits where both fit, a division much cheaper there than in 64.
+void FloorDivide(int64_t numerator, int64_t divisor, int64_t& quotient, int64_t& remainder) {
+    constexpr int64_t kLimit = int64_t{1} << 31;
+    if (numerator > -kLimit && numerator < kLimit && divisor < kLimit) {
+        const auto n = static_cast<int32_t>(numerator), d = static_cast<int32_t>(divisor);
+        int32_t q = n / d, r = n % d;
+        if (r < 0) q -= 1, r += d;
+        quotient = q, remainder = r;
+        return;
+    }
+    quotient = FloorDiv(numerator, divisor);
+    remainder = numerator - quotient * divisor;
+}
+
+// A triangle's run on each row of its box, stepped from row to row without dividing and
+// without a branch on the edges' directions: every sloped edge bounds the run by
+// floor(numerator / divisor), kept as a quotient and a remainder (a lower bound's ceiling is
+// the floor of numerator + divisor - 1). There are always two lower and two upper bounds, the
+// ones a triangle lacks bounding nothing; level edges limit the rows instead.
+class TriangleRuns {
+public:
+    explicit TriangleRuns(const TriangleSetup& triangle) : width_(triangle.maxX - triangle.minX) {
+        lastRow_ = triangle.maxY - triangle.minY;
+        for (const EdgeFunction& edge : triangle.edges) {
+            if (edge.stepX == 0) LimitRows(edge);
+        }
+        if (firstRow_ > lastRow_) return;
+        int lowers = 0, uppers = 0;
+        for (const EdgeFunction& edge : triangle.edges) {
+            if (edge.stepX == 0) continue;
+            const int64_t value = edge.base + edge.stepY * firstRow_;
+            if (edge.stepX > 0) {  // first = ceil(-value / stepX)
+                lower_[lowers++].Start(-value + edge.stepX - 1, -edge.stepY, edge.stepX);
+            } else {  // last = floor(value / -stepX)
+                upper_[uppers++].Start(value, edge.stepY, -edge.stepX);
+            }
+        }
+        for (; uppers < 2; ++uppers) upper_[uppers].quotient = width_;
+    }
+
+    // Rows firstRow .. lastRow of the box may hold pixels (none when firstRow > lastRow).
+    int FirstRow() const { return firstRow_; }
+    int LastRow() const { return lastRow_; }
+
+    // The run on the current row, from FirstRow on (columns from the box's left; empty when
+    // first > last); then moves a row down.
+    void Next(int64_t& first, int64_t& last) {
+        first = std::max({int64_t{0}, lower_[0].quotient, lower_[1].quotient});
+        last = std::min({width_, upper_[0].quotient, upper_[1].quotient});
+        for (Walk& walk : lower_) walk.Step();
+        for (Walk& walk : upper_) walk.Step();
+    }
+
+private:
+    struct Walk {
+        int64_t quotient = 0, remainder = 0, quotientStep = 0, remainderStep = 0, divisor = 1;
+
+        void Start(int64_t numerator, int64_t numeratorStep, int64_t by) {
+            divisor = by;
+            FloorDivide(numerator, divisor, quotient, remainder);
+            FloorDivide(numeratorStep, divisor, quotientStep, remainderStep);
+        }
+        // Whether the remainder carries follows the edge's slope, not a pattern a branch
+        // predictor learns: worked out without a branch.
+        void Step() {
+            const int64_t next = remainder + remainderStep, over = next - divisor;  // next < 2 divisor
+            const bool carry = over >= 0;
+            quotient += quotientStep + carry;
+            remainder = carry ? over : next;
+        }
+    };
+
+    // A level edge: inside on the rows where base + stepY x row >= 0.
+    void LimitRows(const EdgeFunction& edge) {
+        if (edge.stepY > 0) {
+            firstRow_ = static_cast<int>(std::clamp<int64_t>(-FloorDiv(edge.base, edge.stepY), firstRow_, kSafeRange));
+        } else if (edge.stepY < 0) {
+            lastRow_ = static_cast<int>(std::clamp<int64_t>(FloorDiv(edge.base, -edge.stepY), -kSafeRange, lastRow_));
+        } else if (edge.base < 0) {
+            lastRow_ = -1;
+        }
+    }
+
+    int64_t width_;
+    Walk lower_[2], upper_[2];
+    int firstRow_ = 0, lastRow_ = -1;
+};
+
 int64_t Address(int64_t index, int64_t size, bool wrap) {
     return wrap ? (index & (size - 1)) : std::clamp<int64_t>(index, 0, size - 1);
 }
@@ -313,46 +402,47 @@ bool FastRasterizer::HalvesRuns(const TriangleSetup* const halves[2], int minX, 
     if (spans_.size() < 2 * rows) spans_.resize(2 * rows);
     if (splits_.size() < rows) splits_.resize(rows);
     if (halfRuns_.size() < 4 * rows) halfRuns_.resize(4 * rows);
-    // Each half's run on each row of the box (first, last in box columns; empty when first > last),
-    // one half at a time so that its three edges stay in registers.
+    // Each half's run on each row of the box (first, last in box columns), one half at a time so
+    // that its edges stay in registers. An empty run is (kFar, -kFar), which leaves the other half's
+    // run as the union of the two and counts no pixels.
+    constexpr int32_t kFar = int32_t{1} << 29;
     for (int i = 0; i < 2; ++i) {
         const TriangleSetup& half = *halves[i];
         int32_t* runs = halfRuns_.data() + 2 * i * rows;
-        for (int py = minY; py < half.minY; ++py) runs[2 * (py - minY)] = 1, runs[2 * (py - minY) + 1] = 0;
-        for (int py = half.maxY + 1; py <= maxY; ++py) runs[2 * (py - minY)] = 1, runs[2 * (py - minY) + 1] = 0;
-        EdgeBound a(half.edges[0]), b(half.edges[1]), c(half.edges[2]);
-        const int64_t width = half.maxX - half.minX, offset = half.minX - minX;
-        for (int py = half.minY; py <= half.maxY; ++py) {
-            int64_t first = 0, last = width;
-            a.Clip(first, last), b.Clip(first, last), c.Clip(first, last);
-            a.NextRow(), b.NextRow(), c.NextRow();
+        TriangleRuns walk(half);
+        const int top = half.minY + std::min(walk.FirstRow(), half.maxY - half.minY + 1);
+        const int bottom = half.minY + walk.LastRow();
+        for (int py = minY; py < top; ++py) runs[2 * (py - minY)] = kFar, runs[2 * (py - minY) + 1] = -kFar;
+        for (int py = std::max(top, bottom + 1); py <= maxY; ++py) {
+            runs[2 * (py - minY)] = kFar, runs[2 * (py - minY) + 1] = -kFar;
+        }
+        const int64_t offset = half.minX - minX;
+        for (int py = top; py <= bottom; ++py) {
+            int64_t first, last;
+            walk.Next(first, last);
             const bool empty = first > last;
-            runs[2 * (py - minY)] = empty ? 1 : static_cast<int32_t>(first + offset);
-            runs[2 * (py - minY) + 1] = empty ? 0 : static_cast<int32_t>(last + offset);
+            runs[2 * (py - minY)] = empty ? kFar : static_cast<int32_t>(first + offset);
+            runs[2 * (py - minY) + 1] = empty ? -kFar : static_cast<int32_t>(last + offset);
         }
     }
+    // Rows where the halves meet take a side; which half has a row to itself changes from quad to
+    // quad, so the rest is worked out without branches.
     const int32_t* firstRuns = halfRuns_.data();
     const int32_t* secondRuns = firstRuns + 2 * rows;
     int side = 0;  // 1: the first half lies left of the second, -1: right of it, 0: not seen yet
     for (size_t r = 0; r < rows; ++r) {
         const int32_t first0 = firstRuns[2 * r], last0 = firstRuns[2 * r + 1];
         const int32_t first1 = secondRuns[2 * r], last1 = secondRuns[2 * r + 1];
-        const bool present0 = first0 <= last0, present1 = first1 <= last1;
-        int32_t* span = spans_.data() + 2 * r;
-        int32_t& split = splits_[r];  // for now: pixels of the first half
-        span[0] = span[1] = split = 0;
-        if (present0 && present1) {
+        if (first0 <= last0 && first1 <= last1) {
             const int rowSide = first1 == last0 + 1 ? 1 : (first0 == last1 + 1 ? -1 : 0);
             if (rowSide == 0 || rowSide == -side) return false;
             side = rowSide;
-            span[0] = std::min(first0, first1);
-            span[1] = std::max(last0, last1) - span[0] + 1;
-            split = last0 - first0 + 1;
-        } else if (present0) {
-            span[0] = first0, span[1] = last0 - first0 + 1, split = span[1];
-        } else if (present1) {
-            span[0] = first1, span[1] = last1 - first1 + 1;
         }
+        const int32_t first = std::min(first0, first1), count = std::max(last0, last1) - first + 1;
+        int32_t* span = spans_.data() + 2 * r;
+        span[0] = count > 0 ? first : 0;
+        span[1] = std::max(count, 0);
+        splits_[r] = std::max(last0 - first0 + 1, 0);  // for now: pixels of the first half
     }
     firstOnLeft = side >= 0;
     if (!firstOnLeft) {

@@ -53,6 +53,16 @@ struct Ops {
         second = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1))),
                                           _MM_SHUFFLE(3, 1, 2, 0));
     }
+    // GatherPairs for the first half of the lanes only (the others hold other pixels' texels), for
+    // blocks of at most four pixels: half the reads.
+    static void GatherPairsLow(const uint32_t* base, V index, V& first, V& second) {
+        const auto* pairs = reinterpret_cast<const long long*>(base);
+        const __m256 low = _mm256_castsi256_ps(_mm256_i32gather_epi64(pairs, _mm256_castsi256_si128(index), 4));
+        first = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(low, low, _MM_SHUFFLE(2, 0, 2, 0))),
+                                         _MM_SHUFFLE(3, 1, 2, 0));
+        second = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(low, low, _MM_SHUFFLE(3, 1, 3, 1))),
+                                          _MM_SHUFFLE(3, 1, 2, 0));
+    }
     // window[index] for indices 0..15: two loads and two permutes instead of a gather.
     static V GatherWindow(const uint32_t* window, V index) {
         const V low = _mm256_permutevar8x32_epi32(Load(window), index);

@@ -48,6 +48,14 @@ struct Ops {
         first = _mm512_permutex2var_epi32(low, even, high);
         second = _mm512_permutex2var_epi32(low, _mm512_add_epi32(even, _mm512_set1_epi32(1)), high);
     }
+    // GatherPairs for the first half of the lanes only (the others hold other pixels' texels), for
+    // blocks of at most eight pixels: half the reads.
+    static void GatherPairsLow(const uint32_t* base, V index, V& first, V& second) {
+        const V low = _mm512_i32gather_epi64(_mm512_castsi512_si256(index), base, 4);
+        const V even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 0, 2, 4, 6, 8, 10, 12, 14);
+        first = _mm512_permutexvar_epi32(even, low);
+        second = _mm512_permutexvar_epi32(_mm512_add_epi32(even, _mm512_set1_epi32(1)), low);
+    }
     // window[index] for indices 0..31: one two-table permute instead of a gather.
     static V GatherWindow(const uint32_t* window, V index) {
         return _mm512_permutex2var_epi32(Load(window), index, Load(window + 16));

@@ -296,8 +296,13 @@ inline __attribute__((always_inline)) void KernelRow(const SpanJob& job, int ahe
                 V t00, t10, t01, t11;
                 if (job.borderedPitch) {
                     x0 = W::AddressBordered(x0, job.textureWidth, job.wrapU);
-                    S::GatherPairs(job.texels, S::Add32(row0, x0), t00, t10);
-                    S::GatherPairs(job.texels, S::Add32(row1, x0), t01, t11);
+                    if (length <= N / 2) {  // short runs and the ends of longer ones
+                        S::GatherPairsLow(job.texels, S::Add32(row0, x0), t00, t10);
+                        S::GatherPairsLow(job.texels, S::Add32(row1, x0), t01, t11);
+                    } else {
+                        S::GatherPairs(job.texels, S::Add32(row0, x0), t00, t10);
+                        S::GatherPairs(job.texels, S::Add32(row1, x0), t01, t11);
+                    }
                 } else {
                     V x1 = W::Address(S::Add32(x0, S::Set1(1)), job.textureWidth, job.wrapU);
                     x0 = W::Address(x0, job.textureWidth, job.wrapU);

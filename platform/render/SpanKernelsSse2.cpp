@@ -61,6 +61,8 @@ struct Ops {
         second = _mm_setr_epi32(static_cast<int32_t>(base[i[0] + 1]), static_cast<int32_t>(base[i[1] + 1]),
                                 static_cast<int32_t>(base[i[2] + 1]), static_cast<int32_t>(base[i[3] + 1]));
     }
+    // Four lanes are read one by one anyway: the same as GatherPairs.
+    static void GatherPairsLow(const uint32_t* base, V index, V& first, V& second) { GatherPairs(base, index, first, second); }
     static V LoadDepth(const uint16_t* p) {
         return _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
     }
