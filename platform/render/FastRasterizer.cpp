@@ -153,8 +153,8 @@ void FloorDivide(int64_t numerator, int64_t divisor, int64_t& quotient, int64_t&
 // A triangle's run on each row of its box, stepped from row to row without dividing and
 // without a branch on the edges' directions: every sloped edge bounds the run by
 // floor(numerator / divisor), kept as a quotient and a remainder (a lower bound's ceiling is
-// the floor of numerator + divisor - 1). There are always two lower and two upper bounds, the
-// ones a triangle lacks bounding nothing; level edges limit the rows instead.
+// the floor of numerator + divisor - 1). A triangle has one or two lower and one or two upper
+// bounds; the rows are walked by a loop made for its count of each. Level edges limit the rows.
 class TriangleRuns {
 public:
     explicit TriangleRuns(const TriangleSetup& triangle) : width_(triangle.maxX - triangle.minX) {
@@ -163,30 +163,34 @@ public:
             if (edge.stepX == 0) LimitRows(edge);
         }
         if (firstRow_ > lastRow_) return;
-        int lowers = 0, uppers = 0;
         for (const EdgeFunction& edge : triangle.edges) {
             if (edge.stepX == 0) continue;
             const int64_t value = edge.base + edge.stepY * firstRow_;
             if (edge.stepX > 0) {  // first = ceil(-value / stepX)
-                lower_[lowers++].Start(-value + edge.stepX - 1, -edge.stepY, edge.stepX);
+                lower_[lowers_++].Start(-value + edge.stepX - 1, -edge.stepY, edge.stepX);
             } else {  // last = floor(value / -stepX)
-                upper_[uppers++].Start(value, edge.stepY, -edge.stepX);
+                upper_[uppers_++].Start(value, edge.stepY, -edge.stepX);
             }
         }
-        for (; uppers < 2; ++uppers) upper_[uppers].quotient = width_;
     }
 
     // Rows firstRow .. lastRow of the box may hold pixels (none when firstRow > lastRow).
     int FirstRow() const { return firstRow_; }
     int LastRow() const { return lastRow_; }
 
-    // The run on the current row, from FirstRow on (columns from the box's left; empty when
-    // first > last); then moves a row down.
-    void Next(int64_t& first, int64_t& last) {
-        first = std::max({int64_t{0}, lower_[0].quotient, lower_[1].quotient});
-        last = std::min({width_, upper_[0].quotient, upper_[1].quotient});
-        for (Walk& walk : lower_) walk.Step();
-        for (Walk& walk : upper_) walk.Step();
+    // Calls out(first, last) for the run on each row from FirstRow to LastRow, in columns from
+    // the box's left (empty when first > last).
+    template <class Out>
+    void ForEachRow(Out out) const {
+        if (lowers_ == 1 && uppers_ == 1) return WalkRows<1, 1>(out);
+        if (lowers_ == 1 && uppers_ == 2) return WalkRows<1, 2>(out);
+        if (lowers_ == 2 && uppers_ == 1) return WalkRows<2, 1>(out);
+        // No sloped edge on a side: a triangle with rows has none such; the unused bounds bound nothing.
+        Walk lower[2] = {lower_[0], lower_[1]}, upper[2] = {upper_[0], upper_[1]};
+        for (int k = lowers_; k < 2; ++k) lower[k] = Walk{};
+        for (int k = uppers_; k < 2; ++k) upper[k] = Walk{}, upper[k].quotient = width_;
+        Walk all[4] = {lower[0], lower[1], upper[0], upper[1]};
+        WalkRows<2, 2>(out, all);
     }
 
 private:
@@ -208,6 +212,26 @@ private:
         }
     };
 
+    template <int kLowers, int kUppers, class Out>
+    void WalkRows(Out out) const {
+        Walk all[kLowers + kUppers];
+        for (int k = 0; k < kLowers; ++k) all[k] = lower_[k];
+        for (int k = 0; k < kUppers; ++k) all[kLowers + k] = upper_[k];
+        WalkRows<kLowers, kUppers>(out, all);
+    }
+
+    // `walks`: the lower bounds, then the upper ones; local, so that they stay in registers.
+    template <int kLowers, int kUppers, class Out>
+    void WalkRows(Out out, Walk* walks) const {
+        for (int row = firstRow_; row <= lastRow_; ++row) {
+            int64_t first = 0, last = width_;
+            for (int k = 0; k < kLowers; ++k) first = std::max(first, walks[k].quotient);
+            for (int k = kLowers; k < kLowers + kUppers; ++k) last = std::min(last, walks[k].quotient);
+            out(first, last);
+            for (int k = 0; k < kLowers + kUppers; ++k) walks[k].Step();
+        }
+    }
+
     // A level edge: inside on the rows where base + stepY x row >= 0.
     void LimitRows(const EdgeFunction& edge) {
         if (edge.stepY > 0) {
@@ -221,6 +245,7 @@ private:
 
     int64_t width_;
     Walk lower_[2], upper_[2];
+    int lowers_ = 0, uppers_ = 0;
     int firstRow_ = 0, lastRow_ = -1;
 };
 
@@ -417,13 +442,13 @@ bool FastRasterizer::HalvesRuns(const TriangleSetup* const halves[2], int minX, 
             runs[2 * (py - minY)] = kFar, runs[2 * (py - minY) + 1] = -kFar;
         }
         const int64_t offset = half.minX - minX;
-        for (int py = top; py <= bottom; ++py) {
-            int64_t first, last;
-            walk.Next(first, last);
+        int32_t* run = runs + 2 * (top - minY);
+        walk.ForEachRow([&run, offset](int64_t first, int64_t last) {
             const bool empty = first > last;
-            runs[2 * (py - minY)] = empty ? kFar : static_cast<int32_t>(first + offset);
-            runs[2 * (py - minY) + 1] = empty ? -kFar : static_cast<int32_t>(last + offset);
-        }
+            run[0] = empty ? kFar : static_cast<int32_t>(first + offset);
+            run[1] = empty ? -kFar : static_cast<int32_t>(last + offset);
+            run += 2;
+        });
     }
     // Rows where the halves meet take a side; which half has a row to itself changes from quad to
     // quad, so the rest is worked out without branches.
