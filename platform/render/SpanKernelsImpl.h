@@ -347,9 +347,12 @@ inline __attribute__((always_inline)) void KernelRow(const SpanJob& job, int ahe
         bool unchanged = false;
         if constexpr (kBlend == SpanBlend::Opaque) {
             result = source;
-        } else if ((kBlend == SpanBlend::Alpha || kBlend == SpanBlend::AlphaAdd) &&
+        } else if ((kBlend == SpanBlend::Alpha || kBlend == SpanBlend::AlphaAdd) && !kTwoPlanes &&
                    S::NoneSet(source, opaque)) {
-            result = destination;  // fully transparent: the blend gives the destination exactly
+            // Fully transparent: the blend gives the destination exactly. Not asked for turned
+            // quads, whose short runs cross a picture's transparent rim where no branch predictor
+            // foresees it: blending costs them less than the mispredicted branch.
+            result = destination;
             unchanged = true;
         } else if (kBlend == SpanBlend::Alpha && S::AllSet(source, opaque)) {
             result = source;  // fully opaque: the blend gives the source exactly
