@@ -15,6 +15,9 @@ struct Ops {
     // Multiply-add of unsigned by signed byte pairs: what the shared weight-pair bilinear needs.
     static constexpr bool kHasWeightPairs = true;
     static V MulAddBytes(V unsignedBytes, V signedBytes) { return _mm512_maddubs_epi16(unsignedBytes, signedBytes); }
+    // (a b + 2^14) >> 15 on signed 16-bit lanes.
+    static constexpr bool kHasRoundingMultiply = true;
+    static V MulHiRound16(V a, V b) { return _mm512_mulhrs_epi16(a, b); }
     static V Set8(char x) { return _mm512_set1_epi8(x); }
     static V Interleave8Lo(V a, V b) { return _mm512_unpacklo_epi8(a, b); }
     static V Interleave8Hi(V a, V b) { return _mm512_unpackhi_epi8(a, b); }

@@ -96,9 +96,26 @@ struct Vectors {
         }
     }
 
+    // Lerp with a rounding multiply (kHasRoundingMultiply), `weight128` being w << 7:
+    // a (256 - w) + b w + 128 = 256 a + (b - a) w + 128, so Lerp = a + (((b - a) w + 128) >> 8),
+    // and ((b - a) w + 128) >> 8 = ((b - a)(w << 7) + 2^14) >> 15, what the multiply gives for
+    // b - a in -255..255 and w << 7 in 0..32640. One multiply in place of two.
+    static V LerpRounding(V a, V b, V weight128) { return S::Add16(a, S::MulHiRound16(S::Sub16(b, a), weight128)); }
+
     // Bilinear with weights per pixel (spread over the channels by SpreadWeights), texels
     // unpacked: the two rows across first, then down, as the reference does.
     static void Bilinear(V t00, V t10, V t01, V t11, V fuLow, V fuHigh, V fvLow, V fvHigh, V& low, V& high) {
+        if constexpr (S::kHasRoundingMultiply) {
+            fuLow = S::template Sll16<7>(fuLow), fuHigh = S::template Sll16<7>(fuHigh);
+            fvLow = S::template Sll16<7>(fvLow), fvHigh = S::template Sll16<7>(fvHigh);
+            const V topLow = LerpRounding(S::Unpack8Lo(t00), S::Unpack8Lo(t10), fuLow);
+            const V topHigh = LerpRounding(S::Unpack8Hi(t00), S::Unpack8Hi(t10), fuHigh);
+            const V bottomLow = LerpRounding(S::Unpack8Lo(t01), S::Unpack8Lo(t11), fuLow);
+            const V bottomHigh = LerpRounding(S::Unpack8Hi(t01), S::Unpack8Hi(t11), fuHigh);
+            low = LerpRounding(topLow, bottomLow, fvLow);
+            high = LerpRounding(topHigh, bottomHigh, fvHigh);
+            return;
+        }
         const V topLow = Lerp(S::Unpack8Lo(t00), S::Unpack8Lo(t10), fuLow);
         const V topHigh = Lerp(S::Unpack8Hi(t00), S::Unpack8Hi(t10), fuHigh);
         const V bottomLow = Lerp(S::Unpack8Lo(t01), S::Unpack8Lo(t11), fuLow);
