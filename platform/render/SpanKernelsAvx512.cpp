@@ -18,6 +18,12 @@ struct Ops {
     // (a b + 2^14) >> 15 on signed 16-bit lanes.
     static constexpr bool kHasRoundingMultiply = true;
     static V MulHiRound16(V a, V b) { return _mm512_mulhrs_epi16(a, b); }
+    // Each lane's low 16 bits copied to the four words of its pixel, in Unpack8Lo and Unpack8Hi order.
+    static constexpr bool kHasByteShuffle = true;
+    static void SpreadWords(V a, V& low, V& high) {
+        low = _mm512_shuffle_epi8(a, _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5)));
+        high = _mm512_shuffle_epi8(a, _mm512_broadcast_i32x4(_mm_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13)));
+    }
     static V Set8(char x) { return _mm512_set1_epi8(x); }
     static V Interleave8Lo(V a, V b) { return _mm512_unpacklo_epi8(a, b); }
     static V Interleave8Hi(V a, V b) { return _mm512_unpackhi_epi8(a, b); }

@@ -23,6 +23,10 @@ struct Vectors {
     // Per-pixel weights (0..255 in 32-bit lanes) spread over the four 16-bit channels of each
     // pixel, in the order Unpack8Lo and Unpack8Hi give the pixels.
     static void SpreadWeights(V weights, V& low, V& high) {
+        if constexpr (S::kHasByteShuffle) {
+            S::SpreadWords(weights, low, high);
+            return;
+        }
         V pair = S::Or(weights, S::template Sll32<16>(weights));
         low = S::Unpack32Lo(pair, pair);
         high = S::Unpack32Hi(pair, pair);
@@ -102,12 +106,17 @@ struct Vectors {
     // b - a in -255..255 and w << 7 in 0..32640. One multiply in place of two.
     static V LerpRounding(V a, V b, V weight128) { return S::Add16(a, S::MulHiRound16(S::Sub16(b, a), weight128)); }
 
-    // Bilinear with weights per pixel (spread over the channels by SpreadWeights), texels
-    // unpacked: the two rows across first, then down, as the reference does.
+    // Per-pixel bilinear weights (0..255 in 32-bit lanes) as Bilinear takes them: spread over the
+    // channels (SpreadWeights), and as w << 7 with the rounding multiply.
+    static void BilinearWeights(V weights, V& low, V& high) {
+        if constexpr (S::kHasRoundingMultiply) weights = S::template Sll32<7>(weights);
+        SpreadWeights(weights, low, high);
+    }
+
+    // Bilinear with weights per pixel (BilinearWeights), texels unpacked: the two rows across
+    // first, then down, as the reference does.
     static void Bilinear(V t00, V t10, V t01, V t11, V fuLow, V fuHigh, V fvLow, V fvHigh, V& low, V& high) {
         if constexpr (S::kHasRoundingMultiply) {
-            fuLow = S::template Sll16<7>(fuLow), fuHigh = S::template Sll16<7>(fuHigh);
-            fvLow = S::template Sll16<7>(fvLow), fvHigh = S::template Sll16<7>(fvHigh);
             const V topLow = LerpRounding(S::Unpack8Lo(t00), S::Unpack8Lo(t10), fuLow);
             const V topHigh = LerpRounding(S::Unpack8Hi(t00), S::Unpack8Hi(t10), fuHigh);
             const V bottomLow = LerpRounding(S::Unpack8Lo(t01), S::Unpack8Lo(t11), fuLow);
@@ -214,7 +223,7 @@ inline __attribute__((always_inline)) void KernelRow(const SpanJob& job, int ahe
     if (fixedRows) {
         V sv = S::template Sra32<8>(S::Sub32(v, S::Set1(32768 - 128)));
         W::TexelRows(S::template Sra32<8>(sv), job, fixedRow0, fixedRow1);
-        W::SpreadWeights(S::And(sv, S::Set1(255)), fixedFvLow, fixedFvHigh);
+        W::BilinearWeights(S::And(sv, S::Set1(255)), fixedFvLow, fixedFvHigh);
     }
 
     for (int i = 0; i < job.count; i += N) {
@@ -307,7 +316,7 @@ inline __attribute__((always_inline)) void KernelRow(const SpanJob& job, int ahe
                 } else {
                     V sv = S::template Sra32<8>(S::Sub32(pixelV, S::Set1(32768 - 128)));
                     W::TexelRows(S::template Sra32<8>(sv), job, row0, row1);
-                    W::SpreadWeights(S::And(sv, S::Set1(255)), fvLow, fvHigh);
+                    W::BilinearWeights(S::And(sv, S::Set1(255)), fvLow, fvHigh);
                 }
                 // Lanes past the run are never stored: they need not be read.
                 V t00, t10, t01, t11;
@@ -329,7 +338,7 @@ inline __attribute__((always_inline)) void KernelRow(const SpanJob& job, int ahe
                     t11 = S::Gather(job.texels, S::Add32(row1, x1));
                 }
                 V fuLow, fuHigh;
-                W::SpreadWeights(S::And(su, S::Set1(255)), fuLow, fuHigh);
+                W::BilinearWeights(S::And(su, S::Set1(255)), fuLow, fuHigh);
                 W::Bilinear(t00, t10, t01, t11, fuLow, fuHigh, fvLow, fvHigh, low, high);
             }
             if constexpr (kSampler == SpanSampler::Point || kSampler == SpanSampler::Bilinear) {
@@ -375,6 +384,14 @@ inline __attribute__((always_inline)) void KernelRow(const SpanJob& job, int ahe
             result = source;  // fully opaque: the blend gives the source exactly
         } else if constexpr (kBlend == SpanBlend::Add) {
             result = S::AddSatU8(source, destination);
+        } else if constexpr (kBlend == SpanBlend::AlphaAdd &&
+                             (kSampler == SpanSampler::Point || kSampler == SpanSampler::Bilinear)) {
+            // The source times its alpha, added byte by byte: packing 16-bit sums of two bytes
+            // saturates the same, and the destination need not be unpacked.
+            V sLow = low, sHigh = high;
+            if constexpr (!kHalves) sLow = S::Unpack8Lo(source), sHigh = S::Unpack8Hi(source);
+            result = S::AddSatU8(S::Pack16(W::Mul8(sLow, S::AlphaBroadcast16(sLow)), W::Mul8(sHigh, S::AlphaBroadcast16(sHigh))),
+                                 destination);
         } else {
             V sLow = low, sHigh = high;
             if constexpr (!kHalves) sLow = S::Unpack8Lo(source), sHigh = S::Unpack8Hi(source);

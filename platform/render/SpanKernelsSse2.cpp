@@ -13,6 +13,7 @@ struct Ops {
     static constexpr int kLanes = 4;
     static constexpr bool kHasWeightPairs = false;  // no byte multiply-add before SSSE3
     static constexpr bool kHasRoundingMultiply = false;  // nor a rounding one
+    static constexpr bool kHasByteShuffle = false;
 
     static V Set1(int32_t x) { return _mm_set1_epi32(x); }
     static V Set16(int16_t x) { return _mm_set1_epi16(x); }
