@@ -9,10 +9,10 @@
 //   DeviceDraw   the same effect drawn through EmberDevice into the engine's software
 //                device on a 1366 × 768 screen (16 × 16 additive quads, one texture)
 //   PrebuiltQuads  the software device drawing the same quads already converted
-//   DeviceWholePixels  the software device doing about pixman's work below: the same picture
-//                at the same places, upright, unscaled, white, added (one, one); what the
-//                device itself costs, apart from turning, filtering and tinting. (The quads
-//                reach its fixed-weight bilinear loop, not yet its plain 1:1 copy.)
+//   DeviceWholePixels  the software device doing pixman's work below: the same picture at
+//                the same places, upright on whole pixels, white, one texel a pixel on texel
+//                centres, added (one, one); what the device itself costs, apart from the
+//                turning, filtering and tinting the effect asks for
 //   Pixman       pixman adding the same 16 × 16 picture at the same 10,000 places (no
 //                colour modulation); goal: DeviceDraw within 1.5 times it
 // The machine may be shared: compare the lowest of several repetitions.
@@ -353,9 +353,10 @@ std::vector<std::pair<int, int>> PixmanPlaces(const Dense<NullDevice>& dense) {
     return places;
 }
 
-// The software device doing about pixman's work: the same 16 x 16 picture at the same places,
-// upright and unscaled, white, added (one, one). What the device costs of DeviceDraw's time,
-// apart from what the effect asks for (turning, filtering, tinting).
+// The software device doing pixman's work: the same 16 x 16 picture at the same whole-pixel
+// places, upright, white, one texel a pixel on texel centres, added (one, one). What the
+// device costs of DeviceDraw's time, apart from what the effect asks for (turning, filtering,
+// tinting).
 void DeviceWholePixels(benchmark::State& state) {
     Screen();
     std::vector<std::pair<int, int>> places;
@@ -369,10 +370,11 @@ void DeviceWholePixels(benchmark::State& state) {
                                       CEmberParticleLibrary::kScreenVertexFormat);
     auto* vertices = reinterpret_cast<CorvaneEngine::ColoredVertex*>(all.GetEngineVertices()->Lock(0, uint32_t(quads) * 4));
     for (const auto& [x, y] : places) {
-        // Engine x runs with the pixel columns, engine y up from the bottom. Corners in the
-        // engine's order: top-left, bottom-left, top-right, bottom-right.
-        const float left = float(x) - 0.5f, right = left + kDot;
-        const float top = float(kScreenHeight - y) + 0.5f, bottom = top - kDot;
+        // Engine x runs with the pixel columns, engine y up from the bottom; corners on whole
+        // units put the texel centres on the pixel centres. Corners in the engine's order:
+        // top-left, bottom-left, top-right, bottom-right.
+        const float left = float(x), right = left + kDot;
+        const float top = float(kScreenHeight - y), bottom = top - kDot;
         *vertices++ = {left, top, 0, 0, 0, 1, 0xFFFFFFFFu, 0, 0};
         *vertices++ = {left, bottom, 0, 0, 0, 1, 0xFFFFFFFFu, 0, 1};
         *vertices++ = {right, top, 0, 0, 0, 1, 0xFFFFFFFFu, 1, 0};
