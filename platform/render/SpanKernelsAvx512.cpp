@@ -75,6 +75,11 @@ struct Ops {
         const V alphaWords = _mm512_broadcast_i32x4(_mm_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15));
         return _mm512_shuffle_epi8(a, alphaWords);
     }
+    // Each packed pixel's alpha in both of its 16-bit halves, in one byte shuffle.
+    static V AlphaPairs(V pixels) {
+        const V pairs = _mm512_broadcast_i32x4(_mm_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1));
+        return _mm512_shuffle_epi8(pixels, pairs);
+    }
 };
 
 #include "platform/render/SpanKernelsImpl.h"

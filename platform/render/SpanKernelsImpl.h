@@ -525,6 +525,63 @@ void KernelShiftedColumns(const SpanJob& job) {
     }
 }
 
+// The alpha blend of packed pixels without unpacking them to words: each pixel's even bytes
+// (blue, red) and odd bytes (green, alpha) masked and shifted into 16-bit lanes in place, all
+// four multiplied by one vector of the pixels' alpha pairs. The same Mul8 products and sums
+// as BlendWords, channel for channel; each sum is at most 255, so the odd one shifts back
+// without carrying. Alpha comes out opaque.
+template <class S>
+inline __attribute__((always_inline)) typename S::V BlendAlphaPacked(typename S::V source,
+                                                                    typename S::V destination) {
+    using V = typename S::V;
+    using W = Vectors<S>;
+    const V lowBytes = S::Set16(0x00FF);
+    const V alpha = S::AlphaPairs(source), inverse = S::Xor(alpha, lowBytes);
+    const V even = S::Add16(W::Mul8(S::And(source, lowBytes), alpha), W::Mul8(S::And(destination, lowBytes), inverse));
+    const V odd = S::Add16(W::Mul8(S::template Srl16<8>(source), alpha),
+                           W::Mul8(S::template Srl16<8>(destination), inverse));
+    return S::Or(S::Or(even, S::template Sll16<8>(odd)), S::Set1(static_cast<int32_t>(0xFF000000u)));
+}
+
+// Rows copied one texel a pixel, opaque or alpha blended, without a depth test (full-screen
+// pictures and layers): whole blocks with nothing else to track, then the row's last partial
+// block. Blocks with no alpha at all leave the target as it is.
+template <class S, SpanBlend kBlend>
+void KernelCopyRows(const SpanJob& job) {
+    static_assert(kBlend == SpanBlend::Opaque || kBlend == SpanBlend::Alpha);
+    using V = typename S::V;
+    constexpr int N = S::kLanes;
+    const V opaque = S::Set1(static_cast<int32_t>(0xFF000000u));
+    // Locals: the vector stores may alias anything, the job's fields included.
+    const int rows = job.rows, count = job.count;
+    const ptrdiff_t targetPitch = job.targetPitch, texelPitch = job.texelPitch;
+    const int whole = count / N * N;
+    const V keep = S::CmpGt32(S::Set1(count - whole), S::Iota());  // the last block's pixels
+    uint32_t* target = job.target;
+    const uint32_t* texels = job.texels;
+    for (int r = 0; r < rows; ++r, target += targetPitch, texels += texelPitch) {
+        for (int i = 0; i < whole; i += N) {
+            const V source = S::Load(texels + i);
+            if constexpr (kBlend == SpanBlend::Opaque) {
+                S::Store(target + i, S::Or(source, opaque));
+            } else {
+                if (S::NoneSet(source, opaque)) continue;
+                S::Store(target + i, BlendAlphaPacked<S>(source, S::Load(target + i)));
+            }
+        }
+        if (whole < count) {
+            const V source = S::Load(texels + whole), destination = S::Load(target + whole);
+            V result;
+            if constexpr (kBlend == SpanBlend::Opaque) {
+                result = S::Or(source, opaque);
+            } else {
+                result = BlendAlphaPacked<S>(source, destination);
+            }
+            S::Store(target + whole, S::Or(S::And(keep, result), S::AndNot(keep, destination)));
+        }
+    }
+}
+
 // Rows of a rectangle: the same run on each, the target, depth and texel pointers moved down
 // by their pitches and the depth plane by its row step.
 template <class S, SpanSampler kSampler, SpanColor kColor, SpanBlend kBlend>
@@ -532,6 +589,13 @@ void Kernel(const SpanJob& request) {
     if constexpr (kSampler == SpanSampler::None || kSampler == SpanSampler::Point || kSampler == SpanSampler::Bilinear) {
         if (request.spans) {
             KernelSpans<S, kSampler, kColor, kBlend>(request);
+            return;
+        }
+    }
+    if constexpr (kSampler == SpanSampler::Copy && kColor == SpanColor::White &&
+                  (kBlend == SpanBlend::Opaque || kBlend == SpanBlend::Alpha)) {
+        if (!request.depth) {
+            KernelCopyRows<S, kBlend>(request);
             return;
         }
     }
