@@ -84,11 +84,11 @@ struct Ops {
                                               6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
         return _mm256_shuffle_epi8(a, alphaWords);
     }
-    // Each packed pixel's alpha in both of its 16-bit halves, in one byte shuffle.
-    static V AlphaPairs(V pixels) {
-        const V pairs = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, 3, -1, 3, -1, 7, -1,
-                                         7, -1, 11, -1, 11, -1, 15, -1, 15, -1);
-        return _mm256_shuffle_epi8(pixels, pairs);
+    // The high 16-bit half of each 32-bit lane, holding 0..255, copied to both halves.
+    static V HighWordPairs(V a) {
+        const V pairs = _mm256_setr_epi8(2, -1, 2, -1, 6, -1, 6, -1, 10, -1, 10, -1, 14, -1, 14, -1, 2, -1, 2, -1, 6, -1,
+                                         6, -1, 10, -1, 10, -1, 14, -1, 14, -1);
+        return _mm256_shuffle_epi8(a, pairs);
     }
 };
 

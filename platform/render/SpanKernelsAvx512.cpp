@@ -75,10 +75,10 @@ struct Ops {
         const V alphaWords = _mm512_broadcast_i32x4(_mm_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15));
         return _mm512_shuffle_epi8(a, alphaWords);
     }
-    // Each packed pixel's alpha in both of its 16-bit halves, in one byte shuffle.
-    static V AlphaPairs(V pixels) {
-        const V pairs = _mm512_broadcast_i32x4(_mm_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1));
-        return _mm512_shuffle_epi8(pixels, pairs);
+    // The high 16-bit half of each 32-bit lane, holding 0..255, copied to both halves.
+    static V HighWordPairs(V a) {
+        const V pairs = _mm512_broadcast_i32x4(_mm_setr_epi8(2, -1, 2, -1, 6, -1, 6, -1, 10, -1, 10, -1, 14, -1, 14, -1));
+        return _mm512_shuffle_epi8(a, pairs);
     }
 };
 

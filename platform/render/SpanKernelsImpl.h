@@ -525,32 +525,52 @@ void KernelShiftedColumns(const SpanJob& job) {
     }
 }
 
-// The alpha blend of packed pixels without unpacking them to words: each pixel's even bytes
+// Texels copied to packed pixels without unpacking them to words: each pixel's even bytes
 // (blue, red) and odd bytes (green, alpha) masked and shifted into 16-bit lanes in place, all
-// four multiplied by one vector of the pixels' alpha pairs. The same Mul8 products and sums
-// as BlendWords, channel for channel; each sum is at most 255, so the odd one shifts back
-// without carrying. Alpha comes out opaque.
-template <class S>
-inline __attribute__((always_inline)) typename S::V BlendAlphaPacked(typename S::V source,
-                                                                    typename S::V destination) {
-    using V = typename S::V;
-    using W = Vectors<S>;
-    const V lowBytes = S::Set16(0x00FF);
-    const V alpha = S::AlphaPairs(source), inverse = S::Xor(alpha, lowBytes);
-    const V even = S::Add16(W::Mul8(S::And(source, lowBytes), alpha), W::Mul8(S::And(destination, lowBytes), inverse));
-    const V odd = S::Add16(W::Mul8(S::template Srl16<8>(source), alpha),
-                           W::Mul8(S::template Srl16<8>(destination), inverse));
-    return S::Or(S::Or(even, S::template Sll16<8>(odd)), S::Set1(static_cast<int32_t>(0xFF000000u)));
-}
-
-// Rows copied one texel a pixel, opaque or alpha blended, without a depth test (full-screen
-// pictures and layers): whole blocks with nothing else to track, then the row's last partial
-// block. Blocks with no alpha at all leave the target as it is.
-template <class S, SpanBlend kBlend>
-void KernelCopyRows(const SpanJob& job) {
+// multiplied by one vector of the pixels' alpha pairs where they blend. The same Mul8 products
+// and sums as KernelRow's constant colour and BlendWords, channel for channel; each sum is at
+// most 255, so the odd one shifts back without carrying. Alpha comes out opaque.
+template <class S, SpanColor kColor, SpanBlend kBlend>
+struct PackedCopy {
+    static_assert(kColor == SpanColor::White || kColor == SpanColor::Constant);
     static_assert(kBlend == SpanBlend::Opaque || kBlend == SpanBlend::Alpha);
     using V = typename S::V;
+    using W = Vectors<S>;
+
+    V lowBytes, opaque, colorEven, colorOdd;
+
+    explicit PackedCopy(uint32_t color)
+        : lowBytes(S::Set16(0x00FF)), opaque(S::Set1(static_cast<int32_t>(0xFF000000u))) {
+        const V c = S::Set1(static_cast<int32_t>(color));
+        colorEven = S::And(c, lowBytes);
+        colorOdd = S::template Srl16<8>(c);
+    }
+
+    V Pixels(V source, V destination) const {
+        if constexpr (kColor == SpanColor::White && kBlend == SpanBlend::Opaque) return S::Or(source, opaque);
+        V even = S::And(source, lowBytes), odd = S::template Srl16<8>(source);
+        if constexpr (kColor == SpanColor::Constant) {
+            even = W::Mul8(even, colorEven);
+            odd = W::Mul8(odd, colorOdd);
+        }
+        if constexpr (kBlend == SpanBlend::Alpha) {
+            const V alpha = S::HighWordPairs(odd), inverse = S::Xor(alpha, lowBytes);
+            even = S::Add16(W::Mul8(even, alpha), W::Mul8(S::And(destination, lowBytes), inverse));
+            odd = S::Add16(W::Mul8(odd, alpha), W::Mul8(S::template Srl16<8>(destination), inverse));
+        }
+        return S::Or(S::Or(even, S::template Sll16<8>(odd)), opaque);
+    }
+};
+
+// Rows copied one texel a pixel, white or in a constant colour, opaque or alpha blended,
+// without a depth test (full-screen pictures, layers, sprites): whole blocks with nothing else
+// to track, then the row's last partial block. Blocks whose texels have no alpha at all leave
+// the target as it is.
+template <class S, SpanColor kColor, SpanBlend kBlend>
+void KernelCopyRows(const SpanJob& job) {
+    using V = typename S::V;
     constexpr int N = S::kLanes;
+    const PackedCopy<S, kColor, kBlend> copy(job.color);
     const V opaque = S::Set1(static_cast<int32_t>(0xFF000000u));
     // Locals: the vector stores may alias anything, the job's fields included.
     const int rows = job.rows, count = job.count;
@@ -561,22 +581,19 @@ void KernelCopyRows(const SpanJob& job) {
     const uint32_t* texels = job.texels;
     for (int r = 0; r < rows; ++r, target += targetPitch, texels += texelPitch) {
         for (int i = 0; i < whole; i += N) {
+            // Each texel row is a new stream to the hardware prefetcher: asked for two rows ahead.
+            if (r + 2 < rows) __builtin_prefetch(texels + 2 * texelPitch + i);
             const V source = S::Load(texels + i);
             if constexpr (kBlend == SpanBlend::Opaque) {
-                S::Store(target + i, S::Or(source, opaque));
+                S::Store(target + i, copy.Pixels(source, source));
             } else {
                 if (S::NoneSet(source, opaque)) continue;
-                S::Store(target + i, BlendAlphaPacked<S>(source, S::Load(target + i)));
+                S::Store(target + i, copy.Pixels(source, S::Load(target + i)));
             }
         }
         if (whole < count) {
-            const V source = S::Load(texels + whole), destination = S::Load(target + whole);
-            V result;
-            if constexpr (kBlend == SpanBlend::Opaque) {
-                result = S::Or(source, opaque);
-            } else {
-                result = BlendAlphaPacked<S>(source, destination);
-            }
+            const V destination = S::Load(target + whole);
+            const V result = copy.Pixels(S::Load(texels + whole), destination);
             S::Store(target + whole, S::Or(S::And(keep, result), S::AndNot(keep, destination)));
         }
     }
@@ -592,10 +609,10 @@ void Kernel(const SpanJob& request) {
             return;
         }
     }
-    if constexpr (kSampler == SpanSampler::Copy && kColor == SpanColor::White &&
+    if constexpr (kSampler == SpanSampler::Copy && kColor != SpanColor::Gouraud &&
                   (kBlend == SpanBlend::Opaque || kBlend == SpanBlend::Alpha)) {
         if (!request.depth) {
-            KernelCopyRows<S, kBlend>(request);
+            KernelCopyRows<S, kColor, kBlend>(request);
             return;
         }
     }

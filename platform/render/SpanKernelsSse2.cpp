@@ -86,10 +86,9 @@ struct Ops {
     static V AlphaBroadcast16(V a) {
         return _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
     }
-    // Each packed pixel's alpha in both of its 16-bit halves.
-    static V AlphaPairs(V pixels) {
-        const V alpha = _mm_srli_epi32(pixels, 24);
-        return _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+    // The high 16-bit half of each 32-bit lane copied to both halves.
+    static V HighWordPairs(V a) {
+        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, _MM_SHUFFLE(3, 3, 1, 1)), _MM_SHUFFLE(3, 3, 1, 1));
     }
 };
 

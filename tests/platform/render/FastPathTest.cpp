@@ -661,7 +661,7 @@ TEST_P(FastPaths, GlyphsMatchTheReferenceAndOnlyWholePixelsSkipTheSetup) {
 // texture, an opaque one first and alpha-blended ones over it. Their texels come in runs of
 // transparent, opaque and partly transparent ones that start and end anywhere in a block of the
 // span loops; the target's rows end inside a block, and some layers are moved by whole pixels,
-// partly off the target.
+// partly off the target, or drawn in a colour.
 void DrawLayers(RenderDevice& device) {
     constexpr uint32_t kWidth = 100, kHeight = 24, kTextureWidth = 128, kTextureHeight = 32;
     std::mt19937 random(41);
@@ -681,11 +681,18 @@ void DrawLayers(RenderDevice& device) {
                         RenderTest::TextureTransform(float(kWidth) / kTextureWidth, float(kHeight) / kTextureHeight,
                                                      0.5f / kTextureWidth, 0.5f / kTextureHeight));
     RenderTest::DrawQuad(device, 0, 0, kWidth, kHeight, 0xFFFFFFFFu);
+    RenderTest::DrawQuad(device, 30, 2, 90, 12, 0xFFC0E0FFu);  // opaque in a colour
     device.SetRenderState(RenderState::AlphaBlendEnable, 1u);
     device.SetRenderState(RenderState::SourceBlend, BlendFactor::SourceAlpha);
     device.SetRenderState(RenderState::DestinationBlend, BlendFactor::InverseSourceAlpha);
-    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{-5, 3}, std::pair{7, -2}, std::pair{1, 1}}) {
-        RenderTest::DrawQuad(device, float(x), float(y), float(x + int(kWidth)), float(y + int(kHeight)), 0xFFFFFFFFu);
+    struct Layer {
+        int x, y;
+        uint32_t color;
+    };
+    for (const Layer& layer : {Layer{0, 0, 0xFFFFFFFFu}, Layer{-5, 3, 0xC0FFFFFFu}, Layer{7, -2, 0x80FF8040u},
+                               Layer{1, 1, 0xFFFFFFFFu}}) {
+        RenderTest::DrawQuad(device, float(layer.x), float(layer.y), float(layer.x + int(kWidth)),
+                             float(layer.y + int(kHeight)), layer.color);
     }
     device.EndScene();
 }
