@@ -434,6 +434,7 @@ struct ShiftedColumns {
         if constexpr (S::kHasWeightPairs) {
             pairsU = W::WeightPairs(job.fu);
             pairsV = W::WeightPairs(job.fv);
+            pairsVUpward = W::WeightPairs(256 - job.fv);
         }
         fu = S::Set16(static_cast<int16_t>(job.fu));
         fv = S::Set16(static_cast<int16_t>(job.fv));
@@ -459,6 +460,40 @@ struct ShiftedColumns {
             return W::Lerp(top, bottom, fv);
         }
     }
+
+    // With weight pairs: one texel row filtered across into the low byte of each 16-bit lane
+    // (kHigh false, as Across) or into the high byte (the low one 0), so that rows filtered
+    // alternately into each pair up for the blend down with one OR.
+    template <bool kHigh>
+    void AcrossInto(const uint32_t* texels, V& low, V& high) const {
+        const V bias = S::Set8(static_cast<char>(0x80)), round = S::Set16(0x0080);
+        const V l = S::Xor(S::Load(texels), bias), r = S::Xor(S::Load(texels + 1), bias);
+        low = Place<kHigh>(S::Add16(S::MulAddBytes(pairsU, S::Interleave8Lo(l, r)), round));
+        high = Place<kHigh>(S::Add16(S::MulAddBytes(pairsU, S::Interleave8Hi(l, r)), round));
+    }
+
+    // Two rows from AcrossInto, one in each byte, blended down: the weights in the bytes' order.
+    template <bool kUpperInHigh>
+    V DownPaired(V rows) const {
+        return W::LerpPaired(kUpperInHigh ? pairsVUpward : pairsV, rows);
+    }
+
+    V pairsVUpward{};  // pairsV with its bytes swapped: the upper row's weight in the high byte
+
+private:
+    template <bool kHigh>
+    static V Place(V sum) {
+        if constexpr (kHigh) {
+            return S::And(sum, S::Set16(static_cast<int16_t>(0xFF00)));
+        } else {
+            return S::template Srl16<8>(sum);
+        }
+    }
+};
+
+template <bool kValue>
+struct ByteSide {
+    static constexpr bool kHigh = kValue;
 };
 
 template <class S, SpanColor kColor, SpanBlend kBlend>
@@ -471,56 +506,85 @@ void KernelShiftedColumns(const SpanJob& job) {
     const V opaque = S::Set1(static_cast<int32_t>(0xFF000000u));
     const V alphaWords = S::Unpack8Lo(opaque);
     const V constant16 = S::Unpack8Lo(S::Set1(static_cast<int32_t>(job.color)));
+
+    // One block of a pixel row from its filtered texels, as 16-bit channels.
+    const auto drawBlock = [&](uint32_t* target, V low, V high, V keep, bool partial) {
+        if constexpr (kColor == SpanColor::Constant) {
+            low = W::Mul8(low, constant16);
+            high = W::Mul8(high, constant16);
+        }
+        // Fully transparent after the colour: the alpha blend leaves the destination as it is.
+        // (Alpha-add would too, but the texel test already finds nearly all such blocks.)
+        if constexpr (kBlend == SpanBlend::Alpha) {
+            if (S::NoneSet(S::Or(low, high), alphaWords)) return;
+        }
+        if constexpr (kBlend == SpanBlend::Opaque) {
+            const V result = S::Or(S::Pack16(low, high), opaque);
+            S::Store(target, partial ? S::Or(S::And(keep, result), S::AndNot(keep, S::Load(target))) : result);
+            return;
+        }
+        const V destination = S::Load(target);
+        V result;
+        if constexpr (kBlend == SpanBlend::Add) {
+            result = S::AddSatU8(S::Pack16(low, high), destination);
+        } else if constexpr (kBlend == SpanBlend::AlphaAdd) {
+            const V added = S::Pack16(W::Mul8(low, S::AlphaBroadcast16(low)), W::Mul8(high, S::AlphaBroadcast16(high)));
+            result = S::AddSatU8(added, destination);
+        } else {
+            result = BlendWords<S, kBlend>(low, high, destination);
+        }
+        result = S::Or(result, opaque);
+        S::Store(target, partial ? S::Or(S::And(keep, result), S::AndNot(keep, destination)) : result);
+    };
+
     for (int i = 0; i < job.count; i += N) {
         const int length = job.count - i;
+        const bool partial = length < N;
         // A partial block keeps the pixels past the run as they were (the buffers are padded).
-        const V keep = length < N ? S::CmpGt32(S::Set1(length), S::Iota()) : S::Set1(-1);
+        const V keep = partial ? S::CmpGt32(S::Set1(length), S::Iota()) : S::Set1(-1);
         const uint32_t* above = job.texels + i;
         V topLow, topHigh, topAlpha{};
         filter.Across(above, topLow, topHigh);
         if constexpr (kSkipsClear) topAlpha = S::Or(S::Load(above), S::Load(above + 1));
         const uint32_t* below = job.texelsBelow + i;
         uint32_t* target = job.target + i;
-        for (int r = 0; r < job.rows; ++r, below += job.texelPitch, target += job.targetPitch) {
-            V bottomLow, bottomHigh;
-            filter.Across(below, bottomLow, bottomHigh);
-            if constexpr (kSkipsClear) {
-                const V bottomAlpha = S::Or(S::Load(below), S::Load(below + 1));
-                const bool clear = S::NoneSet(S::Or(topAlpha, bottomAlpha), opaque);
-                topAlpha = bottomAlpha;
-                if (clear) {
-                    topLow = bottomLow, topHigh = bottomHigh;
-                    continue;
+        // Whether all four texels of every pixel of the block have no alpha (then it is skipped).
+        const auto clearBelow = [&](const uint32_t* texels) {
+            if constexpr (!kSkipsClear) return false;
+            const V bottomAlpha = S::Or(S::Load(texels), S::Load(texels + 1));
+            const bool clear = S::NoneSet(S::Or(topAlpha, bottomAlpha), opaque);
+            topAlpha = bottomAlpha;
+            return clear;
+        };
+        if constexpr (S::kHasWeightPairs) {
+            // The lower texel row of each pixel row goes to the byte its upper one is not in:
+            // low, then high, then low again, and each pair is one OR.
+            const auto pixelRow = [&](auto side) {
+                constexpr bool kLowerInHigh = decltype(side)::kHigh;
+                V bottomLow, bottomHigh;
+                filter.template AcrossInto<kLowerInHigh>(below, bottomLow, bottomHigh);
+                if (!clearBelow(below)) {
+                    drawBlock(target, filter.template DownPaired<!kLowerInHigh>(S::Or(topLow, bottomLow)),
+                              filter.template DownPaired<!kLowerInHigh>(S::Or(topHigh, bottomHigh)), keep, partial);
                 }
+                topLow = bottomLow, topHigh = bottomHigh;
+                below += job.texelPitch, target += job.targetPitch;
+            };
+            int r = 0;
+            for (; r + 1 < job.rows; r += 2) {
+                pixelRow(ByteSide<true>{});
+                pixelRow(ByteSide<false>{});
             }
-            V low = filter.Down(topLow, bottomLow), high = filter.Down(topHigh, bottomHigh);
-            topLow = bottomLow, topHigh = bottomHigh;
-            if constexpr (kColor == SpanColor::Constant) {
-                low = W::Mul8(low, constant16);
-                high = W::Mul8(high, constant16);
+            if (r < job.rows) pixelRow(ByteSide<true>{});
+        } else {
+            for (int r = 0; r < job.rows; ++r, below += job.texelPitch, target += job.targetPitch) {
+                V bottomLow, bottomHigh;
+                filter.Across(below, bottomLow, bottomHigh);
+                if (!clearBelow(below)) {
+                    drawBlock(target, filter.Down(topLow, bottomLow), filter.Down(topHigh, bottomHigh), keep, partial);
+                }
+                topLow = bottomLow, topHigh = bottomHigh;
             }
-            // Fully transparent after the colour: the alpha blend leaves the destination as it is.
-            // (Alpha-add would too, but the texel test above already finds nearly all such blocks.)
-            if constexpr (kBlend == SpanBlend::Alpha) {
-                if (S::NoneSet(S::Or(low, high), alphaWords)) continue;
-            }
-            if constexpr (kBlend == SpanBlend::Opaque) {
-                const V result = S::Or(S::Pack16(low, high), opaque);
-                S::Store(target, length >= N ? result : S::Or(S::And(keep, result), S::AndNot(keep, S::Load(target))));
-                continue;
-            }
-            const V destination = S::Load(target);
-            V result;
-            if constexpr (kBlend == SpanBlend::Add) {
-                result = S::AddSatU8(S::Pack16(low, high), destination);
-            } else if constexpr (kBlend == SpanBlend::AlphaAdd) {
-                const V added = S::Pack16(W::Mul8(low, S::AlphaBroadcast16(low)), W::Mul8(high, S::AlphaBroadcast16(high)));
-                result = S::AddSatU8(added, destination);
-            } else {
-                result = BlendWords<S, kBlend>(low, high, destination);
-            }
-            result = S::Or(result, opaque);
-            S::Store(target, length >= N ? result : S::Or(S::And(keep, result), S::AndNot(keep, destination)));
         }
     }
 }
