@@ -420,6 +420,8 @@ void KernelSpans(const SpanJob& request) {
 // KernelRow's Shifted sampler and blends, with fewer steps where exactness allows:
 //  - with weight pairs, each row is filtered across straight into the biased bytes the blend
 //    down takes: adding 0x0080 in place of 0x8080 flips the result's top bit (x ^ 0x80);
+//    and the rows go alternately to the low and the high byte of each 16-bit lane, so that two
+//    neighbouring rows pair up for the blend down with one OR (weights in the bytes' order);
 //  - blocks are skipped where all four texels of every pixel have no alpha (raw texels: a
 //    subset of the blocks whose filtered alpha is 0, so the skip changes no pixel);
 //  - the alpha-add blend saturates bytes: packing 16-bit sums of two bytes saturates the same.
@@ -428,7 +430,8 @@ struct ShiftedColumns {
     using V = typename S::V;
     using W = Vectors<S>;
 
-    V pairsU{}, pairsV{}, fu{}, fv{};
+    // pairsVUpward: pairsV with its bytes swapped, for the upper row in the high byte.
+    V pairsU{}, pairsV{}, pairsVUpward{}, fu{}, fv{};
 
     explicit ShiftedColumns(const SpanJob& job) {
         if constexpr (S::kHasWeightPairs) {
@@ -442,28 +445,19 @@ struct ShiftedColumns {
 
     // One texel row filtered across: biased bytes in 16-bit lanes with weight pairs, else plain.
     void Across(const uint32_t* texels, V& low, V& high) const {
-        const V left = S::Load(texels), right = S::Load(texels + 1);
         if constexpr (S::kHasWeightPairs) {
-            const V bias = S::Set8(static_cast<char>(0x80)), round = S::Set16(0x0080);
-            const V l = S::Xor(left, bias), r = S::Xor(right, bias);
-            low = S::template Srl16<8>(S::Add16(S::MulAddBytes(pairsU, S::Interleave8Lo(l, r)), round));
-            high = S::template Srl16<8>(S::Add16(S::MulAddBytes(pairsU, S::Interleave8Hi(l, r)), round));
+            AcrossInto<false>(texels, low, high);
         } else {
-            W::Across(left, right, pairsU, fu, low, high);
+            W::Across(S::Load(texels), S::Load(texels + 1), pairsU, fu, low, high);
         }
     }
 
-    V Down(V top, V bottom) const {
-        if constexpr (S::kHasWeightPairs) {
-            return W::LerpPaired(pairsV, S::Or(top, S::template Sll16<8>(bottom)));
-        } else {
-            return W::Lerp(top, bottom, fv);
-        }
-    }
+    // Without weight pairs: two rows filtered across, blended down.
+    V Down(V top, V bottom) const { return W::Lerp(top, bottom, fv); }
 
     // With weight pairs: one texel row filtered across into the low byte of each 16-bit lane
-    // (kHigh false, as Across) or into the high byte (the low one 0), so that rows filtered
-    // alternately into each pair up for the blend down with one OR.
+    // or (kHigh) into the high byte, the other byte 0, so that rows filtered alternately into
+    // each pair up for the blend down with one OR.
     template <bool kHigh>
     void AcrossInto(const uint32_t* texels, V& low, V& high) const {
         const V bias = S::Set8(static_cast<char>(0x80)), round = S::Set16(0x0080);
@@ -477,8 +471,6 @@ struct ShiftedColumns {
     V DownPaired(V rows) const {
         return W::LerpPaired(kUpperInHigh ? pairsVUpward : pairsV, rows);
     }
-
-    V pairsVUpward{};  // pairsV with its bytes swapped: the upper row's weight in the high byte
 
 private:
     template <bool kHigh>
