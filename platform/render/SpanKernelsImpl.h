@@ -535,17 +535,20 @@ void KernelShiftedColumns(const SpanJob& job) {
         // A partial block keeps the pixels past the run as they were (the buffers are padded).
         const V keep = partial ? S::CmpGt32(S::Set1(length), S::Iota()) : S::Set1(-1);
         const uint32_t* above = job.texels + i;
-        V topLow, topHigh, topAlpha{};
+        V topLow, topHigh;
         filter.Across(above, topLow, topHigh);
-        if constexpr (kSkipsClear) topAlpha = S::Or(S::Load(above), S::Load(above + 1));
+        // Whether a texel row has no alpha in any texel the block reads from it.
+        const auto noAlpha = [&opaque](const uint32_t* texels) {
+            return S::NoneSet(S::Or(S::Load(texels), S::Load(texels + 1)), opaque);
+        };
+        bool topClear = kSkipsClear && noAlpha(above);
         const uint32_t* below = job.texelsBelow + i;
         uint32_t* target = job.target + i;
         // Whether all four texels of every pixel of the block have no alpha (then it is skipped).
         const auto clearBelow = [&](const uint32_t* texels) {
             if constexpr (!kSkipsClear) return false;
-            const V bottomAlpha = S::Or(S::Load(texels), S::Load(texels + 1));
-            const bool clear = S::NoneSet(S::Or(topAlpha, bottomAlpha), opaque);
-            topAlpha = bottomAlpha;
+            const bool bottomClear = noAlpha(texels), clear = topClear && bottomClear;
+            topClear = bottomClear;
             return clear;
         };
         if constexpr (S::kHasWeightPairs) {
