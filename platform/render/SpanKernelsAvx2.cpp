@@ -103,6 +103,12 @@ struct Ops {
                                               6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
         return _mm256_shuffle_epi8(a, alphaWords);
     }
+    // The high 16-bit half of each 32-bit lane, holding 0..255, copied to both halves.
+    static V HighWordPairs(V a) {
+        const V pairs = _mm256_setr_epi8(2, -1, 2, -1, 6, -1, 6, -1, 10, -1, 10, -1, 14, -1, 14, -1, 2, -1, 2, -1, 6, -1,
+                                         6, -1, 10, -1, 10, -1, 14, -1, 14, -1);
+        return _mm256_shuffle_epi8(a, pairs);
+    }
 };
 
 #include "platform/render/SpanKernelsImpl.h"

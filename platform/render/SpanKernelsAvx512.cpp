@@ -92,6 +92,11 @@ struct Ops {
         const V alphaWords = _mm512_broadcast_i32x4(_mm_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15));
         return _mm512_shuffle_epi8(a, alphaWords);
     }
+    // The high 16-bit half of each 32-bit lane, holding 0..255, copied to both halves.
+    static V HighWordPairs(V a) {
+        const V pairs = _mm512_broadcast_i32x4(_mm_setr_epi8(2, -1, 2, -1, 6, -1, 6, -1, 10, -1, 10, -1, 14, -1, 14, -1));
+        return _mm512_shuffle_epi8(a, pairs);
+    }
 };
 
 #include "platform/render/SpanKernelsImpl.h"

@@ -462,6 +462,8 @@ void KernelSpans(const SpanJob& request) {
 // KernelRow's Shifted sampler and blends, with fewer steps where exactness allows:
 //  - with weight pairs, each row is filtered across straight into the biased bytes the blend
 //    down takes: adding 0x0080 in place of 0x8080 flips the result's top bit (x ^ 0x80);
+//    and the rows go alternately to the low and the high byte of each 16-bit lane, so that two
+//    neighbouring rows pair up for the blend down with one OR (weights in the bytes' order);
 //  - blocks are skipped where all four texels of every pixel have no alpha (raw texels: a
 //    subset of the blocks whose filtered alpha is 0, so the skip changes no pixel);
 //  - the alpha-add blend saturates bytes: packing 16-bit sums of two bytes saturates the same.
@@ -470,12 +472,14 @@ struct ShiftedColumns {
     using V = typename S::V;
     using W = Vectors<S>;
 
-    V pairsU{}, pairsV{}, fu{}, fv{};
+    // pairsVUpward: pairsV with its bytes swapped, for the upper row in the high byte.
+    V pairsU{}, pairsV{}, pairsVUpward{}, fu{}, fv{};
 
     explicit ShiftedColumns(const SpanJob& job) {
         if constexpr (S::kHasWeightPairs) {
             pairsU = W::WeightPairs(job.fu);
             pairsV = W::WeightPairs(job.fv);
+            pairsVUpward = W::WeightPairs(256 - job.fv);
         }
         fu = S::Set16(static_cast<int16_t>(job.fu));
         fv = S::Set16(static_cast<int16_t>(job.fv));
@@ -483,24 +487,47 @@ struct ShiftedColumns {
 
     // One texel row filtered across: biased bytes in 16-bit lanes with weight pairs, else plain.
     void Across(const uint32_t* texels, V& low, V& high) const {
-        const V left = S::Load(texels), right = S::Load(texels + 1);
         if constexpr (S::kHasWeightPairs) {
-            const V bias = S::Set8(static_cast<char>(0x80)), round = S::Set16(0x0080);
-            const V l = S::Xor(left, bias), r = S::Xor(right, bias);
-            low = S::template Srl16<8>(S::Add16(S::MulAddBytes(pairsU, S::Interleave8Lo(l, r)), round));
-            high = S::template Srl16<8>(S::Add16(S::MulAddBytes(pairsU, S::Interleave8Hi(l, r)), round));
+            AcrossInto<false>(texels, low, high);
         } else {
-            W::Across(left, right, pairsU, fu, low, high);
+            W::Across(S::Load(texels), S::Load(texels + 1), pairsU, fu, low, high);
         }
     }
 
-    V Down(V top, V bottom) const {
-        if constexpr (S::kHasWeightPairs) {
-            return W::LerpPaired(pairsV, S::Or(top, S::template Sll16<8>(bottom)));
+    // Without weight pairs: two rows filtered across, blended down.
+    V Down(V top, V bottom) const { return W::Lerp(top, bottom, fv); }
+
+    // With weight pairs: one texel row filtered across into the low byte of each 16-bit lane
+    // or (kHigh) into the high byte, the other byte 0, so that rows filtered alternately into
+    // each pair up for the blend down with one OR.
+    template <bool kHigh>
+    void AcrossInto(const uint32_t* texels, V& low, V& high) const {
+        const V bias = S::Set8(static_cast<char>(0x80)), round = S::Set16(0x0080);
+        const V l = S::Xor(S::Load(texels), bias), r = S::Xor(S::Load(texels + 1), bias);
+        low = Place<kHigh>(S::Add16(S::MulAddBytes(pairsU, S::Interleave8Lo(l, r)), round));
+        high = Place<kHigh>(S::Add16(S::MulAddBytes(pairsU, S::Interleave8Hi(l, r)), round));
+    }
+
+    // Two rows from AcrossInto, one in each byte, blended down: the weights in the bytes' order.
+    template <bool kUpperInHigh>
+    V DownPaired(V rows) const {
+        return W::LerpPaired(kUpperInHigh ? pairsVUpward : pairsV, rows);
+    }
+
+private:
+    template <bool kHigh>
+    static V Place(V sum) {
+        if constexpr (kHigh) {
+            return S::And(sum, S::Set16(static_cast<int16_t>(0xFF00)));
         } else {
-            return W::Lerp(top, bottom, fv);
+            return S::template Srl16<8>(sum);
         }
     }
+};
+
+template <bool kValue>
+struct ByteSide {
+    static constexpr bool kHigh = kValue;
 };
 
 template <class S, SpanColor kColor, SpanBlend kBlend>
@@ -513,56 +540,162 @@ void KernelShiftedColumns(const SpanJob& job) {
     const V opaque = S::Set1(static_cast<int32_t>(0xFF000000u));
     const V alphaWords = S::Unpack8Lo(opaque);
     const V constant16 = S::Unpack8Lo(S::Set1(static_cast<int32_t>(job.color)));
+
+    // One block of a pixel row from its filtered texels, as 16-bit channels.
+    const auto drawBlock = [&](uint32_t* target, V low, V high, V keep, bool partial) {
+        if constexpr (kColor == SpanColor::Constant) {
+            low = W::Mul8(low, constant16);
+            high = W::Mul8(high, constant16);
+        }
+        // Fully transparent after the colour: the alpha blend leaves the destination as it is.
+        // (Alpha-add would too, but the texel test already finds nearly all such blocks.)
+        if constexpr (kBlend == SpanBlend::Alpha) {
+            if (S::NoneSet(S::Or(low, high), alphaWords)) return;
+        }
+        if constexpr (kBlend == SpanBlend::Opaque) {
+            const V result = S::Or(S::Pack16(low, high), opaque);
+            S::Store(target, partial ? S::Or(S::And(keep, result), S::AndNot(keep, S::Load(target))) : result);
+            return;
+        }
+        const V destination = S::Load(target);
+        V result;
+        if constexpr (kBlend == SpanBlend::Add) {
+            result = S::AddSatU8(S::Pack16(low, high), destination);
+        } else if constexpr (kBlend == SpanBlend::AlphaAdd) {
+            const V added = S::Pack16(W::Mul8(low, S::AlphaBroadcast16(low)), W::Mul8(high, S::AlphaBroadcast16(high)));
+            result = S::AddSatU8(added, destination);
+        } else {
+            result = BlendWords<S, kBlend>(low, high, destination);
+        }
+        result = S::Or(result, opaque);
+        S::Store(target, partial ? S::Or(S::And(keep, result), S::AndNot(keep, destination)) : result);
+    };
+
     for (int i = 0; i < job.count; i += N) {
         const int length = job.count - i;
+        const bool partial = length < N;
         // A partial block keeps the pixels past the run as they were (the buffers are padded).
-        const V keep = length < N ? S::CmpGt32(S::Set1(length), S::Iota()) : S::Set1(-1);
+        const V keep = partial ? S::CmpGt32(S::Set1(length), S::Iota()) : S::Set1(-1);
         const uint32_t* above = job.texels + i;
-        V topLow, topHigh, topAlpha{};
+        V topLow, topHigh;
         filter.Across(above, topLow, topHigh);
-        if constexpr (kSkipsClear) topAlpha = S::Or(S::Load(above), S::Load(above + 1));
+        // Whether a texel row has no alpha in any texel the block reads from it.
+        const auto noAlpha = [&opaque](const uint32_t* texels) {
+            return S::NoneSet(S::Or(S::Load(texels), S::Load(texels + 1)), opaque);
+        };
+        bool topClear = kSkipsClear && noAlpha(above);
         const uint32_t* below = job.texelsBelow + i;
         uint32_t* target = job.target + i;
-        for (int r = 0; r < job.rows; ++r, below += job.texelPitch, target += job.targetPitch) {
-            V bottomLow, bottomHigh;
-            filter.Across(below, bottomLow, bottomHigh);
-            if constexpr (kSkipsClear) {
-                const V bottomAlpha = S::Or(S::Load(below), S::Load(below + 1));
-                const bool clear = S::NoneSet(S::Or(topAlpha, bottomAlpha), opaque);
-                topAlpha = bottomAlpha;
-                if (clear) {
-                    topLow = bottomLow, topHigh = bottomHigh;
-                    continue;
+        // Whether all four texels of every pixel of the block have no alpha (then it is skipped).
+        const auto clearBelow = [&](const uint32_t* texels) {
+            if constexpr (!kSkipsClear) return false;
+            const bool bottomClear = noAlpha(texels), clear = topClear && bottomClear;
+            topClear = bottomClear;
+            return clear;
+        };
+        if constexpr (S::kHasWeightPairs) {
+            // The lower texel row of each pixel row goes to the byte its upper one is not in:
+            // low, then high, then low again, and each pair is one OR.
+            const auto pixelRow = [&](auto side) {
+                constexpr bool kLowerInHigh = decltype(side)::kHigh;
+                V bottomLow, bottomHigh;
+                filter.template AcrossInto<kLowerInHigh>(below, bottomLow, bottomHigh);
+                if (!clearBelow(below)) {
+                    drawBlock(target, filter.template DownPaired<!kLowerInHigh>(S::Or(topLow, bottomLow)),
+                              filter.template DownPaired<!kLowerInHigh>(S::Or(topHigh, bottomHigh)), keep, partial);
                 }
+                topLow = bottomLow, topHigh = bottomHigh;
+                below += job.texelPitch, target += job.targetPitch;
+            };
+            int r = 0;
+            for (; r + 1 < job.rows; r += 2) {
+                pixelRow(ByteSide<true>{});
+                pixelRow(ByteSide<false>{});
             }
-            V low = filter.Down(topLow, bottomLow), high = filter.Down(topHigh, bottomHigh);
-            topLow = bottomLow, topHigh = bottomHigh;
-            if constexpr (kColor == SpanColor::Constant) {
-                low = W::Mul8(low, constant16);
-                high = W::Mul8(high, constant16);
+            if (r < job.rows) pixelRow(ByteSide<true>{});
+        } else {
+            for (int r = 0; r < job.rows; ++r, below += job.texelPitch, target += job.targetPitch) {
+                V bottomLow, bottomHigh;
+                filter.Across(below, bottomLow, bottomHigh);
+                if (!clearBelow(below)) {
+                    drawBlock(target, filter.Down(topLow, bottomLow), filter.Down(topHigh, bottomHigh), keep, partial);
+                }
+                topLow = bottomLow, topHigh = bottomHigh;
             }
-            // Fully transparent after the colour: the alpha blend leaves the destination as it is.
-            // (Alpha-add would too, but the texel test above already finds nearly all such blocks.)
-            if constexpr (kBlend == SpanBlend::Alpha) {
-                if (S::NoneSet(S::Or(low, high), alphaWords)) continue;
-            }
+        }
+    }
+}
+
+// Texels copied to packed pixels without unpacking them to words: each pixel's even bytes
+// (blue, red) and odd bytes (green, alpha) masked and shifted into 16-bit lanes in place, all
+// multiplied by one vector of the pixels' alpha pairs where they blend. The same Mul8 products
+// and sums as KernelRow's constant colour and BlendWords, channel for channel; each sum is at
+// most 255, so the odd one shifts back without carrying. Alpha comes out opaque.
+template <class S, SpanColor kColor, SpanBlend kBlend>
+struct PackedCopy {
+    static_assert(kColor == SpanColor::White || kColor == SpanColor::Constant);
+    static_assert(kBlend == SpanBlend::Opaque || kBlend == SpanBlend::Alpha);
+    using V = typename S::V;
+    using W = Vectors<S>;
+
+    V lowBytes, opaque, colorEven, colorOdd;
+
+    explicit PackedCopy(uint32_t color)
+        : lowBytes(S::Set16(0x00FF)), opaque(S::Set1(static_cast<int32_t>(0xFF000000u))) {
+        const V c = S::Set1(static_cast<int32_t>(color));
+        colorEven = S::And(c, lowBytes);
+        colorOdd = S::template Srl16<8>(c);
+    }
+
+    V Pixels(V source, V destination) const {
+        if constexpr (kColor == SpanColor::White && kBlend == SpanBlend::Opaque) return S::Or(source, opaque);
+        V even = S::And(source, lowBytes), odd = S::template Srl16<8>(source);
+        if constexpr (kColor == SpanColor::Constant) {
+            even = W::Mul8(even, colorEven);
+            odd = W::Mul8(odd, colorOdd);
+        }
+        if constexpr (kBlend == SpanBlend::Alpha) {
+            const V alpha = S::HighWordPairs(odd), inverse = S::Xor(alpha, lowBytes);
+            even = S::Add16(W::Mul8(even, alpha), W::Mul8(S::And(destination, lowBytes), inverse));
+            odd = S::Add16(W::Mul8(odd, alpha), W::Mul8(S::template Srl16<8>(destination), inverse));
+        }
+        return S::Or(S::Or(even, S::template Sll16<8>(odd)), opaque);
+    }
+};
+
+// Rows copied one texel a pixel, white or in a constant colour, opaque or alpha blended,
+// without a depth test (full-screen pictures, layers, sprites): whole blocks with nothing else
+// to track, then the row's last partial block. Blocks whose texels have no alpha at all leave
+// the target as it is.
+template <class S, SpanColor kColor, SpanBlend kBlend>
+void KernelCopyRows(const SpanJob& job) {
+    using V = typename S::V;
+    constexpr int N = S::kLanes;
+    const PackedCopy<S, kColor, kBlend> copy(job.color);
+    const V opaque = S::Set1(static_cast<int32_t>(0xFF000000u));
+    // Locals: the vector stores may alias anything, the job's fields included.
+    const int rows = job.rows, count = job.count;
+    const ptrdiff_t targetPitch = job.targetPitch, texelPitch = job.texelPitch;
+    const int whole = count / N * N;
+    const V keep = S::CmpGt32(S::Set1(count - whole), S::Iota());  // the last block's pixels
+    uint32_t* target = job.target;
+    const uint32_t* texels = job.texels;
+    for (int r = 0; r < rows; ++r, target += targetPitch, texels += texelPitch) {
+        for (int i = 0; i < whole; i += N) {
+            // Each texel row is a new stream to the hardware prefetcher: asked for two rows ahead.
+            if (r + 2 < rows) __builtin_prefetch(texels + 2 * texelPitch + i);
+            const V source = S::Load(texels + i);
             if constexpr (kBlend == SpanBlend::Opaque) {
-                const V result = S::Or(S::Pack16(low, high), opaque);
-                S::Store(target, length >= N ? result : S::Or(S::And(keep, result), S::AndNot(keep, S::Load(target))));
-                continue;
-            }
-            const V destination = S::Load(target);
-            V result;
-            if constexpr (kBlend == SpanBlend::Add) {
-                result = S::AddSatU8(S::Pack16(low, high), destination);
-            } else if constexpr (kBlend == SpanBlend::AlphaAdd) {
-                const V added = S::Pack16(W::Mul8(low, S::AlphaBroadcast16(low)), W::Mul8(high, S::AlphaBroadcast16(high)));
-                result = S::AddSatU8(added, destination);
+                S::Store(target + i, copy.Pixels(source, source));
             } else {
-                result = BlendWords<S, kBlend>(low, high, destination);
+                if (S::NoneSet(source, opaque)) continue;
+                S::Store(target + i, copy.Pixels(source, S::Load(target + i)));
             }
-            result = S::Or(result, opaque);
-            S::Store(target, length >= N ? result : S::Or(S::And(keep, result), S::AndNot(keep, destination)));
+        }
+        if (whole < count) {
+            const V destination = S::Load(target + whole);
+            const V result = copy.Pixels(S::Load(texels + whole), destination);
+            S::Store(target + whole, S::Or(S::And(keep, result), S::AndNot(keep, destination)));
         }
     }
 }
@@ -574,6 +707,13 @@ void Kernel(const SpanJob& request) {
     if constexpr (kSampler == SpanSampler::None || kSampler == SpanSampler::Point || kSampler == SpanSampler::Bilinear) {
         if (request.spans) {
             KernelSpans<S, kSampler, kColor, kBlend>(request);
+            return;
+        }
+    }
+    if constexpr (kSampler == SpanSampler::Copy && kColor != SpanColor::Gouraud &&
+                  (kBlend == SpanBlend::Opaque || kBlend == SpanBlend::Alpha)) {
+        if (!request.depth) {
+            KernelCopyRows<S, kColor, kBlend>(request);
             return;
         }
     }

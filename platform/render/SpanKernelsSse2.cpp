@@ -84,10 +84,15 @@ struct Ops {
     static V Add16(V a, V b) { return _mm_add_epi16(a, b); }
     static V Sub16(V a, V b) { return _mm_sub_epi16(a, b); }
     template <int n> static V Srl16(V a) { return _mm_srli_epi16(a, n); }
+    template <int n> static V Sll16(V a) { return _mm_slli_epi16(a, n); }
     static V AddSatU8(V a, V b) { return _mm_adds_epu8(a, b); }
     static V Iota() { return _mm_setr_epi32(0, 1, 2, 3); }
     static V AlphaBroadcast16(V a) {
         return _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    }
+    // The high 16-bit half of each 32-bit lane copied to both halves.
+    static V HighWordPairs(V a) {
+        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, _MM_SHUFFLE(3, 3, 1, 1)), _MM_SHUFFLE(3, 3, 1, 1));
     }
 };
 

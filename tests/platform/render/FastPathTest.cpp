@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <random>
@@ -653,6 +654,56 @@ TEST_P(FastPaths, GlyphsMatchTheReferenceAndOnlyWholePixelsSkipTheSetup) {
             }
         }
     }
+    EXPECT_EQ(fast->DrawStatistics().referenceTriangles, 0u);
+}
+
+// Full-screen pictures and layers as scenes draw them: copied one texel a pixel from a larger
+// texture, an opaque one first and alpha-blended ones over it. Their texels come in runs of
+// transparent, opaque and partly transparent ones that start and end anywhere in a block of the
+// span loops; the target's rows end inside a block, and some layers are moved by whole pixels,
+// partly off the target, or drawn in a colour.
+void DrawLayers(RenderDevice& device) {
+    constexpr uint32_t kWidth = 100, kHeight = 24, kTextureWidth = 128, kTextureHeight = 32;
+    std::mt19937 random(41);
+    std::vector<uint32_t> texels(kTextureWidth * kTextureHeight);
+    for (size_t i = 0; i < texels.size();) {
+        const size_t run = 1 + random() % 40, kind = random() % 3;
+        for (size_t end = std::min(texels.size(), i + run); i < end; ++i) {
+            const uint32_t alpha = kind == 0 ? 0u : (kind == 1 ? 255u : random() & 255);
+            texels[i] = alpha << 24 | (random() & 0xFFFFFF);
+        }
+    }
+    RenderTest::ApplyGameStates(device);
+    device.Clear(kClearTarget | kClearZBuffer, 0xFF000000u, 1.0f, 0);
+    device.BeginScene();
+    device.SetTexture(0, RenderTest::MakeTexture(device, kTextureWidth, kTextureHeight, texels));
+    device.SetTransform(TextureTransformOf(0),
+                        RenderTest::TextureTransform(float(kWidth) / kTextureWidth, float(kHeight) / kTextureHeight,
+                                                     0.5f / kTextureWidth, 0.5f / kTextureHeight));
+    RenderTest::DrawQuad(device, 0, 0, kWidth, kHeight, 0xFFFFFFFFu);
+    RenderTest::DrawQuad(device, 30, 2, 90, 12, 0xFFC0E0FFu);  // opaque in a colour
+    device.SetRenderState(RenderState::AlphaBlendEnable, 1u);
+    device.SetRenderState(RenderState::SourceBlend, BlendFactor::SourceAlpha);
+    device.SetRenderState(RenderState::DestinationBlend, BlendFactor::InverseSourceAlpha);
+    struct Layer {
+        int x, y;
+        uint32_t color;
+    };
+    for (const Layer& layer : {Layer{0, 0, 0xFFFFFFFFu}, Layer{-5, 3, 0xC0FFFFFFu}, Layer{7, -2, 0x80FF8040u},
+                               Layer{1, 1, 0xFFFFFFFFu}}) {
+        RenderTest::DrawQuad(device, float(layer.x), float(layer.y), float(layer.x + int(kWidth)),
+                             float(layer.y + int(kHeight)), layer.color);
+    }
+    device.EndScene();
+}
+
+TEST_P(FastPaths, LayersCopiedOneToOneMatchTheReference) {
+    auto reference = RenderTest::MakeDevice(100, 24, RasterPath::Reference);
+    auto fast = RenderTest::MakeDevice(100, 24, RasterPath::Fast, GetParam());
+    if (fast->ActiveSimd() != GetParam()) GTEST_SKIP() << "this machine lacks " << SimdName(GetParam());
+    DrawLayers(*reference);
+    DrawLayers(*fast);
+    EXPECT_TRUE(SameFrames(*fast, *reference, 100, 24));
     EXPECT_EQ(fast->DrawStatistics().referenceTriangles, 0u);
 }
 
