@@ -18,8 +18,9 @@ constexpr int64_t kTexelOne = int64_t{1} << kTexelFractionBits;
 constexpr double kMaxPosition = 1 << 24;      // pixels
 constexpr double kMaxFixedTexel = 68719476736.0;  // 2^36: texel coordinates below 2^20 texels
 
+// Within the limit (which is below 2^63), the conversion to an integer keeps exactly the whole part.
 bool IsWhole(double value, double limit) {
-    return std::fabs(value) < limit && value == std::trunc(value);
+    return std::fabs(value) < limit && static_cast<double>(static_cast<int64_t>(value)) == value;
 }
 
 }  // namespace
