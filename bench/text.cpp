@@ -7,6 +7,8 @@
 //   LabelsRelaidOut / FreeTypePixmanRelaidOut: every frame the labels lay their text out
 //     again and rewrite their quads; the yardstick looks every character up, kerns, advances
 //     and composites.
+//   LabelsDeviceOnly: the labels' glyph pages drawn straight to the device, without the
+//     engine's frame start, the GUI step and the model manager (the device's share).
 // Both sides clear a 1024 x 768 frame first; the label side's time is its frame up to the
 // finished back buffer (the engine's frame start, the GUI step and the model manager's
 // drawing), not the presentation, which waits for the display. The benchmark's own Time
@@ -34,6 +36,7 @@
 
 #include "engine/Engine.h"
 #include "engine/graphics/Image.h"
+#include "engine/graphics/Model.h"
 #include "engine/graphics/RenderSystem.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/gui/GUITextLabel.h"
@@ -141,6 +144,22 @@ public:
         return drawn;
     }
 
+    // The device alone: the labels' glyph pages (their quads as the last frame left them) drawn
+    // straight, without the engine's frame start, the GUI step and the model manager's lists;
+    // the clear the last presentation left waiting is filled as in a whole frame.
+    double DrawPagesOnly() {
+        const Clock::time_point start = Clock::now();
+        CorvaneEngine::RenderSystem* renderSystem = CorvaneEngine::RenderSystem::Instance();
+        renderSystem->BeginScene();
+        for (CorvaneEngine::GUITextLabel* label : labels_) {
+            for (CorvaneEngine::Model* page : label->GetPages()) page->Render();
+        }
+        renderSystem->EndScene();
+        const double drawn = MicrosecondsSince(start);
+        engine_->EndFrame();
+        return drawn;
+    }
+
     void RelayOut() {
         for (CorvaneEngine::GUITextLabel* label : labels_) label->MarkLayoutPending();
     }
@@ -189,6 +208,13 @@ void LabelsStatic(benchmark::State& state) {
     state.counters["lit_pixels"] = litPixels["labels"] = static_cast<double>(scene.CountLitPixels());
 }
 BENCHMARK(LabelsStatic)->Unit(benchmark::kMicrosecond);
+
+void LabelsDeviceOnly(benchmark::State& state) {
+    LabelScene& scene = Labels();
+    TimeFrames(state, "labels device only", [&] { return scene.DrawPagesOnly(); });
+    state.counters["lit_pixels"] = static_cast<double>(scene.CountLitPixels());
+}
+BENCHMARK(LabelsDeviceOnly)->Unit(benchmark::kMicrosecond);
 
 void LabelsRelaidOut(benchmark::State& state) {
     LabelScene& scene = Labels();
@@ -363,6 +389,11 @@ struct RatioTable {
                         alike ? "" : "  (not alike: the ratios below compare different work)");
         }
         ratio("labels static", "freetype static", kStaticGoal);
+        if (const auto device = lowest.find("labels device only"), whole = lowest.find("labels static");
+            device != lowest.end() && whole != lowest.end()) {
+            std::printf("%-20s %9.1f us  (the device's share of the static frame: %.0f %%)\n", "labels device only",
+                        device->second, 100.0 * device->second / whole->second);
+        }
         ratio("labels re-laid out", "freetype re-laid out", kRelaidGoal);
     }
 } ratioTable;

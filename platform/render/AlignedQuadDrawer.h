@@ -31,11 +31,10 @@ public:
     template <class BeforeDrawing>
     bool Draw(const ScreenVertex* const first[3], const ScreenVertex* const second[3], const RenderTarget& target,
               BeforeDrawing beforeDrawing) {
-        SpanJob job;
-        if (!Find(first, second, target, job)) return false;
-        if (job.count > 0 && job.rows > 0) {
-            beforeDrawing(job.count, job.rows, job.target);
-            Copy(job);
+        if (!Find(first, second, target, job_)) return false;
+        if (job_.count > 0 && job_.rows > 0) {
+            beforeDrawing(job_.count, job_.rows, job_.target);
+            Copy(job_);
         }
         return true;
     }
@@ -45,6 +44,25 @@ private:
     // (count or rows 0 where no pixel lies on the target).
     bool Find(const ScreenVertex* const first[3], const ScreenVertex* const second[3], const RenderTarget& target,
               SpanJob& job);
+    // The usual layout, triangles (a, b, c) and (c, b, d), looked at with fewer steps. Returns
+    // false when the quad is not of that kind (the general search then decides); otherwise
+    // `found` says whether it is such a quad, with the same job the general search finds.
+    bool FindSharedDiagonal(const ScreenVertex* const first[3], const ScreenVertex* const second[3],
+                            const RenderTarget& target, SpanJob& job, bool& found);
+    struct Rectangle {
+        int64_t left, top, right, bottom;  // right and bottom: one past the last pixel
+    };
+    // The job for a quad found on `rectangle`; false when its samples leave the texture.
+    bool MakeJob(const Rectangle& rectangle, int64_t uOrigin, int64_t vOrigin, int vDirection, const float color[4],
+                 const RenderTarget& target, SpanJob& job);
+    // A position that the set-up snaps to a whole pixel (in range), as that pixel.
+    static bool SnapsToWholePixel(double position, int64_t& pixel);
+    // Whether a corner has the lead corner's w and colour, and a finite depth.
+    static bool AlikeCorners(const ScreenVertex& lead, const ScreenVertex& corner);
+    // Whether a triangle of this signed area (whole pixels) is drawn under the culling mode.
+    bool KeptByCulling(int64_t area) const;
+    // A vertex's texel coordinate on `axis` times 2^16, when that is a whole number in range.
+    bool FixedTexel(const ScreenVertex& vertex, int axis, int64_t& fixed) const;
     // The vertices of the six corners (both triangles, in drawing order) on whole pixels, as
     // the set-up snaps them. A quad's triangles share two vertices: each is looked at once.
     struct Corners {
@@ -67,6 +85,9 @@ private:
     uint32_t PackedColor(const float color[4]);
     void Copy(const SpanJob& job) const { (job.color == 0xFFFFFFFFu ? copyWhite_ : copyConstant_)(job); }
 
+    // The job of the last quad found, kept between quads: only the fields that vary from quad to
+    // quad are written (a whole job is large), the others never leave their defaults.
+    SpanJob job_;
     bool usable_ = false;
     bool linear_ = false;
     CullMode cull_ = CullMode::None;

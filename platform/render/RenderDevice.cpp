@@ -91,7 +91,8 @@ SimdLevel MachineSimd(SimdLevel wanted) {
 
 ScreenVertex Project(const ClipVertex& v, const RenderTarget& target) {
     ScreenVertex out;
-    double invW = 1.0 / static_cast<double>(v.w);
+    // w = 1 (an orthographic or 2-D transform) needs no division: its reciprocal is exact.
+    const double invW = v.w == 1.0f ? 1.0 : 1.0 / static_cast<double>(v.w);
     out.x = (static_cast<double>(v.x) * invW + 1.0) * target.width * 0.5;
     out.y = (1.0 - static_cast<double>(v.y) * invW) * target.height * 0.5;
     out.z = static_cast<double>(v.z) * invW;

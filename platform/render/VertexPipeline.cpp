@@ -73,30 +73,46 @@ void Interpolate(const ClipVertex& a, const ClipVertex& b, float t, int stageCou
 }  // namespace
 
 void VertexPipeline::Process(const DrawState& state, const uint8_t* vertices, uint32_t count, ClipVertex* out) {
-    const Matrix4& m = state.worldViewProjection;
-    const uint32_t uvOffset = state.hasColor ? 28 : 24;
-    for (uint32_t i = 0; i < count; ++i, vertices += state.stride) {
+    // Everything read from `state` is copied first: the stores to `out` (floats) could otherwise
+    // alias it, and the compiler would read it again for every vertex.
+    float m[16];
+    std::copy(state.worldViewProjection.begin(), state.worldViewProjection.end(), m);
+    const uint32_t stride = state.stride;
+    const bool hasColor = state.hasColor, lighting = state.lighting;
+    const uint32_t uvOffset = hasColor ? 28 : 24;
+    struct StageCoordinates {
+        bool used, transformed;
+        float k[6];
+    } stages[kMaxTextureStages];
+    const int stageCount = state.stageCount;
+    for (int s = 0; s < stageCount; ++s) {
+        const StageSetup& stage = state.stages[s];
+        stages[s].used = stage.texture != nullptr;
+        stages[s].transformed = stage.transformed;
+        std::copy(stage.transform, stage.transform + 6, stages[s].k);
+    }
+    for (uint32_t i = 0; i < count; ++i, vertices += stride) {
         ClipVertex& v = out[i];
-        float x = ReadFloat(vertices), y = ReadFloat(vertices + 4), z = ReadFloat(vertices + 8);
+        const float x = ReadFloat(vertices), y = ReadFloat(vertices + 4), z = ReadFloat(vertices + 8);
         v.x = x * m[0] + y * m[4] + z * m[8] + m[12];
         v.y = x * m[1] + y * m[5] + z * m[9] + m[13];
         v.z = x * m[2] + y * m[6] + z * m[10] + m[14];
         v.w = x * m[3] + y * m[7] + z * m[11] + m[15];
-        uint32_t packed = state.hasColor ? ReadU32(vertices + 24) : 0xFFFFFFFFu;
-        if (state.lighting) {
-            LitColor(state, state.hasColor && state.colorVertex, packed, v.color);
+        const uint32_t packed = hasColor ? ReadU32(vertices + 24) : 0xFFFFFFFFu;
+        if (lighting) {
+            LitColor(state, hasColor && state.colorVertex, packed, v.color);
         } else {
             v.color[0] = static_cast<float>((packed >> 16) & 255);
             v.color[1] = static_cast<float>((packed >> 8) & 255);
             v.color[2] = static_cast<float>(packed & 255);
             v.color[3] = static_cast<float>(packed >> 24);
         }
-        float u = ReadFloat(vertices + uvOffset), t = ReadFloat(vertices + uvOffset + 4);
-        for (int s = 0; s < state.stageCount; ++s) {
-            const StageSetup& stage = state.stages[s];
-            if (!stage.texture) continue;
+        const float u = ReadFloat(vertices + uvOffset), t = ReadFloat(vertices + uvOffset + 4);
+        for (int s = 0; s < stageCount; ++s) {
+            const StageCoordinates& stage = stages[s];
+            if (!stage.used) continue;
             if (stage.transformed) {
-                const float* k = stage.transform;
+                const float* k = stage.k;
                 v.uv[s][0] = u * k[0] + t * k[2] + k[4];
                 v.uv[s][1] = u * k[1] + t * k[3] + k[5];
             } else {

@@ -584,6 +584,7 @@ struct GlyphRun {
     bool upwards;  // texel rows run up the page
     BlendFactor destination;
     uint32_t color;
+    CullMode cull;
 };
 
 constexpr int kGlyphs = 40;
@@ -598,12 +599,17 @@ uint64_t DrawGlyphs(RenderDevice& device, const GlyphRun& run) {
         texel = coverage << 24 | (random() & 0xFFFFFF);
     }
     BeginOverNoise(device, random, 72, 40, run.destination);
+    device.SetRenderState(RenderState::CullMode, run.cull);
     for (TextureStageState s : {TextureStageState::MagnificationFilter, TextureStageState::MinificationFilter}) {
         device.SetTextureStageState(0, s, run.filter);
     }
     device.SetTransform(TextureTransformOf(0),
                         RenderTest::TextureTransform(1, 1, 0.5f / kPageWidth, 0.5f / kPageHeight));
-    const uint16_t kDiagonals[2][6] = {{0, 1, 2, 2, 1, 3}, {0, 1, 3, 0, 3, 2}};
+    // Corners 0 1 / 2 3. Triangles (a, b, c) and (c, b, d) with a at each corner, both windings
+    // (the layout labels use, looked at with fewer steps), and a pair sharing no edge that way.
+    constexpr int kLayouts = 5;
+    const uint16_t kDiagonals[kLayouts][6] = {
+        {0, 1, 2, 2, 1, 3}, {3, 1, 2, 2, 1, 0}, {0, 2, 1, 1, 2, 3}, {3, 2, 1, 1, 2, 0}, {0, 1, 3, 0, 3, 2}};
     std::vector<Vertex> vertices;
     std::vector<uint16_t> indices;
     for (int i = 0; i < kGlyphs; ++i) {
@@ -620,7 +626,7 @@ uint64_t DrawGlyphs(RenderDevice& device, const GlyphRun& run) {
                                 run.color, (cellX + width * static_cast<float>(cx)) / kPageWidth,
                                 (cy ? bottom : top) / kPageHeight});
         }
-        for (uint16_t k : kDiagonals[i % 2]) indices.push_back(static_cast<uint16_t>(base + k));
+        for (uint16_t k : kDiagonals[i % kLayouts]) indices.push_back(static_cast<uint16_t>(base + k));
     }
     device.SetTexture(0, RenderTest::MakeTexture(device, kPageWidth, kPageHeight, page));
     const uint64_t before = device.DrawStatistics().alignedQuads;
@@ -640,15 +646,24 @@ TEST_P(FastPaths, GlyphsMatchTheReferenceAndOnlyWholePixelsSkipTheSetup) {
             for (bool upwards : {true, false}) {
                 for (BlendFactor destination : {BlendFactor::InverseSourceAlpha, BlendFactor::One}) {
                     for (uint32_t color : {0xFFFFFFFFu, 0xC0FF8040u}) {
-                        const GlyphRun run{shift, filter, upwards, destination, color};
-                        DrawGlyphs(*reference, run);
-                        const uint64_t copied = DrawGlyphs(*fast, run);
-                        const std::string what = "shift " + std::to_string(shift) +
-                                                 (filter == TextureFilter::Linear ? " bilinear" : " point") +
-                                                 (upwards ? " upwards" : " downwards") + " destination " +
-                                                 std::to_string(int(destination)) + " colour " + std::to_string(color);
-                        ASSERT_TRUE(SameFrames(*fast, *reference, 72, 40)) << what;
-                        EXPECT_EQ(copied, shift == 0.0f ? kGlyphs : 0u) << what;
+                        // Each glyph is kept by exactly one of the two culling modes.
+                        uint64_t copiedCulling = 0;
+                        for (CullMode cull : {CullMode::None, CullMode::Clockwise, CullMode::CounterClockwise}) {
+                            const GlyphRun run{shift, filter, upwards, destination, color, cull};
+                            DrawGlyphs(*reference, run);
+                            const uint64_t copied = DrawGlyphs(*fast, run);
+                            const std::string what =
+                                "shift " + std::to_string(shift) + (filter == TextureFilter::Linear ? " bilinear" : " point") +
+                                (upwards ? " upwards" : " downwards") + " destination " + std::to_string(int(destination)) +
+                                " colour " + std::to_string(color) + " cull " + std::to_string(int(cull));
+                            ASSERT_TRUE(SameFrames(*fast, *reference, 72, 40)) << what;
+                            if (cull == CullMode::None) {
+                                EXPECT_EQ(copied, shift == 0.0f ? kGlyphs : 0u) << what;
+                            } else {
+                                copiedCulling += copied;
+                            }
+                        }
+                        EXPECT_EQ(copiedCulling, shift == 0.0f ? kGlyphs : 0u);
                     }
                 }
             }
