@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Error.h"
 #include "engine/core/FileBinary.h"
@@ -363,19 +364,48 @@ void Model::ScaleTextureCoords(float uFactor, float vFactor) {
     textureScaleV_ *= vFactor;
 }
 
+namespace {
+
+// Widens the box by the positions of the vertices the indices name, skipping indices past the
+// vertex count.
+template <class Index, class Vertex>
+void WidenBox(const uint8_t* indexBytes, uint32_t indexCount, const Vertex* vertices, uint32_t vertexCount,
+              Vector3& minimum, Vector3& maximum) {
+    for (uint32_t i = 0; i < indexCount; ++i) {
+        Index index;
+        std::memcpy(&index, indexBytes + static_cast<size_t>(i) * sizeof(Index), sizeof(Index));
+        if (index >= vertexCount) continue;
+        const Vector3 p = PositionOf(vertices[index]);
+        minimum = Vector3{std::min(minimum.x, p.x), std::min(minimum.y, p.y), std::min(minimum.z, p.z)};
+        maximum = Vector3{std::max(maximum.x, p.x), std::max(maximum.y, p.y), std::max(maximum.z, p.z)};
+    }
+}
+
+template <class Vertex>
+void WidenBox(const IndexBuffer& indices, uint32_t indexCount, const Vertex* vertices, uint32_t vertexCount,
+              Vector3& minimum, Vector3& maximum) {
+    if (indices.Is32Bit()) {
+        WidenBox<uint32_t>(indices.GetData(), indexCount, vertices, vertexCount, minimum, maximum);
+    } else {
+        WidenBox<uint16_t>(indices.GetData(), indexCount, vertices, vertexCount, minimum, maximum);
+    }
+}
+
+}  // namespace
+
 void Model::ComputeBoundingBox(Transform& box) const {
     Vector3 minimum{kBoxSearchStart, kBoxSearchStart, kBoxSearchStart};
     Vector3 maximum{-kBoxSearchStart, -kBoxSearchStart, -kBoxSearchStart};
     const IndexBuffer* indices = GetUnclippedIndexBuffer();
     VertexBuffer* vertices = GetUnclippedVertexBuffer();
     const uint32_t indexCount = indices != nullptr && vertices != nullptr ? indices->GetCount() : 0;
-    for (uint32_t i = 0; i < indexCount; ++i) {
-        const uint32_t index = indices->GetIndex(i);
-        if (index >= vertices->GetVertexCount()) continue;
-        const Vector3 p = vertices->IsColoured() ? PositionOf(vertices->ColoredVertices()[index])
-                                                 : PositionOf(vertices->PlainVertices()[index]);
-        minimum = Vector3{std::min(minimum.x, p.x), std::min(minimum.y, p.y), std::min(minimum.z, p.z)};
-        maximum = Vector3{std::max(maximum.x, p.x), std::max(maximum.y, p.y), std::max(maximum.z, p.z)};
+    if (indexCount != 0) {
+        const uint32_t vertexCount = vertices->GetVertexCount();
+        if (vertices->IsColoured()) {
+            WidenBox(*indices, indexCount, vertices->ColoredVertices(), vertexCount, minimum, maximum);
+        } else {
+            WidenBox(*indices, indexCount, vertices->PlainVertices(), vertexCount, minimum, maximum);
+        }
     }
     if (indexCount == 0) minimum = maximum = Vector3{};
     box.localMin = minimum;
