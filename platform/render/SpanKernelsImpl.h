@@ -116,21 +116,19 @@ struct Vectors {
     // Bilinear with weights per pixel (BilinearWeights), texels unpacked: the two rows across
     // first, then down, as the reference does.
     static void Bilinear(V t00, V t10, V t01, V t11, V fuLow, V fuHigh, V fvLow, V fvHigh, V& low, V& high) {
-        if constexpr (S::kHasRoundingMultiply) {
-            const V topLow = LerpRounding(S::Unpack8Lo(t00), S::Unpack8Lo(t10), fuLow);
-            const V topHigh = LerpRounding(S::Unpack8Hi(t00), S::Unpack8Hi(t10), fuHigh);
-            const V bottomLow = LerpRounding(S::Unpack8Lo(t01), S::Unpack8Lo(t11), fuLow);
-            const V bottomHigh = LerpRounding(S::Unpack8Hi(t01), S::Unpack8Hi(t11), fuHigh);
-            low = LerpRounding(topLow, bottomLow, fvLow);
-            high = LerpRounding(topHigh, bottomHigh, fvHigh);
-            return;
-        }
-        const V topLow = Lerp(S::Unpack8Lo(t00), S::Unpack8Lo(t10), fuLow);
-        const V topHigh = Lerp(S::Unpack8Hi(t00), S::Unpack8Hi(t10), fuHigh);
-        const V bottomLow = Lerp(S::Unpack8Lo(t01), S::Unpack8Lo(t11), fuLow);
-        const V bottomHigh = Lerp(S::Unpack8Hi(t01), S::Unpack8Hi(t11), fuHigh);
-        low = Lerp(topLow, bottomLow, fvLow);
-        high = Lerp(topHigh, bottomHigh, fvHigh);
+        const auto lerp = [](V a, V b, V weight) {
+            if constexpr (S::kHasRoundingMultiply) {
+                return LerpRounding(a, b, weight);
+            } else {
+                return Lerp(a, b, weight);
+            }
+        };
+        const V topLow = lerp(S::Unpack8Lo(t00), S::Unpack8Lo(t10), fuLow);
+        const V topHigh = lerp(S::Unpack8Hi(t00), S::Unpack8Hi(t10), fuHigh);
+        const V bottomLow = lerp(S::Unpack8Lo(t01), S::Unpack8Lo(t11), fuLow);
+        const V bottomHigh = lerp(S::Unpack8Hi(t01), S::Unpack8Hi(t11), fuHigh);
+        low = lerp(topLow, bottomLow, fvLow);
+        high = lerp(topHigh, bottomHigh, fvHigh);
     }
 
     // start + step x lane, wrapping as unsigned arithmetic does. Built in registers: lanes
