@@ -228,7 +228,9 @@ TEST_F(FileManagerTest, PathsThatClimbOutOfTheInstallFolderAreRefused) {
         const bool refused = std::string(c.contents) == "<not found>";
         EXPECT_EQ(Contents(c.path), c.contents);
         EXPECT_EQ(files.FileExists(c.path), !refused);
-        if (refused) EXPECT_THROW(CorvaneEngine::FileBinary(c.path, 0), FileError);
+        if (refused) {
+            EXPECT_THROW(CorvaneEngine::FileBinary(c.path, 0), FileError);
+        }
         const auto& messages = MessageManager::Instance()->GetMessages();
         const bool logged = std::any_of(messages.begin(), messages.end(), [](const auto& message) {
             return message.kind == MessageManager::kError &&

@@ -22,12 +22,6 @@ using TheGame::ExtrasPuzzle;
 using TheGame::PiecesManager;
 using Numbers = std::vector<uint32_t>;
 
-std::set<uint32_t> FirstPieces(uint32_t count) {
-    std::set<uint32_t> pieces;
-    for (uint32_t i = 0; i < count; ++i) pieces.insert(i * 3 % ExtrasPuzzle::kPieceCount);
-    return pieces;
-}
-
 Numbers PanelNumbers(const PiecesManager& pieces) {
     Numbers numbers;
     for (const PiecesManager::Piece* piece : pieces.GetPanel()) numbers.push_back(piece->number);
