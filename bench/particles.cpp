@@ -9,26 +9,37 @@
 //   DeviceDraw   the same effect drawn through EmberDevice into the engine's software
 //                device on a 1366 × 768 screen (16 × 16 additive quads, one texture)
 //   PrebuiltQuads  the software device drawing the same quads already converted
-//   DeviceWholePixels  the software device doing pixman's work below: the same picture at
+//   DeviceWholePixels  the software device doing PixmanUpright's work: the same picture at
 //                the same places, upright on whole pixels, white, one texel a pixel on texel
 //                centres, added (one, one); what the device itself costs, apart from the
 //                turning, filtering and tinting the effect asks for
-//   Pixman       pixman adding the same 16 × 16 picture at the same 10,000 places (no
-//                colour modulation); goal: DeviceDraw within 1.5 times it
+//   PixmanSameQuads  pixman drawing the quads DeviceDraw draws: each turned and scaled through
+//                its corners, filtered bilinearly, tinted and added (goal: DeviceDraw within
+//                1.5 times it)
+//   PixmanUpright  pixman adding the 16 × 16 picture upright at each particle's whole pixel,
+//                untinted: less work than the effect asks for, DeviceWholePixels' yardstick
+// DeviceDraw and PixmanSameQuads count the lit pixels of their last frame: both must have drawn
+// the same quads for their ratio to mean anything. The ratios are printed after the runs.
 // The machine may be shared: compare the lowest of several repetitions.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include <pixman.h>
 
+#include "bench/LowestTimeReporter.h"
+
 #include "authoring/EmberWriter.h"
 #include "engine/core/MessageManager.h"
 #include "engine/core/Window.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/CameraManager.h"
+#include "engine/graphics/Image.h"
 #include "engine/graphics/IndexBuffer.h"
 #include "engine/graphics/RenderSystem_D3D8.h"
 #include "engine/graphics/ShaderManager.h"
@@ -50,6 +61,9 @@ using namespace EmberParticles;
 using namespace EmberParticles::EmberGraphics;
 
 constexpr float kFrame = 1.0f / 60.0f;
+constexpr double kSimulationGoal = 30.0, kDrawingGoal = 1.5;
+
+double Lowest(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 
 class CopyingBuffer : public IVertexBuffer2 {
 public:
@@ -214,7 +228,7 @@ void Simulation(benchmark::State& state) {
     for (auto _ : state) dense.Step();
     state.counters["particles"] = dense.emitter->GetNumParticles();
 }
-BENCHMARK(Simulation)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Simulation)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Lowest);
 
 void PlainLoop(benchmark::State& state) {
     Dense<NullDevice> dense;
@@ -227,7 +241,7 @@ void PlainLoop(benchmark::State& state) {
     }
     state.counters["particles"] = layer.particleCount;
 }
-BENCHMARK(PlainLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PlainLoop)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Lowest);
 
 void BuildQuads(benchmark::State& state) {
     Dense<NullDevice> dense;
@@ -235,7 +249,7 @@ void BuildQuads(benchmark::State& state) {
     for (auto _ : state) drawn = dense.emitter->Render();
     state.counters["quads"] = drawn;
 }
-BENCHMARK(BuildQuads)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BuildQuads)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Lowest);
 
 // The engine's window, render system on the software device, cameras and shaders, and a
 // GUI-style orthographic camera of one unit per pixel.
@@ -277,6 +291,19 @@ void CountTriangles(benchmark::State& state) {
     state.counters["aligned_quads"] = double(statistics.alignedQuads);
 }
 
+// Pixels of the device's back buffer that are not black.
+size_t LitPixelsOnScreen() {
+    CorvaneEngine::Image screen;
+    CorvaneEngine::RenderSystem::Instance()->ReadScreen(screen);
+    const uint32_t bytesPerPixel = screen.GetBits() / 8;
+    size_t lit = 0;
+    for (uint32_t y = 0; y < screen.GetHeight(); ++y) {
+        const uint8_t* pixel = screen.Row(y);
+        for (uint32_t x = 0; x < screen.GetWidth(); ++x, pixel += bytesPerPixel) lit += (pixel[0] | pixel[1] | pixel[2]) != 0;
+    }
+    return lit;
+}
+
 // One frame's drawing as a model does it: camera, identity world, no depth, then `draw`.
 template <typename Draw>
 void DrawFrame(Draw draw) {
@@ -298,18 +325,15 @@ void DeviceDraw(benchmark::State& state) {
     int drawn = 0;
     for (auto _ : state) DrawFrame([&] { drawn = dense.emitter->Render(); });
     state.counters["quads"] = drawn;
+    state.counters["lit_pixels"] = double(LitPixelsOnScreen());
     CountTriangles(state);
 }
-BENCHMARK(DeviceDraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DeviceDraw)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Lowest);
 
-// Every quad of the effect converted once into one engine buffer, then only drawn.
-void PrebuiltQuads(benchmark::State& state) {
-    Screen();
-    Dense<SceneTools::EmberDevice> dense(nullptr);
-    const int quads = dense.emitter->GetNumParticles();
-    SceneTools::EmberVertexBuffer all(quads * 4, CEmberParticleLibrary::kScreenVertexSize,
-                                      CEmberParticleLibrary::kScreenVertexFormat);
-    // Collect the kit's vertices batch by batch through a device that keeps them.
+// Every quad of the effect converted once into `all`, an engine buffer of the effect's size,
+// collected batch by batch through a device that keeps them; leaves the dot's shader as the
+// current texture.
+void CollectQuads(Dense<SceneTools::EmberDevice>& dense, SceneTools::EmberVertexBuffer& all) {
     struct Collector : SceneTools::EmberDevice {
         Collector(SceneTools::EmberVertexBuffer& into) : EmberDevice(nullptr), into_(into) {}
         int RenderQuads(IVertexBuffer* buffer, int firstQuad, int quadCount, int) override {
@@ -330,10 +354,20 @@ void PrebuiltQuads(benchmark::State& state) {
     library.Done();
     library.Init(&collector, nullptr);
     dense.emitter->Render();
-    all.ConvertVertices(0, quads, 1.0f);
+    all.ConvertVertices(0, all.GetVertexCount() / 4, 1.0f);
     library.Done();
     library.Init(&dense.device, nullptr);
-    dense.emitter->Render();  // leaves the dot's shader as the current texture
+    dense.emitter->Render();
+}
+
+// The effect's quads already converted, then only drawn.
+void PrebuiltQuads(benchmark::State& state) {
+    Screen();
+    Dense<SceneTools::EmberDevice> dense(nullptr);
+    const int quads = dense.emitter->GetNumParticles();
+    SceneTools::EmberVertexBuffer all(quads * 4, CEmberParticleLibrary::kScreenVertexSize,
+                                      CEmberParticleLibrary::kScreenVertexFormat);
+    CollectQuads(dense, all);
     for (auto _ : state) {
         DrawFrame([&] {
             CorvaneEngine::RenderSystem::Instance()->DrawIndexedPrimitive(false, all.GetEngineIndices(),
@@ -342,7 +376,7 @@ void PrebuiltQuads(benchmark::State& state) {
     }
     state.counters["quads"] = quads;
 }
-BENCHMARK(PrebuiltQuads)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PrebuiltQuads)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Lowest);
 
 // The places pixman adds the picture at: each particle's pixel, less half the picture.
 std::vector<std::pair<int, int>> PixmanPlaces(const Dense<NullDevice>& dense) {
@@ -394,17 +428,25 @@ void DeviceWholePixels(benchmark::State& state) {
     state.counters["quads"] = quads;
     CountTriangles(state);
 }
-BENCHMARK(DeviceWholePixels)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DeviceWholePixels)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Lowest);
 
-void Pixman(benchmark::State& state) {
-    Dense<NullDevice> dense;
+// A straight-alpha 0xAARRGGBB colour premultiplied, as pixman takes its pictures.
+uint32_t Premultiplied(uint32_t pixel) {
+    const uint32_t a = pixel >> 24;
+    uint32_t premultiplied = a << 24;
+    for (int shift = 0; shift < 24; shift += 8) premultiplied |= ((((pixel >> shift) & 255) * a + 127) / 255) << shift;
+    return premultiplied;
+}
+
+std::vector<uint32_t> PremultipliedDot() {
     std::vector<uint32_t> dot = DotPixels();
-    for (uint32_t& pixel : dot) {  // premultiplied, as pixman takes it
-        const uint32_t a = pixel >> 24;
-        uint32_t premultiplied = a << 24;
-        for (int shift = 0; shift < 24; shift += 8) premultiplied |= ((((pixel >> shift) & 255) * a + 127) / 255) << shift;
-        pixel = premultiplied;
-    }
+    for (uint32_t& pixel : dot) pixel = Premultiplied(pixel);
+    return dot;
+}
+
+void PixmanUpright(benchmark::State& state) {
+    Dense<NullDevice> dense;
+    std::vector<uint32_t> dot = PremultipliedDot();
     std::vector<uint32_t> target(size_t(kScreenWidth) * kScreenHeight, 0);
     pixman_image_t* source = pixman_image_create_bits(PIXMAN_a8r8g8b8, kDot, kDot, dot.data(), kDot * 4);
     pixman_image_t* destination =
@@ -420,6 +462,123 @@ void Pixman(benchmark::State& state) {
     pixman_image_unref(source);
     state.counters["quads"] = double(places.size());
 }
-BENCHMARK(Pixman)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PixmanUpright)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Lowest);
+
+// One of the effect's quads as pixman draws it: the pixels its corners cover, and the map
+// from a pixel's centre to a point of the 16 x 16 picture.
+struct PixmanQuad {
+    pixman_box32_t box;
+    pixman_transform_t toPicture;
+    uint32_t color;  // premultiplied
+};
+
+// The affine map through three corners from pixman's pixel space (y down from the top of the
+// screen) to picture texels; false for corners on one line.
+bool PictureMap(const CorvaneEngine::ColoredVertex* corner, pixman_transform_t& map) {
+    double x[3], y[3];
+    for (int i = 0; i < 3; ++i) {
+        x[i] = corner[i].x;
+        y[i] = kScreenHeight - double(corner[i].y);
+    }
+    const double det = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
+    if (std::fabs(det) < 1e-9) return false;
+    const auto row = [&](double a0, double a1, double a2, pixman_fixed_t out[3]) {
+        // a(x, y) = a0 + gx (x - x0) + gy (y - y0), in texels
+        const double gx = ((a1 - a0) * (y[2] - y[0]) - (a2 - a0) * (y[1] - y[0])) / det;
+        const double gy = ((a2 - a0) * (x[1] - x[0]) - (a1 - a0) * (x[2] - x[0])) / det;
+        out[0] = pixman_double_to_fixed(gx);
+        out[1] = pixman_double_to_fixed(gy);
+        out[2] = pixman_double_to_fixed(a0 - gx * x[0] - gy * y[0]);
+    };
+    row(corner[0].u * kDot, corner[1].u * kDot, corner[2].u * kDot, map.matrix[0]);
+    row(corner[0].v * kDot, corner[1].v * kDot, corner[2].v * kDot, map.matrix[1]);
+    map.matrix[2][0] = 0;
+    map.matrix[2][1] = 0;
+    map.matrix[2][2] = pixman_fixed_1;
+    return true;
+}
+
+std::vector<PixmanQuad> PixmanQuads(const CorvaneEngine::ColoredVertex* vertices, int quads) {
+    std::vector<PixmanQuad> made;
+    for (int q = 0; q < quads; ++q) {
+        const CorvaneEngine::ColoredVertex* corner = vertices + size_t(q) * 4;
+        PixmanQuad quad;
+        if (!PictureMap(corner, quad.toPicture)) continue;
+        float left = corner[0].x, right = left, top = corner[0].y, bottom = top;
+        for (int i = 1; i < 4; ++i) {
+            left = std::min(left, corner[i].x);
+            right = std::max(right, corner[i].x);
+            top = std::max(top, corner[i].y);
+            bottom = std::min(bottom, corner[i].y);
+        }
+        quad.box = {std::max(0, int(std::floor(left))), std::max(0, int(std::floor(kScreenHeight - top))),
+                    std::min(kScreenWidth, int(std::ceil(right))), std::min(kScreenHeight, int(std::ceil(kScreenHeight - bottom)))};
+        if (quad.box.x1 >= quad.box.x2 || quad.box.y1 >= quad.box.y2) continue;
+        quad.color = Premultiplied(corner[0].color);
+        made.push_back(quad);
+    }
+    return made;
+}
+
+// pixman drawing the quads DeviceDraw draws: each turned and scaled through its corners,
+// filtered bilinearly, tinted by its colour (a component-alpha mask: the colour times its
+// alpha per channel) and added. Goal: DeviceDraw within 1.5 times it.
+void PixmanSameQuads(benchmark::State& state) {
+    Screen();
+    Dense<SceneTools::EmberDevice> dense(nullptr);
+    const int count = dense.emitter->GetNumParticles();
+    SceneTools::EmberVertexBuffer all(count * 4, CEmberParticleLibrary::kScreenVertexSize,
+                                      CEmberParticleLibrary::kScreenVertexFormat);
+    CollectQuads(dense, all);
+    const std::vector<PixmanQuad> quads = PixmanQuads(
+        reinterpret_cast<const CorvaneEngine::ColoredVertex*>(all.GetEngineVertices()->GetData()), count);
+    std::vector<uint32_t> dot = PremultipliedDot();
+    std::vector<uint32_t> target(size_t(kScreenWidth) * kScreenHeight, 0);
+    uint32_t tint = 0;
+    pixman_image_t* source = pixman_image_create_bits(PIXMAN_a8r8g8b8, kDot, kDot, dot.data(), kDot * 4);
+    pixman_image_set_filter(source, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    pixman_image_t* mask = pixman_image_create_bits(PIXMAN_a8r8g8b8, 1, 1, &tint, 4);
+    pixman_image_set_component_alpha(mask, 1);
+    pixman_image_t* destination =
+        pixman_image_create_bits(PIXMAN_x8r8g8b8, kScreenWidth, kScreenHeight, target.data(), kScreenWidth * 4);
+    for (auto _ : state) {
+        for (const PixmanQuad& quad : quads) {
+            tint = quad.color;
+            pixman_image_set_repeat(mask, PIXMAN_REPEAT_NORMAL);  // also tells pixman its pixel changed
+            pixman_image_set_transform(source, &quad.toPicture);
+            const int width = quad.box.x2 - quad.box.x1, height = quad.box.y2 - quad.box.y1;
+            pixman_image_composite32(PIXMAN_OP_ADD, source, mask, destination, quad.box.x1, quad.box.y1, 0, 0,
+                                     quad.box.x1, quad.box.y1, width, height);
+        }
+        benchmark::ClobberMemory();
+    }
+    for (pixman_image_t* image : {destination, mask, source}) pixman_image_unref(image);
+    state.counters["quads"] = double(quads.size());
+    state.counters["lit_pixels"] =
+        double(std::count_if(target.begin(), target.end(), [](uint32_t pixel) { return (pixel & 0xFFFFFFu) != 0; }));
+}
+BENCHMARK(PixmanSameQuads)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Lowest);
+
+// After the runs: the lowest times against the goals.
+class RatioReporter : public LowestTimeReporter {
+public:
+    void PrintRatios() const {
+        std::printf("\nLowest real time of the repetitions, us\n");
+        Ratio("simulation against the plain loop", "Simulation", "PlainLoop", kSimulationGoal);
+        Ratio("drawing against pixman, the same quads", "DeviceDraw", "PixmanSameQuads", kDrawingGoal);
+        Ratio("upright whole-pixel copies against pixman's", "DeviceWholePixels", "PixmanUpright", 0);
+    }
+
+private:
+    void Ratio(const char* what, const char* ours, const char* yardstick, double goal) const {
+        const double time = Find(ours), against = Find(yardstick);
+        if (time <= 0 || against <= 0) return;
+        std::printf("%-46s %10.1f %10.1f  ratio %6.2f", what, time, against, time / against);
+        if (goal > 0) std::printf("  goal at most %.1f: %s", goal, time <= goal * against ? "met" : "missed");
+        std::printf("\n");
+    }
+};
 
 }  // namespace
+
+int main(int argc, char** argv) { return RunAndPrintRatios<RatioReporter>(argc, argv); }
