@@ -692,7 +692,7 @@ struct PackedCopy {
 // Rows copied one texel a pixel, white or in a constant colour, opaque or alpha blended,
 // without a depth test (full-screen pictures, layers, sprites): whole blocks with nothing else
 // to track, then the row's last partial block. Blocks whose texels have no alpha at all leave
-// the target as it is.
+// the target as it is; blended white, blocks of opaque texels are stored as they are.
 template <class S, SpanColor kColor, SpanBlend kBlend>
 void KernelCopyRows(const SpanJob& job) {
     using V = typename S::V;
@@ -715,6 +715,10 @@ void KernelCopyRows(const SpanJob& job) {
                 S::Store(target + i, copy.Pixels(source, source));
             } else {
                 if (S::NoneSet(source, opaque)) continue;
+                if (kColor == SpanColor::White && S::AllSet(source, opaque)) {
+                    S::Store(target + i, source);  // Mul8(s, 255) + Mul8(d, 0) = s
+                    continue;
+                }
                 S::Store(target + i, copy.Pixels(source, S::Load(target + i)));
             }
         }
