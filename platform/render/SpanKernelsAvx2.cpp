@@ -1,6 +1,7 @@
 // The span loops for AVX2: eight pixels at a time. Compiled with -mavx2; only called when the
 // processor reports AVX2.
 
+#include "platform/render/RoundingMultiplier.h"
 #include "platform/render/SpanKernels.h"
 
 #include <immintrin.h>

@@ -1,6 +1,7 @@
 // The span loops for AVX-512 (F, BW, DQ, VL): sixteen pixels at a time. Compiled with those
 // extensions; only called when the processor reports all four.
 
+#include "platform/render/RoundingMultiplier.h"
 #include "platform/render/SpanKernels.h"
 
 #include <immintrin.h>

@@ -131,6 +131,34 @@ struct Vectors {
         high = lerp(topHigh, bottomHigh, fvHigh);
     }
 
+    // A constant colour's channels as MulConstant takes them: with the rounding multiply each
+    // channel's RoundingMultiplier, else the channel itself. Pairs: the channels at two shifts in
+    // the low and high halves of every 32-bit lane; ConstantFactors: all four in Unpack8Lo order.
+    static V ConstantFactorPairs(uint32_t color, int lowShift, int highShift) {
+        const auto factor = [color](int shift) -> uint32_t {
+            const uint32_t channel = (color >> shift) & 255;
+            if constexpr (S::kHasRoundingMultiply) {
+                return static_cast<uint16_t>(RoundingMultiplier(channel));
+            } else {
+                return channel;
+            }
+        };
+        return S::Set1(static_cast<int32_t>(factor(lowShift) | factor(highShift) << 16));
+    }
+    static V ConstantFactors(uint32_t color) {
+        return S::Unpack32Lo(ConstantFactorPairs(color, 0, 8), ConstantFactorPairs(color, 16, 24));
+    }
+
+    // Mul8 of channels 0..255 by a factor fixed for the draw (ConstantFactors, or a half of its
+    // channels): one rounding multiply where there is one, exactly Mul8 (RoundingMultiplier).
+    static V MulConstant(V channels, V factors) {
+        if constexpr (S::kHasRoundingMultiply) {
+            return S::MulHiRound16(channels, factors);
+        } else {
+            return Mul8(channels, factors);
+        }
+    }
+
     // start + step x lane, wrapping as unsigned arithmetic does. Built in registers: lanes
     // stored one by one and loaded back whole would stall on every span.
     static V Ramp(int32_t start, int32_t step) {
@@ -537,13 +565,13 @@ void KernelShiftedColumns(const SpanJob& job) {
     const ShiftedColumns<S> filter(job);
     const V opaque = S::Set1(static_cast<int32_t>(0xFF000000u));
     const V alphaWords = S::Unpack8Lo(opaque);
-    const V constant16 = S::Unpack8Lo(S::Set1(static_cast<int32_t>(job.color)));
+    const V constantFactors = W::ConstantFactors(job.color);
 
     // One block of a pixel row from its filtered texels, as 16-bit channels.
     const auto drawBlock = [&](uint32_t* target, V low, V high, V keep, bool partial) {
         if constexpr (kColor == SpanColor::Constant) {
-            low = W::Mul8(low, constant16);
-            high = W::Mul8(high, constant16);
+            low = W::MulConstant(low, constantFactors);
+            high = W::MulConstant(high, constantFactors);
         }
         // Fully transparent after the colour: the alpha blend leaves the destination as it is.
         // (Alpha-add would too, but the texel test already finds nearly all such blocks.)
@@ -636,21 +664,21 @@ struct PackedCopy {
     using V = typename S::V;
     using W = Vectors<S>;
 
+    // colorEven and colorOdd: the colour's even and odd channels as W::MulConstant takes them.
     V lowBytes, opaque, colorEven, colorOdd;
 
     explicit PackedCopy(uint32_t color)
         : lowBytes(S::Set16(0x00FF)), opaque(S::Set1(static_cast<int32_t>(0xFF000000u))) {
-        const V c = S::Set1(static_cast<int32_t>(color));
-        colorEven = S::And(c, lowBytes);
-        colorOdd = S::template Srl16<8>(c);
+        colorEven = W::ConstantFactorPairs(color, 0, 16);  // blue, red
+        colorOdd = W::ConstantFactorPairs(color, 8, 24);   // green, alpha
     }
 
     V Pixels(V source, V destination) const {
         if constexpr (kColor == SpanColor::White && kBlend == SpanBlend::Opaque) return S::Or(source, opaque);
         V even = S::And(source, lowBytes), odd = S::template Srl16<8>(source);
         if constexpr (kColor == SpanColor::Constant) {
-            even = W::Mul8(even, colorEven);
-            odd = W::Mul8(odd, colorOdd);
+            even = W::MulConstant(even, colorEven);
+            odd = W::MulConstant(odd, colorOdd);
         }
         if constexpr (kBlend == SpanBlend::Alpha) {
             const V alpha = S::HighWordPairs(odd), inverse = S::Xor(alpha, lowBytes);
@@ -664,7 +692,7 @@ struct PackedCopy {
 // Rows copied one texel a pixel, white or in a constant colour, opaque or alpha blended,
 // without a depth test (full-screen pictures, layers, sprites): whole blocks with nothing else
 // to track, then the row's last partial block. Blocks whose texels have no alpha at all leave
-// the target as it is.
+// the target as it is; blended white, blocks of opaque texels are stored as they are.
 template <class S, SpanColor kColor, SpanBlend kBlend>
 void KernelCopyRows(const SpanJob& job) {
     using V = typename S::V;
@@ -687,6 +715,10 @@ void KernelCopyRows(const SpanJob& job) {
                 S::Store(target + i, copy.Pixels(source, source));
             } else {
                 if (S::NoneSet(source, opaque)) continue;
+                if (kColor == SpanColor::White && S::AllSet(source, opaque)) {
+                    S::Store(target + i, source);  // Mul8(s, 255) + Mul8(d, 0) = s
+                    continue;
+                }
                 S::Store(target + i, copy.Pixels(source, S::Load(target + i)));
             }
         }

@@ -1,5 +1,6 @@
 // The span loops for SSE2: four pixels at a time. Compiled with -msse2 only.
 
+#include "platform/render/RoundingMultiplier.h"
 #include "platform/render/SpanKernels.h"
 
 #include <emmintrin.h>

@@ -339,7 +339,8 @@ TEST_P(FastPaths, SoftParticlesMatchTheReference) {
                                                                {BlendFactor::One, BlendFactor::InverseSourceAlpha}};
     for (const auto& [source, destination] : kBlendPairs) {
         for (bool depthWrite : {false, true}) {
-            for (uint32_t color : {0xFFFFFFFFu, 0x80FFC080u}) {
+            // The last colour's channels are values whose products need their own multiplier.
+            for (uint32_t color : {0xFFFFFFFFu, 0x80FFC080u, 0x3B0B98FFu}) {
                 DrawSoftParticles(*reference, source, destination, depthWrite, color);
                 DrawSoftParticles(*fast, source, destination, depthWrite, color);
                 const std::string what = "blend " + std::to_string(int(source)) + "/" + std::to_string(int(destination)) +
@@ -705,7 +706,7 @@ void DrawLayers(RenderDevice& device) {
         uint32_t color;
     };
     for (const Layer& layer : {Layer{0, 0, 0xFFFFFFFFu}, Layer{-5, 3, 0xC0FFFFFFu}, Layer{7, -2, 0x80FF8040u},
-                               Layer{1, 1, 0xFFFFFFFFu}}) {
+                               Layer{2, 0, 0xF4BC1DC4u}, Layer{1, 1, 0xFFFFFFFFu}}) {
         RenderTest::DrawQuad(device, float(layer.x), float(layer.y), float(layer.x + int(kWidth)),
                              float(layer.y + int(kHeight)), layer.color);
     }
