@@ -66,7 +66,7 @@ private:
                     const RenderTarget& target);
     // Each row's run of both halves into spans_ and splits_, `firstOnLeft` telling which half
     // the splits count. False where a row's runs are apart or the halves swap sides.
-    bool HalvesRuns(const TriangleSetup* const halves[2], int minX, int minY, int maxY, bool& firstOnLeft);
+    bool HalvesRuns(const TriangleSetup* const halves[2], int minX, int minY, int maxX, int maxY, bool& firstOnLeft);
     bool DrawShapes(const TriangleSetup* const* shapes, int count, const DrawState& state, bool depthTest,
                     const RenderTarget& target);
     // Points the job at pixel (px, py): target, depth and the planes' values there.
