@@ -304,13 +304,22 @@ bool FastRasterizer::Draw(const TriangleSetup& setup, const DrawState& state, bo
 
 bool FastRasterizer::DrawPair(const TriangleSetup& first, const TriangleSetup& second, const DrawState& state,
                               bool depthTest, const RenderTarget& target) {
-    if (!SamePlanes(first, second, state, depthTest)) return DrawHalves(first, second, state, depthTest, target);
+    if (!SamePlanes(first, second, state, depthTest)) return DrawHalves(first, second, state, depthTest, target, false);
+    // A turned quad with one set of planes: one walk down it and one run a row, as for halves
+    // with planes of their own, but without switching planes. (Rectangles have level edges.)
+    if (!HasLevelEdge(first) && !HasLevelEdge(second) && DrawHalves(first, second, state, depthTest, target, true)) {
+        return true;
+    }
     const TriangleSetup* shapes[2] = {&first, &second};
     return DrawShapes(shapes, 2, state, depthTest, target);
 }
 
+bool FastRasterizer::HasLevelEdge(const TriangleSetup& triangle) {
+    return triangle.edges[0].stepX == 0 || triangle.edges[1].stepX == 0 || triangle.edges[2].stepX == 0;
+}
+
 bool FastRasterizer::DrawHalves(const TriangleSetup& first, const TriangleSetup& second, const DrawState& state,
-                                bool depthTest, const RenderTarget& target) {
+                                bool depthTest, const RenderTarget& target, bool samePlanes) {
     const StageSetup* stage = state.stageCount > 0 && state.stages[0].texture ? &state.stages[0] : nullptr;
     if (!stage || depthTest || !first.affine || !second.affine || !first.constantColor || !second.constantColor ||
         first.packedColor != second.packedColor || first.filter[0] != second.filter[0]) {
@@ -343,10 +352,13 @@ bool FastRasterizer::DrawHalves(const TriangleSetup& first, const TriangleSetup&
 
     const bool linear = first.filter[0] == TextureFilter::Linear;
     const SpanColor color = first.packedColor == 0xFFFFFFFFu ? SpanColor::White : SpanColor::Constant;
-    Row row;
+    // Kept from quad to quad, for every field a halves draw reads is set below and the rest keep
+    // their first values: clearing a whole Row costs more than many a quad's walk.
+    Row& row = halvesRow_;
     row.stage = stage;
     row.linear = linear;
     row.general = pick_(linear ? SpanSampler::Bilinear : SpanSampler::Point, color, blend_);
+    row.bordered = nullptr;
     const DeviceTexture& texture = *stage->texture;
     if (linear) {
         const int64_t pixels = int64_t{maxX - minX + 1} * (maxY - minY + 1);
@@ -384,7 +396,7 @@ bool FastRasterizer::DrawHalves(const TriangleSetup& first, const TriangleSetup&
     job.right = planesOf(right);
     job.rows = maxY - minY + 1;
     job.spans = spans_.data();
-    job.splits = splits_.data();
+    job.splits = samePlanes ? nullptr : splits_.data();
     PointAtTexels(row);
     row.general(job);
     return true;
