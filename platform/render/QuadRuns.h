@@ -15,8 +15,9 @@ namespace Platform {
 class QuadRuns {
 public:
     // Finds the edge the halves share, for the box minX .. maxX, minY .. maxY that holds both.
-    // False, for the general walk, when they share none, the diagonal is level, or an outer edge
-    // is level (it would limit rows, not columns).
+    // False, for the general walk, when they share none, the diagonal is level, an outer edge is
+    // level (it would limit rows, not columns), or the bounds would not stay well inside 32 bits
+    // on every row (quads far larger than any target).
     bool Start(const TriangleSetup& first, const TriangleSetup& second, int minX, int minY, int maxX, int maxY);
     // Whether `first` is the half left of the diagonal (the one `splits` counts).
     bool FirstOnLeft() const { return leftHalf_ == 0; }
@@ -27,8 +28,7 @@ public:
     bool Walk(int32_t* spans, int32_t* splits) const;
 
 private:
-    template <int kLeftLowers, int kRightUppers>
-    bool WalkRows(int32_t* spans, int32_t* splits) const;
+    bool FitsNarrow() const;
 
     // bounds_: the left half's lower bounds, its upper ones, the diagonal (the left half's last
     // column), the right half's lower bounds, its upper ones. Each half has two outer edges.

@@ -492,6 +492,9 @@ void DrawLookalikePairs(RenderDevice& device, TextureFilter filter) {
         // row below its first
         Pair{Corner{25.328125f, 34.30859375f, 0, 0}, {17.57421875f, 28.046875f, 1, 0}, {31.58984375f, 26.5546875f, 0, 1},
              {31.58984375f, 26.5546875f, 0, 1}, {17.57421875f, 28.046875f, 1, 0}, {23.8359375f, 20.29296875f, 0.7f, 1.2f}},
+        // the same for a slanted quad with level top and bottom (over others)
+        Pair{Corner{33.16015625f, 18.90234375f, 0, 0}, {39.58984375f, 18.90234375f, 1, 0}, {26.70703125f, 21.8515625f, 0, 1},
+             {26.70703125f, 21.8515625f, 0, 1}, {39.58984375f, 18.90234375f, 1, 0}, {33.13671875f, 21.8515625f, 0.7f, 1.2f}},
     };
     std::vector<Vertex> vertices;
     for (const Pair& pair : pairs) {
