@@ -2,6 +2,8 @@
 
 #include "platform/render/DeviceTexture.h"
 #include "platform/render/PixelMath.h"
+#include "platform/render/QuadRuns.h"
+#include "platform/render/RowBound.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -135,21 +137,6 @@ private:
     int64_t divisor_ = 1, quotient_ = 0, remainder_ = 0, quotientStep_ = 0, remainderStep_ = 0;
 };
 
-// floor(numerator / divisor) and the remainder (0 <= remainder < divisor), for divisor > 0:
-// in 32 bits where both fit, a division much cheaper there than in 64.
-void FloorDivide(int64_t numerator, int64_t divisor, int64_t& quotient, int64_t& remainder) {
-    constexpr int64_t kLimit = int64_t{1} << 31;
-    if (numerator > -kLimit && numerator < kLimit && divisor < kLimit) {
-        const auto n = static_cast<int32_t>(numerator), d = static_cast<int32_t>(divisor);
-        int32_t q = n / d, r = n % d;
-        if (r < 0) q -= 1, r += d;
-        quotient = q, remainder = r;
-        return;
-    }
-    quotient = FloorDiv(numerator, divisor);
-    remainder = numerator - quotient * divisor;
-}
-
 // A triangle's run on each row of its box, stepped from row to row without dividing and
 // without a branch on the edges' directions: every sloped edge bounds the run by
 // floor(numerator / divisor), kept as a quotient and a remainder (a lower bound's ceiling is
@@ -186,35 +173,17 @@ public:
         if (lowers_ == 1 && uppers_ == 2) return WalkRows<1, 2>(out);
         if (lowers_ == 2 && uppers_ == 1) return WalkRows<2, 1>(out);
         // No sloped edge on a side: a triangle with rows has none such; the unused bounds bound nothing.
-        Walk lower[2] = {lower_[0], lower_[1]}, upper[2] = {upper_[0], upper_[1]};
-        for (int k = lowers_; k < 2; ++k) lower[k] = Walk{};
-        for (int k = uppers_; k < 2; ++k) upper[k] = Walk{}, upper[k].quotient = width_;
-        Walk all[4] = {lower[0], lower[1], upper[0], upper[1]};
+        RowBound lower[2] = {lower_[0], lower_[1]}, upper[2] = {upper_[0], upper_[1]};
+        for (int k = lowers_; k < 2; ++k) lower[k] = RowBound{};
+        for (int k = uppers_; k < 2; ++k) upper[k] = RowBound::Fixed(width_);
+        RowBound all[4] = {lower[0], lower[1], upper[0], upper[1]};
         WalkRows<2, 2>(out, all);
     }
 
 private:
-    struct Walk {
-        int64_t quotient = 0, remainder = 0, quotientStep = 0, remainderStep = 0, divisor = 1;
-
-        void Start(int64_t numerator, int64_t numeratorStep, int64_t by) {
-            divisor = by;
-            FloorDivide(numerator, divisor, quotient, remainder);
-            FloorDivide(numeratorStep, divisor, quotientStep, remainderStep);
-        }
-        // Whether the remainder carries follows the edge's slope, not a pattern a branch
-        // predictor learns: worked out without a branch.
-        void Step() {
-            const int64_t next = remainder + remainderStep, over = next - divisor;  // next < 2 divisor
-            const bool carry = over >= 0;
-            quotient += quotientStep + carry;
-            remainder = carry ? over : next;
-        }
-    };
-
     template <int kLowers, int kUppers, class Out>
     void WalkRows(Out out) const {
-        Walk all[kLowers + kUppers];
+        RowBound all[kLowers + kUppers];
         for (int k = 0; k < kLowers; ++k) all[k] = lower_[k];
         for (int k = 0; k < kUppers; ++k) all[kLowers + k] = upper_[k];
         WalkRows<kLowers, kUppers>(out, all);
@@ -222,7 +191,7 @@ private:
 
     // `walks`: the lower bounds, then the upper ones; local, so that they stay in registers.
     template <int kLowers, int kUppers, class Out>
-    void WalkRows(Out out, Walk* walks) const {
+    void WalkRows(Out out, RowBound* walks) const {
         for (int row = firstRow_; row <= lastRow_; ++row) {
             int64_t first = 0, last = width_;
             for (int k = 0; k < kLowers; ++k) first = std::max(first, walks[k].quotient);
@@ -244,7 +213,7 @@ private:
     }
 
     int64_t width_;
-    Walk lower_[2], upper_[2];
+    RowBound lower_[2], upper_[2];
     int lowers_ = 0, uppers_ = 0;
     int firstRow_ = 0, lastRow_ = -1;
 };
@@ -335,13 +304,22 @@ bool FastRasterizer::Draw(const TriangleSetup& setup, const DrawState& state, bo
 
 bool FastRasterizer::DrawPair(const TriangleSetup& first, const TriangleSetup& second, const DrawState& state,
                               bool depthTest, const RenderTarget& target) {
-    if (!SamePlanes(first, second, state, depthTest)) return DrawHalves(first, second, state, depthTest, target);
+    if (!SamePlanes(first, second, state, depthTest)) return DrawHalves(first, second, state, depthTest, target, false);
+    // A turned quad with one set of planes: one walk down it and one run a row, as for halves
+    // with planes of their own, but without switching planes. (Rectangles have level edges.)
+    if (!HasLevelEdge(first) && !HasLevelEdge(second) && DrawHalves(first, second, state, depthTest, target, true)) {
+        return true;
+    }
     const TriangleSetup* shapes[2] = {&first, &second};
     return DrawShapes(shapes, 2, state, depthTest, target);
 }
 
+bool FastRasterizer::HasLevelEdge(const TriangleSetup& triangle) {
+    return triangle.edges[0].stepX == 0 || triangle.edges[1].stepX == 0 || triangle.edges[2].stepX == 0;
+}
+
 bool FastRasterizer::DrawHalves(const TriangleSetup& first, const TriangleSetup& second, const DrawState& state,
-                                bool depthTest, const RenderTarget& target) {
+                                bool depthTest, const RenderTarget& target, bool samePlanes) {
     const StageSetup* stage = state.stageCount > 0 && state.stages[0].texture ? &state.stages[0] : nullptr;
     if (!stage || depthTest || !first.affine || !second.affine || !first.constantColor || !second.constantColor ||
         first.packedColor != second.packedColor || first.filter[0] != second.filter[0]) {
@@ -370,14 +348,17 @@ bool FastRasterizer::DrawHalves(const TriangleSetup& first, const TriangleSetup&
         }
     }
     bool firstOnLeft = true;
-    if (!HalvesRuns(halves, minX, minY, maxY, firstOnLeft)) return false;
+    if (!HalvesRuns(halves, minX, minY, maxX, maxY, firstOnLeft)) return false;
 
     const bool linear = first.filter[0] == TextureFilter::Linear;
     const SpanColor color = first.packedColor == 0xFFFFFFFFu ? SpanColor::White : SpanColor::Constant;
-    Row row;
+    // Kept from quad to quad, for every field a halves draw reads is set below and the rest keep
+    // their first values: clearing a whole Row costs more than many a quad's walk.
+    Row& row = halvesRow_;
     row.stage = stage;
     row.linear = linear;
     row.general = pick_(linear ? SpanSampler::Bilinear : SpanSampler::Point, color, blend_);
+    row.bordered = nullptr;
     const DeviceTexture& texture = *stage->texture;
     if (linear) {
         const int64_t pixels = int64_t{maxX - minX + 1} * (maxY - minY + 1);
@@ -415,17 +396,22 @@ bool FastRasterizer::DrawHalves(const TriangleSetup& first, const TriangleSetup&
     job.right = planesOf(right);
     job.rows = maxY - minY + 1;
     job.spans = spans_.data();
-    job.splits = splits_.data();
+    job.splits = samePlanes ? nullptr : splits_.data();
     PointAtTexels(row);
     row.general(job);
     return true;
 }
 
-bool FastRasterizer::HalvesRuns(const TriangleSetup* const halves[2], int minX, int minY, int maxY,
+bool FastRasterizer::HalvesRuns(const TriangleSetup* const halves[2], int minX, int minY, int maxX, int maxY,
                                 bool& firstOnLeft) {
     const size_t rows = static_cast<size_t>(maxY - minY + 1);
     if (spans_.size() < 2 * rows) spans_.resize(2 * rows);
     if (splits_.size() < rows) splits_.resize(rows);
+    if (QuadRuns quad; quad.Start(*halves[0], *halves[1], minX, minY, maxX, maxY)) {
+        firstOnLeft = quad.FirstOnLeft();
+        return quad.Walk(spans_.data(), splits_.data());
+    }
+    // Halves without a shared sloped diagonal, or with level edges: each walked on its own.
     if (halfRuns_.size() < 4 * rows) halfRuns_.resize(4 * rows);
     // Each half's run on each row of the box (first, last in box columns), one half at a time so
     // that its edges stay in registers. An empty run is (kFar, -kFar), which leaves the other half's

@@ -62,11 +62,14 @@ private:
     // row, split where one half ends (SpanJob::splits). False, drawing nothing, for halves with
     // different colours or filters, a depth test, 1:1 runs, or rows the two do not share as a
     // left and a right part.
+    // `samePlanes`: the halves' planes are the same to the last bit, and every pixel takes them.
     bool DrawHalves(const TriangleSetup& first, const TriangleSetup& second, const DrawState& state, bool depthTest,
-                    const RenderTarget& target);
+                    const RenderTarget& target, bool samePlanes);
+    // Whether an edge runs along a row (it limits rows, not columns).
+    static bool HasLevelEdge(const TriangleSetup& triangle);
     // Each row's run of both halves into spans_ and splits_, `firstOnLeft` telling which half
     // the splits count. False where a row's runs are apart or the halves swap sides.
-    bool HalvesRuns(const TriangleSetup* const halves[2], int minX, int minY, int maxY, bool& firstOnLeft);
+    bool HalvesRuns(const TriangleSetup* const halves[2], int minX, int minY, int maxX, int maxY, bool& firstOnLeft);
     bool DrawShapes(const TriangleSetup* const* shapes, int count, const DrawState& state, bool depthTest,
                     const RenderTarget& target);
     // Points the job at pixel (px, py): target, depth and the planes' values there.
@@ -111,6 +114,7 @@ private:
     std::vector<uint32_t> bordered_;
     const StageSetup* borderedFor_ = nullptr;  // the stage of the current draw `bordered_` holds
     std::vector<uint32_t> edgeRows_;  // texel rows gathered for runs that reach past a side
+    Row halvesRow_;                   // DrawHalves' job, kept from quad to quad
     std::vector<int32_t> spans_;      // per row of a shape's box: first column (from the box's left), count
     std::vector<int32_t> splits_;     // DrawHalves: per row, pixels of the run on the left half
     std::vector<int32_t> halfRuns_;   // HalvesRuns: each half's first and last column per row

@@ -50,8 +50,17 @@ TextureFilter Effective(TextureFilter filter) {
 
 uint32_t TriangleSetupBuilder::PackColor(const float color[4]) {
     uint32_t ch[4];
-    for (int k = 0; k < 4; ++k) ch[k] = PixelMath::ColorFromFixed(ToFixed(color[k], 1 << kColorFractionBits));
+    for (int k = 0; k < 4; ++k) ch[k] = ChannelOf(color[k]);
     return PixelMath::Pack(ch[3], ch[0], ch[1], ch[2]);
+}
+
+uint32_t TriangleSetupBuilder::ChannelOf(float value) {
+    // Vertex colours are mostly whole channels: those are themselves, without the fixed-point round trip.
+    if (value >= 0.0f && value <= 255.0f) {
+        const auto whole = static_cast<uint32_t>(value);
+        if (static_cast<float>(whole) == value) return whole;
+    }
+    return PixelMath::ColorFromFixed(ToFixed(value, 1 << kColorFractionBits));
 }
 
 bool TriangleSetupBuilder::Build(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,

@@ -20,6 +20,10 @@ public:
     static int64_t Snap(double position) { return PixelMath::ToFixed(position, int64_t{1} << kSubpixelBits); }
     // A vertex colour (r, g, b, a in 0..255) as a constant-coloured triangle's packedColor.
     static uint32_t PackColor(const float color[4]);
+
+private:
+    // One channel (0..255) as the colour planes give it.
+    static uint32_t ChannelOf(float value);
 };
 
 }  // namespace Platform

@@ -263,8 +263,8 @@ void DrawRectangles(RenderDevice& device) {
 }
 
 TEST_P(FastPaths, RectanglesMatchTheReference) {
-    auto reference = RenderTest::MakeDevice(64, 48, RasterPath::Reference);
-    auto fast = RenderTest::MakeDevice(64, 48, RasterPath::Fast, GetParam());
+    auto reference = RenderTest::MakeDevice(64, 64, RasterPath::Reference);
+    auto fast = RenderTest::MakeDevice(64, 64, RasterPath::Fast, GetParam());
     if (fast->ActiveSimd() != GetParam()) GTEST_SKIP() << "this machine lacks " << SimdName(GetParam());
     DrawRectangles(*reference);
     DrawRectangles(*fast);
@@ -438,9 +438,10 @@ TEST_P(FastPaths, TurnedParticlesMatchTheReference) {
 
 // Two triangles in a row of a list that look like a quad's halves to the pair path but are not:
 // apart on the same rows, overlapping, a dart whose halves meet only along part of their rows,
-// and two slanted halves apart above and overlapping below; then true halves of quads whose
-// texture planes differ (an upright quad's by its mapping, a turned quad's in their last bits),
-// so that each pixel must come from its own half.
+// two slanted halves apart above and overlapping below, and a chevron whose halves share an
+// edge but lie apart on the rows past its end; then true halves of quads whose
+// texture planes differ (an upright quad's and turned quads' by their mapping, a turned quad's
+// in their last bits), so that each pixel must come from its own half.
 void DrawLookalikePairs(RenderDevice& device, TextureFilter filter) {
     std::mt19937 random(41);
     std::vector<uint32_t> texels(16 * 16);
@@ -472,6 +473,29 @@ void DrawLookalikePairs(RenderDevice& device, TextureFilter filter) {
         // a turned quad's true halves, for comparison
         Pair{Corner{30, 17, 0.5f, 0}, {41.3f, 23.1f, 1, 0.5f}, {24.2f, 27.9f, 0, 0.5f}, {24.2f, 27.9f, 0, 0.5f},
              {41.3f, 23.1f, 1, 0.5f}, {35.4f, 34, 0.5f, 1}},
+        // a chevron: halves on either side of a sloped shared edge, apart on the rows above its top
+        Pair{Corner{2.2f, 36.5f, 0, 0}, {12.3f, 39.2f, 0.5f, 0.5f}, {10.6f, 47.4f, 0, 1}, {10.6f, 47.4f, 0, 1},
+             {12.3f, 39.2f, 0.5f, 0.5f}, {21.7f, 36.9f, 1, 0}},
+        // turned quads whose halves map the texture apart, drawn anticlockwise and clockwise
+        Pair{Corner{29, 37, 0.5f, 0}, {40.3f, 40.1f, 1, 0.5f}, {24.2f, 46.9f, 0, 0.5f}, {24.2f, 46.9f, 0, 0.5f},
+             {40.3f, 40.1f, 1, 0.5f}, {36.4f, 47.5f, 0.9f, 1.3f}},
+        Pair{Corner{59, 37.5f, 0.5f, 0}, {47.2f, 40.6f, 1, 0.5f}, {62.4f, 46.8f, 0, 0.5f}, {62.4f, 46.8f, 0, 0.5f},
+             {47.2f, 40.6f, 1, 0.5f}, {50.3f, 47.2f, 0.1f, 1.4f}},
+        // turned quads with corners on pixel centres, their sides through pixel centres on
+        // every row, every other row and every third row
+        Pair{Corner{17, 56, 1, 0.5f}, {10, 49, 0.5f, 0}, {10, 63, 0.5f, 1}, {10, 63, 0.5f, 1}, {10, 49, 0.5f, 0},
+             {3, 56, 0.2f, 0.7f}},
+        Pair{Corner{33, 55, 1, 0.5f}, {30, 49, 0.5f, 0}, {30, 61, 0.5f, 1}, {30, 61, 0.5f, 1}, {30, 49, 0.5f, 0},
+             {27, 55, 0.2f, 0.7f}},
+        Pair{Corner{53, 57, 1, 0.5f}, {48, 48, 0.5f, 0}, {45, 63, 0.5f, 1}, {45, 63, 0.5f, 1}, {48, 48, 0.5f, 0},
+             {41, 54, 0.2f, 0.7f}},
+        // a turned quad (over others) with a side passing exactly through a pixel centre on a
+        // row below its first
+        Pair{Corner{25.328125f, 34.30859375f, 0, 0}, {17.57421875f, 28.046875f, 1, 0}, {31.58984375f, 26.5546875f, 0, 1},
+             {31.58984375f, 26.5546875f, 0, 1}, {17.57421875f, 28.046875f, 1, 0}, {23.8359375f, 20.29296875f, 0.7f, 1.2f}},
+        // the same for a slanted quad with level top and bottom (over others)
+        Pair{Corner{33.16015625f, 18.90234375f, 0, 0}, {39.58984375f, 18.90234375f, 1, 0}, {26.70703125f, 21.8515625f, 0, 1},
+             {26.70703125f, 21.8515625f, 0, 1}, {39.58984375f, 18.90234375f, 1, 0}, {33.13671875f, 21.8515625f, 0.7f, 1.2f}},
     };
     std::vector<Vertex> vertices;
     for (const Pair& pair : pairs) {
@@ -482,13 +506,13 @@ void DrawLookalikePairs(RenderDevice& device, TextureFilter filter) {
 }
 
 TEST_P(FastPaths, PairsThatOnlyLookLikeQuadHalvesMatchTheReference) {
-    auto reference = RenderTest::MakeDevice(64, 36, RasterPath::Reference);
-    auto fast = RenderTest::MakeDevice(64, 36, RasterPath::Fast, GetParam());
+    auto reference = RenderTest::MakeDevice(64, 64, RasterPath::Reference);
+    auto fast = RenderTest::MakeDevice(64, 64, RasterPath::Fast, GetParam());
     if (fast->ActiveSimd() != GetParam()) GTEST_SKIP() << "this machine lacks " << SimdName(GetParam());
     for (TextureFilter filter : {TextureFilter::Linear, TextureFilter::Point}) {
         DrawLookalikePairs(*reference, filter);
         DrawLookalikePairs(*fast, filter);
-        ASSERT_TRUE(SameFrames(*fast, *reference, 64, 36)) << (filter == TextureFilter::Linear ? "bilinear" : "point");
+        ASSERT_TRUE(SameFrames(*fast, *reference, 64, 64)) << (filter == TextureFilter::Linear ? "bilinear" : "point");
     }
     EXPECT_EQ(fast->DrawStatistics().referenceTriangles, 0u);
 }
