@@ -808,8 +808,12 @@ TEST_P(FastPaths, ClearsWaitingForTheFirstPictureMatchTheReference) {
                     << "case " << int(what) << " at " << x << "," << y;
             }
         }
-        if (what == AfterClear::Nothing) EXPECT_EQ(RenderTest::PixelAt(*fast, 5, 5), 0xFF123456u);
-        if (what == AfterClear::OpaqueShortByAPixel) EXPECT_EQ(RenderTest::PixelAt(*fast, 63, 5), 0xFF123456u);
+        if (what == AfterClear::Nothing) {
+            EXPECT_EQ(RenderTest::PixelAt(*fast, 5, 5), 0xFF123456u);
+        }
+        if (what == AfterClear::OpaqueShortByAPixel) {
+            EXPECT_EQ(RenderTest::PixelAt(*fast, 63, 5), 0xFF123456u);
+        }
     }
 }
 

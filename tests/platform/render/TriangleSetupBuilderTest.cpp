@@ -30,7 +30,9 @@ TEST(TriangleSetupBuilder, PackedColourIsWhatTheColourPlanesGive) {
             PixelMath::Pack(PixelMath::ColorFromFixed(setup.color[3].base), PixelMath::ColorFromFixed(setup.color[0].base),
                             PixelMath::ColorFromFixed(setup.color[1].base), PixelMath::ColorFromFixed(setup.color[2].base));
         EXPECT_EQ(TriangleSetupBuilder::PackColor(clip.color), fromPlanes) << "channel " << channel;
-        if (setup.constantColor) EXPECT_EQ(setup.packedColor, fromPlanes) << "channel " << channel;
+        if (setup.constantColor) {
+            EXPECT_EQ(setup.packedColor, fromPlanes) << "channel " << channel;
+        }
     }
 }
 
