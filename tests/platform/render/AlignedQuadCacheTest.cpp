@@ -62,10 +62,10 @@ struct Text {
 // once before the first frame and `always` in every frame. Any of them may be empty.
 struct Change {
     const char* name;
-    std::function<void(RenderDevice&, Text&)> edit;
-    std::function<void(RenderDevice&)> states;
-    std::function<void(Text&)> setup;
-    std::function<void(RenderDevice&)> always;
+    std::function<void(RenderDevice&, Text&)> edit = nullptr;
+    std::function<void(RenderDevice&)> states = nullptr;
+    std::function<void(Text&)> setup = nullptr;
+    std::function<void(RenderDevice&)> always = nullptr;
 };
 
 void DrawFrame(RenderDevice& device, const Text& text, const Change& change, bool changed) {
