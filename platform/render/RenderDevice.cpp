@@ -89,6 +89,16 @@ SimdLevel MachineSimd(SimdLevel wanted) {
     return SimdLevel::Sse2;
 }
 
+// Fills a buffer much larger than the caches with one value. The string store writes whole
+// cache lines without reading them first: about twice as fast as a loop of vector stores.
+void FillLarge(uint32_t* first, size_t count, uint32_t value) {
+#if defined(__x86_64__)
+    asm volatile("rep stosl" : "+D"(first), "+c"(count) : "a"(value) : "memory");
+#else
+    std::fill(first, first + count, value);
+#endif
+}
+
 ScreenVertex Project(const ClipVertex& v, const RenderTarget& target) {
     ScreenVertex out;
     // w = 1 (an orthographic or 2-D transform) needs no division: its reciprocal is exact.
@@ -449,7 +459,7 @@ void RenderDevice::ResolveDrawState() {
 
 void RenderDevice::MaterializeColor() const {
     if (!colorPending_) return;
-    std::fill(target_.color, target_.color + colorBuffer_.size(), pendingColor_);
+    FillLarge(target_.color, colorBuffer_.size(), pendingColor_);
     colorPending_ = false;
 }
 
