@@ -31,7 +31,7 @@ void AlignedQuadCache::Store(const Draw& draw, const std::vector<QuadCopy>& copi
     const Place place{draw.vertices, draw.indices};
     const size_t bytes = draw.key->size() * sizeof(uint32_t) + draw.vertexBytes + draw.indexBytes +
                          copies.size() * sizeof(QuadCopy);
-    if (bytes > kMaxBytes / 4) return;
+    if (!MayKeep(draw) || bytes > kMaxBytes / 4) return;
     Entries::iterator entry;
     if (const auto found = byPlace_.find(place); found != byPlace_.end()) {
         entry = found->second;

@@ -53,6 +53,8 @@ public:
         key.insert(key.end(), words, words + kWords);
     }
 
+    // Whether a draw is small enough to be kept (Store keeps nothing larger).
+    static bool MayKeep(const Draw& draw) { return draw.vertexBytes + draw.indexBytes <= kMaxBytes / 8; }
     // The copies of an earlier identical draw; null copies when there was none.
     Result Find(const Draw& draw);
     // Keeps what a draw came to (its inputs are copied); too large draws are not kept.

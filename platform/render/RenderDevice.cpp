@@ -535,8 +535,8 @@ RenderResult RenderDevice::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t m
     const size_t indexSize = indexFormat == IndexFormat::Index16 ? sizeof(uint16_t) : sizeof(uint32_t);
     const AlignedQuadCache::Draw draw{base, size_t{vertexCount} * stride, indices, size_t{indexCount} * indexSize,
                                       &drawKey_};
-    // Only draws that can be all aligned quads are looked up and kept.
-    const bool keepable = alignedQuads_.Usable() && primitiveCount % 2 == 0;
+    // Only draws that can be all aligned quads, and not too large, are looked up and kept.
+    const bool keepable = alignedQuads_.Usable() && primitiveCount % 2 == 0 && AlignedQuadCache::MayKeep(draw);
     if (keepable) {
         WriteDrawKey(type, indexFormat, minIndex, primitiveCount);
         if (ReplayQuads(quadCache_.Find(draw))) return RenderResult::Ok;

@@ -268,14 +268,14 @@ TEST(AlignedQuadCache, KeepsABoundedNumberDroppingTheLeastRecentlyUsed) {
     EXPECT_EQ(cache.Find(draw(buffers[1])).copies, nullptr);
     EXPECT_NE(cache.Find(draw(buffers.back())).copies, nullptr);
 
-    // A draw larger than a quarter of the size is not kept; large ones push out old ones.
-    const std::vector<uint8_t> tooLarge(AlignedQuadCache::kMaxBytes / 4 + 1);
+    // A draw larger than an eighth of the size is not kept; large ones push out old ones.
+    const std::vector<uint8_t> tooLarge(AlignedQuadCache::kMaxBytes / 16 + 1);
     cache.Store(draw(tooLarge), copies, 1);
     EXPECT_EQ(cache.Find(draw(tooLarge)).copies, nullptr);
-    const std::vector<std::vector<uint8_t>> quarters(4, std::vector<uint8_t>(AlignedQuadCache::kMaxBytes / 8 - 64));
-    for (const auto& quarter : quarters) cache.Store(draw(quarter), copies, 1);
+    const std::vector<std::vector<uint8_t>> eighths(8, std::vector<uint8_t>(AlignedQuadCache::kMaxBytes / 16 - 64));
+    for (const auto& eighth : eighths) cache.Store(draw(eighth), copies, 1);
     EXPECT_LE(cache.Bytes(), AlignedQuadCache::kMaxBytes);
-    for (const auto& quarter : quarters) EXPECT_NE(cache.Find(draw(quarter)).copies, nullptr);
+    for (const auto& eighth : eighths) EXPECT_NE(cache.Find(draw(eighth)).copies, nullptr);
     EXPECT_EQ(cache.Find(draw(buffers[2])).copies, nullptr);
     EXPECT_LT(cache.EntryCount(), AlignedQuadCache::kMaxEntries);
 }
