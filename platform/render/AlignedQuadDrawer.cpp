@@ -243,4 +243,30 @@ int64_t AlignedQuadDrawer::FirstTexel(int64_t at, int64_t count, int direction, 
     return std::min(texel, last) >= 0 && std::max(texel, last) < size ? texel : -1;
 }
 
+bool AlignedQuadDrawer::LastCopy(AlignedQuadCache::QuadCopy& copy) const {
+    if (job_.count <= 0 || job_.rows <= 0) return false;
+    copy = {job_.target, job_.texels, job_.texelPitch, job_.count, job_.rows, job_.color};
+    return true;
+}
+
+void AlignedQuadDrawer::CopyAgain(const AlignedQuadCache::QuadCopy& copy, ptrdiff_t targetPitch) {
+    job_.target = copy.target;
+    job_.targetPitch = targetPitch;
+    job_.texels = copy.texels;
+    job_.texelPitch = copy.texelPitch;
+    job_.count = copy.count;
+    job_.rows = copy.rows;
+    job_.color = copy.color;
+    Copy(job_);
+}
+
+void AlignedQuadDrawer::AppendKey(std::vector<uint32_t>& key) const {
+    key.push_back(usable_ ? 1u : 0u);
+    key.push_back(linear_ ? 1u : 0u);
+    key.push_back(static_cast<uint32_t>(cull_));
+    AlignedQuadCache::AppendBits(key, texels_);
+    AlignedQuadCache::AppendBits(key, textureWidth_);
+    AlignedQuadCache::AppendBits(key, textureHeight_);
+}
+
 }  // namespace Platform

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/render/AlignedQuadCache.h"
 #include "platform/render/RasterTypes.h"
 #include "platform/render/SpanKernels.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Platform {
 
@@ -38,6 +40,15 @@ public:
         }
         return true;
     }
+
+    // The last quad Draw found, as a copy to run again; false when it had no pixel on the target.
+    bool LastCopy(AlignedQuadCache::QuadCopy& copy) const;
+    // Runs a copy made by LastCopy onto a target `targetPitch` pixels wide, with the copy loop
+    // of the current Prepare (so blending as the current states ask). The copy must come from a
+    // quad found under the same key (see AppendKey).
+    void CopyAgain(const AlignedQuadCache::QuadCopy& copy, ptrdiff_t targetPitch);
+    // Appends to `key` everything from Prepare that the quads found and their copies depend on.
+    void AppendKey(std::vector<uint32_t>& key) const;
 
 private:
     // The quad's pixels on the target and the texels they copy, as a job for the Copy loop

@@ -89,6 +89,16 @@ SimdLevel MachineSimd(SimdLevel wanted) {
     return SimdLevel::Sse2;
 }
 
+// Fills a buffer much larger than the caches with one value. The string store writes whole
+// cache lines without reading them first: about twice as fast as a loop of vector stores.
+void FillLarge(uint32_t* first, size_t count, uint32_t value) {
+#if defined(__x86_64__)
+    asm volatile("rep stosl" : "+D"(first), "+c"(count) : "a"(value) : "memory");
+#else
+    std::fill(first, first + count, value);
+#endif
+}
+
 ScreenVertex Project(const ClipVertex& v, const RenderTarget& target) {
     ScreenVertex out;
     // w = 1 (an orthographic or 2-D transform) needs no division: its reciprocal is exact.
@@ -178,6 +188,7 @@ RenderResult RenderDevice::ApplyParameters(const PresentParameters& requested) {
     }
     inScene_ = false;
     lossState_ = RenderResult::Ok;
+    quadCache_.Clear();
     SetDefaultStates();
     return RenderResult::Ok;
 }
@@ -448,7 +459,7 @@ void RenderDevice::ResolveDrawState() {
 
 void RenderDevice::MaterializeColor() const {
     if (!colorPending_) return;
-    std::fill(target_.color, target_.color + colorBuffer_.size(), pendingColor_);
+    FillLarge(target_.color, colorBuffer_.size(), pendingColor_);
     colorPending_ = false;
 }
 
@@ -520,13 +531,26 @@ RenderResult RenderDevice::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t m
     if (lossState_ != RenderResult::Ok) return RenderResult::Ok;
 
     ResolveDrawState();
+    const auto* base = static_cast<const uint8_t*>(vertices) + static_cast<size_t>(minIndex) * stride;
+    const size_t indexSize = indexFormat == IndexFormat::Index16 ? sizeof(uint16_t) : sizeof(uint32_t);
+    const AlignedQuadCache::Draw draw{base, size_t{vertexCount} * stride, indices, size_t{indexCount} * indexSize,
+                                      &drawKey_};
+    // Only draws that can be all aligned quads, and not too large, are looked up and kept.
+    const bool keepable = alignedQuads_.Usable() && primitiveCount % 2 == 0 && AlignedQuadCache::MayKeep(draw);
+    if (keepable) {
+        WriteDrawKey(type, indexFormat, minIndex, primitiveCount);
+        if (ReplayQuads(quadCache_.Find(draw))) return RenderResult::Ok;
+    }
     try {
         if (processed_.size() < vertexCount) processed_.resize(vertexCount);
         if (fastPathUsable_ && projected_.size() < vertexCount) projected_.resize(vertexCount);
+        if (keepable) recordedCopies_.reserve(primitiveCount / 2);
     } catch (const std::bad_alloc&) {
         return RenderResult::OutOfVideoMemory;
     }
-    const auto* base = static_cast<const uint8_t*>(vertices) + static_cast<size_t>(minIndex) * stride;
+    recordingQuads_ = keepable;
+    recordedQuads_ = 0;
+    recordedCopies_.clear();
     VertexPipeline::Process(drawState_, base, vertexCount, processed_.data());
     if (fastPathUsable_) ProjectVertices(vertexCount);
 
@@ -559,7 +583,53 @@ RenderResult RenderDevice::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t m
         DrawTriangle(first[0], first[1], first[2]);
         ++p;
     }
+    recordingQuads_ = false;
+    // Kept only when every triangle went into an aligned quad.
+    if (keepable && recordedQuads_ * 2 == primitiveCount) {
+        try {
+            quadCache_.Store(draw, recordedCopies_, recordedQuads_);
+        } catch (const std::bad_alloc&) {
+            quadCache_.Clear();
+        }
+    }
     return RenderResult::Ok;
+}
+
+void RenderDevice::WriteDrawKey(PrimitiveType type, IndexFormat indexFormat, uint32_t minIndex,
+                                uint32_t primitiveCount) {
+    const DrawState& d = drawState_;
+    std::vector<uint32_t>& key = drawKey_;
+    key.clear();
+    key.insert(key.end(), {static_cast<uint32_t>(type), static_cast<uint32_t>(indexFormat), minIndex, primitiveCount,
+                           d.stride, d.hasColor, d.lighting, d.colorVertex, static_cast<uint32_t>(d.ambientSource),
+                           static_cast<uint32_t>(d.diffuseSource), static_cast<uint32_t>(d.emissiveSource),
+                           static_cast<uint32_t>(d.stageCount)});
+    AlignedQuadCache::AppendBits(key, d.worldViewProjection);
+    AlignedQuadCache::AppendBits(key, d.ambientLight);
+    AlignedQuadCache::AppendBits(key, d.material);
+    for (int s = 0; s < d.stageCount; ++s) {
+        const StageSetup& stage = d.stages[s];
+        key.push_back(stage.texture != nullptr);
+        key.push_back(stage.transformed);
+        AlignedQuadCache::AppendBits(key, stage.transform);
+    }
+    AlignedQuadCache::AppendBits(key, target_.color);
+    key.push_back(static_cast<uint32_t>(target_.width));
+    key.push_back(static_cast<uint32_t>(target_.height));
+    AlignedQuadCache::AppendBits(key, guardBand_);
+    alignedQuads_.AppendKey(key);
+}
+
+bool RenderDevice::ReplayQuads(const AlignedQuadCache::Result& kept) {
+    if (!kept.copies) return false;
+    for (const AlignedQuadCache::QuadCopy& copy : *kept.copies) {
+        PrepareTargetForCopy(copy.count, copy.rows, copy.target);
+        alignedQuads_.CopyAgain(copy, target_.width);
+    }
+    statistics_.fastTriangles += 2 * uint64_t{kept.quads};
+    statistics_.alignedQuads += kept.quads;
+    statistics_.replayedQuads += kept.quads;
+    return true;
 }
 
 void RenderDevice::ProjectVertices(uint32_t count) {
@@ -616,20 +686,29 @@ bool RenderDevice::DrawAlignedQuad(const ProjectedVertex* const projected[2][3])
         for (int k = 0; k < 3; ++k) corners[t][k] = &projected[t][k]->screen;
     }
     auto beforeDrawing = [this](int count, int rows, const uint32_t* first) {
-        const DrawState& d = drawState_;
-        const bool opaque = !d.blend || (d.sourceBlend == BlendFactor::One && d.destinationBlend == BlendFactor::Zero &&
-                                         d.blendOp == BlendOperation::Add);
-        const bool wholeTarget = first == target_.color && count == target_.width && rows == target_.height;
-        if (opaque && wholeTarget) {
-            colorPending_ = false;  // every pixel is about to be written
-        } else {
-            MaterializeColor();
-        }
+        PrepareTargetForCopy(count, rows, first);
     };
     if (!alignedQuads_.Draw(corners[0], corners[1], target_, beforeDrawing)) return false;
     statistics_.fastTriangles += 2;
     ++statistics_.alignedQuads;
+    if (recordingQuads_) {
+        ++recordedQuads_;
+        AlignedQuadCache::QuadCopy copy;
+        if (alignedQuads_.LastCopy(copy)) recordedCopies_.push_back(copy);  // reserved for the draw
+    }
     return true;
+}
+
+void RenderDevice::PrepareTargetForCopy(int count, int rows, const uint32_t* first) {
+    const DrawState& d = drawState_;
+    const bool opaque = !d.blend || (d.sourceBlend == BlendFactor::One && d.destinationBlend == BlendFactor::Zero &&
+                                     d.blendOp == BlendOperation::Add);
+    const bool wholeTarget = first == target_.color && count == target_.width && rows == target_.height;
+    if (opaque && wholeTarget) {
+        colorPending_ = false;  // every pixel is about to be written
+    } else {
+        MaterializeColor();
+    }
 }
 
 void RenderDevice::DrawTriangle(const ClipVertex* a, const ClipVertex* b, const ClipVertex* c) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/render/AlignedQuadCache.h"
 #include "platform/render/AlignedQuadDrawer.h"
 #include "platform/render/DeviceTexture.h"
 #include "platform/render/RasterTypes.h"
@@ -29,6 +30,7 @@ public:
         uint64_t fastTriangles = 0;       // drawn by a fast span loop
         uint64_t referenceTriangles = 0;  // drawn by the reference rasterizer
         uint64_t alignedQuads = 0;        // pairs of the fast ones copied one texel a pixel (AlignedQuadDrawer)
+        uint64_t replayedQuads = 0;       // of those, copied as an identical earlier draw found (AlignedQuadCache)
     };
 
     // Makes a device for `window` (null: headless). Fails with InvalidCall for parameters the
@@ -127,6 +129,14 @@ private:
     // Two triangles that copy a texture rectangle one texel a pixel (AlignedQuadDrawer), drawn
     // without a set-up; false when they are not such a quad (nothing drawn then).
     bool DrawAlignedQuad(const ProjectedVertex* const projected[2][3]);
+    // Before an aligned quad's pixels are written: fills a pending clear, unless the quad
+    // writes the whole target opaquely.
+    void PrepareTargetForCopy(int count, int rows, const uint32_t* first);
+    // The key of the draw under way for AlignedQuadCache: everything besides its vertex and
+    // index bytes that the quads found and their copies depend on.
+    void WriteDrawKey(PrimitiveType type, IndexFormat indexFormat, uint32_t minIndex, uint32_t primitiveCount);
+    // Runs the copies of an identical earlier draw; false when there was none.
+    bool ReplayQuads(const AlignedQuadCache::Result& kept);
     // Fills projected_ for the first `count` processed vertices (the pairs' shared corners are
     // tested and projected once).
     void ProjectVertices(uint32_t count);
@@ -179,6 +189,12 @@ private:
     DrawState drawState_;
     bool fastPathUsable_ = false;
     AlignedQuadDrawer alignedQuads_;
+    AlignedQuadCache quadCache_;
+    std::vector<uint32_t> drawKey_;
+    // The draw under way's aligned quads, while it may be kept in quadCache_.
+    bool recordingQuads_ = false;
+    uint32_t recordedQuads_ = 0;
+    std::vector<AlignedQuadCache::QuadCopy> recordedCopies_;
     std::vector<ClipVertex> processed_;  // grows to the largest draw, never shrinks
     struct ProjectedVertex {
         bool inside = false;  // within the clip volume (and guard band): `screen` is set

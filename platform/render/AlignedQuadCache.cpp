@@ -1,0 +1,72 @@
+#include "platform/render/AlignedQuadCache.h"
+
+#include <cstring>
+#include <functional>
+
+namespace Platform {
+
+size_t AlignedQuadCache::PlaceHash::operator()(const Place& place) const {
+    const size_t a = std::hash<const void*>()(place.vertices), b = std::hash<const void*>()(place.indices);
+    return a ^ (b + 0x9E3779B97F4A7C15ull + (a << 6) + (a >> 2));
+}
+
+size_t AlignedQuadCache::Entry::Bytes() const {
+    return key.size() * sizeof(uint32_t) + vertices.size() + indices.size() + copies.size() * sizeof(QuadCopy);
+}
+
+bool AlignedQuadCache::Matches(const Entry& entry, const Draw& draw) {
+    return entry.vertices.size() == draw.vertexBytes && entry.indices.size() == draw.indexBytes &&
+           entry.key == *draw.key && std::memcmp(entry.indices.data(), draw.indices, draw.indexBytes) == 0 &&
+           std::memcmp(entry.vertices.data(), draw.vertices, draw.vertexBytes) == 0;
+}
+
+AlignedQuadCache::Result AlignedQuadCache::Find(const Draw& draw) {
+    const auto found = byPlace_.find({draw.vertices, draw.indices});
+    if (found == byPlace_.end() || !Matches(*found->second, draw)) return {nullptr, 0};
+    entries_.splice(entries_.begin(), entries_, found->second);
+    return {&found->second->copies, found->second->quads};
+}
+
+void AlignedQuadCache::Store(const Draw& draw, const std::vector<QuadCopy>& copies, uint32_t quads) {
+    const Place place{draw.vertices, draw.indices};
+    const size_t bytes = draw.key->size() * sizeof(uint32_t) + draw.vertexBytes + draw.indexBytes +
+                         copies.size() * sizeof(QuadCopy);
+    if (!MayKeep(draw) || bytes > kMaxBytes / 4) return;
+    Entries::iterator entry;
+    if (const auto found = byPlace_.find(place); found != byPlace_.end()) {
+        entry = found->second;
+        bytes_ -= entry->Bytes();
+        entries_.splice(entries_.begin(), entries_, entry);
+    } else {
+        DropOldestBeyond(kMaxEntries - 1, kMaxBytes - bytes);
+        entries_.emplace_front();
+        entry = entries_.begin();
+        entry->place = place;
+        byPlace_.emplace(place, entry);
+    }
+    const auto* vertices = static_cast<const uint8_t*>(draw.vertices);
+    const auto* indices = static_cast<const uint8_t*>(draw.indices);
+    entry->key = *draw.key;
+    entry->vertices.assign(vertices, vertices + draw.vertexBytes);
+    entry->indices.assign(indices, indices + draw.indexBytes);
+    entry->copies = copies;
+    entry->quads = quads;
+    bytes_ += entry->Bytes();
+    DropOldestBeyond(kMaxEntries, kMaxBytes);
+}
+
+void AlignedQuadCache::DropOldestBeyond(size_t entries, size_t bytes) {
+    while (!entries_.empty() && (entries_.size() > entries || bytes_ > bytes)) {
+        bytes_ -= entries_.back().Bytes();
+        byPlace_.erase(entries_.back().place);
+        entries_.pop_back();
+    }
+}
+
+void AlignedQuadCache::Clear() {
+    byPlace_.clear();
+    entries_.clear();
+    bytes_ = 0;
+}
+
+}  // namespace Platform

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <list>
+#include <unordered_map>
+#include <vector>
+
+namespace Platform {
+
+// What the device made of a draw whose triangles were all aligned quads (AlignedQuadDrawer):
+// the copies it ran, kept with the draw's inputs, so that the same draw again (text that does
+// not change, frame after frame) is copied without the vertex stage and the per-quad checks.
+// An entry is only used when everything the copies were derived from is the same as then:
+// the vertex and index bytes themselves (compared, not trusted to be unchanged) and a key of
+// the states, transforms, target and texture the device derived them with. Entries are looked
+// up by where the draw's vertices and indices lie; the least recently used are dropped beyond
+// a bounded count and size.
+class AlignedQuadCache {
+public:
+    // One quad's copy (SpanJob fields a copy reads; the target pitch is the key's target width).
+    struct QuadCopy {
+        uint32_t* target;
+        const uint32_t* texels;
+        ptrdiff_t texelPitch;
+        int count, rows;
+        uint32_t color;
+    };
+    struct Draw {
+        const void* vertices;
+        size_t vertexBytes;
+        const void* indices;
+        size_t indexBytes;
+        const std::vector<uint32_t>* key;  // the states the copies were derived with
+    };
+    struct Result {
+        const std::vector<QuadCopy>* copies;
+        uint32_t quads;  // including those with no pixel on the target (no copy)
+    };
+
+    static constexpr size_t kMaxEntries = 512;
+    static constexpr size_t kMaxBytes = size_t{8} << 20;
+
+    // Appends the bits of a value (floats compared bit for bit: -0 and 0 differ) to a key.
+    template <class T>
+    static void AppendBits(std::vector<uint32_t>& key, const T& value) {
+        constexpr size_t kBytes = sizeof(T);
+        static_assert(kBytes % 4 == 0);
+        constexpr size_t kWords = kBytes / 4;
+        uint32_t words[kWords];
+        std::memcpy(words, &value, sizeof(T));
+        key.insert(key.end(), words, words + kWords);
+    }
+
+    // Whether a draw is small enough to be kept (Store keeps nothing larger).
+    static bool MayKeep(const Draw& draw) { return draw.vertexBytes + draw.indexBytes <= kMaxBytes / 8; }
+    // The copies of an earlier identical draw; null copies when there was none.
+    Result Find(const Draw& draw);
+    // Keeps what a draw came to (its inputs are copied); too large draws are not kept.
+    void Store(const Draw& draw, const std::vector<QuadCopy>& copies, uint32_t quads);
+    void Clear();
+
+    size_t EntryCount() const { return entries_.size(); }
+    size_t Bytes() const { return bytes_; }
+
+private:
+    struct Place {
+        const void* vertices;
+        const void* indices;
+        bool operator==(const Place& other) const { return vertices == other.vertices && indices == other.indices; }
+    };
+    struct PlaceHash {
+        size_t operator()(const Place& place) const;
+    };
+    struct Entry {
+        Place place;
+        std::vector<uint32_t> key;
+        std::vector<uint8_t> vertices, indices;
+        std::vector<QuadCopy> copies;
+        uint32_t quads = 0;
+        size_t Bytes() const;
+    };
+    using Entries = std::list<Entry>;  // most recently used first
+
+    static bool Matches(const Entry& entry, const Draw& draw);
+    void DropOldestBeyond(size_t entries, size_t bytes);
+
+    Entries entries_;
+    std::unordered_map<Place, Entries::iterator, PlaceHash> byPlace_;
+    size_t bytes_ = 0;
+};
+
+}  // namespace Platform
