@@ -156,13 +156,15 @@ private:
 </)" + kPlace + "></resources>";
     }
 
+    // A scene layer blends with its picture's alpha unless it says "disable_blend" (its
+    // shader's own blending does not count), so the opaque backdrop says so.
     static std::string Scene() {
         std::ostringstream out;
         out << "<" << kPlace << ">\n  <scripts><script file_name=\"" << kPlace << ".lua\"/></scripts>\n"
             << "  <animations>\n    <collect_item_ho_0><window enabled=\"0\"/></collect_item_ho_0>\n"
             << "    <collect_item_ho_1><fade alpha=\"1 0\" time=\"0.3\"/></collect_item_ho_1>\n  </animations>\n"
             << "  <layers>\n    <backdrop shader=\"" << kPlace
-            << "/ground\" position=\"0 0\" size=\"1366 768\" scale_uv=\"0.6669921875 0.75\"/>\n";
+            << "/ground\" position=\"0 0\" size=\"1366 768\" scale_uv=\"0.6669921875 0.75\" disable_blend=\"1\"/>\n";
         for (int veil = 0; veil < 4; ++veil) {
             out << "    <veil_" << veil << " shader=\"" << kPlace
                 << "/veil\" position=\"0 0\" size=\"1366 768\" scale_uv=\"0.6669921875 0.75\"/>\n";

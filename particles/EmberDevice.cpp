@@ -1,5 +1,7 @@
 #include "particles/EmberDevice.h"
 
+#include <cstring>
+
 #include "engine/graphics/IndexBuffer.h"
 #include "engine/graphics/ModelManager.h"
 #include "engine/graphics/RenderSystem.h"
@@ -106,6 +108,7 @@ void EmberDevice::CreateModel(CorvaneEngine::ModelDrawCallback callback, void* c
     if (models == nullptr) return;
     const ShaderDescriptor descriptor;
     model_ = models->CreateModel(kModelFlags, 4, 6, &descriptor, GUICamera(), false, false);
+    placed_ = false;
     VertexBuffer* quad = model_->GetVertexBuffer();
     if (quad != nullptr && quad->IsColoured() && quad->GetVertexCount() == 4) {
         const uint32_t white = quad->FloatsToColor(1.0f, 1.0f, 1.0f, 1.0f);
@@ -136,15 +139,41 @@ void EmberDevice::UpdateModelTransform(bool offsetMovement) {
     } else {
         model_->UseDefaultCamera();
     }
-    model_->ComputeBoundingBox(model_->bounds);
     Vector3 shift{0.0f, 0.0f, 0.0f};
     if (offsetMovement && window_ != nullptr) {
         const Vector2 position = window_->GetAbsolutePosition();
         shift = Vector3{position.x, position.y, 0.0f};
     }
+    if (PlacementCurrent(shift)) return;
+    model_->ComputeBoundingBox(model_->bounds);
     model_->worldMatrix = MultiplyMatrix4(MakeTranslationMatrix(shift), model_->ownerMatrix);
     model_->bounds.placement = model_->worldMatrix;
     model_->bounds.Update(true);
+    RememberPlacement(shift);
+}
+
+namespace {
+
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+}  // namespace
+
+// The model's quad never changes, so the same shift of the same base places it the same
+// way; the box and matrix are compared too, in case something else has set them since.
+bool EmberDevice::PlacementCurrent(const CorvaneEngine::Vector3& shift) const {
+    return placed_ && SameBits(shift, placedShift_) && SameBits(model_->ownerMatrix, placedBase_) &&
+           SameBits(model_->worldMatrix, placedWorld_) && SameBits(model_->bounds, placedBounds_);
+}
+
+void EmberDevice::RememberPlacement(const CorvaneEngine::Vector3& shift) {
+    placed_ = true;
+    placedShift_ = shift;
+    placedBase_ = model_->ownerMatrix;
+    placedWorld_ = model_->worldMatrix;
+    placedBounds_ = model_->bounds;
 }
 
 }  // namespace SceneTools

@@ -53,7 +53,8 @@ public:
     // `callback` with `context`.
     void CreateModel(CorvaneEngine::ModelDrawCallback callback, void* context);
     // Camera (the window's, else the GUI's, else the default), bounds and world matrix: the
-    // model's base moved by the window's position when `offsetMovement` is set.
+    // model's base moved by the window's position when `offsetMovement` is set. Bounds and
+    // matrix are placed again only when the shift, the base or what was placed has changed.
     void UpdateModelTransform(bool offsetMovement);
 
     CorvaneEngine::Model* GetModel() const { return model_; }
@@ -63,12 +64,21 @@ public:
 
 private:
     bool TransparentQuadsChangeNothing(const CorvaneEngine::RenderSystem& renderSystem) const;
+    // True when the model still holds the placement made for this shift of the same base.
+    bool PlacementCurrent(const CorvaneEngine::Vector3& shift) const;
+    void RememberPlacement(const CorvaneEngine::Vector3& shift);
 
     CorvaneEngine::GUIWindow* window_;
     int sourceBlend_ = 4;
     int destinationBlend_ = 5;
     EmberTexture* texture_ = nullptr;
     CorvaneEngine::Model* model_ = nullptr;
+    // The placement last made: the shift, the base and the box and matrices it gave.
+    bool placed_ = false;
+    CorvaneEngine::Vector3 placedShift_;
+    CorvaneEngine::Matrix4 placedBase_;
+    CorvaneEngine::Transform placedBounds_;
+    CorvaneEngine::Matrix4 placedWorld_;
 };
 
 }  // namespace SceneTools

@@ -16,6 +16,7 @@
 #include "engine/graphics/SoftwareGraphicsDevice.h"
 #include "engine/graphics/Vertex.h"
 #include "engine/graphics/VertexBuffer.h"
+#include "engine/gui/GUIWindow.h"
 #include "particles/CEmberFile.h"
 #include "particles/CEmberParticleEmitter.h"
 #include "particles/CEmberRandom.h"
@@ -141,6 +142,50 @@ TEST_F(EmberEngineTest, BlendCodesOutsideTheEnumerationBecomeZero) {
     device.SetBlendFunc(1, 0);
     EXPECT_EQ(device.GetSourceBlend(), 1);
     EXPECT_EQ(device.GetDestinationBlend(), 0);
+}
+
+// The effect's model follows its window and its base through every change, and whatever
+// else set its matrix or box is put right on the next update.
+TEST_F(EmberEngineTest, TheModelIsPlacedAgainWheneverItsPlacementChanged) {
+    using CorvaneEngine::Matrix4;
+    using CorvaneEngine::Vector3;
+    CorvaneEngine::GUIWindow* window = gui_->CreateWindow(gui_->GetRootWindow());
+    window->SetPosition({40.0f, 30.0f});
+    EmberDevice device(window);
+    device.CreateModel([](CorvaneEngine::Model&, void*) {}, nullptr);
+    CorvaneEngine::Model& model = *device.GetModel();
+    // The world box of the unit quad placed at (x, y) and scaled by `scale`.
+    const auto expectPlaced = [&](float x, float y, float scale, const char* step) {
+        SCOPED_TRACE(step);
+        EXPECT_FLOAT_EQ(model.worldMatrix.m[3], x);
+        EXPECT_FLOAT_EQ(model.worldMatrix.m[7], y);
+        EXPECT_FLOAT_EQ(model.bounds.placement.m[3], x);
+        EXPECT_FLOAT_EQ(model.bounds.worldMin.x, x);
+        EXPECT_FLOAT_EQ(model.bounds.worldMin.y, y);
+        EXPECT_FLOAT_EQ(model.bounds.worldMax.x, x + scale);
+        EXPECT_FLOAT_EQ(model.bounds.worldMax.y, y + scale);
+    };
+    device.UpdateModelTransform(true);
+    expectPlaced(40.0f, 30.0f, 1.0f, "first update");
+    device.UpdateModelTransform(true);
+    expectPlaced(40.0f, 30.0f, 1.0f, "nothing changed");
+    window->SetPosition({90.0f, 70.0f});
+    device.UpdateModelTransform(true);
+    expectPlaced(90.0f, 70.0f, 1.0f, "window moved");
+    device.UpdateModelTransform(false);
+    expectPlaced(0.0f, 0.0f, 1.0f, "movement no longer offset");
+    Matrix4 base;
+    base.m[0] = base.m[5] = 4.0f;
+    model.ownerMatrix = base;
+    device.UpdateModelTransform(false);
+    expectPlaced(0.0f, 0.0f, 4.0f, "base scaled");
+    model.worldMatrix = Matrix4{};
+    model.worldMatrix.m[3] = 500.0f;
+    device.UpdateModelTransform(false);
+    expectPlaced(0.0f, 0.0f, 4.0f, "matrix set elsewhere");
+    model.bounds.worldMax = Vector3{1000.0f, 1000.0f, 0.0f};
+    device.UpdateModelTransform(false);
+    expectPlaced(0.0f, 0.0f, 4.0f, "box set elsewhere");
 }
 
 TEST_F(EmberEngineTest, VerticesBecomeEngineQuadsWithTheWindowAlpha) {
