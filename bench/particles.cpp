@@ -32,6 +32,7 @@
 
 #include <pixman.h>
 
+#include "bench/LitPixels.h"
 #include "bench/LowestTimeReporter.h"
 
 #include "authoring/EmberWriter.h"
@@ -39,7 +40,6 @@
 #include "engine/core/Window.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/CameraManager.h"
-#include "engine/graphics/Image.h"
 #include "engine/graphics/IndexBuffer.h"
 #include "engine/graphics/RenderSystem_D3D8.h"
 #include "engine/graphics/ShaderManager.h"
@@ -291,19 +291,6 @@ void CountTriangles(benchmark::State& state) {
     state.counters["aligned_quads"] = double(statistics.alignedQuads);
 }
 
-// Pixels of the device's back buffer that are not black.
-size_t LitPixelsOnScreen() {
-    CorvaneEngine::Image screen;
-    CorvaneEngine::RenderSystem::Instance()->ReadScreen(screen);
-    const uint32_t bytesPerPixel = screen.GetBits() / 8;
-    size_t lit = 0;
-    for (uint32_t y = 0; y < screen.GetHeight(); ++y) {
-        const uint8_t* pixel = screen.Row(y);
-        for (uint32_t x = 0; x < screen.GetWidth(); ++x, pixel += bytesPerPixel) lit += (pixel[0] | pixel[1] | pixel[2]) != 0;
-    }
-    return lit;
-}
-
 // One frame's drawing as a model does it: camera, identity world, no depth, then `draw`.
 template <typename Draw>
 void DrawFrame(Draw draw) {
@@ -325,7 +312,7 @@ void DeviceDraw(benchmark::State& state) {
     int drawn = 0;
     for (auto _ : state) DrawFrame([&] { drawn = dense.emitter->Render(); });
     state.counters["quads"] = drawn;
-    state.counters["lit_pixels"] = double(LitPixelsOnScreen());
+    state.counters["lit_pixels"] = double(BenchSupport::LitPixelsOnScreen());
     CountTriangles(state);
 }
 BENCHMARK(DeviceDraw)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Lowest);
@@ -360,14 +347,24 @@ void CollectQuads(Dense<SceneTools::EmberDevice>& dense, SceneTools::EmberVertex
     dense.emitter->Render();
 }
 
+// The effect on the software device with all its quads converted into one engine buffer.
+struct CollectedEffect {
+    CollectedEffect()
+        : count(dense.emitter->GetNumParticles()),
+          all(count * 4, CEmberParticleLibrary::kScreenVertexSize, CEmberParticleLibrary::kScreenVertexFormat) {
+        CollectQuads(dense, all);
+    }
+    Dense<SceneTools::EmberDevice> dense{nullptr};
+    int count;
+    SceneTools::EmberVertexBuffer all;
+};
+
 // The effect's quads already converted, then only drawn.
 void PrebuiltQuads(benchmark::State& state) {
     Screen();
-    Dense<SceneTools::EmberDevice> dense(nullptr);
-    const int quads = dense.emitter->GetNumParticles();
-    SceneTools::EmberVertexBuffer all(quads * 4, CEmberParticleLibrary::kScreenVertexSize,
-                                      CEmberParticleLibrary::kScreenVertexFormat);
-    CollectQuads(dense, all);
+    CollectedEffect effect;
+    const int quads = effect.count;
+    SceneTools::EmberVertexBuffer& all = effect.all;
     for (auto _ : state) {
         DrawFrame([&] {
             CorvaneEngine::RenderSystem::Instance()->DrawIndexedPrimitive(false, all.GetEngineIndices(),
@@ -525,13 +522,9 @@ std::vector<PixmanQuad> PixmanQuads(const CorvaneEngine::ColoredVertex* vertices
 // alpha per channel) and added. Goal: DeviceDraw within 1.5 times it.
 void PixmanSameQuads(benchmark::State& state) {
     Screen();
-    Dense<SceneTools::EmberDevice> dense(nullptr);
-    const int count = dense.emitter->GetNumParticles();
-    SceneTools::EmberVertexBuffer all(count * 4, CEmberParticleLibrary::kScreenVertexSize,
-                                      CEmberParticleLibrary::kScreenVertexFormat);
-    CollectQuads(dense, all);
+    const CollectedEffect effect;
     const std::vector<PixmanQuad> quads = PixmanQuads(
-        reinterpret_cast<const CorvaneEngine::ColoredVertex*>(all.GetEngineVertices()->GetData()), count);
+        reinterpret_cast<const CorvaneEngine::ColoredVertex*>(effect.all.GetEngineVertices()->GetData()), effect.count);
     std::vector<uint32_t> dot = PremultipliedDot();
     std::vector<uint32_t> target(size_t(kScreenWidth) * kScreenHeight, 0);
     uint32_t tint = 0;

@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/LitPixels.h"
 #include "engine/Engine.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/Model.h"
@@ -165,19 +166,7 @@ public:
     }
 
     // Pixels of the finished back buffer that are not black.
-    size_t CountLitPixels() const {
-        CorvaneEngine::Image screen;
-        CorvaneEngine::RenderSystem::Instance()->ReadScreen(screen);
-        const uint32_t bytesPerPixel = screen.GetBits() / 8;
-        size_t lit = 0;
-        for (uint32_t y = 0; y < screen.GetHeight(); ++y) {
-            const uint8_t* pixel = screen.Row(y);
-            for (uint32_t x = 0; x < screen.GetWidth(); ++x, pixel += bytesPerPixel) {
-                if ((pixel[0] | pixel[1] | pixel[2]) != 0) ++lit;
-            }
-        }
-        return lit;
-    }
+    size_t CountLitPixels() const { return BenchSupport::LitPixelsOnScreen(); }
 
     size_t CountCharacters() const {
         size_t count = 0;
