@@ -186,8 +186,14 @@ public:
     // slow frame, and the pointer stays as long after the release.
     void Click(int x, int y, double holdSeconds = 0.3) {
         MovePointer(x, y);
+        Focus();
         const std::string hold = std::to_string(holdSeconds);
         RunTool(display_, {"xdotool", "mousedown", "1", "sleep", hold, "mouseup", "1", "sleep", hold});
+    }
+    // The screen has no window manager to give the window the keyboard focus when it is
+    // clicked, and the program reads no mouse buttons without it: the click does so here.
+    void Focus() {
+        if (!window_.empty()) RunTool(display_, {"xdotool", "windowfocus", window_});
     }
     // Without "--sync", which waits for a motion that never comes when the pointer is there.
     void MovePointer(int x, int y) {
