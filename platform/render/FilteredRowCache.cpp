@@ -67,7 +67,8 @@ FilteredRowCache::Set& FilteredRowCache::Victim(int64_t mostTexels) {
         Set* dropped = oldest(victim);
         if (!dropped) break;
         dropped->stamp = 0;
-        dropped->rows = {};
+        dropped->rows.reset();
+        dropped->rowsCapacity = 0;
     }
     return *victim;
 }
@@ -101,8 +102,19 @@ void FilteredRowCache::Fill(Set& set, uint64_t stamp, const Columns& columns) {
     set.lastRectangle = Rows{};
     set.pictureKept = false;
     if (static_cast<int64_t>(set.picture.capacity()) > set.mostTexels) set.picture = {};
-    // A set once used for a larger picture gives its room back.
-    if (static_cast<int64_t>(set.rows.capacity()) > set.mostTexels) set.rows = {};
+    MakeRoomForRows(set);
+}
+
+// Room for all the rows the set may come to hold, made before the first row is filtered. A
+// kept set once used for a larger picture gives its room back; the set of draws not kept
+// keeps up to kScratchKeptTexels.
+void FilteredRowCache::MakeRoomForRows(Set& set) const {
+    const size_t needed = static_cast<size_t>(set.mostTexels);
+    const size_t keptAtMost = &set == &scratch_ ? std::max(needed, kScratchKeptTexels) : needed;
+    if (set.rowsCapacity >= needed && set.rowsCapacity <= keptAtMost) return;
+    set.rows.reset();
+    set.rows.reset(new uint32_t[needed]);
+    set.rowsCapacity = needed;
 }
 
 size_t FilteredRowCache::RowOffset(int64_t row) {
@@ -110,11 +122,13 @@ size_t FilteredRowCache::RowOffset(int64_t row) {
     int32_t& slot = set.rowSlots[static_cast<size_t>(row)];
     if (slot < 0) {
         slot = static_cast<int32_t>(set.filledRows++);
-        if (set.rows.size() < set.filledRows * set.stride) set.rows.resize(set.filledRows * set.stride);
         const DeviceTexture& texture = *set.columns.texture;
+        uint32_t* out = set.rows.get() + static_cast<size_t>(slot) * set.stride;
         filter_(texture.Texels(0) + row * texture.Width(), set.columns0.data(), set.columns1.data(),
-                set.weights.data(), set.windows.data(), set.rows.data() + static_cast<size_t>(slot) * set.stride,
-                set.columns.count);
+                set.weights.data(), set.windows.data(), out, set.columns.count);
+        // The span loops read whole blocks past a run's end: the row's padding holds zeros,
+        // not whatever the room held before.
+        std::fill(out + set.columns.count, out + set.stride, 0u);
     }
     return static_cast<size_t>(slot) * set.stride;
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Platform {
@@ -43,9 +44,9 @@ public:
     // the rows serve this draw only).
     void Select(const Columns& columns, bool keep);
     // Where texel row `row` of the current set, filtered across, starts in RowData(): filtered
-    // now when it is not yet. Reading a new row may move RowData().
+    // now when it is not yet. RowData() stays where it is until the next Select().
     size_t RowOffset(int64_t row);
-    const uint32_t* RowData() const { return current_->rows.data(); }
+    const uint32_t* RowData() const { return current_->rows.get(); }
 
     // The rectangle `rows` resampled (texels, `count` apart), when the current set keeps it:
     // a rectangle drawn again the same is blended from it straight away.
@@ -60,6 +61,9 @@ public:
     // height in rows of `count` + kSpanReadPadding texels).
     static constexpr int kKeptSets = 16;
     static constexpr int64_t kMaxKeptTexels = int64_t{8} << 20;
+    // The set of draws not kept keeps its room up to this many texels between draws, so draws
+    // of different sizes in turn do not each allocate it anew.
+    static constexpr size_t kScratchKeptTexels = size_t{2} << 20;
 
 private:
     struct Set {
@@ -70,7 +74,10 @@ private:
         size_t stride = 0;
         std::vector<int32_t> columns0, columns1, weights, windows;
         std::vector<int32_t> rowSlots;  // per texture row: its slot in `rows`, or -1
-        std::vector<uint32_t> rows;     // the rows filtered so far, `stride` apart
+        // The rows filtered so far, `stride` apart: room for every row of the texture is made
+        // when the set is filled (never zeroed, never moved while the set is current).
+        std::unique_ptr<uint32_t[]> rows;
+        size_t rowsCapacity = 0;
         size_t filledRows = 0;
         Rows lastRectangle;
         bool pictureKept = false;  // `picture` holds lastRectangle resampled
@@ -80,6 +87,7 @@ private:
     static bool Same(const Set& set, uint64_t stamp, const Columns& columns);
     static bool Same(const Rows& a, const Rows& b);
     void Fill(Set& set, uint64_t stamp, const Columns& columns);
+    void MakeRoomForRows(Set& set) const;
     Set& Victim(int64_t mostTexels);
 
     RowFilterFunction filter_;
