@@ -229,7 +229,7 @@ inline __attribute__((always_inline)) void KernelRow(const SpanJob& job, int ahe
             channelAdvance[k] = S::Set1(static_cast<int32_t>(static_cast<uint32_t>(job.channelSteps[k]) * N));
         }
     }
-    const V constant16 = S::Unpack8Lo(S::Set1(static_cast<int32_t>(job.color)));
+    const V constantFactors = W::ConstantFactors(job.color);
     V z{}, zAdvance{};
     if (job.depth) {
         z = W::Ramp(job.z, job.zStep);
@@ -377,8 +377,8 @@ inline __attribute__((always_inline)) void KernelRow(const SpanJob& job, int ahe
                     high = S::Unpack8Hi(source);
                 }
                 if constexpr (kColor == SpanColor::Constant) {
-                    low = W::Mul8(low, constant16);
-                    high = W::Mul8(high, constant16);
+                    low = W::MulConstant(low, constantFactors);
+                    high = W::MulConstant(high, constantFactors);
                 } else {
                     low = W::Mul8(low, S::Unpack8Lo(diffuse));
                     high = W::Mul8(high, S::Unpack8Hi(diffuse));
