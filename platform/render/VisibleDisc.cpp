@@ -43,7 +43,7 @@ void VisibleDisc::Find(const uint32_t* texels, int width, int height) {
 // A pixel whose point p lies farther than radius_ from the centre reads no visible texel when:
 //  - clamped: always. A texel read in the picture's box lies within sqrt(2) of p, so farther than
 //    the farthest visible texel from the centre; one read past a side is moved onto the box's
-//    sides, all farther from the centre than radius_ is (useful_).
+//    sides, which lie farther from the centre than any visible texel (useful_).
 //  - wrapped: where p lies nearer the centre than its copies a picture's side away, on each axis.
 VisibleDisc::Limits VisibleDisc::SkippableLimits(bool wrap) const {
     if (wrap) {
