@@ -397,9 +397,31 @@ bool FastRasterizer::DrawHalves(const TriangleSetup& first, const TriangleSetup&
     job.rows = maxY - minY + 1;
     job.spans = spans_.data();
     job.splits = samePlanes ? nullptr : splits_.data();
+    if (blend_ == SpanBlend::Alpha || blend_ == SpanBlend::AlphaAdd) CutToVisibleDisc(*stage, boxWidth);
     PointAtTexels(row);
     row.general(job);
     return true;
+}
+
+void FastRasterizer::CutToVisibleDisc(const StageSetup& stage, int boxWidth) {
+    const DeviceTexture& texture = *stage.texture;
+    if (stage.wrapU != stage.wrapV || int64_t{texture.Width()} * texture.Height() > kMaxDiscTexels) return;
+    const SpanJob& job = halvesRow_.job;
+    const VisibleDisc::Planes left{job.u, job.v, job.uStep, job.vStep, job.uRowStep, job.vRowStep};
+    const VisibleDisc::Planes right{job.right.u,     job.right.v,        job.right.uStep,
+                                    job.right.vStep, job.right.uRowStep, job.right.vRowStep};
+    const bool twoPlanes = job.splits != nullptr;
+    VisibleDiscOf(texture).CutRuns(left, twoPlanes ? &right : nullptr, boxWidth, job.rows, stage.wrapU, spans_.data(),
+                                   twoPlanes ? splits_.data() : nullptr);
+}
+
+const VisibleDisc& FastRasterizer::VisibleDiscOf(const DeviceTexture& texture) {
+    const uint64_t stamp = texture.ContentStamp();
+    if (const auto known = discs_.find(stamp); known != discs_.end()) return known->second;
+    if (discs_.size() >= kMaxKnownDiscs) discs_.clear();  // stamps of textures long gone, mostly
+    VisibleDisc& disc = discs_[stamp];
+    disc.Find(texture.Texels(0), static_cast<int>(texture.Width()), static_cast<int>(texture.Height()));
+    return disc;
 }
 
 bool FastRasterizer::HalvesRuns(const TriangleSetup* const halves[2], int minX, int minY, int maxX, int maxY,

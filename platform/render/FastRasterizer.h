@@ -3,6 +3,10 @@
 #include "platform/render/FilteredRowCache.h"
 #include "platform/render/RasterTypes.h"
 #include "platform/render/SpanKernels.h"
+#include "platform/render/VisibleDisc.h"
+
+#include <cstdint>
+#include <unordered_map>
 
 #include <vector>
 
@@ -91,6 +95,12 @@ private:
     // Points the job at the texels the general loop reads: the bordered copy where the row has one.
     static void PointAtTexels(Row& row);
     static constexpr int64_t kMaxBorderedTexels = 128 * 128;
+    // Cuts DrawHalves' runs (spans_, splits_) to the pixels that may read a visible texel of the
+    // draw's picture: the draw's blend leaves the target as it is where the source alpha is 0.
+    void CutToVisibleDisc(const StageSetup& stage, int boxWidth);
+    const VisibleDisc& VisibleDiscOf(const DeviceTexture& texture);
+    static constexpr int64_t kMaxDiscTexels = 256 * 256;
+    static constexpr size_t kMaxKnownDiscs = 1024;
 
     // Scaled quads along the axes, bilinear: every pixel column maps to the same two texel
     // columns on every row, so each texture row is filtered across once (and kept for later
@@ -122,6 +132,7 @@ private:
     std::vector<const uint32_t*> rowTexels_;
     std::vector<int32_t> rowWeights_;
     SpanBlend blend_ = SpanBlend::Opaque;
+    std::unordered_map<uint64_t, VisibleDisc> discs_;  // VisibleDiscOf's pictures, by content stamp
 };
 
 }  // namespace Platform

@@ -200,7 +200,8 @@ inline __attribute__((always_inline)) typename S::V BlendWords(typename S::V sLo
 // `job.right` (SpanJob::splits).
 template <class S, SpanSampler kSampler, SpanColor kColor, SpanBlend kBlend, bool kTwoPlanes = false>
 inline __attribute__((always_inline)) void KernelRow(const SpanJob& job, int ahead, typename S::V* carry,
-                                                     bool carried, int split = 0) {
+                                                     bool carried, int split = 0,
+                                                     const typename S::V* constantFactors = nullptr) {
     constexpr bool kTexelRows =
         kSampler == SpanSampler::Copy || kSampler == SpanSampler::Shifted || kSampler == SpanSampler::Rows;
     const ptrdiff_t targetAhead = ahead * job.targetPitch, texelsAhead = ahead * job.texelPitch;
@@ -229,7 +230,11 @@ inline __attribute__((always_inline)) void KernelRow(const SpanJob& job, int ahe
             channelAdvance[k] = S::Set1(static_cast<int32_t>(static_cast<uint32_t>(job.channelSteps[k]) * N));
         }
     }
-    const V constant16 = S::Unpack8Lo(S::Set1(static_cast<int32_t>(job.color)));
+    // SpanColor::Constant: the colour as MulConstant takes it, worked out once per job where given.
+    V colorFactors{};
+    if constexpr (kColor == SpanColor::Constant) {
+        colorFactors = constantFactors ? *constantFactors : W::ConstantFactors(job.color);
+    }
     V z{}, zAdvance{};
     if (job.depth) {
         z = W::Ramp(job.z, job.zStep);
@@ -377,8 +382,8 @@ inline __attribute__((always_inline)) void KernelRow(const SpanJob& job, int ahe
                     high = S::Unpack8Hi(source);
                 }
                 if constexpr (kColor == SpanColor::Constant) {
-                    low = W::Mul8(low, constant16);
-                    high = W::Mul8(high, constant16);
+                    low = W::MulConstant(low, colorFactors);
+                    high = W::MulConstant(high, colorFactors);
                 } else {
                     low = W::Mul8(low, S::Unpack8Lo(diffuse));
                     high = W::Mul8(high, S::Unpack8Hi(diffuse));
@@ -449,6 +454,8 @@ inline __attribute__((always_inline)) void KernelRow(const SpanJob& job, int ahe
 template <class S, SpanSampler kSampler, SpanColor kColor, SpanBlend kBlend>
 void KernelSpans(const SpanJob& request) {
     SpanJob job = request;
+    typename S::V colorFactors{};
+    if constexpr (kColor == SpanColor::Constant) colorFactors = Vectors<S>::ConstantFactors(request.color);
     auto at = [](int32_t base, int32_t rowStep, int32_t step, int32_t row, int32_t first) {
         return static_cast<int32_t>(static_cast<uint32_t>(base) + static_cast<uint32_t>(rowStep) * static_cast<uint32_t>(row) +
                                     static_cast<uint32_t>(step) * static_cast<uint32_t>(first));
@@ -474,11 +481,12 @@ void KernelSpans(const SpanJob& request) {
                 const SpanJob::TexturePlanes& right = request.right;
                 job.right.u = at(right.u, right.uRowStep, right.uStep, r, first);
                 job.right.v = at(right.v, right.vRowStep, right.vStep, r, first);
-                KernelRow<S, kSampler, kColor, kBlend, true>(job, rowsAhead, nullptr, false, request.splits[r]);
+                KernelRow<S, kSampler, kColor, kBlend, true>(job, rowsAhead, nullptr, false, request.splits[r],
+                                                             &colorFactors);
                 continue;
             }
         }
-        KernelRow<S, kSampler, kColor, kBlend>(job, rowsAhead, nullptr, false);
+        KernelRow<S, kSampler, kColor, kBlend>(job, rowsAhead, nullptr, false, 0, &colorFactors);
     }
 }
 
@@ -763,6 +771,8 @@ void Kernel(const SpanJob& request) {
             return;
         }
     }
+    typename S::V colorFactors{};
+    if constexpr (kColor == SpanColor::Constant) colorFactors = Vectors<S>::ConstantFactors(request.color);
     for (int r = 0; r < request.rows; ++r) {
         if constexpr (kSampler == SpanSampler::Rows) {
             if (request.rowTexels) {
@@ -773,7 +783,8 @@ void Kernel(const SpanJob& request) {
         }
         const bool prefetch = r + ahead < request.rows;
         if (prefetch && job.depth) __builtin_prefetch(job.depth + ahead * job.targetPitch, 1);
-        KernelRow<S, kSampler, kColor, kBlend>(job, prefetch ? ahead : 0, carrying ? carry : nullptr, r > 0);
+        KernelRow<S, kSampler, kColor, kBlend>(job, prefetch ? ahead : 0, carrying ? carry : nullptr, r > 0, 0,
+                                               &colorFactors);
         job.target += job.targetPitch;
         if (job.depth) job.depth += job.targetPitch;
         if (job.texels) job.texels += job.texelPitch;

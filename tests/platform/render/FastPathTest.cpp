@@ -370,17 +370,32 @@ void BeginOverNoise(RenderDevice& device, std::mt19937& random, uint32_t width, 
     device.SetRenderState(RenderState::DestinationBlend, destination);
 }
 
+// A round dot's picture: `side` texels square, alpha fading from the middle to about 160 at the
+// rim (so that every texel near it shows) and 0 from `rim` on (in squared half-texels from the
+// middle), random colours everywhere.
+struct Dot {
+    int side;
+    int rim;
+};
+
+const Dot kDots[] = {
+    {16, 225},  // touching the picture's sides
+    {32, 484},  // well inside them: runs are cut to the dot wherever they reach
+    {16, 159},  // just inside them: runs are cut to the dot only where they stay in the picture
+};
+
 // Particles as turbulent effects draw them: many small quads in one draw, turned and scaled,
 // at sub-pixel positions, some running off each side of the target, over a picture with a
 // transparent rim. Their runs are mostly shorter than one block of the span loops.
 void DrawTurnedParticles(RenderDevice& device, BlendFactor destination, TextureFilter filter, bool wrap,
-                         uint32_t color) {
+                         uint32_t color, Dot dot = kDots[0]) {
     std::mt19937 random(33);
-    std::vector<uint32_t> dot(16 * 16);
-    for (int y = 0; y < 16; ++y) {
-        for (int x = 0; x < 16; ++x) {
-            const int d = (2 * x - 15) * (2 * x - 15) + (2 * y - 15) * (2 * y - 15);
-            dot[y * 16 + x] = (d >= 225 ? 0u : static_cast<uint32_t>(255 - d) << 24) | (random() & 0xFFFFFF);
+    std::vector<uint32_t> picture(dot.side * dot.side);
+    for (int y = 0; y < dot.side; ++y) {
+        for (int x = 0; x < dot.side; ++x) {
+            const int dx = 2 * x - (dot.side - 1), dy = 2 * y - (dot.side - 1), d = dx * dx + dy * dy;
+            const uint32_t alpha = d >= dot.rim ? 0u : 160 + static_cast<uint32_t>(95 * (dot.rim - 1 - d) / dot.rim);
+            picture[y * dot.side + x] = alpha << 24 | (random() & 0xFFFFFF);
         }
     }
     BeginOverNoise(device, random, 48, 40, destination);
@@ -408,7 +423,7 @@ void DrawTurnedParticles(RenderDevice& device, BlendFactor destination, TextureF
         }
         for (int k : {0, 1, 2, 2, 1, 3}) indices.push_back(static_cast<uint16_t>(base + k));
     }
-    device.SetTexture(0, RenderTest::MakeTexture(device, 16, 16, dot));
+    device.SetTexture(0, RenderTest::MakeTexture(device, dot.side, dot.side, picture));
     device.DrawIndexedPrimitiveUP(PrimitiveType::TriangleList, 0, static_cast<uint32_t>(vertices.size()),
                                   static_cast<uint32_t>(indices.size() / 3), indices.data(), IndexFormat::Index16,
                                   vertices.data(), sizeof(Vertex));
@@ -419,16 +434,19 @@ TEST_P(FastPaths, TurnedParticlesMatchTheReference) {
     auto reference = RenderTest::MakeDevice(48, 40, RasterPath::Reference);
     auto fast = RenderTest::MakeDevice(48, 40, RasterPath::Fast, GetParam());
     if (fast->ActiveSimd() != GetParam()) GTEST_SKIP() << "this machine lacks " << SimdName(GetParam());
-    for (BlendFactor destination : {BlendFactor::One, BlendFactor::InverseSourceAlpha}) {
-        for (TextureFilter filter : {TextureFilter::Linear, TextureFilter::Point}) {
-            for (bool wrap : {false, true}) {
-                for (uint32_t color : {0xFFFFFFFFu, 0xB0FF8040u}) {
-                    DrawTurnedParticles(*reference, destination, filter, wrap, color);
-                    DrawTurnedParticles(*fast, destination, filter, wrap, color);
-                    const std::string what = "destination " + std::to_string(int(destination)) +
-                                             (filter == TextureFilter::Linear ? " bilinear" : " point") +
-                                             (wrap ? " wrap" : " clamp") + " colour " + std::to_string(color);
-                    ASSERT_TRUE(SameFrames(*fast, *reference, 48, 40)) << what;
+    for (const Dot& dot : kDots) {
+        for (BlendFactor destination : {BlendFactor::One, BlendFactor::InverseSourceAlpha}) {
+            for (TextureFilter filter : {TextureFilter::Linear, TextureFilter::Point}) {
+                for (bool wrap : {false, true}) {
+                    for (uint32_t color : {0xFFFFFFFFu, 0xB0FF8040u}) {
+                        DrawTurnedParticles(*reference, destination, filter, wrap, color, dot);
+                        DrawTurnedParticles(*fast, destination, filter, wrap, color, dot);
+                        const std::string what = "dot " + std::to_string(dot.side) + "/" + std::to_string(dot.rim) +
+                                                 " destination " + std::to_string(int(destination)) +
+                                                 (filter == TextureFilter::Linear ? " bilinear" : " point") +
+                                                 (wrap ? " wrap" : " clamp") + " colour " + std::to_string(color);
+                        ASSERT_TRUE(SameFrames(*fast, *reference, 48, 40)) << what;
+                    }
                 }
             }
         }
