@@ -20,11 +20,37 @@ bool AlignedQuadCache::Matches(const Entry& entry, const Draw& draw) {
            std::memcmp(entry.vertices.data(), draw.vertices, draw.vertexBytes) == 0;
 }
 
+AlignedQuadCache::Entry* AlignedQuadCache::EntryAt(const Place& place) {
+    if (lastFound_ != nullptr && lastFound_->next != nullptr && lastFound_->next->place == place) {
+        return lastFound_->next;
+    }
+    const auto found = byPlace_.find(place);
+    return found != byPlace_.end() ? &*found->second : nullptr;
+}
+
+void AlignedQuadCache::FoundInTurn(Entry& entry) {
+    Entry* before = lastFound_;
+    lastFound_ = &entry;
+    if (before == nullptr || before == &entry || before->next == &entry) return;
+    if (before->next != nullptr) before->next->previous = nullptr;
+    if (entry.previous != nullptr) entry.previous->next = nullptr;
+    before->next = &entry;
+    entry.previous = before;
+}
+
+void AlignedQuadCache::Unlink(Entry& entry) {
+    if (entry.next != nullptr) entry.next->previous = nullptr;
+    if (entry.previous != nullptr) entry.previous->next = nullptr;
+    entry.next = entry.previous = nullptr;
+    if (lastFound_ == &entry) lastFound_ = nullptr;
+}
+
 AlignedQuadCache::Result AlignedQuadCache::Find(const Draw& draw) {
-    const auto found = byPlace_.find({draw.vertices, draw.indices});
-    if (found == byPlace_.end() || !Matches(*found->second, draw)) return {nullptr, 0};
-    entries_.splice(entries_.begin(), entries_, found->second);
-    return {&found->second->copies, found->second->quads};
+    Entry* entry = EntryAt({draw.vertices, draw.indices});
+    if (entry == nullptr || !Matches(*entry, draw)) return {nullptr, 0};
+    FoundInTurn(*entry);
+    entries_.splice(entries_.begin(), entries_, entry->self);
+    return {&entry->copies, entry->quads};
 }
 
 void AlignedQuadCache::Store(const Draw& draw, const std::vector<QuadCopy>& copies, uint32_t quads) {
@@ -41,6 +67,7 @@ void AlignedQuadCache::Store(const Draw& draw, const std::vector<QuadCopy>& copi
         DropOldestBeyond(kMaxEntries - 1, kMaxBytes - bytes);
         entries_.emplace_front();
         entry = entries_.begin();
+        entry->self = entry;
         entry->place = place;
         byPlace_.emplace(place, entry);
     }
@@ -53,11 +80,13 @@ void AlignedQuadCache::Store(const Draw& draw, const std::vector<QuadCopy>& copi
     entry->quads = quads;
     bytes_ += entry->Bytes();
     DropOldestBeyond(kMaxEntries, kMaxBytes);
+    FoundInTurn(*entry);
 }
 
 void AlignedQuadCache::DropOldestBeyond(size_t entries, size_t bytes) {
     while (!entries_.empty() && (entries_.size() > entries || bytes_ > bytes)) {
         bytes_ -= entries_.back().Bytes();
+        Unlink(entries_.back());
         byPlace_.erase(entries_.back().place);
         entries_.pop_back();
     }
@@ -67,6 +96,7 @@ void AlignedQuadCache::Clear() {
     byPlace_.clear();
     entries_.clear();
     bytes_ = 0;
+    lastFound_ = nullptr;
 }
 
 }  // namespace Platform
