@@ -5,19 +5,28 @@
 
 namespace Platform {
 
+namespace {
+
+bool SameBytes(const void* a, const void* b, size_t count) { return count == 0 || std::memcmp(a, b, count) == 0; }
+
+}  // namespace
+
 size_t AlignedQuadCache::PlaceHash::operator()(const Place& place) const {
     const size_t a = std::hash<const void*>()(place.vertices), b = std::hash<const void*>()(place.indices);
     return a ^ (b + 0x9E3779B97F4A7C15ull + (a << 6) + (a >> 2));
 }
 
-size_t AlignedQuadCache::Entry::Bytes() const {
-    return key.size() * sizeof(uint32_t) + vertices.size() + indices.size() + copies.size() * sizeof(QuadCopy);
-}
+size_t AlignedQuadCache::Entry::Bytes() const { return inputs.size() + copies.size() * sizeof(QuadCopy); }
 
 bool AlignedQuadCache::Matches(const Entry& entry, const Draw& draw) {
-    return entry.vertices.size() == draw.vertexBytes && entry.indices.size() == draw.indexBytes &&
-           entry.key == *draw.key && std::memcmp(entry.indices.data(), draw.indices, draw.indexBytes) == 0 &&
-           std::memcmp(entry.vertices.data(), draw.vertices, draw.vertexBytes) == 0;
+    const size_t keyBytes = draw.key->size() * sizeof(uint32_t);
+    if (entry.keyBytes != keyBytes || entry.indexBytes != draw.indexBytes ||
+        entry.inputs.size() != keyBytes + draw.indexBytes + draw.vertexBytes) {
+        return false;
+    }
+    const uint8_t* kept = entry.inputs.data();
+    return SameBytes(kept, draw.key->data(), keyBytes) && SameBytes(kept + keyBytes, draw.indices, draw.indexBytes) &&
+           SameBytes(kept + keyBytes + draw.indexBytes, draw.vertices, draw.vertexBytes);
 }
 
 AlignedQuadCache::Entry* AlignedQuadCache::EntryAt(const Place& place) {
@@ -71,11 +80,16 @@ void AlignedQuadCache::Store(const Draw& draw, const std::vector<QuadCopy>& copi
         entry->place = place;
         byPlace_.emplace(place, entry);
     }
+    const auto* key = reinterpret_cast<const uint8_t*>(draw.key->data());
     const auto* vertices = static_cast<const uint8_t*>(draw.vertices);
     const auto* indices = static_cast<const uint8_t*>(draw.indices);
-    entry->key = *draw.key;
-    entry->vertices.assign(vertices, vertices + draw.vertexBytes);
-    entry->indices.assign(indices, indices + draw.indexBytes);
+    entry->keyBytes = draw.key->size() * sizeof(uint32_t);
+    entry->indexBytes = draw.indexBytes;
+    entry->inputs.clear();
+    entry->inputs.reserve(entry->keyBytes + draw.indexBytes + draw.vertexBytes);
+    entry->inputs.insert(entry->inputs.end(), key, key + entry->keyBytes);
+    entry->inputs.insert(entry->inputs.end(), indices, indices + draw.indexBytes);
+    entry->inputs.insert(entry->inputs.end(), vertices, vertices + draw.vertexBytes);
     entry->copies = copies;
     entry->quads = quads;
     bytes_ += entry->Bytes();

@@ -79,8 +79,10 @@ private:
     struct Entry {
         Entries::iterator self;  // where it lies in the list
         Place place;
-        std::vector<uint32_t> key;
-        std::vector<uint8_t> vertices, indices;
+        // The key's, the indices' and the vertices' bytes, one after the other: a find compares
+        // them in one pass over one block.
+        std::vector<uint8_t> inputs;
+        size_t keyBytes = 0, indexBytes = 0;
         std::vector<QuadCopy> copies;
         uint32_t quads = 0;
         // The entry found right after this one, and the one this one was found right after

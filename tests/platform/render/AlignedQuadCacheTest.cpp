@@ -354,6 +354,11 @@ TEST(AlignedQuadCache, FindsOnlyTheSameBytesAndKey) {
     key[2] = 3;
     const AlignedQuadCache::Draw shorter{vertices.data(), vertices.size() - 36, indices.data(), indices.size(), &key};
     EXPECT_EQ(cache.Find(shorter).copies, nullptr);
+    // As many bytes in all, split otherwise between the key and the vertices.
+    std::vector<uint32_t> longerKey = {1, 2, 3, 0x01010101u};
+    const AlignedQuadCache::Draw shifted{vertices.data(), vertices.size() - 4, indices.data(), indices.size(),
+                                         &longerKey};
+    EXPECT_EQ(cache.Find(shifted).copies, nullptr);
     EXPECT_NE(cache.Find(draw).copies, nullptr);
 }
 
