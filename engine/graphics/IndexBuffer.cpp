@@ -2,8 +2,28 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace CorvaneEngine {
+
+namespace {
+
+// The smallest and the largest of `count` indices of type T from `bytes` on (count > 0), in a
+// loop without branches that the compiler turns into vector minima and maxima.
+template <typename T>
+std::pair<uint32_t, uint32_t> Extremes(const uint8_t* bytes, uint32_t count) {
+    T smallest = std::numeric_limits<T>::max();
+    T largest = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        T index;
+        std::memcpy(&index, bytes + static_cast<size_t>(i) * sizeof(T), sizeof(T));
+        smallest = std::min(smallest, index);
+        largest = std::max(largest, index);
+    }
+    return {smallest, largest};
+}
+
+}  // namespace
 
 IndexBuffer::IndexBuffer(bool dynamic, uint32_t indexCount)
     : dynamic_(dynamic),
@@ -57,13 +77,7 @@ void IndexBuffer::UpdateIndexRange() {
         vertexSpan_ = 0;
         return;
     }
-    uint32_t smallest = UINT32_MAX;
-    uint32_t largest = 0;
-    for (uint32_t i = 0; i < count_; ++i) {
-        uint32_t index = GetIndex(i);
-        smallest = std::min(smallest, index);
-        largest = std::max(largest, index);
-    }
+    const auto [smallest, largest] = ScanExtremes(0, count_);
     minimumIndex_ = smallest;
     vertexSpan_ = largest - smallest + 1;
 }
@@ -74,14 +88,13 @@ std::pair<uint32_t, uint32_t> IndexBuffer::GetIndexRange(uint32_t first, uint32_
         return {minimumIndex_, vertexSpan_};
     }
     if (count == 0) return {0, 0};
-    uint32_t smallest = UINT32_MAX;
-    uint32_t largest = 0;
-    for (uint32_t i = first; i < first + count; ++i) {
-        const uint32_t index = GetIndex(i);
-        smallest = std::min(smallest, index);
-        largest = std::max(largest, index);
-    }
+    const auto [smallest, largest] = ScanExtremes(first, count);
     return {smallest, largest - smallest + 1};
+}
+
+std::pair<uint32_t, uint32_t> IndexBuffer::ScanExtremes(uint32_t first, uint32_t count) const {
+    const uint8_t* bytes = data_.data() + static_cast<size_t>(first) * indexSize_;
+    return is32Bit_ ? Extremes<uint32_t>(bytes, count) : Extremes<uint16_t>(bytes, count);
 }
 
 void IndexBuffer::SetCount(uint32_t count) {

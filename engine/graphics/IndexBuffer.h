@@ -55,6 +55,9 @@ protected:
     void CopyFrom(const IndexBuffer& source);
 
 private:
+    // The smallest and the largest of the `count` (> 0) indices from position `first` on.
+    std::pair<uint32_t, uint32_t> ScanExtremes(uint32_t first, uint32_t count) const;
+
     bool dynamic_;
     bool is32Bit_;
     uint32_t indexSize_;

@@ -585,6 +585,12 @@ void Model::Render() {
     DrawPasses();
 }
 
+void Model::PrefetchForRender() const {
+    constexpr size_t kCacheLine = 64;
+    const auto* bytes = reinterpret_cast<const char*>(this);
+    for (size_t offset = 0; offset < sizeof(Model); offset += kCacheLine) __builtin_prefetch(bytes + offset);
+}
+
 void Model::ApplyCamera() const {
     CameraManager* cameras = CameraManager::Instance();
     if (cameras == nullptr || camera == nullptr) return;

@@ -76,6 +76,9 @@ public:
     void Update(bool cullTest);
     // Draws with the current render system; between the scene's begin and end.
     void Render();
+    // Asks the processor to fetch the model's own fields into the cache, so that drawing it
+    // next does not wait for them.
+    void PrefetchForRender() const;
 
     void UseDefaultCamera();
     // ORs the bits in; of the render lists and of the cull modes the bit being set wins.

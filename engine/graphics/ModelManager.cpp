@@ -98,6 +98,14 @@ void ModelManager::SortRenderLists() {
     std::sort(firstList_.begin(), firstList_.end(), FrontToBack);
 }
 
+void ModelManager::RenderList(const std::vector<Model*>& list) {
+    // A model takes long enough to draw for the next one's fields to arrive meanwhile.
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (i + 1 < list.size()) list[i + 1]->PrefetchForRender();
+        list[i]->Render();
+    }
+}
+
 void ModelManager::Render() {
     RenderSystem* renderSystem = RenderSystem::Instance();
     if (renderSystem == nullptr || !renderSystem->IsDeviceReady()) return;
@@ -105,8 +113,8 @@ void ModelManager::Render() {
     if (skipOneFrame_) {
         skipOneFrame_ = false;
     } else {
-        for (Model* model : firstList_) model->Render();
-        for (Model* model : secondList_) model->Render();
+        RenderList(firstList_);
+        RenderList(secondList_);
     }
     renderSystem->EndScene();
 }

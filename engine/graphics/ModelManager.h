@@ -56,6 +56,7 @@ public:
 private:
     void AddToStatistics(const Model& model);
     void SortRenderLists();
+    void RenderList(const std::vector<Model*>& list);
 
     ObjectManager<Model> models_;
     std::vector<Model*> firstList_;

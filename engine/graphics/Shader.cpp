@@ -87,6 +87,20 @@ void Shader::UpdateAnimation() {
     for (size_t i = 0; i < stageStates_.size(); ++i) UpdateStage(stages[i], stageStates_[i]);
 }
 
+void Shader::PrefetchFields() const {
+    __builtin_prefetch(&stages);
+    __builtin_prefetch(&stageStates_);
+}
+
+void Shader::PrefetchStageRecords() const {
+    __builtin_prefetch(stages.data());
+    __builtin_prefetch(stageStates_.data());
+}
+
+void Shader::PrefetchFrameClocks() const {
+    for (const ShaderStageState& state : stageStates_) __builtin_prefetch(state.animation.get());
+}
+
 void Shader::UpdateStage(const ShaderStage& stage, ShaderStageState& state) {
     AnimationControl& animation = *state.animation;
     animation.Update();

@@ -29,6 +29,12 @@ public:
 
     // Advances every stage's frame clock and picks its frame or grid cell.
     void UpdateAnimation();
+    // Ask the processor to fetch what UpdateAnimation reads, a level at a time: the shader's
+    // own fields, then its stage records (those fields must have arrived), then the stages'
+    // frame clocks (the records must have arrived).
+    void PrefetchFields() const;
+    void PrefetchStageRecords() const;
+    void PrefetchFrameClocks() const;
     // Blending, and per stage its texture, addressing and texture transform.
     void SetRenderStates();
     // The texture of one frame of stage 0, loaded now when the set is deferred.

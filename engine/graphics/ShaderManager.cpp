@@ -113,7 +113,16 @@ void ShaderManager::DeleteShader(Shader* shader) {
 }
 
 void ShaderManager::Update() {
-    for (Shader* shader : updateList_) shader->UpdateAnimation();
+    // Most shaders have one frame and take no time; each lies apart in memory behind two
+    // more levels of pointers, fetched in turn a few shaders ahead.
+    constexpr size_t kFieldsAhead = 12, kRecordsAhead = 8, kClocksAhead = 4;
+    const size_t count = updateList_.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kFieldsAhead < count) updateList_[i + kFieldsAhead]->PrefetchFields();
+        if (i + kRecordsAhead < count) updateList_[i + kRecordsAhead]->PrefetchStageRecords();
+        if (i + kClocksAhead < count) updateList_[i + kClocksAhead]->PrefetchFrameClocks();
+        updateList_[i]->UpdateAnimation();
+    }
     textureManager_->Update();
 }
 

@@ -246,12 +246,25 @@ void GUIManager::UpdateBorderBars() {
 
 // The frame.
 
+namespace {
+
+// Most widgets of a list do little in a pass and they lie apart in memory: the one a few
+// places ahead is asked for while the current one runs.
+template <typename T, typename Visit>
+void ForEachWidget(const ObjectManager<T>& list, Visit visit) {
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < list.Size(); ++i) {
+        if (i + kAhead < list.Size() && list[i + kAhead] != nullptr) list[i + kAhead]->PrefetchState();
+        if (T* widget = list[i]) visit(*widget);
+    }
+}
+
+}  // namespace
+
 template <typename T>
 void GUIManager::UpdateListInput(ObjectManager<T>& list) {
     const Vector2 pointer = GetMousePosition();
-    for (T* widget : list) {
-        if (widget != nullptr) widget->UpdateInput(pointer, mouse1Held_, mouse1Pressed_);
-    }
+    ForEachWidget(list, [&](T& widget) { widget.UpdateInput(pointer, mouse1Held_, mouse1Pressed_); });
 }
 
 void GUIManager::Update() {
@@ -270,13 +283,13 @@ void GUIManager::Update() {
 }
 
 void GUIManager::UpdateVisuals() {
-    for (GUIWindow* window : windows_) window->UpdateModel();
-    for (GUIButton* button : buttons_) button->UpdateModelFrame();
-    for (GUICheckBox* box : checkBoxes_) box->UpdateModelFrame();
-    for (GUITextLabel* label : textLabels_) label->UpdateVisuals();
-    for (GUIEditBox* box : editBoxes_) box->UpdateVisuals();
-    for (GUISlider* slider : sliders_) slider->UpdateVisual();
-    for (GUIScrollArea* area : scrollAreas_) area->UpdateModel();
+    ForEachWidget(windows_, [](GUIWindow& window) { window.UpdateModel(); });
+    ForEachWidget(buttons_, [](GUIButton& button) { button.UpdateModelFrame(); });
+    ForEachWidget(checkBoxes_, [](GUICheckBox& box) { box.UpdateModelFrame(); });
+    ForEachWidget(textLabels_, [](GUITextLabel& label) { label.UpdateVisuals(); });
+    ForEachWidget(editBoxes_, [](GUIEditBox& box) { box.UpdateVisuals(); });
+    ForEachWidget(sliders_, [](GUISlider& slider) { slider.UpdateVisual(); });
+    ForEachWidget(scrollAreas_, [](GUIScrollArea& area) { area.UpdateModel(); });
 }
 
 void GUIManager::ForgetClipRegion(const ClipRegion* region) {

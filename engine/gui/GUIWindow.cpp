@@ -339,6 +339,13 @@ void GUIWindow::RotateUV(bool reverse) {
     UnlockQuad(model_);
 }
 
+void GUIWindow::PrefetchState() const {
+    __builtin_prefetch(this);
+    __builtin_prefetch(&hover);
+    __builtin_prefetch(&effectiveVisible_);
+    __builtin_prefetch(&effectiveAlpha_);
+}
+
 // Input.
 
 bool GUIWindow::UpdateInput(const Vector2& pointer, bool held, bool pressed) {

@@ -94,6 +94,9 @@ public:
     int32_t GetLayer() const { return layer_; }
     float GetDepth() const { return depth_; }
     bool IsHit() const { return hit_; }
+    // Asks the processor to fetch the fields the frame's input and visual passes read first
+    // into the cache (those passes walk many windows that lie apart in memory).
+    void PrefetchState() const;
     const Vector2& GetLastPointer() const { return lastPointer_; }
     Model* GetModel() const { return model_; }
     ClipRegion* GetClipRegion() const { return clipRegion_; }

@@ -16,7 +16,8 @@ namespace Platform {
 // the vertex and index bytes themselves (compared, not trusted to be unchanged) and a key of
 // the states, transforms, target and texture the device derived them with. Entries are looked
 // up by where the draw's vertices and indices lie; the least recently used are dropped beyond
-// a bounded count and size.
+// a bounded count and size. A frame draws in the same order as the one before, so each entry
+// remembers the entry found after it last time, and that one is tried before the map.
 class AlignedQuadCache {
 public:
     // One quad's copy (SpanJob fields a copy reads; the target pitch is the key's target width).
@@ -73,22 +74,37 @@ private:
     struct PlaceHash {
         size_t operator()(const Place& place) const;
     };
+    struct Entry;
+    using Entries = std::list<Entry>;  // most recently used first
     struct Entry {
+        Entries::iterator self;  // where it lies in the list
         Place place;
-        std::vector<uint32_t> key;
-        std::vector<uint8_t> vertices, indices;
+        // The key's, the indices' and the vertices' bytes, one after the other: a find compares
+        // them in one pass over one block.
+        std::vector<uint8_t> inputs;
+        size_t keyBytes = 0, indexBytes = 0;
         std::vector<QuadCopy> copies;
         uint32_t quads = 0;
+        // The entry found right after this one, and the one this one was found right after
+        // (each entry is the successor of at most one other).
+        Entry* next = nullptr;
+        Entry* previous = nullptr;
         size_t Bytes() const;
     };
-    using Entries = std::list<Entry>;  // most recently used first
 
     static bool Matches(const Entry& entry, const Draw& draw);
+    // The entry kept for the draw's place, or null: the last found entry's successor when it
+    // lies there, otherwise the map's.
+    Entry* EntryAt(const Place& place);
+    // Makes `entry` the last found, and the successor of the one found before it.
+    void FoundInTurn(Entry& entry);
+    void Unlink(Entry& entry);
     void DropOldestBeyond(size_t entries, size_t bytes);
 
     Entries entries_;
     std::unordered_map<Place, Entries::iterator, PlaceHash> byPlace_;
     size_t bytes_ = 0;
+    Entry* lastFound_ = nullptr;
 };
 
 }  // namespace Platform

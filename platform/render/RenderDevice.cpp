@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace Platform {
 
@@ -97,6 +98,19 @@ void FillLarge(uint32_t* first, size_t count, uint32_t value) {
 #else
     std::fill(first, first + count, value);
 #endif
+}
+
+// The smallest and the largest of `count` (> 0) indices, in a loop without branches that the
+// compiler turns into vector minima and maxima.
+template <typename T>
+std::pair<uint32_t, uint32_t> IndexExtremes(const void* indices, uint32_t count) {
+    const auto* p = static_cast<const T*>(indices);
+    T smallest = p[0], largest = p[0];
+    for (uint32_t i = 1; i < count; ++i) {
+        smallest = std::min(smallest, p[i]);
+        largest = std::max(largest, p[i]);
+    }
+    return {smallest, largest};
 }
 
 ScreenVertex Project(const ClipVertex& v, const RenderTarget& target) {
@@ -499,19 +513,11 @@ bool RenderDevice::ResolveDepthTest(const TriangleSetup& setup, bool& depthTest)
 
 bool RenderDevice::IndicesInRange(const void* indices, IndexFormat format, uint32_t count, uint32_t minIndex,
                                   uint32_t vertexCount) const {
+    if (count == 0) return true;
     const uint64_t end = static_cast<uint64_t>(minIndex) + vertexCount;
-    if (format == IndexFormat::Index16) {
-        const auto* p = static_cast<const uint16_t*>(indices);
-        for (uint32_t i = 0; i < count; ++i) {
-            if (p[i] < minIndex || p[i] >= end) return false;
-        }
-    } else {
-        const auto* p = static_cast<const uint32_t*>(indices);
-        for (uint32_t i = 0; i < count; ++i) {
-            if (p[i] < minIndex || p[i] >= end) return false;
-        }
-    }
-    return true;
+    const auto [smallest, largest] = format == IndexFormat::Index16 ? IndexExtremes<uint16_t>(indices, count)
+                                                                     : IndexExtremes<uint32_t>(indices, count);
+    return smallest >= minIndex && largest < end;
 }
 
 RenderResult RenderDevice::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, uint32_t vertexCount,

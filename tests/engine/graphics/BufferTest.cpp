@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -61,6 +62,25 @@ TEST_F(BufferTest, IndexRangeIsRecomputedAfterALock) {
     indices->SetData(4, many);
     EXPECT_EQ(indices->GetIndex(2), 3u);
     EXPECT_EQ(indices->Lock(2, 2), nullptr);
+}
+
+// The range of part of a buffer, and of all of it, in either index size: the smallest index
+// and the span up to the largest, wherever they lie among many.
+TEST_F(BufferTest, IndexRangeOfPartsAndWholes) {
+    for (const uint32_t capacity : {100u, 70000u}) {
+        SCOPED_TRACE(capacity);
+        auto indices = renderSystem_->CreateIndexBuffer(false, capacity);
+        std::vector<uint32_t> values(capacity);
+        for (uint32_t i = 0; i < capacity; ++i) values[i] = 1000 + (i * 7) % 50;
+        values[13] = 999;    // the smallest
+        values[58] = 60000;  // the largest
+        indices->SetData(capacity, values.data());
+        EXPECT_EQ(indices->GetIndexRange(0, capacity), std::make_pair(999u, 59002u));
+        EXPECT_EQ(indices->GetIndexRange(13, 46), std::make_pair(999u, 59002u));
+        EXPECT_EQ(indices->GetIndexRange(14, 44), std::make_pair(1000u, 50u));
+        EXPECT_EQ(indices->GetIndexRange(59, 1), std::make_pair(values[59], 1u));
+        EXPECT_EQ(indices->GetIndexRange(3, 0), std::make_pair(0u, 0u));
+    }
 }
 
 TEST_F(BufferTest, IndexCopiesKeepFormatFirstAndRange) {

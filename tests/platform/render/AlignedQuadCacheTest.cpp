@@ -280,6 +280,57 @@ TEST(AlignedQuadCache, KeepsABoundedNumberDroppingTheLeastRecentlyUsed) {
     EXPECT_LT(cache.EntryCount(), AlignedQuadCache::kMaxEntries);
 }
 
+// Draws found in a steady order, then in other orders, with entries dropped and stored anew
+// at the same places between: each find answers for its own place only, as a cache that
+// never saw the earlier order would.
+TEST(AlignedQuadCache, FindsByPlaceWhateverTheOrderOfEarlierFinds) {
+    AlignedQuadCache cache;
+    const std::vector<uint32_t> key = {5};
+    constexpr size_t kDraws = 6;
+    std::vector<std::vector<uint8_t>> buffers;
+    for (size_t i = 0; i < kDraws; ++i) buffers.emplace_back(32, static_cast<uint8_t>(i));
+    auto draw = [&](size_t i) {
+        return AlignedQuadCache::Draw{buffers[i].data(), buffers[i].size(), buffers[i].data(), 8, &key};
+    };
+    auto store = [&](size_t i) {
+        cache.Store(draw(i), std::vector<AlignedQuadCache::QuadCopy>(i + 1), static_cast<uint32_t>(i));
+    };
+    auto expectFound = [&](size_t i) {
+        const AlignedQuadCache::Result found = cache.Find(draw(i));
+        ASSERT_NE(found.copies, nullptr) << "draw " << i;
+        EXPECT_EQ(found.copies->size(), i + 1);
+        EXPECT_EQ(found.quads, i);
+    };
+    for (size_t i = 0; i < kDraws; ++i) store(i);
+    for (int frame = 0; frame < 3; ++frame) {
+        for (size_t i = 0; i < kDraws; ++i) expectFound(i);
+    }
+    const std::vector<std::vector<size_t>> orders = {{5, 4, 3, 2, 1, 0}, {0, 2, 4, 1, 3, 5}, {1, 1, 0, 0, 3}};
+    for (const auto& order : orders) {
+        for (size_t i : order) expectFound(i);
+    }
+    // A changed draw is not found, though it comes where the order expects it.
+    buffers[2][0] = 99;
+    expectFound(1);
+    EXPECT_EQ(cache.Find(draw(2)).copies, nullptr);
+    expectFound(3);
+    buffers[2][0] = 2;
+    // Entries dropped while others remember them as next, then kept again.
+    std::vector<std::vector<uint8_t>> others(AlignedQuadCache::kMaxEntries, std::vector<uint8_t>(16, 7));
+    for (const auto& other : others) {
+        cache.Store({other.data(), other.size(), other.data(), 4, &key}, {}, 1);
+    }
+    for (size_t i = 0; i < kDraws; ++i) EXPECT_EQ(cache.Find(draw(i)).copies, nullptr);
+    for (size_t i = 0; i < kDraws; ++i) store(i);
+    for (int frame = 0; frame < 2; ++frame) {
+        for (size_t i = 0; i < kDraws; ++i) expectFound(i);
+    }
+    cache.Clear();
+    for (size_t i = 0; i < kDraws; ++i) EXPECT_EQ(cache.Find(draw(i)).copies, nullptr);
+    for (size_t i = 0; i < kDraws; ++i) store(i);
+    for (size_t i = 0; i < kDraws; ++i) expectFound(i);
+}
+
 // The same place with other bytes or another key is a different draw.
 TEST(AlignedQuadCache, FindsOnlyTheSameBytesAndKey) {
     AlignedQuadCache cache;
@@ -303,6 +354,11 @@ TEST(AlignedQuadCache, FindsOnlyTheSameBytesAndKey) {
     key[2] = 3;
     const AlignedQuadCache::Draw shorter{vertices.data(), vertices.size() - 36, indices.data(), indices.size(), &key};
     EXPECT_EQ(cache.Find(shorter).copies, nullptr);
+    // As many bytes in all, split otherwise between the key and the vertices.
+    std::vector<uint32_t> longerKey = {1, 2, 3, 0x01010101u};
+    const AlignedQuadCache::Draw shifted{vertices.data(), vertices.size() - 4, indices.data(), indices.size(),
+                                         &longerKey};
+    EXPECT_EQ(cache.Find(shifted).copies, nullptr);
     EXPECT_NE(cache.Find(draw).copies, nullptr);
 }
 

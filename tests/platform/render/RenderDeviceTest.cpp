@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -145,6 +146,48 @@ TEST(RenderDevice, RefusesBadArguments) {
     EXPECT_EQ(device->DrawIndexedPrimitiveUP(PrimitiveType::TriangleList, 0, 3, 1, inside, IndexFormat::Index16,
                                              vertices, sizeof(RenderTest::Vertex)),
               RenderResult::Ok);
+    device->EndScene();
+}
+
+// A draw is refused when any of its indices, wherever it lies among many, falls outside
+// [minIndex, minIndex + vertexCount); in either index size.
+TEST(RenderDevice, RefusesDrawsWithAnyIndexOutsideTheVertexRange) {
+    auto device = MakeDevice(8, 8);
+    RenderTest::ApplyGameStates(*device);
+    ASSERT_EQ(device->BeginScene(), RenderResult::Ok);
+    constexpr uint32_t kMinIndex = 70, kVertexCount = 30, kTriangles = 45;
+    std::vector<RenderTest::Vertex> vertices(kMinIndex + kVertexCount);
+    struct Case {
+        const char* name;
+        size_t position;  // of the changed index; kTriangles * 3 changes none
+        uint32_t value;
+        RenderResult expected;
+    };
+    const Case cases[] = {
+        {"all inside", kTriangles * 3, 0, RenderResult::Ok},
+        {"first below", 0, kMinIndex - 1, RenderResult::InvalidCall},
+        {"middle below", 61, 0, RenderResult::InvalidCall},
+        {"last below", kTriangles * 3 - 1, kMinIndex - 1, RenderResult::InvalidCall},
+        {"first past the end", 0, kMinIndex + kVertexCount, RenderResult::InvalidCall},
+        {"middle past the end", 77, 65535, RenderResult::InvalidCall},
+        {"last past the end", kTriangles * 3 - 1, kMinIndex + kVertexCount, RenderResult::InvalidCall},
+        {"last at the end", kTriangles * 3 - 1, kMinIndex + kVertexCount - 1, RenderResult::Ok},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint32_t> indices(kTriangles * 3);
+        for (size_t i = 0; i < indices.size(); ++i) indices[i] = kMinIndex + static_cast<uint32_t>(i % kVertexCount);
+        if (c.position < indices.size()) indices[c.position] = c.value;
+        const std::vector<uint16_t> narrow(indices.begin(), indices.end());
+        EXPECT_EQ(device->DrawIndexedPrimitiveUP(PrimitiveType::TriangleList, kMinIndex, kVertexCount, kTriangles,
+                                                 narrow.data(), IndexFormat::Index16, vertices.data(),
+                                                 sizeof(RenderTest::Vertex)),
+                  c.expected);
+        EXPECT_EQ(device->DrawIndexedPrimitiveUP(PrimitiveType::TriangleList, kMinIndex, kVertexCount, kTriangles,
+                                                 indices.data(), IndexFormat::Index32, vertices.data(),
+                                                 sizeof(RenderTest::Vertex)),
+                  c.expected);
+    }
     device->EndScene();
 }
 
