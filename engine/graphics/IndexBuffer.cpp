@@ -1,29 +1,11 @@
 #include "engine/graphics/IndexBuffer.h"
 
+#include "platform/render/IndexExtremes.h"
+
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 namespace CorvaneEngine {
-
-namespace {
-
-// The smallest and the largest of `count` indices of type T from `bytes` on (count > 0), in a
-// loop without branches that the compiler turns into vector minima and maxima.
-template <typename T>
-std::pair<uint32_t, uint32_t> Extremes(const uint8_t* bytes, uint32_t count) {
-    T smallest = std::numeric_limits<T>::max();
-    T largest = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        T index;
-        std::memcpy(&index, bytes + static_cast<size_t>(i) * sizeof(T), sizeof(T));
-        smallest = std::min(smallest, index);
-        largest = std::max(largest, index);
-    }
-    return {smallest, largest};
-}
-
-}  // namespace
 
 IndexBuffer::IndexBuffer(bool dynamic, uint32_t indexCount)
     : dynamic_(dynamic),
@@ -94,7 +76,7 @@ std::pair<uint32_t, uint32_t> IndexBuffer::GetIndexRange(uint32_t first, uint32_
 
 std::pair<uint32_t, uint32_t> IndexBuffer::ScanExtremes(uint32_t first, uint32_t count) const {
     const uint8_t* bytes = data_.data() + static_cast<size_t>(first) * indexSize_;
-    return is32Bit_ ? Extremes<uint32_t>(bytes, count) : Extremes<uint16_t>(bytes, count);
+    return is32Bit_ ? Platform::IndexExtremes<uint32_t>(bytes, count) : Platform::IndexExtremes<uint16_t>(bytes, count);
 }
 
 void IndexBuffer::SetCount(uint32_t count) {

@@ -1,6 +1,7 @@
 #include "platform/render/RenderDevice.h"
 
 #include "platform/render/FastRasterizer.h"
+#include "platform/render/IndexExtremes.h"
 #include "platform/render/PixelMath.h"
 #include "platform/render/ReferenceRasterizer.h"
 #include "platform/render/SpanKernels.h"
@@ -98,19 +99,6 @@ void FillLarge(uint32_t* first, size_t count, uint32_t value) {
 #else
     std::fill(first, first + count, value);
 #endif
-}
-
-// The smallest and the largest of `count` (> 0) indices, in a loop without branches that the
-// compiler turns into vector minima and maxima.
-template <typename T>
-std::pair<uint32_t, uint32_t> IndexExtremes(const void* indices, uint32_t count) {
-    const auto* p = static_cast<const T*>(indices);
-    T smallest = p[0], largest = p[0];
-    for (uint32_t i = 1; i < count; ++i) {
-        smallest = std::min(smallest, p[i]);
-        largest = std::max(largest, p[i]);
-    }
-    return {smallest, largest};
 }
 
 ScreenVertex Project(const ClipVertex& v, const RenderTarget& target) {
