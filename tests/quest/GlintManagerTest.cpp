@@ -102,7 +102,9 @@ protected:
                 for (size_t i = 0; i < playing.size(); ++i) {
                     const Ostrel::Glint& glint = *manager_->GetGlints()[i];
                     if (glint.IsPlaying() && !playing[i]) starts.emplace_back(glint.GetName(), elapsed_ + frame * 0.125f);
-                    if (glint.IsPlaying() && glint.IsEnabled() && glint.GetSequence().IsActive()) EXPECT_TRUE(glint.IsVisible()) << glint.GetName();
+                    if (glint.IsPlaying() && glint.IsEnabled() && glint.GetSequence().IsActive()) {
+                        EXPECT_TRUE(glint.IsVisible()) << glint.GetName();
+                    }
                     playing[i] = glint.IsPlaying();
                 }
             });
