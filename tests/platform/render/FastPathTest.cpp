@@ -454,6 +454,96 @@ TEST_P(FastPaths, TurnedParticlesMatchTheReference) {
     EXPECT_EQ(fast->DrawStatistics().referenceTriangles, 0u);
 }
 
+// Pictures whose alpha lies in different places, for 1:1 quads between texel centres: runs of
+// rows skip the rows of each block of columns that read no texel with alpha.
+struct AlphaPicture {
+    const char* name;
+    bool (*visible)(int x, int y, int side);
+};
+
+const AlphaPicture kAlphaPictures[] = {
+    {"disc touching the sides",
+     [](int x, int y, int side) { return (2 * x + 1 - side) * (2 * x + 1 - side) + (2 * y + 1 - side) * (2 * y + 1 - side) < side * side; }},
+    {"top right corner", [](int x, int y, int side) { return x >= side - 6 && y < 5; }},
+    {"empty", [](int, int, int) { return false; }},
+    {"full", [](int, int, int) { return true; }},
+    {"right column", [](int x, int, int side) { return x == side - 1; }},
+    {"bottom row", [](int, int y, int side) { return y == side - 1; }},
+    {"ring", [](int x, int y, int side) {
+         const int d = (2 * x + 1 - side) * (2 * x + 1 - side) + (2 * y + 1 - side) * (2 * y + 1 - side);
+         return d < side * side && d > side * side / 3;
+     }},
+};
+
+// Quads drawn one texel a pixel at sub-pixel positions, some partly off the target: over a whole
+// `side` x `side` picture (reaching a texel past each side: addressing decides those texels),
+// or (`inside`) over the middle of a larger picture.
+void DrawPictureParticles(RenderDevice& device, const AlphaPicture& picture, bool inside, bool wrap,
+                          const std::pair<BlendFactor, BlendFactor>& blend, uint32_t color) {
+    std::mt19937 random(52);
+    const int side = inside ? 64 : 32;  // wrapping takes power-of-two sides
+    std::vector<uint32_t> texels(side * side);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const uint32_t alpha = picture.visible(x, y, side) ? 1 + random() % 255 : 0u;
+            texels[y * side + x] = alpha << 24 | (random() & 0xFFFFFF);
+        }
+    }
+    BeginOverNoise(device, random, 64, 48, blend.second);
+    device.SetRenderState(RenderState::SourceBlend, blend.first);
+    device.SetRenderState(RenderState::ZEnable, 0u);
+    device.SetTransform(TextureTransformOf(0), IdentityMatrix4());
+    for (TextureStageState s : {TextureStageState::AddressU, TextureStageState::AddressV}) {
+        device.SetTextureStageState(0, s, wrap ? TextureAddress::Wrap : TextureAddress::Clamp);
+    }
+    const float size = inside ? 20.0f : static_cast<float>(side);
+    const float uv0 = inside ? 22.0f / side : 0.0f, uv1 = inside ? 42.0f / side : 1.0f;
+    std::vector<Vertex> vertices;
+    std::vector<uint16_t> indices;
+    for (int i = 0; i < 16; ++i) {
+        const float x = static_cast<float>(random() % 72) - 12 + static_cast<float>(random() % 256) / 256;
+        const float y = static_cast<float>(random() % 56) - 12 + static_cast<float>(random() % 256) / 256;
+        const auto base = static_cast<uint16_t>(vertices.size());
+        for (const auto& [cx, cy] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 1}}) {
+            vertices.push_back({x + size * cx, y + size * cy, 0.5f, 0, 0, 1, color, cx ? uv1 : uv0, cy ? uv1 : uv0});
+        }
+        for (int k : {0, 1, 2, 2, 1, 3}) indices.push_back(static_cast<uint16_t>(base + k));
+    }
+    device.SetTexture(0, RenderTest::MakeTexture(device, side, side, texels));
+    device.DrawIndexedPrimitiveUP(PrimitiveType::TriangleList, 0, static_cast<uint32_t>(vertices.size()),
+                                  static_cast<uint32_t>(indices.size() / 3), indices.data(), IndexFormat::Index16,
+                                  vertices.data(), sizeof(Vertex));
+    device.EndScene();
+}
+
+TEST_P(FastPaths, SoftParticlesOverAnyPictureMatchTheReference) {
+    auto reference = RenderTest::MakeDevice(64, 48, RasterPath::Reference);
+    auto fast = RenderTest::MakeDevice(64, 48, RasterPath::Fast, GetParam());
+    if (fast->ActiveSimd() != GetParam()) GTEST_SKIP() << "this machine lacks " << SimdName(GetParam());
+    const std::pair<BlendFactor, BlendFactor> kBlendPairs[] = {{BlendFactor::SourceAlpha, BlendFactor::One},
+                                                               {BlendFactor::SourceAlpha, BlendFactor::InverseSourceAlpha},
+                                                               {BlendFactor::One, BlendFactor::One},
+                                                               {BlendFactor::One, BlendFactor::InverseSourceAlpha}};
+    for (const AlphaPicture& picture : kAlphaPictures) {
+        for (bool inside : {false, true}) {
+            for (bool wrap : {false, true}) {
+                for (const auto& blend : kBlendPairs) {
+                    for (uint32_t color : {0xFFFFFFFFu, 0x80FFC080u}) {
+                        DrawPictureParticles(*reference, picture, inside, wrap, blend, color);
+                        DrawPictureParticles(*fast, picture, inside, wrap, blend, color);
+                        const std::string what = std::string(picture.name) + (inside ? " inside" : " whole") +
+                                                 (wrap ? " wrap" : " clamp") + " blend " +
+                                                 std::to_string(int(blend.first)) + "/" +
+                                                 std::to_string(int(blend.second)) + " colour " + std::to_string(color);
+                        ASSERT_TRUE(SameFrames(*fast, *reference, 64, 48)) << what;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(fast->DrawStatistics().referenceTriangles, 0u);
+}
+
 // Two triangles in a row of a list that look like a quad's halves to the pair path but are not:
 // apart on the same rows, overlapping, a dart whose halves meet only along part of their rows,
 // two slanted halves apart above and overlapping below, and a chevron whose halves share an
