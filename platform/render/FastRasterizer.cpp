@@ -412,7 +412,15 @@ void FastRasterizer::CutToVisibleDisc(const StageSetup& stage, int boxWidth) {
                                     job.right.vStep, job.right.uRowStep, job.right.vRowStep};
     const bool twoPlanes = job.splits != nullptr;
     VisibleDiscOf(texture).CutRuns(left, twoPlanes ? &right : nullptr, boxWidth, job.rows, stage.wrapU, spans_.data(),
-                                   twoPlanes ? splits_.data() : nullptr);
+                                   twoPlanes ? splits_.data() : nullptr, FaintAlpha(job.color >> 24));
+}
+
+// The largest texel alpha that the diffuse alpha `alpha` scales to 0 (the texture stage
+// modulates the two): a pixel whose texels are all that faint has source alpha 0.
+int FastRasterizer::FaintAlpha(uint32_t alpha) {
+    int faint = 0;
+    while (faint < VisibleDisc::kMostFaintAlpha && PixelMath::Mul8(static_cast<uint32_t>(faint) + 1, alpha) == 0) ++faint;
+    return faint;
 }
 
 const VisibleDisc& FastRasterizer::VisibleDiscOf(const DeviceTexture& texture) {
