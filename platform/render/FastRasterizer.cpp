@@ -416,11 +416,11 @@ void FastRasterizer::CutToVisibleDisc(const StageSetup& stage, int boxWidth) {
 }
 
 // The largest texel alpha that the diffuse alpha `alpha` scales to 0 (the texture stage
-// modulates the two): a pixel whose texels are all that faint has source alpha 0.
+// modulates the two), up to VisibleDisc::kMostFaintAlpha: a pixel whose texels are all that
+// faint has source alpha 0. PixelMath::Mul8(t, alpha) is 0 exactly while t alpha <= 127.
 int FastRasterizer::FaintAlpha(uint32_t alpha) {
-    int faint = 0;
-    while (faint < VisibleDisc::kMostFaintAlpha && PixelMath::Mul8(static_cast<uint32_t>(faint) + 1, alpha) == 0) ++faint;
-    return faint;
+    constexpr uint32_t kMost = VisibleDisc::kMostFaintAlpha;
+    return static_cast<int>(alpha == 0 ? kMost : std::min(127 / alpha, kMost));
 }
 
 const VisibleDisc& FastRasterizer::VisibleDiscOf(const DeviceTexture& texture) {
