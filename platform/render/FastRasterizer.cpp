@@ -412,7 +412,15 @@ void FastRasterizer::CutToVisibleDisc(const StageSetup& stage, int boxWidth) {
                                     job.right.vStep, job.right.uRowStep, job.right.vRowStep};
     const bool twoPlanes = job.splits != nullptr;
     VisibleDiscOf(texture).CutRuns(left, twoPlanes ? &right : nullptr, boxWidth, job.rows, stage.wrapU, spans_.data(),
-                                   twoPlanes ? splits_.data() : nullptr);
+                                   twoPlanes ? splits_.data() : nullptr, FaintAlpha(job.color >> 24));
+}
+
+// The largest texel alpha that the diffuse alpha `alpha` scales to 0 (the texture stage
+// modulates the two), up to VisibleDisc::kMostFaintAlpha: a pixel whose texels are all that
+// faint has source alpha 0. PixelMath::Mul8(t, alpha) is 0 exactly while t alpha <= 127.
+int FastRasterizer::FaintAlpha(uint32_t alpha) {
+    constexpr uint32_t kMost = VisibleDisc::kMostFaintAlpha;
+    return static_cast<int>(alpha == 0 ? kMost : std::min(127 / alpha, kMost));
 }
 
 const VisibleDisc& FastRasterizer::VisibleDiscOf(const DeviceTexture& texture) {

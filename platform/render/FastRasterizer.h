@@ -99,6 +99,7 @@ private:
     // draw's picture: the draw's blend leaves the target as it is where the source alpha is 0.
     void CutToVisibleDisc(const StageSetup& stage, int boxWidth);
     const VisibleDisc& VisibleDiscOf(const DeviceTexture& texture);
+    static int FaintAlpha(uint32_t alpha);
     static constexpr int64_t kMaxDiscTexels = 256 * 256;
     static constexpr size_t kMaxKnownDiscs = 1024;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace Platform {
 
@@ -26,17 +27,22 @@ double PointOf(int64_t base, int64_t step, int64_t rowStep, int64_t x, int64_t r
 void VisibleDisc::Find(const uint32_t* texels, int width, int height) {
     width_ = width, height_ = height;
     centerX_ = (width - 1) / 2.0, centerY_ = (height - 1) / 2.0;
-    double farthest = 0;  // squared
+    // Squared, of the texels with alpha above a; -1 where there are none.
+    double farthest[kMostFaintAlpha + 1];
+    std::fill(std::begin(farthest), std::end(farthest), -1.0);
     for (int y = 0; y < height; ++y) {
         const uint32_t* row = texels + static_cast<int64_t>(y) * width;
         const double dy = y - centerY_;
         for (int x = 0; x < width; ++x) {
-            if ((row[x] >> 24) == 0) continue;
+            const int alpha = static_cast<int>(row[x] >> 24);
             const double dx = x - centerX_;
-            farthest = std::max(farthest, dx * dx + dy * dy);
+            for (int a = 0; a < std::min(alpha, kMostFaintAlpha + 1); ++a) {
+                farthest[a] = std::max(farthest[a], dx * dx + dy * dy);
+            }
         }
     }
-    radius_ = std::sqrt(farthest) + kReach;
+    for (int a = 0; a <= kMostFaintAlpha; ++a) fainter_[a] = farthest[a] < 0 ? 0 : std::sqrt(farthest[a]) + kReach;
+    radius_ = farthest[0] < 0 ? kReach : fainter_[0];
     useful_ = 2 * radius_ < std::min(width, height);
 }
 
@@ -45,9 +51,9 @@ void VisibleDisc::Find(const uint32_t* texels, int width, int height) {
 //    the farthest visible texel from the centre; one read past a side is moved onto the box's
 //    sides, which lie farther from the centre than any visible texel (useful_).
 //  - wrapped: where p lies nearer the centre than its copies a picture's side away, on each axis.
-VisibleDisc::Limits VisibleDisc::SkippableLimits(bool wrap) const {
+VisibleDisc::Limits VisibleDisc::SkippableLimits(bool wrap, double radius) const {
     if (wrap) {
-        const double reachX = width_ - radius_, reachY = height_ - radius_;
+        const double reachX = width_ - radius, reachY = height_ - radius;
         return {centerX_ - reachX, centerX_ + reachX, centerY_ - reachY, centerY_ + reachY};
     }
     constexpr double kAnywhere = 1e300;
@@ -55,14 +61,21 @@ VisibleDisc::Limits VisibleDisc::SkippableLimits(bool wrap) const {
 }
 
 bool VisibleDisc::CutRuns(const Planes& planes, const Planes* right, int boxWidth, int rows, bool wrap,
-                          int32_t* spans, int32_t* splits) const {
+                          int32_t* spans, int32_t* splits, int faintAlpha) const {
     if (!useful_ || rows <= 0 || boxWidth <= 0 || (planes.uStep == 0 && planes.vStep == 0)) return false;
+    // A faint draw's circle: of the texels that still show (never wider than the whole one's).
+    const double visibleRadius = faintAlpha > 0 ? fainter_[std::min(faintAlpha, kMostFaintAlpha)] : radius_;
+    if (visibleRadius == 0) {  // no texel shows: every run is cut away
+        for (int row = 0; row < rows; ++row) spans[2 * row] = 0, spans[2 * row + 1] = 0;
+        if (splits) std::fill(splits, splits + rows, 0);
+        return true;
+    }
     // The right planes' points lie within `apart` of the left ones': runs are cut to a circle
     // that much wider, worked out once for both.
     const double apart = right ? Apart(planes, *right, boxWidth, rows) : 0;
     if (apart > kMostApart) return false;
     if (wrap) {
-        const Limits limits = SkippableLimits(wrap);
+        const Limits limits = SkippableLimits(wrap, visibleRadius);
         if (!BoxWithin(planes, limits, boxWidth, rows) || (right && !BoxWithin(*right, limits, boxWidth, rows))) {
             return false;
         }
@@ -72,7 +85,7 @@ bool VisibleDisc::CutRuns(const Planes& planes, const Planes* right, int boxWidt
     const double dx = planes.uStep / kTexelUnit, dy = planes.vStep / kTexelUnit;
     const double ex = planes.uRowStep / kTexelUnit, ey = planes.vRowStep / kTexelUnit;
     const double qx = PointOf(planes.u, 0, 0, 0, 0) - centerX_, qy = PointOf(planes.v, 0, 0, 0, 0) - centerY_;
-    const double a = dx * dx + dy * dy, inverseA = 1 / a, radius = radius_ + apart;
+    const double a = dx * dx + dy * dy, inverseA = 1 / a, radius = visibleRadius + apart;
     const double radiusSquared = radius * radius;
     for (int row = 0; row < rows; ++row) {
         int32_t* span = spans + 2 * row;

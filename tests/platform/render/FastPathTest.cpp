@@ -372,16 +372,22 @@ void BeginOverNoise(RenderDevice& device, std::mt19937& random, uint32_t width, 
 
 // A round dot's picture: `side` texels square, alpha fading from the middle to about 160 at the
 // rim (so that every texel near it shows) and 0 from `rim` on (in squared half-texels from the
-// middle), random colours everywhere.
+// middle), random colours everywhere. With a `fringe`, texels up to `rim` + `fringe` take faint
+// alphas, 1 to `faintest`, that faint colours scale to 0 and stronger ones do not.
 struct Dot {
     int side;
     int rim;
+    int fringe = 0;
+    int faintest = 20;
 };
 
 const Dot kDots[] = {
-    {16, 225},  // touching the picture's sides
-    {32, 484},  // well inside them: runs are cut to the dot wherever they reach
-    {16, 159},  // just inside them: runs are cut to the dot only where they stay in the picture
+    {16, 225},       // touching the picture's sides
+    {32, 484},       // well inside them: runs are cut to the dot wherever they reach
+    {16, 159},       // just inside them: runs are cut to the dot only where they stay in the picture
+    {32, 300, 400},  // a faint fringe, well inside the sides
+    {32, 0, 484},    // nothing but the fringe: the faintest colour scales every texel to 0
+    {16, 16, 152, 6},  // wide rings of each faint alpha, magnified
 };
 
 // Particles as turbulent effects draw them: many small quads in one draw, turned and scaled,
@@ -394,7 +400,10 @@ void DrawTurnedParticles(RenderDevice& device, BlendFactor destination, TextureF
     for (int y = 0; y < dot.side; ++y) {
         for (int x = 0; x < dot.side; ++x) {
             const int dx = 2 * x - (dot.side - 1), dy = 2 * y - (dot.side - 1), d = dx * dx + dy * dy;
-            const uint32_t alpha = d >= dot.rim ? 0u : 160 + static_cast<uint32_t>(95 * (dot.rim - 1 - d) / dot.rim);
+            const int outer = dot.rim + dot.fringe;
+            const uint32_t alpha = d < dot.rim ? 160 + static_cast<uint32_t>(95 * (dot.rim - 1 - d) / dot.rim)
+                                   : d < outer ? 1 + static_cast<uint32_t>((dot.faintest - 1) * (outer - 1 - d) / dot.fringe)
+                                               : 0u;
             picture[y * dot.side + x] = alpha << 24 | (random() & 0xFFFFFF);
         }
     }
@@ -438,10 +447,12 @@ TEST_P(FastPaths, TurnedParticlesMatchTheReference) {
         for (BlendFactor destination : {BlendFactor::One, BlendFactor::InverseSourceAlpha}) {
             for (TextureFilter filter : {TextureFilter::Linear, TextureFilter::Point}) {
                 for (bool wrap : {false, true}) {
-                    for (uint32_t color : {0xFFFFFFFFu, 0xB0FF8040u}) {
+                    // white, a tint, and faint ones that scale alphas up to 3, 15 and 25 to 0
+                    for (uint32_t color : {0xFFFFFFFFu, 0xB0FF8040u, 0x20FF8040u, 0x08C0FFA0u, 0x05FFFFFFu}) {
                         DrawTurnedParticles(*reference, destination, filter, wrap, color, dot);
                         DrawTurnedParticles(*fast, destination, filter, wrap, color, dot);
                         const std::string what = "dot " + std::to_string(dot.side) + "/" + std::to_string(dot.rim) +
+                                                 "+" + std::to_string(dot.fringe) +
                                                  " destination " + std::to_string(int(destination)) +
                                                  (filter == TextureFilter::Linear ? " bilinear" : " point") +
                                                  (wrap ? " wrap" : " clamp") + " colour " + std::to_string(color);
