@@ -1,0 +1,101 @@
+#include "platform/render/UprightQuadDrawer.h"
+
+#include "platform/render/TriangleSetupBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Platform {
+
+namespace {
+
+constexpr int64_t kTexelOne = int64_t{1} << kTexelFractionBits;
+constexpr int64_t kPixel = int64_t{1} << TriangleSetupBuilder::kSubpixelBits;
+constexpr int64_t kFar = int64_t{1} << 30;
+
+int64_t CeilDiv(int64_t value, int64_t divisor) {  // divisor > 0
+    return value >= 0 ? (value + divisor - 1) / divisor : -(-value / divisor);
+}
+
+// First and last pixel whose centre lies in [from, to) (snapped positions), kept in int range.
+void PixelsBetween(int64_t from, int64_t to, int& first, int& last) {
+    first = static_cast<int>(std::clamp(CeilDiv(from, kPixel), -kFar, kFar));
+    last = static_cast<int>(std::clamp(CeilDiv(to, kPixel) - 1, -kFar, kFar));
+}
+
+}  // namespace
+
+void UprightQuadDrawer::Prepare(const DrawState& state, FastRasterizer* fast) {
+    usable_ = false;
+    fast_ = fast;
+    if (!fast || state.stageCount == 0 || !state.stages[0].texture) return;
+    const StageSetup& stage = state.stages[0];
+    const TextureFilter magnified = TriangleSetupBuilder::EffectiveFilter(stage.magFilter);
+    if (magnified != TriangleSetupBuilder::EffectiveFilter(stage.minFilter)) return;
+    state_ = &state;
+    fast->PrepareOneToOne(state, magnified == TextureFilter::Linear);
+    usable_ = true;
+}
+
+bool UprightQuadDrawer::Find(const ScreenVertex* const first[3], const ScreenVertex* const second[3],
+                             const RenderTarget& target, Quad& quad) {
+    if (second[0] != first[2] || second[1] != first[1]) return false;
+    // a, b, c and d of the triangles (a, b, c) and (c, b, d); b and c at opposite corners, a and
+    // d exactly at the other two.
+    const ScreenVertex &a = *first[0], &b = *first[1], &c = *first[2], &d = *second[2];
+    if (b.x == c.x || b.y == c.y) return false;
+    const bool aUnderB = a.x == b.x && a.y == c.y && d.x == c.x && d.y == b.y;
+    const bool aBesideB = a.x == c.x && a.y == b.y && d.x == b.x && d.y == c.y;
+    if (!aUnderB && !aBesideB) return false;
+    if (!AlikeCorners(a, b) || !AlikeCorners(a, c) || !AlikeCorners(a, d)) return false;
+
+    TriangleSetupBuilder::AffinePlanes planes[2];
+    if (!TriangleSetupBuilder::BuildAffinePlanes(a, b, c, *state_, target, planes[0], knownSteps_[0]) ||
+        !TriangleSetupBuilder::BuildAffinePlanes(c, b, d, *state_, target, planes[1], knownSteps_[1])) {
+        return false;
+    }
+    // Both triangles span the rectangle, so share its box; one set of planes for both.
+    const TriangleSetupBuilder::AffinePlanes& p = planes[0];
+    const TriangleSetupBuilder::AffinePlanes& q = planes[1];
+    if (p.minX != q.minX || p.minY != q.minY || p.maxX != q.maxX || p.maxY != q.maxY || !OneTexelAPixel(p) ||
+        !SamePlane(p.u, q.u) || !SamePlane(p.v, q.v)) {
+        return false;
+    }
+    FastRasterizer::OneToOneRectangle& rectangle = quad.rectangle;
+    rectangle.minX = p.minX, rectangle.minY = p.minY, rectangle.maxX = p.maxX, rectangle.maxY = p.maxY;
+    rectangle.u = p.u;
+    rectangle.v = p.v;
+    rectangle.color = PackedColor(a.clip->color);
+    // The fill rule takes the pixels whose centres lie on the left and top sides, not those on
+    // the right and bottom ones.
+    const int64_t x0 = TriangleSetupBuilder::Snap(b.x), x1 = TriangleSetupBuilder::Snap(c.x);
+    const int64_t y0 = TriangleSetupBuilder::Snap(b.y), y1 = TriangleSetupBuilder::Snap(c.y);
+    PixelsBetween(std::min(x0, x1), std::max(x0, x1), rectangle.left, rectangle.right);
+    PixelsBetween(std::min(y0, y1), std::max(y0, y1), rectangle.top, rectangle.bottom);
+    quad.depth[0] = p.depth;
+    quad.depth[1] = q.depth;
+    return true;
+}
+
+bool UprightQuadDrawer::AlikeCorners(const ScreenVertex& lead, const ScreenVertex& corner) {
+    const float* color = lead.clip->color;
+    return corner.w == lead.w && std::equal(color, color + 4, corner.clip->color);
+}
+
+bool UprightQuadDrawer::OneTexelAPixel(const TriangleSetupBuilder::AffinePlanes& planes) {
+    return planes.u.stepX == kTexelOne && planes.u.stepY == 0 && planes.v.stepX == 0 && planes.v.stepY == kTexelOne;
+}
+
+bool UprightQuadDrawer::SamePlane(const FixedPlane& a, const FixedPlane& b) {
+    return a.base == b.base && a.stepX == b.stepX && a.stepY == b.stepY;
+}
+
+uint32_t UprightQuadDrawer::PackedColor(const float color[4]) {
+    if (!std::equal(color, color + 4, lastColor_)) {
+        lastPacked_ = TriangleSetupBuilder::PackColor(color);
+        std::copy(color, color + 4, lastColor_);
+    }
+    return lastPacked_;
+}
+
+}  // namespace Platform
