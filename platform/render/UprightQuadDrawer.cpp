@@ -1,5 +1,6 @@
 #include "platform/render/UprightQuadDrawer.h"
 
+#include "platform/render/DeviceTexture.h"
 #include "platform/render/TriangleSetupBuilder.h"
 
 #include <algorithm>
@@ -33,6 +34,8 @@ void UprightQuadDrawer::Prepare(const DrawState& state, FastRasterizer* fast) {
     const TextureFilter magnified = TriangleSetupBuilder::EffectiveFilter(stage.magFilter);
     if (magnified != TriangleSetupBuilder::EffectiveFilter(stage.minFilter)) return;
     state_ = &state;
+    textureWidth_ = stage.texture->Width();
+    textureHeight_ = stage.texture->Height();
     fast->PrepareOneToOne(state, magnified == TextureFilter::Linear);
     usable_ = true;
 }
@@ -48,6 +51,7 @@ bool UprightQuadDrawer::Find(const ScreenVertex* const first[3], const ScreenVer
     const bool aBesideB = a.x == c.x && a.y == b.y && d.x == b.x && d.y == c.y;
     if (!aUnderB && !aBesideB) return false;
     if (!AlikeCorners(a, b) || !AlikeCorners(a, c) || !AlikeCorners(a, d)) return false;
+    if (!MayBeOneTexelAPixel(b, c)) return false;
 
     TriangleSetupBuilder::AffinePlanes planes[2];
     if (!TriangleSetupBuilder::BuildAffinePlanes(a, b, c, *state_, target, planes[0], knownSteps_[0]) ||
@@ -75,6 +79,20 @@ bool UprightQuadDrawer::Find(const ScreenVertex* const first[3], const ScreenVer
     quad.depth[0] = p.depth;
     quad.depth[1] = q.depth;
     return true;
+}
+
+bool UprightQuadDrawer::MayBeOneTexelAPixel(const ScreenVertex& corner, const ScreenVertex& opposite) const {
+    // The set-up's planes step one texel a pixel (to 2^-17 texel) only where the texels between
+    // the corners are the pixels between their snapped positions (each within 1/512 pixel of the
+    // corner), give or take that much a pixel either way: the margins here are far wider, so that
+    // only quads scaled for sure are left to the general paths at once.
+    const double across = opposite.x - corner.x, down = opposite.y - corner.y;
+    const double margin = 1.0 / 128 + (std::fabs(across) + std::fabs(down)) / 4096;
+    const float* uvCorner = corner.clip->uv[0];
+    const float* uvOpposite = opposite.clip->uv[0];
+    const double texelsAcross = (static_cast<double>(uvOpposite[0]) - uvCorner[0]) * textureWidth_;
+    const double texelsDown = (static_cast<double>(uvOpposite[1]) - uvCorner[1]) * textureHeight_;
+    return std::fabs(texelsAcross - across) <= margin && std::fabs(texelsDown - down) <= margin;
 }
 
 bool UprightQuadDrawer::AlikeCorners(const ScreenVertex& lead, const ScreenVertex& corner) {

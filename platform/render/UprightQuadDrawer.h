@@ -38,6 +38,9 @@ public:
     bool Draw(const Quad& quad, const RenderTarget& target) { return fast_->DrawOneToOne(quad.rectangle, target); }
 
 private:
+    // False where the texture coordinates of two opposite corners show the quad is surely
+    // scaled (a quick look, before any plane is worked out).
+    bool MayBeOneTexelAPixel(const ScreenVertex& corner, const ScreenVertex& opposite) const;
     // The same w and colour as the lead corner.
     static bool AlikeCorners(const ScreenVertex& lead, const ScreenVertex& corner);
     // Whether the planes step one texel a pixel across and one texel row a pixel row down.
@@ -48,6 +51,7 @@ private:
 
     const DrawState* state_ = nullptr;  // the draw's states, as BuildAffinePlanes reads them
     FastRasterizer* fast_ = nullptr;
+    double textureWidth_ = 0, textureHeight_ = 0;
     bool usable_ = false;
     TriangleSetupBuilder::KnownSteps knownSteps_[2];  // of each half of the last quad
     float lastColor_[4] = {255, 255, 255, 255};
