@@ -36,7 +36,8 @@ void UprightQuadDrawer::Prepare(const DrawState& state, FastRasterizer* fast) {
     state_ = &state;
     textureWidth_ = stage.texture->Width();
     textureHeight_ = stage.texture->Height();
-    fast->PrepareOneToOne(state, magnified == TextureFilter::Linear);
+    linear_ = magnified == TextureFilter::Linear;
+    fastPrepared_ = false;
     usable_ = true;
 }
 
@@ -79,6 +80,14 @@ bool UprightQuadDrawer::Find(const ScreenVertex* const first[3], const ScreenVer
     quad.depth[0] = p.depth;
     quad.depth[1] = q.depth;
     return true;
+}
+
+bool UprightQuadDrawer::Draw(const Quad& quad, const RenderTarget& target) {
+    if (!fastPrepared_) {  // on the draw's first such quad: most draws have none
+        fast_->PrepareOneToOne(*state_, linear_);
+        fastPrepared_ = true;
+    }
+    return fast_->DrawOneToOne(quad.rectangle, target);
 }
 
 bool UprightQuadDrawer::MayBeOneTexelAPixel(const ScreenVertex& corner, const ScreenVertex& opposite) const {

@@ -35,7 +35,7 @@ public:
               Quad& quad);
     // Draws a quad found by Find without a depth test and returns true, or returns false,
     // drawing nothing, where its rows need the general paths.
-    bool Draw(const Quad& quad, const RenderTarget& target) { return fast_->DrawOneToOne(quad.rectangle, target); }
+    bool Draw(const Quad& quad, const RenderTarget& target);
 
 private:
     // False where the texture coordinates of two opposite corners show the quad is surely
@@ -53,6 +53,8 @@ private:
     FastRasterizer* fast_ = nullptr;
     double textureWidth_ = 0, textureHeight_ = 0;
     bool usable_ = false;
+    bool linear_ = false;         // sampled bilinearly
+    bool fastPrepared_ = false;  // FastRasterizer::PrepareOneToOne done for the draw
     TriangleSetupBuilder::KnownSteps knownSteps_[2];  // of each half of the last quad
     float lastColor_[4] = {255, 255, 255, 255};
     uint32_t lastPacked_ = 0xFFFFFFFFu;
