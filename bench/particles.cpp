@@ -289,6 +289,7 @@ void CountTriangles(benchmark::State& state) {
     state.counters["fast_triangles"] = double(statistics.fastTriangles);
     state.counters["reference_triangles"] = double(statistics.referenceTriangles);
     state.counters["aligned_quads"] = double(statistics.alignedQuads);
+    state.counters["upright_quads"] = double(statistics.uprightQuads);
 }
 
 // One frame's drawing as a model does it: camera, identity world, no depth, then `draw`.

@@ -511,6 +511,75 @@ bool FastRasterizer::SamePlanes(const TriangleSetup& a, const TriangleSetup& b, 
     return true;
 }
 
+void FastRasterizer::PrepareOneToOne(const DrawState& state, bool linear) {
+    const StageSetup& stage = state.stages[0];
+    const DeviceTexture& texture = *stage.texture;
+    const SpanSampler general = linear ? SpanSampler::Bilinear : SpanSampler::Point;
+    for (SpanColor color : {SpanColor::White, SpanColor::Constant}) {
+        OneToOneKernels& kernels = oneToOneKernels_[static_cast<int>(color)];
+        kernels.general = pick_(general, color, blend_);
+        kernels.copy = pick_(SpanSampler::Copy, color, blend_);
+        kernels.shifted = pick_(SpanSampler::Shifted, color, blend_);
+        kernels.rows = pick_(SpanSampler::Rows, color, blend_);
+    }
+    // The job as DrawShapes makes it for such a rectangle; what varies from one to the next is
+    // set by DrawOneToOne.
+    Row& row = oneToOneRow_;
+    row = Row{};
+    row.stage = &stage;
+    row.linear = linear;
+    row.oneToOne = true;
+    row.wholeRows = true;
+    SpanJob& job = row.job;
+    job.textureWidth = static_cast<int32_t>(texture.Width());
+    job.textureHeight = static_cast<int32_t>(texture.Height());
+    job.wrapU = stage.wrapU;
+    job.wrapV = stage.wrapV;
+    job.uStep = static_cast<int32_t>(int64_t{1} << kTexelFractionBits);
+    job.vRowStep = static_cast<int32_t>(int64_t{1} << kTexelFractionBits);
+}
+
+bool FastRasterizer::DrawOneToOne(const OneToOneRectangle& rectangle, const RenderTarget& target) {
+    const int width = rectangle.maxX - rectangle.minX, height = rectangle.maxY - rectangle.minY;
+    if (!FitsIn32Bits(rectangle.u, width, height) || !FitsIn32Bits(rectangle.v, width, height)) return false;
+    const int left = std::max(rectangle.left, rectangle.minX), right = std::min(rectangle.right, rectangle.maxX);
+    const int top = std::max(rectangle.top, rectangle.minY), bottom = std::min(rectangle.bottom, rectangle.maxY);
+    if (left > right || top > bottom) return true;
+    Row& row = oneToOneRow_;
+    const OneToOneKernels& kernels =
+        oneToOneKernels_[static_cast<int>(rectangle.color == 0xFFFFFFFFu ? SpanColor::White : SpanColor::Constant)];
+    row.general = kernels.general;
+    row.copy = kernels.copy;
+    row.shifted = kernels.shifted;
+    row.rows = kernels.rows;
+    SpanJob& job = row.job;
+    const int dx = left - rectangle.minX, dy = top - rectangle.minY;
+    job.target = target.color + static_cast<size_t>(top) * target.width + left;
+    job.targetPitch = target.width;
+    job.color = rectangle.color;
+    job.count = right - left + 1;
+    job.rows = bottom - top + 1;
+    job.texelPitch = 0;
+    const int64_t u = rectangle.u.At(dx, dy), v = rectangle.v.At(dx, dy);
+    job.u = static_cast<int32_t>(u);
+    job.v = static_cast<int32_t>(v);
+    PointAtTexels(row);
+    if (DrawOneToOneRuns(row, u, v)) return true;
+    // Rows that need texel addressing of their own: one at a time, as DrawRectangle draws them.
+    const int rows = job.rows;
+    job.rows = 1;
+    for (int r = 0; r < rows; ++r) {
+        const int64_t rowU = rectangle.u.At(dx, dy + r), rowV = rectangle.v.At(dx, dy + r);
+        job.target = target.color + static_cast<size_t>(top + r) * target.width + left;
+        job.texelPitch = 0;
+        job.u = static_cast<int32_t>(rowU);
+        job.v = static_cast<int32_t>(rowV);
+        PointAtTexels(row);
+        DrawOneToOneRuns(row, rowU, rowV);
+    }
+    return true;
+}
+
 bool FastRasterizer::DrawShapes(const TriangleSetup* const* shapes, int count, const DrawState& state,
                                 bool depthTest, const RenderTarget& target) {
     const TriangleSetup& setup = *shapes[0];  // the planes, shared by every shape
@@ -777,7 +846,6 @@ bool FastRasterizer::DrawRuns(Row& row, const TriangleSetup& setup, const Render
         return true;
     }
 
-    const DeviceTexture& texture = *row.stage->texture;
     const int64_t u = setup.u[0].At(dx, dy), v = setup.v[0].At(dx, dy);
     job.u = static_cast<int32_t>(u);
     job.v = static_cast<int32_t>(v);
@@ -790,7 +858,13 @@ bool FastRasterizer::DrawRuns(Row& row, const TriangleSetup& setup, const Render
         row.general(job);
         return true;
     }
+    return DrawOneToOneRuns(row, u, v);
+}
 
+bool FastRasterizer::DrawOneToOneRuns(Row& row, int64_t u, int64_t v) {
+    SpanJob& job = row.job;
+    const DeviceTexture& texture = *row.stage->texture;
+    const int rows = job.rows;
     const bool linear = row.linear;
     const int64_t su = linear ? PixelMath::BilinearTexelSteps(u) : PixelMath::PointTexelSteps(u);
     const int64_t sv = linear ? PixelMath::BilinearTexelSteps(v) : PixelMath::PointTexelSteps(v);

@@ -33,6 +33,24 @@ public:
     bool DrawPair(const TriangleSetup& first, const TriangleSetup& second, const DrawState& state, bool depthTest,
                   const RenderTarget& target);
 
+    // An upright rectangle drawn one texel a pixel (rows down the texture), with one colour and
+    // no depth test: what DrawPair draws for its two triangles. `u` and `v` are the triangles'
+    // texture planes (the same for both), with their origin at the top left of the triangles'
+    // box (minX .. maxY, on the target); the pixels are columns left .. right of rows
+    // top .. bottom, inside the box or not.
+    struct OneToOneRectangle {
+        int minX = 0, minY = 0, maxX = -1, maxY = -1;
+        int left = 0, top = 0, right = -1, bottom = -1;
+        FixedPlane u, v;
+        uint32_t color = 0xFFFFFFFFu;
+    };
+    // Per draw, after Prepare, before DrawOneToOne: the draw's first stage sampled bilinearly
+    // (`linear`) or not.
+    void PrepareOneToOne(const DrawState& state, bool linear);
+    // Draws the rectangle as DrawPair would and returns true, or returns false, drawing nothing,
+    // where DrawPair would take another way (planes too large for the span loops).
+    bool DrawOneToOne(const OneToOneRectangle& rectangle, const RenderTarget& target);
+
     // The Copy loop (one texel a pixel, on texel centres) for the prepared draw's blend mode.
     SpanFunction CopyKernel(SpanColor color) const { return pick_(SpanSampler::Copy, color, blend_); }
 
@@ -84,6 +102,9 @@ private:
     // false, drawing nothing, where the rows need different texel addressing.
     bool DrawRuns(Row& row, const TriangleSetup& setup, const RenderTarget& target, int py, int px, int count,
                   int rows, bool depthTest);
+    // DrawRuns for one texel a pixel, texel rows fixed along the rows (Row::oneToOne): the
+    // job's runs from the texture planes' values `u` and `v` at its first pixel.
+    bool DrawOneToOneRuns(Row& row, int64_t u, int64_t v);
     // Runs of rows top .. top + rows - 1, `spans` as SpanJob::spans (columns from `left`), in one
     // call to the span loops; for draws whose loops address the texture pixel by pixel.
     void DrawSpans(Row& row, const TriangleSetup& setup, const RenderTarget& target, int left, int top, int rows,
@@ -126,6 +147,10 @@ private:
     const StageSetup* borderedFor_ = nullptr;  // the stage of the current draw `bordered_` holds
     std::vector<uint32_t> edgeRows_;  // texel rows gathered for runs that reach past a side
     Row halvesRow_;                   // DrawHalves' job, kept from quad to quad
+    Row oneToOneRow_;                 // DrawOneToOne's job, kept from rectangle to rectangle
+    struct OneToOneKernels {
+        SpanFunction general = nullptr, copy = nullptr, shifted = nullptr, rows = nullptr;
+    } oneToOneKernels_[2];  // by SpanColor: White, Constant
     std::vector<int32_t> spans_;      // per row of a shape's box: first column (from the box's left), count
     std::vector<int32_t> splits_;     // DrawHalves: per row, pixels of the run on the left half
     std::vector<int32_t> halfRuns_;   // HalvesRuns: each half's first and last column per row

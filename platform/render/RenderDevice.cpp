@@ -453,6 +453,7 @@ void RenderDevice::ResolveDrawState() {
 
     fastPathUsable_ = options_.rasterPath == RasterPath::Fast && fast_->Prepare(d);
     alignedQuads_.Prepare(d, fastPathUsable_ ? fast_.get() : nullptr);
+    uprightQuads_.Prepare(d, fastPathUsable_ ? fast_.get() : nullptr);
     // Only a less-or-equal test that writes nothing is decided against the cleared value.
     if (d.depthTest && (d.depthWrite || d.depthFunction != CompareFunction::LessEqual || !fastPathUsable_)) {
         MaterializeDepth();
@@ -481,12 +482,15 @@ void RenderDevice::MaterializeDepth() {
 }
 
 bool RenderDevice::ResolveDepthTest(const TriangleSetup& setup, bool& depthTest) {
+    return ResolveDepthTest(setup.depth, setup.maxX - setup.minX, setup.maxY - setup.minY, depthTest);
+}
+
+bool RenderDevice::ResolveDepthTest(const FixedPlane& depth, int width, int height, bool& depthTest) {
     depthTest = drawState_.depthTest;
     if (!depthTest || !depthUniform_) return true;
     // The depth plane is linear: its extremes over the triangle's box lie at the box's corners.
-    const int width = setup.maxX - setup.minX, height = setup.maxY - setup.minY;
-    int64_t low = setup.depth.base, high = low;
-    for (int64_t value : {setup.depth.At(width, 0), setup.depth.At(0, height), setup.depth.At(width, height)}) {
+    int64_t low = depth.base, high = low;
+    for (int64_t value : {depth.At(width, 0), depth.At(0, height), depth.At(width, height)}) {
         low = std::min(low, value);
         high = std::max(high, value);
     }
@@ -644,6 +648,7 @@ bool RenderDevice::DrawTrianglePair(const ClipVertex* const first[3], const Clip
         }
     }
     if (alignedQuads_.Usable() && DrawAlignedQuad(projected)) return true;
+    if (uprightQuads_.Usable() && DrawUprightQuad(projected)) return true;
     // Kept between pairs: a set-up is large, and Build fills every field its draw reads.
     TriangleSetup* setups = pairSetups_.data();
     bool built[2];
@@ -690,6 +695,37 @@ bool RenderDevice::DrawAlignedQuad(const ProjectedVertex* const projected[2][3])
         AlignedQuadCache::QuadCopy copy;
         if (alignedQuads_.LastCopy(copy)) recordedCopies_.push_back(copy);  // reserved for the draw
     }
+    return true;
+}
+
+bool RenderDevice::DrawUprightQuad(const ProjectedVertex* const projected[2][3]) {
+    const ScreenVertex* corners[2][3];
+    for (int t = 0; t < 2; ++t) {
+        for (int k = 0; k < 3; ++k) corners[t][k] = &projected[t][k]->screen;
+    }
+    UprightQuadDrawer::Quad quad;
+    if (!uprightQuads_.Find(corners[0], corners[1], target_, quad)) return false;
+    // As for two set-ups: the depth test decided for each triangle as a whole, or left to the
+    // general paths.
+    const FastRasterizer::OneToOneRectangle& rectangle = quad.rectangle;
+    const int width = rectangle.maxX - rectangle.minX, height = rectangle.maxY - rectangle.minY;
+    bool depthTests[2], drawn[2];
+    for (int t = 0; t < 2; ++t) drawn[t] = ResolveDepthTest(quad.depth[t], width, height, depthTests[t]);
+    if (!drawn[0] && !drawn[1]) {
+        statistics_.fastTriangles += 2;
+        return true;
+    }
+    if (!drawn[0] || !drawn[1] || depthTests[0] || depthTests[1]) return false;
+    const DrawState& d = drawState_;
+    const bool opaque = !d.blend || (d.sourceBlend == BlendFactor::One && d.destinationBlend == BlendFactor::Zero &&
+                                     d.blendOp == BlendOperation::Add);
+    const bool coversTarget = rectangle.left <= 0 && rectangle.top <= 0 && rectangle.right >= target_.width - 1 &&
+                              rectangle.bottom >= target_.height - 1;
+    if (colorPending_ && !(opaque && !d.alphaTest && coversTarget)) MaterializeColor();
+    colorPending_ = false;  // filled, or every pixel is about to be written
+    if (!uprightQuads_.Draw(quad, target_)) return false;
+    statistics_.fastTriangles += 2;
+    ++statistics_.uprightQuads;
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/render/RasterTypes.h"
 #include "platform/render/RenderResult.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/render/UprightQuadDrawer.h"
 
 #include <array>
 #include <cstdint>
@@ -31,6 +32,7 @@ public:
         uint64_t referenceTriangles = 0;  // drawn by the reference rasterizer
         uint64_t alignedQuads = 0;        // pairs of the fast ones copied one texel a pixel (AlignedQuadDrawer)
         uint64_t replayedQuads = 0;       // of those, copied as an identical earlier draw found (AlignedQuadCache)
+        uint64_t uprightQuads = 0;        // pairs of the fast ones drawn one texel a pixel anywhere (UprightQuadDrawer)
     };
 
     // Makes a device for `window` (null: headless). Fails with InvalidCall for parameters the
@@ -129,6 +131,9 @@ private:
     // Two triangles that copy a texture rectangle one texel a pixel (AlignedQuadDrawer), drawn
     // without a set-up; false when they are not such a quad (nothing drawn then).
     bool DrawAlignedQuad(const ProjectedVertex* const projected[2][3]);
+    // Two triangles that draw a texture one texel a pixel at any position (UprightQuadDrawer),
+    // drawn without a full set-up; false when they are not such a quad (nothing drawn then).
+    bool DrawUprightQuad(const ProjectedVertex* const projected[2][3]);
     // Before an aligned quad's pixels are written: fills a pending clear, unless the quad
     // writes the whole target opaquely.
     void PrepareTargetForCopy(int count, int rows, const uint32_t* first);
@@ -151,6 +156,8 @@ private:
     // Whether a triangle can have any pixel pass the depth test, and whether its pixels must be
     // tested one by one (false when the buffer still holds one cleared value that all pass).
     bool ResolveDepthTest(const TriangleSetup& setup, bool& depthTest);
+    // The same for a depth plane over a box `width` x `height` pixels past its origin.
+    bool ResolveDepthTest(const FixedPlane& depth, int width, int height, bool& depthTest);
 
     DeviceOptions options_;
     DeviceCaps caps_;
@@ -189,6 +196,7 @@ private:
     DrawState drawState_;
     bool fastPathUsable_ = false;
     AlignedQuadDrawer alignedQuads_;
+    UprightQuadDrawer uprightQuads_;
     AlignedQuadCache quadCache_;
     std::vector<uint32_t> drawKey_;
     // The draw under way's aligned quads, while it may be kept in quadCache_.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Platform {
 
@@ -29,9 +30,19 @@ struct Gradient {
 
     FloatPlane Plane(double a0, double a1, double a2, int originX, int originY) const {
         // Flat: what the general formula gives (for finite values), without dividing.
-        if (a0 == a1 && a1 == a2 && std::isfinite(a0)) return {a0, 0, 0};
-        double dadx = ((a1 - a0) * y20 - (a2 - a0) * y10) / area;
-        double dady = ((a2 - a0) * x10 - (a1 - a0) * x20) / area;
+        if (IsFlat(a0, a1, a2)) return {a0, 0, 0};
+        double dadx, dady;
+        Steps(a0, a1, a2, dadx, dady);
+        return Through(a0, dadx, dady, originX, originY);
+    }
+    static bool IsFlat(double a0, double a1, double a2) { return a0 == a1 && a1 == a2 && std::isfinite(a0); }
+    // The plane's steps along x and y: they depend on the corners' values and on the triangle's
+    // shape, not on where it lies.
+    void Steps(double a0, double a1, double a2, double& dadx, double& dady) const {
+        dadx = ((a1 - a0) * y20 - (a2 - a0) * y10) / area;
+        dady = ((a2 - a0) * x10 - (a1 - a0) * x20) / area;
+    }
+    FloatPlane Through(double a0, double dadx, double dady, int originX, int originY) const {
         return {a0 + dadx * (originX - x0) + dady * (originY - y0), dadx, dady};
     }
 };
@@ -41,12 +52,97 @@ inline FixedPlane ToFixedPlane(const FloatPlane& plane, double scale) {
     return {ToFixed(plane.base, scale), step(plane.stepX), step(plane.stepY)};
 }
 
-TextureFilter Effective(TextureFilter filter) {
-    return filter == TextureFilter::Anisotropic ? TextureFilter::Linear
-                                                : (filter == TextureFilter::None ? TextureFilter::Point : filter);
+// Snapped corners in drawing order, then ordered (second and third swapped) so that the area
+// is positive; false for a corner off the finite range, a degenerate triangle or one culled.
+bool OrderedCorners(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, CullMode cull,
+                    const ScreenVertex* v[3], Snapped p[3]) {
+    v[0] = &a, v[1] = &b, v[2] = &c;
+    for (int i = 0; i < 3; ++i) {
+        if (!std::isfinite(v[i]->x) || !std::isfinite(v[i]->y) || !std::isfinite(v[i]->z)) return false;
+        p[i] = {TriangleSetupBuilder::Snap(v[i]->x), TriangleSetupBuilder::Snap(v[i]->y)};
+    }
+    int64_t area = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
+    if (area == 0) return false;
+    if (cull == CullMode::Clockwise && area > 0) return false;
+    if (cull == CullMode::CounterClockwise && area < 0) return false;
+    if (area < 0) {
+        std::swap(v[1], v[2]);
+        std::swap(p[1], p[2]);
+    }
+    return true;
+}
+
+// The pixels whose centres may lie in the triangle, on the target; false when there are none.
+bool BoxOnTarget(const Snapped p[3], const RenderTarget& target, int& left, int& top, int& right, int& bottom) {
+    int64_t minX = std::min({p[0].x, p[1].x, p[2].x}), maxX = std::max({p[0].x, p[1].x, p[2].x});
+    int64_t minY = std::min({p[0].y, p[1].y, p[2].y}), maxY = std::max({p[0].y, p[1].y, p[2].y});
+    left = static_cast<int>(std::max<int64_t>(FloorDiv(minX + kSubpixel - 1, kSubpixel), 0));
+    top = static_cast<int>(std::max<int64_t>(FloorDiv(minY + kSubpixel - 1, kSubpixel), 0));
+    right = static_cast<int>(std::min<int64_t>(FloorDiv(maxX, kSubpixel), target.width - 1));
+    bottom = static_cast<int>(std::min<int64_t>(FloorDiv(maxY, kSubpixel), target.height - 1));
+    return left <= right && top <= bottom;
+}
+
+Gradient GradientOf(const Snapped p[3]) {
+    Gradient g;
+    g.x0 = static_cast<double>(p[0].x) / kSubpixel;
+    g.y0 = static_cast<double>(p[0].y) / kSubpixel;
+    g.x10 = static_cast<double>(p[1].x - p[0].x) / kSubpixel;
+    g.y10 = static_cast<double>(p[1].y - p[0].y) / kSubpixel;
+    g.x20 = static_cast<double>(p[2].x - p[0].x) / kSubpixel;
+    g.y20 = static_cast<double>(p[2].y - p[0].y) / kSubpixel;
+    g.area = g.x10 * g.y20 - g.x20 * g.y10;
+    return g;
+}
+
+FixedPlane DepthPlane(const Gradient& g, const ScreenVertex* const v[3], int originX, int originY) {
+    return ToFixedPlane(g.Plane(v[0]->z, v[1]->z, v[2]->z, originX, originY), 65535.0 * (1 << kDepthFractionBits));
+}
+
+// A stage's texture coordinates at the corners, in texels.
+void TexelCoordinates(const ScreenVertex* const v[3], int stage, const DeviceTexture& texture, double us[3],
+                      double vs[3]) {
+    const double width = texture.Width(), height = texture.Height();
+    for (int i = 0; i < 3; ++i) {
+        us[i] = static_cast<double>(v[i]->clip->uv[stage][0]) * width;
+        vs[i] = static_cast<double>(v[i]->clip->uv[stage][1]) * height;
+    }
 }
 
 }  // namespace
+
+bool TriangleSetupBuilder::BuildAffinePlanes(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
+                                             const DrawState& state, const RenderTarget& target, AffinePlanes& planes,
+                                             KnownSteps& known) {
+    const ScreenVertex* v[3];
+    Snapped p[3];
+    if (state.stageCount == 0 || !state.stages[0].texture || !OrderedCorners(a, b, c, state.cull, v, p)) return false;
+    if (!BoxOnTarget(p, target, planes.minX, planes.minY, planes.maxX, planes.maxY)) return false;
+    const Gradient g = GradientOf(p);
+    planes.depth = DepthPlane(g, v, planes.minX, planes.minY);
+    KnownSteps shape;
+    shape.x10 = p[1].x - p[0].x, shape.y10 = p[1].y - p[0].y, shape.x20 = p[2].x - p[0].x, shape.y20 = p[2].y - p[0].y;
+    TexelCoordinates(v, 0, *state.stages[0].texture, shape.us, shape.vs);
+    // The steps depend on nothing else (compared bit for bit): the last triangle's hold if these match.
+    const bool same = known.valid && shape.x10 == known.x10 && shape.y10 == known.y10 && shape.x20 == known.x20 &&
+                      shape.y20 == known.y20 && std::memcmp(shape.us, known.us, sizeof shape.us) == 0 &&
+                      std::memcmp(shape.vs, known.vs, sizeof shape.vs) == 0;
+    if (!same) {
+        known = shape;
+        known.valid = true;
+        g.Steps(known.us[0], known.us[1], known.us[2], known.dudx, known.dudy);
+        g.Steps(known.vs[0], known.vs[1], known.vs[2], known.dvdx, known.dvdy);
+    }
+    auto plane = [&](const double values[3], double dadx, double dady) {
+        const FloatPlane floating = Gradient::IsFlat(values[0], values[1], values[2])
+                                        ? FloatPlane{values[0], 0, 0}
+                                        : g.Through(values[0], dadx, dady, planes.minX, planes.minY);
+        return ToFixedPlane(floating, 1 << kTexelFractionBits);
+    };
+    planes.u = plane(known.us, known.dudx, known.dudy);
+    planes.v = plane(known.vs, known.dvdx, known.dvdy);
+    return true;
+}
 
 uint32_t TriangleSetupBuilder::PackColor(const float color[4]) {
     uint32_t ch[4];
@@ -65,29 +161,11 @@ uint32_t TriangleSetupBuilder::ChannelOf(float value) {
 
 bool TriangleSetupBuilder::Build(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
                                  const DrawState& state, const RenderTarget& target, TriangleSetup& setup) {
-    const ScreenVertex* v[3] = {&a, &b, &c};
+    const ScreenVertex* v[3];
     Snapped p[3];
-    for (int i = 0; i < 3; ++i) {
-        if (!std::isfinite(v[i]->x) || !std::isfinite(v[i]->y) || !std::isfinite(v[i]->z)) return false;
-        p[i] = {Snap(v[i]->x), Snap(v[i]->y)};
-    }
-    int64_t area = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
-    if (area == 0) return false;
-    if (state.cull == CullMode::Clockwise && area > 0) return false;
-    if (state.cull == CullMode::CounterClockwise && area < 0) return false;
-    const float* flatColor = v[0]->clip->color;
-    if (area < 0) {
-        std::swap(v[1], v[2]);
-        std::swap(p[1], p[2]);
-    }
-
-    int64_t minX = std::min({p[0].x, p[1].x, p[2].x}), maxX = std::max({p[0].x, p[1].x, p[2].x});
-    int64_t minY = std::min({p[0].y, p[1].y, p[2].y}), maxY = std::max({p[0].y, p[1].y, p[2].y});
-    setup.minX = static_cast<int>(std::max<int64_t>(FloorDiv(minX + kSubpixel - 1, kSubpixel), 0));
-    setup.minY = static_cast<int>(std::max<int64_t>(FloorDiv(minY + kSubpixel - 1, kSubpixel), 0));
-    setup.maxX = static_cast<int>(std::min<int64_t>(FloorDiv(maxX, kSubpixel), target.width - 1));
-    setup.maxY = static_cast<int>(std::min<int64_t>(FloorDiv(maxY, kSubpixel), target.height - 1));
-    if (setup.minX > setup.maxX || setup.minY > setup.maxY) return false;
+    if (!OrderedCorners(a, b, c, state.cull, v, p)) return false;
+    const float* flatColor = a.clip->color;
+    if (!BoxOnTarget(p, target, setup.minX, setup.minY, setup.maxX, setup.maxY)) return false;
     const int ox = setup.minX, oy = setup.minY;
 
     for (int e = 0; e < 3; ++e) {
@@ -101,16 +179,8 @@ bool TriangleSetupBuilder::Build(const ScreenVertex& a, const ScreenVertex& b, c
         edge.stepY = dx * kSubpixel;
     }
 
-    Gradient g;
-    g.x0 = static_cast<double>(p[0].x) / kSubpixel;
-    g.y0 = static_cast<double>(p[0].y) / kSubpixel;
-    g.x10 = static_cast<double>(p[1].x - p[0].x) / kSubpixel;
-    g.y10 = static_cast<double>(p[1].y - p[0].y) / kSubpixel;
-    g.x20 = static_cast<double>(p[2].x - p[0].x) / kSubpixel;
-    g.y20 = static_cast<double>(p[2].y - p[0].y) / kSubpixel;
-    g.area = g.x10 * g.y20 - g.x20 * g.y10;
-
-    setup.depth = ToFixedPlane(g.Plane(v[0]->z, v[1]->z, v[2]->z, ox, oy), 65535.0 * (1 << kDepthFractionBits));
+    const Gradient g = GradientOf(p);
+    setup.depth = DepthPlane(g, v, ox, oy);
     setup.affine = v[0]->w == v[1]->w && v[1]->w == v[2]->w;
 
     float colors[3][4];
@@ -136,12 +206,8 @@ bool TriangleSetupBuilder::Build(const ScreenVertex& a, const ScreenVertex& b, c
     for (int s = 0; s < state.stageCount; ++s) {
         const StageSetup& stage = state.stages[s];
         if (!stage.texture) continue;
-        double width = stage.texture->Width(), height = stage.texture->Height();
         double us[3], vs[3];
-        for (int i = 0; i < 3; ++i) {
-            us[i] = static_cast<double>(v[i]->clip->uv[s][0]) * width;
-            vs[i] = static_cast<double>(v[i]->clip->uv[s][1]) * height;
-        }
+        TexelCoordinates(v, s, *stage.texture, us, vs);
         double dudx, dudy, dvdx, dvdy;
         if (setup.affine) {
             FloatPlane up = g.Plane(us[0], us[1], us[2], ox, oy), vp = g.Plane(vs[0], vs[1], vs[2], ox, oy);
@@ -164,7 +230,7 @@ bool TriangleSetupBuilder::Build(const ScreenVertex& a, const ScreenVertex& b, c
         // The level of detail only matters where a mip filter chooses between several levels, and
         // the footprint only where it does or where magnification and minification filter apart.
         const bool mipmapped = stage.mipFilter != TextureFilter::None && stage.texture->LevelCount() > 1;
-        const TextureFilter magnified = Effective(stage.magFilter), minified = Effective(stage.minFilter);
+        const TextureFilter magnified = EffectiveFilter(stage.magFilter), minified = EffectiveFilter(stage.minFilter);
         if (!mipmapped && magnified == minified) {
             setup.lod[s] = -64.0f;
             setup.filter[s] = magnified;

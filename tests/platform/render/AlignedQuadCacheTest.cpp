@@ -248,6 +248,29 @@ TEST(AlignedQuadCache, AnyChangeDrawsWhatAFreshDeviceDraws) {
     }
 }
 
+// Quads off the pixel grid are drawn anew every time, whether some or all of a draw's quads
+// are: such quads move from frame to frame in a game (particles), so keeping their draws
+// would only cost. The same text on whole pixels is still copied as it was found.
+TEST(AlignedQuadCache, DrawsWithQuadsOffThePixelGridAreNotKept) {
+    for (bool all : {false, true}) {
+        SCOPED_TRACE(all ? "every glyph moved" : "one glyph moved");
+        auto kept = RenderTest::MakeDevice(64, 40, RasterPath::Fast);
+        Text text(*kept);
+        const size_t first = all ? 0 : 4 * 7, end = all ? text.vertices.size() : first + 4;  // glyph 7 lies inside
+        for (size_t i = first; i < end; ++i) text.vertices[i].x += 0.25f;
+        const Change unchanged{"unchanged"};
+        for (int frame = 0; frame < 3; ++frame) DrawFrame(*kept, text, unchanged, false);
+        const RenderDevice::Statistics& statistics = kept->DrawStatistics();
+        EXPECT_EQ(statistics.replayedQuads, 0u);
+        EXPECT_EQ(statistics.alignedQuads, all ? 0u : 3u * (text.primitiveCount / 2 - 1));
+        EXPECT_GE(statistics.uprightQuads, 3u);
+        auto fresh = RenderTest::MakeDevice(64, 40, RasterPath::Fast);
+        DrawFrame(*fresh, text, unchanged, false);
+        EXPECT_EQ(Pixels(*kept), Pixels(*fresh));
+        EXPECT_EQ(statistics.referenceTriangles, 0u);
+    }
+}
+
 // The cache keeps at most its count and size of entries, dropping the least recently used.
 TEST(AlignedQuadCache, KeepsABoundedNumberDroppingTheLeastRecentlyUsed) {
     AlignedQuadCache cache;

@@ -370,6 +370,102 @@ void BeginOverNoise(RenderDevice& device, std::mt19937& random, uint32_t width, 
     device.SetRenderState(RenderState::DestinationBlend, destination);
 }
 
+// Particles one texel a pixel at sub-pixel positions, as effects draw them a few thousand a
+// frame: upright quads in one draw, with edges on, just before and just after pixel centres,
+// some running off each side of the target, in every layout of two triangles that share a
+// diagonal, from a picture the size of the quad or from a smaller one repeated or clamped.
+struct UprightRun {
+    TextureFilter filter;
+    bool wrap;
+    int textureSide;  // texels; the quads are 16 pixels square
+    uint32_t color;
+    Depth depth;
+    CullMode cull;
+};
+
+std::string Describe(const UprightRun& run) {
+    return std::string(run.filter == TextureFilter::Point ? "point" : "bilinear") + (run.wrap ? " wrap" : " clamp") +
+           " texture " + std::to_string(run.textureSide) + " colour " + std::to_string(run.color) + " depth " +
+           std::to_string(int(run.depth)) + " cull " + std::to_string(int(run.cull));
+}
+
+// Returns how many of the particles were drawn without a full set-up.
+uint64_t DrawUprightParticles(RenderDevice& device, const UprightRun& run) {
+    constexpr float kSide = 16;
+    std::mt19937 random(57);
+    std::vector<uint32_t> picture(run.textureSide * run.textureSide);
+    for (uint32_t& t : picture) t = random();
+    BeginOverNoise(device, random, 80, 48, BlendFactor::One);
+    device.SetRenderState(RenderState::CullMode, run.cull);
+    device.Clear(kClearZBuffer, 0, run.depth == Depth::HalfCleared ? 0.5f : 1.0f, 0);
+    device.SetRenderState(RenderState::ZEnable, run.depth != Depth::Off ? 1u : 0u);
+    device.SetRenderState(RenderState::ZWriteEnable, run.depth == Depth::TestAndWrite ? 1u : 0u);
+    device.SetTransform(TextureTransformOf(0), IdentityMatrix4());
+    for (TextureStageState s : {TextureStageState::MagnificationFilter, TextureStageState::MinificationFilter}) {
+        device.SetTextureStageState(0, s, run.filter);
+    }
+    for (TextureStageState s : {TextureStageState::AddressU, TextureStageState::AddressV}) {
+        device.SetTextureStageState(0, s, run.wrap ? TextureAddress::Wrap : TextureAddress::Clamp);
+    }
+    const float fractions[] = {0, 0.5f, 0.25f, 1.0f / 256, 255.0f / 256, 0.3f};
+    const float uvSpan = kSide / static_cast<float>(run.textureSide);
+    // Index orders of the corners (0 top left, 1 top right, 2 bottom left, 3 bottom right) whose
+    // triangles (a, b, c) and (c, b, d) share the diagonal b-c, in both windings.
+    const int kLayouts[][6] = {{0, 1, 2, 2, 1, 3}, {0, 2, 1, 1, 2, 3}, {1, 3, 0, 0, 3, 2},
+                               {1, 0, 3, 3, 0, 2}, {2, 0, 3, 3, 0, 1}, {3, 2, 1, 1, 2, 0}};
+    std::vector<Vertex> vertices;
+    std::vector<uint16_t> indices;
+    for (int i = 0; i < 48; ++i) {
+        const float x = static_cast<float>(static_cast<int>(random() % 84) - 10) + fractions[i % 6];
+        const float y = static_cast<float>(static_cast<int>(random() % 52) - 10) + fractions[(i / 6 + i) % 6];
+        const float z = run.depth == Depth::HalfCleared ? (i % 3 == 0 ? 0.75f : 0.25f) : 0.5f;
+        // Texel centres on pixel centres, half a texel off them, or a quarter.
+        const float offset = static_cast<float>(i % 3) * 0.25f / static_cast<float>(run.textureSide);
+        const auto base = static_cast<uint16_t>(vertices.size());
+        for (const auto& [cx, cy] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 1}}) {
+            vertices.push_back({x + kSide * cx, y + kSide * cy, z, 0, 0, 1, run.color, offset + uvSpan * cx,
+                                offset + uvSpan * cy});
+        }
+        for (int k : kLayouts[i % 6]) indices.push_back(static_cast<uint16_t>(base + k));
+    }
+    device.SetTexture(0, RenderTest::MakeTexture(device, run.textureSide, run.textureSide, picture));
+    const uint64_t before = device.DrawStatistics().uprightQuads;
+    device.DrawIndexedPrimitiveUP(PrimitiveType::TriangleList, 0, static_cast<uint32_t>(vertices.size()),
+                                  static_cast<uint32_t>(indices.size() / 3), indices.data(), IndexFormat::Index16,
+                                  vertices.data(), sizeof(Vertex));
+    device.EndScene();
+    return device.DrawStatistics().uprightQuads - before;
+}
+
+TEST_P(FastPaths, UprightParticlesMatchTheReference) {
+    auto reference = RenderTest::MakeDevice(80, 48, RasterPath::Reference);
+    auto fast = RenderTest::MakeDevice(80, 48, RasterPath::Fast, GetParam());
+    if (fast->ActiveSimd() != GetParam()) GTEST_SKIP() << "this machine lacks " << SimdName(GetParam());
+    for (TextureFilter filter : {TextureFilter::Linear, TextureFilter::Point}) {
+        for (bool wrap : {false, true}) {
+            for (int textureSide : {16, 8}) {
+                for (uint32_t color : {0xFFFFFFFFu, 0x80FFC080u}) {
+                    for (Depth depth : {Depth::Off, Depth::Test, Depth::TestAndWrite, Depth::HalfCleared}) {
+                        for (CullMode cull : {CullMode::None, CullMode::Clockwise, CullMode::CounterClockwise}) {
+                            const UprightRun run{filter, wrap, textureSide, color, depth, cull};
+                            DrawUprightParticles(*reference, run);
+                            const uint64_t upright = DrawUprightParticles(*fast, run);
+                            ASSERT_TRUE(SameFrames(*fast, *reference, 80, 48)) << Describe(run);
+                            // Per-pixel depth tests are left to the set-up; the rest takes the quick way.
+                            if (depth == Depth::TestAndWrite) {
+                                EXPECT_EQ(upright, 0u) << Describe(run);
+                            } else {
+                                EXPECT_GT(upright, 0u) << Describe(run);
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(fast->DrawStatistics().referenceTriangles, 0u);
+}
+
 // A round dot's picture: `side` texels square, alpha fading from the middle to about 160 at the
 // rim (so that every texel near it shows) and 0 from `rim` on (in squared half-texels from the
 // middle), random colours everywhere. With a `fringe`, texels up to `rim` + `fringe` take faint
