@@ -352,6 +352,13 @@ TEST_P(FastPaths, SoftParticlesMatchTheReference) {
     EXPECT_EQ(fast->DrawStatistics().referenceTriangles, 0u);
 }
 
+// One triangle list of a draw's vertices and 16-bit indices.
+void DrawTriangleList(RenderDevice& device, const std::vector<Vertex>& vertices, const std::vector<uint16_t>& indices) {
+    device.DrawIndexedPrimitiveUP(PrimitiveType::TriangleList, 0, static_cast<uint32_t>(vertices.size()),
+                                  static_cast<uint32_t>(indices.size() / 3), indices.data(), IndexFormat::Index16,
+                                  vertices.data(), sizeof(Vertex));
+}
+
 // Starts a frame with a picture of noise at half alpha over the whole target, then blends what
 // follows by its alpha onto `destination`.
 void BeginOverNoise(RenderDevice& device, std::mt19937& random, uint32_t width, uint32_t height,
@@ -430,9 +437,7 @@ uint64_t DrawUprightParticles(RenderDevice& device, const UprightRun& run) {
     }
     device.SetTexture(0, RenderTest::MakeTexture(device, run.textureSide, run.textureSide, picture));
     const uint64_t before = device.DrawStatistics().uprightQuads;
-    device.DrawIndexedPrimitiveUP(PrimitiveType::TriangleList, 0, static_cast<uint32_t>(vertices.size()),
-                                  static_cast<uint32_t>(indices.size() / 3), indices.data(), IndexFormat::Index16,
-                                  vertices.data(), sizeof(Vertex));
+    DrawTriangleList(device, vertices, indices);
     device.EndScene();
     return device.DrawStatistics().uprightQuads - before;
 }
@@ -529,9 +534,7 @@ void DrawTurnedParticles(RenderDevice& device, BlendFactor destination, TextureF
         for (int k : {0, 1, 2, 2, 1, 3}) indices.push_back(static_cast<uint16_t>(base + k));
     }
     device.SetTexture(0, RenderTest::MakeTexture(device, dot.side, dot.side, picture));
-    device.DrawIndexedPrimitiveUP(PrimitiveType::TriangleList, 0, static_cast<uint32_t>(vertices.size()),
-                                  static_cast<uint32_t>(indices.size() / 3), indices.data(), IndexFormat::Index16,
-                                  vertices.data(), sizeof(Vertex));
+    DrawTriangleList(device, vertices, indices);
     device.EndScene();
 }
 
@@ -617,9 +620,7 @@ void DrawPictureParticles(RenderDevice& device, const AlphaPicture& picture, boo
         for (int k : {0, 1, 2, 2, 1, 3}) indices.push_back(static_cast<uint16_t>(base + k));
     }
     device.SetTexture(0, RenderTest::MakeTexture(device, side, side, texels));
-    device.DrawIndexedPrimitiveUP(PrimitiveType::TriangleList, 0, static_cast<uint32_t>(vertices.size()),
-                                  static_cast<uint32_t>(indices.size() / 3), indices.data(), IndexFormat::Index16,
-                                  vertices.data(), sizeof(Vertex));
+    DrawTriangleList(device, vertices, indices);
     device.EndScene();
 }
 
@@ -870,9 +871,7 @@ uint64_t DrawGlyphs(RenderDevice& device, const GlyphRun& run) {
     }
     device.SetTexture(0, RenderTest::MakeTexture(device, kPageWidth, kPageHeight, page));
     const uint64_t before = device.DrawStatistics().alignedQuads;
-    device.DrawIndexedPrimitiveUP(PrimitiveType::TriangleList, 0, static_cast<uint32_t>(vertices.size()),
-                                  static_cast<uint32_t>(indices.size() / 3), indices.data(), IndexFormat::Index16,
-                                  vertices.data(), sizeof(Vertex));
+    DrawTriangleList(device, vertices, indices);
     device.EndScene();
     return device.DrawStatistics().alignedQuads - before;
 }
