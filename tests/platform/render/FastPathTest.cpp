@@ -276,6 +276,12 @@ TEST_P(FastPaths, RectanglesMatchTheReference) {
     }
 }
 
+// Source and destination factors of the particle blends the fast loops draw.
+const std::pair<BlendFactor, BlendFactor> kParticleBlends[] = {{BlendFactor::SourceAlpha, BlendFactor::One},
+                                                               {BlendFactor::SourceAlpha, BlendFactor::InverseSourceAlpha},
+                                                               {BlendFactor::One, BlendFactor::One},
+                                                               {BlendFactor::One, BlendFactor::InverseSourceAlpha}};
+
 // Soft particles as the effects draw them: many 1:1 quads in one draw at sub-pixel positions,
 // over a texture whose corners and rim are fully transparent, some partly off the target and
 // some wider than the span loops keep rows for; with and without depth writes (a transparent
@@ -333,11 +339,7 @@ TEST_P(FastPaths, SoftParticlesMatchTheReference) {
     auto reference = RenderTest::MakeDevice(96, 64, RasterPath::Reference);
     auto fast = RenderTest::MakeDevice(96, 64, RasterPath::Fast, GetParam());
     if (fast->ActiveSimd() != GetParam()) GTEST_SKIP() << "this machine lacks " << SimdName(GetParam());
-    const std::pair<BlendFactor, BlendFactor> kBlendPairs[] = {{BlendFactor::SourceAlpha, BlendFactor::One},
-                                                               {BlendFactor::SourceAlpha, BlendFactor::InverseSourceAlpha},
-                                                               {BlendFactor::One, BlendFactor::One},
-                                                               {BlendFactor::One, BlendFactor::InverseSourceAlpha}};
-    for (const auto& [source, destination] : kBlendPairs) {
+    for (const auto& [source, destination] : kParticleBlends) {
         for (bool depthWrite : {false, true}) {
             // The last colour's channels are values whose products need their own multiplier.
             for (uint32_t color : {0xFFFFFFFFu, 0x80FFC080u, 0x3B0B98FFu}) {
@@ -628,14 +630,10 @@ TEST_P(FastPaths, SoftParticlesOverAnyPictureMatchTheReference) {
     auto reference = RenderTest::MakeDevice(64, 48, RasterPath::Reference);
     auto fast = RenderTest::MakeDevice(64, 48, RasterPath::Fast, GetParam());
     if (fast->ActiveSimd() != GetParam()) GTEST_SKIP() << "this machine lacks " << SimdName(GetParam());
-    const std::pair<BlendFactor, BlendFactor> kBlendPairs[] = {{BlendFactor::SourceAlpha, BlendFactor::One},
-                                                               {BlendFactor::SourceAlpha, BlendFactor::InverseSourceAlpha},
-                                                               {BlendFactor::One, BlendFactor::One},
-                                                               {BlendFactor::One, BlendFactor::InverseSourceAlpha}};
     for (const AlphaPicture& picture : kAlphaPictures) {
         for (bool inside : {false, true}) {
             for (bool wrap : {false, true}) {
-                for (const auto& blend : kBlendPairs) {
+                for (const auto& blend : kParticleBlends) {
                     for (uint32_t color : {0xFFFFFFFFu, 0x80FFC080u}) {
                         DrawPictureParticles(*reference, picture, inside, wrap, blend, color);
                         DrawPictureParticles(*fast, picture, inside, wrap, blend, color);
