@@ -361,6 +361,15 @@ void DrawTriangleList(RenderDevice& device, const std::vector<Vertex>& vertices,
                                   vertices.data(), sizeof(Vertex));
 }
 
+// Draws the list and ends the frame; returns by how much the draw raised one of the device's counts.
+uint64_t DrawFrameCounting(RenderDevice& device, const std::vector<Vertex>& vertices,
+                           const std::vector<uint16_t>& indices, uint64_t RenderDevice::Statistics::*count) {
+    const uint64_t before = device.DrawStatistics().*count;
+    DrawTriangleList(device, vertices, indices);
+    device.EndScene();
+    return device.DrawStatistics().*count - before;
+}
+
 // Starts a frame with a picture of noise at half alpha over the whole target, then blends what
 // follows by its alpha onto `destination`.
 void BeginOverNoise(RenderDevice& device, std::mt19937& random, uint32_t width, uint32_t height,
@@ -438,10 +447,7 @@ uint64_t DrawUprightParticles(RenderDevice& device, const UprightRun& run) {
         for (int k : kLayouts[i % 6]) indices.push_back(static_cast<uint16_t>(base + k));
     }
     device.SetTexture(0, RenderTest::MakeTexture(device, run.textureSide, run.textureSide, picture));
-    const uint64_t before = device.DrawStatistics().uprightQuads;
-    DrawTriangleList(device, vertices, indices);
-    device.EndScene();
-    return device.DrawStatistics().uprightQuads - before;
+    return DrawFrameCounting(device, vertices, indices, &RenderDevice::Statistics::uprightQuads);
 }
 
 TEST_P(FastPaths, UprightParticlesMatchTheReference) {
@@ -868,10 +874,7 @@ uint64_t DrawGlyphs(RenderDevice& device, const GlyphRun& run) {
         for (uint16_t k : kDiagonals[i % kLayouts]) indices.push_back(static_cast<uint16_t>(base + k));
     }
     device.SetTexture(0, RenderTest::MakeTexture(device, kPageWidth, kPageHeight, page));
-    const uint64_t before = device.DrawStatistics().alignedQuads;
-    DrawTriangleList(device, vertices, indices);
-    device.EndScene();
-    return device.DrawStatistics().alignedQuads - before;
+    return DrawFrameCounting(device, vertices, indices, &RenderDevice::Statistics::alignedQuads);
 }
 
 TEST_P(FastPaths, GlyphsMatchTheReferenceAndOnlyWholePixelsSkipTheSetup) {
