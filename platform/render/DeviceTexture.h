@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/render/LargePageAllocator.h"
 #include "platform/render/RenderResult.h"
 #include "platform/render/RenderTypes.h"
 
@@ -41,7 +42,7 @@ private:
         uint32_t width = 0, height = 0;
         uint32_t pitch = 0;
         std::vector<uint8_t> stored;     // the level as locked; empty when it is `decoded` itself
-        std::vector<uint32_t> decoded;   // 0xAARRGGBB texels
+        std::vector<uint32_t, LargePageAllocator<uint32_t>> decoded;  // 0xAARRGGBB texels
         uint32_t* texels = nullptr;
         bool locked = false;
     };

@@ -3,6 +3,7 @@
 #include "platform/render/AlignedQuadCache.h"
 #include "platform/render/AlignedQuadDrawer.h"
 #include "platform/render/DeviceTexture.h"
+#include "platform/render/LargePageAllocator.h"
 #include "platform/render/RasterTypes.h"
 #include "platform/render/RenderResult.h"
 #include "platform/render/RenderTypes.h"
@@ -166,8 +167,8 @@ private:
     std::unique_ptr<FastRasterizer> fast_;
     PresentParameters parameters_;
 
-    std::vector<uint32_t> colorBuffer_;
-    std::vector<uint16_t> depthBuffer_;
+    std::vector<uint32_t, LargePageAllocator<uint32_t>> colorBuffer_;
+    std::vector<uint16_t, LargePageAllocator<uint16_t>> depthBuffer_;
     // Every depth value is uniformDepth_, though the buffer may not hold it yet: a clear only
     // records the value, and draws that test without writing compare against it whole triangles.
     bool depthUniform_ = false;
