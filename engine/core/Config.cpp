@@ -145,6 +145,7 @@ ConfigVariable& Config::Register(ConfigVariable::Kind kind, std::string_view def
     auto record = std::make_unique<ConfigVariable>(kind, std::string(defaultText), saved, watched);
     ConfigVariable& variable = *record;
     variables_.emplace(key, std::move(record));
+    if (variable.watched) watchedVariables_.push_back(&variable);
     ResetToDefault(key);
     auto pending = pendingLines_.find(key);
     if (pending != pendingLines_.end()) {
@@ -322,13 +323,14 @@ void Config::Update() {
         SetCommandState("reset_config", ConfigVariable::kCommandArmed);
         ResetAllToDefaults();
     }
-    for (const auto& [name, variable] : variables_) {
-        if (!variable->unbound && variable->watched) variable->CheckChange();
+    for (ConfigVariable* variable : watchedVariables_) {
+        if (!variable->unbound) variable->CheckChange();
     }
 }
 
+// Only watched records are ever marked as changed.
 void Config::ClearChangedFlags() {
-    for (const auto& [name, variable] : variables_) variable->changed = false;
+    for (ConfigVariable* variable : watchedVariables_) variable->changed = false;
 }
 
 void Config::ParseVideoMode(std::string_view text, uint32_t& width, uint32_t& height) {

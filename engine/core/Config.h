@@ -140,6 +140,9 @@ private:
 
     std::u16string path_;
     VariableTable variables_;
+    // The watched records, kept apart so that the per-frame checks walk no map (records
+    // are never removed, so the pointers stay valid).
+    std::vector<ConfigVariable*> watchedVariables_;
     std::map<std::string, std::string, std::less<>> pendingLines_;
     bool fixVideoMode_;
     bool fixFullScreen_;

@@ -222,6 +222,27 @@ TEST(ConfigTest, WatchedVariableReportsChangesForTheRestOfTheFrame) {
     EXPECT_FALSE(config.IsChanged("never_registered"));
 }
 
+TEST(ConfigTest, UnboundWatchedVariableIsNotCheckedAndReportsAChangeWhenBoundAgain) {
+    Config config = MakeConfig();
+    bool* cursors = nullptr;
+    config.RegisterBool(cursors, "1", "ui_custom_cursors", true, true);
+    config.Update();
+    config.ClearChangedFlags();
+
+    config.UnbindVariable("ui_custom_cursors");
+    *cursors = false;
+    config.Update();
+    EXPECT_FALSE(config.IsChanged("ui_custom_cursors"));
+
+    bool* again = nullptr;
+    config.RegisterBool(again, "1", "ui_custom_cursors", true, true);
+    EXPECT_TRUE(config.IsChanged("ui_custom_cursors"));  // the frame it is bound again
+    config.ClearChangedFlags();
+    EXPECT_FALSE(config.IsChanged("ui_custom_cursors"));
+    config.Update();
+    EXPECT_FALSE(config.IsChanged("ui_custom_cursors"));
+}
+
 TEST(ConfigTest, EngineVariablesAreRegisteredWithTheirDefaults) {
     Config config = MakeConfig(false);
     std::vector<std::string> names;
