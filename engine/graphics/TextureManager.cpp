@@ -82,10 +82,11 @@ void TextureManager::Update() {
 }
 
 uint64_t TextureManager::Trim(uint64_t limit) {
+    uint64_t total = 0;
     for (auto& [name, texture] : textures_) {
         if (Expired(*texture)) texture->ReleaseDeviceTexture();
+        total += texture->GetMemorySize();
     }
-    uint64_t total = GetUsedMemory();
     while (total > limit) {
         const uint64_t remaining = UnloadOldest();
         if (remaining == total) break;
