@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "scene/SceneSubAnimation.h"
+#include "scene/SceneSubAnimationFactory.h"
 #include "scene/SceneSubAnimationKinds.h"
 
 namespace GameTools {
@@ -68,7 +69,6 @@ private:
         void operator()(SceneSubAnimation* subAnimation) const { subAnimation->~SceneSubAnimation(); }
     };
     using SlotPointer = std::unique_ptr<SceneSubAnimation, EndInPlace>;
-    static constexpr std::size_t kSlotAlignment = alignof(std::max_align_t);
     static constexpr std::size_t kNoSlot = SIZE_MAX;
     // Where each present slot's sub-animation starts in the block (kNoSlot for the others).
     struct SlotLayout {
@@ -78,18 +78,10 @@ private:
 
     bool GetsSlot(uint32_t kind) const;
     SlotLayout LayOutSlots() const;
-    template <typename Visit>
-    auto VisitKind(uint32_t kind, Visit&& visit) const;
-    template <typename Kind>
-    Kind* Construct(void* where) const;
-    std::size_t SlotFootprint(uint32_t kind) const;
-    SceneSubAnimation* ConstructSubAnimation(uint32_t kind, void* where);
 
-    SceneLayerContainer* layers_;
     GUITools::GUITextTool* texts_;
-    GameTools::DataKeeper* resources_;
-    SceneVariableManager* variables_;
     SceneLayer* layer_;
+    SceneSubAnimationFactory factory_;
     // Declared before the slots, so that the slots end first.
     std::unique_ptr<std::byte[]> block_;
     std::array<SlotPointer, kSubAnimationKindCount> slots_;
