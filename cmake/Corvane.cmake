@@ -9,13 +9,27 @@ macro(corvane_add_existing)
   endforeach()
 endmacro()
 
-# One static library of every .cpp file in the calling folder (not its subfolders).
+# The files matching the patterns (e.g. *.cpp) in the calling folder and in the named family
+# subfolders of it (e.g. "subanimations" for scene/subanimations).
+function(corvane_folder_files out)
+  cmake_parse_arguments(ARG "" "" "FAMILIES;PATTERNS" ${ARGN})
+  set(found "")
+  foreach(folder "." ${ARG_FAMILIES})
+    foreach(pattern ${ARG_PATTERNS})
+      file(GLOB here CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/${pattern})
+      list(APPEND found ${here})
+    endforeach()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# One static library of every .cpp file in the calling folder and in its FAMILIES subfolders.
 # Includes are written from the repository root: #include "engine/core/Error.h".
 set_property(GLOBAL PROPERTY CORVANE_LIBRARIES "")
 function(corvane_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
-  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;FAMILIES" ${ARGN})
+  corvane_folder_files(sources FAMILIES ${ARG_FAMILIES} PATTERNS *.cpp *.c)
+  corvane_folder_files(headers FAMILIES ${ARG_FAMILIES} PATTERNS *.h)
   if(sources)
     add_library(${name} STATIC ${sources} ${headers})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
