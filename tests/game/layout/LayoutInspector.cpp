@@ -25,6 +25,7 @@ using CorvaneEngine::GUIWindow;
 using CorvaneEngine::Vector2;
 
 constexpr float kShownAlpha = 0.5f;
+constexpr float kOpaqueAlpha = 0.99f;
 constexpr size_t kQuotedLetters = 40;
 
 std::string Format(const char* pattern, double a, double b = 0.0, double c = 0.0, double d = 0.0) {
@@ -49,13 +50,38 @@ LayoutInspector::LayoutInspector(const std::vector<const SceneTools::ScenePlayer
     }
 }
 
-std::vector<LayoutFinding> LayoutInspector::Inspect(const std::string& screen, GUIWindow& root,
+std::vector<LayoutFinding> LayoutInspector::Inspect(const std::string& screen, const std::vector<GUIWindow*>& roots,
                                                     const CorvaneEngine::Image& frame) const {
     std::vector<LayoutFinding> findings;
-    Context context{screen, frame, findings};
-    InspectTree(root, context);
+    std::vector<const GUIWindow*> covers;
+    for (const GUIWindow* root : roots) CollectCovers(*root, covers);
+    Context context{screen, frame, findings, covers};
+    for (GUIWindow* root : roots) InspectTree(*root, context);
     return findings;
 }
+
+void LayoutInspector::CollectCovers(const GUIWindow& window, std::vector<const GUIWindow*>& covers) {
+    if (!IsShown(window)) return;
+    if (window.GetModel() != nullptr && HasSize(window) && !window.usesOwnMatrix &&
+        window.GetEffectiveAlpha() >= kOpaqueAlpha && dynamic_cast<const GUITextLabel*>(&window) == nullptr) {
+        covers.push_back(&window);
+    }
+    for (const GUIWindow* child : window.GetChildren()) CollectCovers(*child, covers);
+}
+
+bool LayoutInspector::IsCovered(const GUITextLabel& label, const Rectangle& text, const Context& context) {
+    for (const GUIWindow* cover : context.covers) {
+        if (cover->GetDepth() >= label.GetDepth()) continue;
+        const Rectangle area = RectangleOf(*cover);
+        if (area.minimum.x <= text.minimum.x && area.minimum.y <= text.minimum.y && area.maximum.x >= text.maximum.x &&
+            area.maximum.y >= text.maximum.y) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string LayoutInspector::SceneOf(const std::string& name) { return name.substr(0, name.find(':')); }
 
 std::string LayoutInspector::NameOf(const GUIWindow& window) const {
     const auto named = names_.find(&window);
@@ -118,8 +144,11 @@ void LayoutInspector::InspectLabel(GUITextLabel& label, Context& context) const 
                        Format("%.0f units over its edge: ", overhang) + Quoted(label));
         }
     }
-    if (label.GetEffectiveAlpha() < 0.99f) return;
+    if (label.GetEffectiveAlpha() < kOpaqueAlpha) return;
     const Vector2 corner = label.GetAbsolutePosition();
+    const Rectangle text{{corner.x + bounds.localMin.x, corner.y + bounds.localMin.y},
+                         {corner.x + bounds.localMax.x, corner.y + bounds.localMax.y}};
+    if (IsCovered(label, text, context)) return;
     const ContrastMeter::Box box{static_cast<int32_t>(std::floor(corner.x + bounds.localMin.x)),
                                  static_cast<int32_t>(std::floor(corner.y + bounds.localMin.y)),
                                  static_cast<int32_t>(std::ceil(corner.x + bounds.localMax.x)),
@@ -135,6 +164,8 @@ void LayoutInspector::InspectOverhang(const GUIWindow& window, Context& context)
     const GUIWindow* parent = window.GetParent();
     while (parent != nullptr && !HasSize(*parent)) parent = parent->GetParent();
     if (parent == nullptr || parent->GetParent() == nullptr || parent->usesOwnMatrix) return;
+    // A scene hosted on another scene's window may spread over the host on purpose.
+    if (SceneOf(NameOf(*parent)) != SceneOf(NameOf(window))) return;
     const Rectangle inner = RectangleOf(window);
     const Rectangle outer = RectangleOf(*parent);
     const float overhang = std::max({outer.minimum.x - inner.minimum.x, inner.maximum.x - outer.maximum.x,

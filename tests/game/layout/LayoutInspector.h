@@ -26,10 +26,12 @@ namespace LayoutCheck {
 // - "outside its parent": a label or button passes the edge of the nearest window above it
 //   that has a size, and no window in between clips it;
 // - "contrast": the text's pixels stand out from the pixels behind them by less than
-//   kLeastContrast (measured on the frame, see ContrastMeter).
+//   kLeastContrast (measured on the frame, see ContrastMeter), unless an opaque window
+//   drawn in front hides the whole text.
 // Windows are named by the path of the scene layer they show, prefixed with the scene's
 // name; a window made by a program is named after the nearest named window above it and
-// its kind and place among its siblings. The frame must have one pixel per GUI unit.
+// its kind and place among its siblings. A window may pass the edge of a window of another
+// scene that hosts its scene. The frame must have one pixel per GUI unit.
 class LayoutInspector {
 public:
     static constexpr double kLeastContrast = 4.5;
@@ -38,7 +40,8 @@ public:
 
     explicit LayoutInspector(const std::vector<const SceneTools::ScenePlayer*>& scenes);
 
-    std::vector<LayoutFinding> Inspect(const std::string& screen, CorvaneEngine::GUIWindow& root,
+    // Inspects the trees under the roots on the frame that shows them.
+    std::vector<LayoutFinding> Inspect(const std::string& screen, const std::vector<CorvaneEngine::GUIWindow*>& roots,
                                        const CorvaneEngine::Image& frame) const;
 
     // The window's name as findings give it.
@@ -53,6 +56,8 @@ private:
         const std::string& screen;
         const CorvaneEngine::Image& frame;
         std::vector<LayoutFinding>& findings;
+        // Opaque windows with a picture: a text wholly behind one of them is not measured.
+        const std::vector<const CorvaneEngine::GUIWindow*>& covers;
     };
 
     static bool IsShown(const CorvaneEngine::GUIWindow& window);
@@ -60,6 +65,9 @@ private:
     static bool HasSize(const CorvaneEngine::GUIWindow& window);
     static Rectangle RectangleOf(const CorvaneEngine::GUIWindow& window);
     static std::string Quoted(const CorvaneEngine::GUITextLabel& label);
+    static void CollectCovers(const CorvaneEngine::GUIWindow& window, std::vector<const CorvaneEngine::GUIWindow*>& covers);
+    static bool IsCovered(const CorvaneEngine::GUITextLabel& label, const Rectangle& text, const Context& context);
+    static std::string SceneOf(const std::string& name);
 
     void InspectTree(CorvaneEngine::GUIWindow& window, Context& context) const;
     void InspectLabel(CorvaneEngine::GUITextLabel& label, Context& context) const;

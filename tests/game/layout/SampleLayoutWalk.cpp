@@ -5,6 +5,7 @@
 #include <SDL_scancode.h>
 
 #include <cstdio>
+#include <set>
 
 #include "engine/core/MessageManager.h"
 #include "engine/core/Random.h"
@@ -136,11 +137,36 @@ void SampleLayoutWalk::Look(const std::string& screen) {
     CorvaneEngine::Image frame;
     CorvaneEngine::RenderSystem::Instance()->ReadScreen(frame);
     const LayoutInspector inspector(LiveScenes());
-    CorvaneEngine::GUIWindow& root = *CorvaneEngine::GUIManager::Instance()->GetRootWindow();
-    for (LayoutFinding& finding : inspector.Inspect(screen, root, frame)) findings_.push_back(std::move(finding));
+    for (LayoutFinding& finding : inspector.Inspect(screen, TreeRoots(), frame)) findings_.push_back(std::move(finding));
     if (!gallery_.empty()) {
-        frame.Save(Platform::FromUtf8((gallery_ / FileNameOf(screens_.size(), screen)).string()));
+        const std::filesystem::path file = gallery_ / FileNameOf(screens_.size(), screen);
+        EXPECT_TRUE(frame.Save(TestSupport::EnginePath(file))) << file;
     }
+}
+
+namespace {
+
+template <typename Widget>
+void AddRootsOf(const CorvaneEngine::ObjectManager<Widget>& widgets, std::set<CorvaneEngine::GUIWindow*>& roots) {
+    for (Widget* widget : widgets) {
+        CorvaneEngine::GUIWindow* root = widget;
+        while (root->GetParent() != nullptr) root = root->GetParent();
+        roots.insert(root);
+    }
+}
+
+}  // namespace
+
+// The top of every tree of widgets (scenes may hang theirs outside the GUI's own root).
+std::vector<CorvaneEngine::GUIWindow*> SampleLayoutWalk::TreeRoots() {
+    CorvaneEngine::GUIManager& gui = *CorvaneEngine::GUIManager::Instance();
+    std::set<CorvaneEngine::GUIWindow*> roots;
+    AddRootsOf(gui.GetWindows(), roots);
+    AddRootsOf(gui.GetButtons(), roots);
+    AddRootsOf(gui.GetCheckBoxes(), roots);
+    AddRootsOf(gui.GetTextLabels(), roots);
+    AddRootsOf(gui.GetEditBoxes(), roots);
+    return {roots.begin(), roots.end()};
 }
 
 WalkedPlace* SampleLayoutWalk::Place() const {

@@ -7,6 +7,9 @@
 
 #include "tests/game/layout/LayoutFinding.h"
 
+namespace CorvaneEngine {
+class GUIWindow;
+}
 namespace GameRunTest {
 class GameRunWorld;
 }
@@ -59,6 +62,7 @@ private:
     void Look(const std::string& screen);
     void ReadTheLog();
     std::vector<const SceneTools::ScenePlayer*> LiveScenes() const;
+    static std::vector<CorvaneEngine::GUIWindow*> TreeRoots();
     void OpenFromTheMenu(const std::string& button);
     WalkedPlace* Place() const;
     bool InPlace(const std::string& name) const;
