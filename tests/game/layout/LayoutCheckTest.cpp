@@ -73,12 +73,14 @@ TEST(KnownFindings, NewFaultsAndMendedFaultsAreBothReported) {
         "\n"
         "options | menu:window_options/title | contrast | 1.4 : 1\n"
         "  credits | gui:window_credits/label#2  |  text outside its box  \n"
-        "map | map:close_button | overlap with map:title\n");
+        "map | map:close_button | overlap with map:title\n"
+        "logo | log | warning: picture too large! |\n");
     const std::vector<LayoutFinding> found = {
         {"options", "menu:window_options/title", "contrast", "2.1 : 1"},
         {"credits", "gui:window_credits/label#2", "text outside its box", "41 units"},
         {"diary", "diary:book/text", "contrast", "1.2 : 1"},
         {"diary", "diary:book/text", "contrast", "1.3 : 1"},
+        {"logo", "log", "warning: picture too large!", ""},
     };
     const std::vector<LayoutFinding> unlisted = known.Unlisted(found);
     ASSERT_EQ(unlisted.size(), 1u);

@@ -15,7 +15,7 @@ struct LayoutFinding {
     std::string figure;
 
     std::string Key() const { return screen + " | " + window + " | " + rule; }
-    std::string Line() const { return Key() + " | " + figure; }
+    std::string Line() const { return figure.empty() ? Key() : Key() + " | " + figure; }
 };
 
 }  // namespace LayoutCheck
