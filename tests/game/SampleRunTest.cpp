@@ -116,6 +116,8 @@ TEST(SampleRun, NewGameEntersTheStartPlaceWithItsHud) {
         run.Frames(60);
         EXPECT_EQ(run.Variable("_fullscreen_video_state"), "playing");
         EXPECT_FALSE(MenuButtonShown(run));
+        ASSERT_TRUE(run.FramesUntil([&] { return run.Variable("_fullscreen_video_state") != "playing"; }, 1200));
+        run.Frames(60);
         run.ClickMenuLayer("window_main_menu/controls/button_new_game");
         run.Frames(400);
         EXPECT_EQ(run.Variable("_engine_game_logic_state"), "game");
