@@ -739,10 +739,11 @@ void GameLogic::SaveDialogState() {
 
 GameLogic::~GameLogic() {
     if (pieceFlight) FinishCollectionPieceFlight();
+    // The play time goes into the record before the profile is written with it.
+    StoreGameTime();
     SaveState();
     if (hasItemGroups) FinishFoundItemFlightsOnExit();
     DeleteFoundItemFlies();
-    StoreGameTime();
     DestroyParts();
 }
 
@@ -868,9 +869,11 @@ void GameLogic::UpdateFinalAchievement() {
     if (final != nullptr && final->received) variables->SetVariable("_all_achievements_received", "1");
 }
 
+// Brought up to date every frame: a timer left alone for more than 0.2 s counts the gap as
+// a thirtieth of a second.
 void GameLogic::UpdateGameTimer() {
-    if (gameTimer->paused == paused) return;
     gameTimer->Update();
+    if (gameTimer->paused == paused) return;
     if (paused) {
         gameTimer->Pause();
     } else {

@@ -129,6 +129,27 @@ TEST_F(GameLogicLoadTest, ASavedSubscreenThePlaceLacksIsLoggedAndNothingOpens) {
     EXPECT_EQ(place_.Var("_current_scene"), "hall");
 }
 
+// Frames of 125 ms, each short enough to count in full: two visits of 80 frames each add
+// 20 s to the gameplay's play time, in the record and in the profile file that leaving the
+// place writes (the player may quit the game right after).
+TEST_F(GameLogicLoadTest, EveryFrameOfPlayCountsIntoThePlayTimeThatLeavingSaves) {
+    WriteHall(0);
+    Ostrel::ProfileGameState& record = place_.profile->GetMainGameState();
+    record.SetPlayTime(600.0f);
+    for (float expected : {610.0f, 620.0f}) {
+        place_.Enter();
+        place_.Play(80);
+        place_.Leave();
+        EXPECT_NEAR(record.GetPlayTime(), expected, 1.0f);
+
+        TheGame::Profile saved(CorvaneEngine::FromNativePath((place_.world.Install() / "user").string()),
+                               TheGame::Profile::kOpenExisting, place_.profile->GetFileName(), false);
+        saved.Reset(false);
+        ASSERT_NO_THROW(saved.Load());
+        EXPECT_NEAR(saved.GetMainGameState().GetPlayTime(), expected, 1.0f);
+    }
+}
+
 TEST_F(GameLogicLoadTest, AFileThatCannotBeWrittenOnLeavingIsLoggedAndTheRestIsSaved) {
     WriteHall(0);
     place_.Enter();

@@ -190,6 +190,30 @@ TEST_F(LevelScreensTest, ACompletedGameShowsTheCongratulationsAndTheNextDestroyR
     EXPECT_EQ(world_.Variable("_engine_create_main_menu"), "1");
 }
 
+// The place chooses the cursor while it runs (a finger over the last thing clicked, none while
+// an item is held); the credits and the menu that follow the end of the game choose none and
+// get the plain visible pointer.
+TEST_F(LevelScreensTest, TheEndOfAPlaceGivesBackTheDefaultCursor) {
+    const struct {
+        const char* end;
+        bool gameOver;
+    } cases[] = {{"the game ends", true}, {"the place is left for another", false}};
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.end);
+        EnterHall();
+        world_.cursor->SetCursor("finger");
+        world_.cursor->SetVisible(false);
+        world_.Current()->gameOver = entry.gameOver;
+        world_.Current()->SetPaused(PlaceGameLogic::kFinished);
+        world_.Frames(1);
+        EXPECT_EQ(world_.cursor->GetCurrentCursorName(), "default");
+        EXPECT_TRUE(world_.cursor->IsVisible());
+        world_.Request("_engine_destroy_game_logic", "1");
+        world_.Frames(1);
+        world_.Request("_engine_recreate_game_logic", "");
+    }
+}
+
 TEST_F(LevelScreensTest, ADestroyDuringPlayKeepsTheHUDForTheNextPlace) {
     EnterHall();
     world_.Request("_engine_destroy_game_logic", "1");
