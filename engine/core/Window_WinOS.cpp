@@ -149,11 +149,9 @@ void Window_WinOS::SetTitle(const std::u16string& title) {
 void Window_WinOS::SetCursor(uint32_t cursorResource) {
     auto cached = cursorCache_.find(cursorResource);
     if (cached == cursorCache_.end()) {
-        const Platform::Picture* picture = Platform::FindPictureResource(cursorResource);
-        // A number without a picture is remembered too: it shows no cursor.
-        cached = cursorCache_
-                     .emplace(cursorResource, picture != nullptr ? Platform::Cursor::FromPicture(*picture) : nullptr)
-                     .first;
+        // A number without a picture shows the system cursor it names (the arrow for the
+        // game's own numbers), never an empty pointer.
+        cached = cursorCache_.emplace(cursorResource, Platform::Cursor::OfResource(cursorResource)).first;
     }
     currentCursor_ = cached->second.get();
     window_->SetCursor(currentCursor_);

@@ -36,6 +36,9 @@ public:
     bool HasFocus() const override;
     void WaitMessage() override;
 
+    // The cursor SetCursor chose last (the arrow at first); null where the system has no cursors.
+    const Platform::Cursor* GetCurrentCursor() const { return currentCursor_; }
+
     // The system window, for the render device (presenting) and the input (devices,
     // cursor). Null only while the window is being destroyed.
     Platform::Window* GetPlatformWindow() const { return window_.get(); }
