@@ -17,6 +17,7 @@ extern "C" {
 #include "engine/core/StringUtils.h"
 #include "tools/LuaBoundary.h"
 #include "tools/ScriptInitialiserBase.h"
+#include "tools/ScriptLimits.h"
 
 namespace GameTools {
 
@@ -171,7 +172,8 @@ LuaScript::LuaScript(std::string fileName, std::vector<std::string> extraFileNam
 LuaScript::~LuaScript() = default;
 
 void LuaScript::CreateState() {
-    lua_State* state = luaL_newstate();
+    limits_ = std::make_unique<ScriptLimits>();
+    lua_State* state = limits_->NewState();
     if (state == nullptr) CorvaneEngine::RaiseFatalError(u"Error open virtual machine lua");
     state_.reset(state);
     LuaBoundary::Install(state);
