@@ -35,6 +35,7 @@ public:
     std::pair<uint32_t, uint32_t> GetDesktopSize() const override;
     bool HasFocus() const override;
     void WaitMessage() override;
+    bool HasCloseRequest() const override;
 
     // The system window, for the render device (presenting) and the input (devices,
     // cursor). Null only while the window is being destroyed.
