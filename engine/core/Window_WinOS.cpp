@@ -178,6 +178,8 @@ bool Window_WinOS::HasFocus() const { return window_->HasFocus(); }
 
 void Window_WinOS::WaitMessage() { window_->WaitMessage(); }
 
+bool Window_WinOS::HasCloseRequest() const { return window_ != nullptr && window_->HasCloseRequest(); }
+
 void Window_WinOS::SetRestoreRequestPoll(std::function<bool()> poll) {
     window_->SetRestoreRequestPoll(std::move(poll));
 }

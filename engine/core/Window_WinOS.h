@@ -35,6 +35,7 @@ public:
     std::pair<uint32_t, uint32_t> GetDesktopSize() const override;
     bool HasFocus() const override;
     void WaitMessage() override;
+    bool HasCloseRequest() const override;
 
     // The cursor SetCursor chose last (the arrow at first); null where the system has no cursors.
     const Platform::Cursor* GetCurrentCursor() const { return currentCursor_; }
