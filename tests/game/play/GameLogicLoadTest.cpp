@@ -129,7 +129,7 @@ TEST_F(GameLogicLoadTest, ASavedSubscreenThePlaceLacksIsLoggedAndNothingOpens) {
     EXPECT_EQ(place_.Var("_current_scene"), "hall");
 }
 
-TEST_F(GameLogicLoadTest, AFileThatCannotBeWrittenOnLeavingIsLoggedAndTheRestIsSaved) {
+TEST_F(GameLogicLoadTest, AFileThatCannotBeWrittenOnLeavingIsLoggedAndNothingIsSaved) {
     WriteHall(0);
     place_.Enter();
     place_.Play();
@@ -138,7 +138,8 @@ TEST_F(GameLogicLoadTest, AFileThatCannotBeWrittenOnLeavingIsLoggedAndTheRestIsS
     std::filesystem::create_directories(GameplayFolder() / "hall.scf");
     place_.Leave();
     EXPECT_TRUE(place_.ErrorContains("hall.scf"));
-    EXPECT_TRUE(std::filesystem::exists(variables));
+    EXPECT_TRUE(place_.ErrorContains("the game was not saved on leaving the place 'hall'"));
+    EXPECT_FALSE(std::filesystem::exists(variables));
 }
 
 }  // namespace
