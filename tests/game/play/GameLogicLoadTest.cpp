@@ -150,7 +150,7 @@ TEST_F(GameLogicLoadTest, EveryFrameOfPlayCountsIntoThePlayTimeThatLeavingSaves)
     }
 }
 
-TEST_F(GameLogicLoadTest, AFileThatCannotBeWrittenOnLeavingIsLoggedAndTheRestIsSaved) {
+TEST_F(GameLogicLoadTest, AFileThatCannotBeWrittenOnLeavingIsLoggedAndNothingIsSaved) {
     WriteHall(0);
     place_.Enter();
     place_.Play();
@@ -159,7 +159,8 @@ TEST_F(GameLogicLoadTest, AFileThatCannotBeWrittenOnLeavingIsLoggedAndTheRestIsS
     std::filesystem::create_directories(GameplayFolder() / "hall.scf");
     place_.Leave();
     EXPECT_TRUE(place_.ErrorContains("hall.scf"));
-    EXPECT_TRUE(std::filesystem::exists(variables));
+    EXPECT_TRUE(place_.ErrorContains("the game was not saved on leaving the place 'hall'"));
+    EXPECT_FALSE(std::filesystem::exists(variables));
 }
 
 }  // namespace
