@@ -430,12 +430,14 @@ Size PaintedArea(const pugi::xml_node& picture, Size whole) {
     return {static_cast<uint32_t>(width), static_cast<uint32_t>(height)};
 }
 
-// The painted part in the top-left corner of the whole picture; the rest repeats the part's
-// last column and row, so a filtered edge shows no seam.
+// The painted part in the bottom-left corner of the whole picture, the part a layer shows
+// through a texture-coordinate scale below 1; the rest repeats the part's right column and
+// top row, so a filtered edge shows no seam.
 std::unique_ptr<Canvas> PlacedInCorner(const Canvas& part, Size whole) {
     auto canvas = std::make_unique<Canvas>(whole.width, whole.height);
+    const int above = static_cast<int>(whole.height - part.Height());
     for (int y = 0; y < static_cast<int>(whole.height); ++y) {
-        for (int x = 0; x < static_cast<int>(whole.width); ++x) canvas->Over(x, y, part.Get(x, y), 1.0f);
+        for (int x = 0; x < static_cast<int>(whole.width); ++x) canvas->Over(x, y, part.Get(x, y - above), 1.0f);
     }
     return canvas;
 }

@@ -120,8 +120,9 @@ TEST(GeneratedMedia, PicturesAreTheSameEveryTimeAndKeepTheirAlpha) {
     EXPECT_THROW(Authoring::PicturePainter::Paint(unknown.first_child(), alpha), std::runtime_error);
 }
 
-// A backdrop painted on the top-left part of a larger picture: the shapes see only that part
-// (the gradient spans its height), and the rest repeats its edge.
+// A backdrop painted on the bottom-left part of a larger picture, the part a layer shows
+// through its texture-coordinate scale: the shapes see only that part (the gradient spans
+// its height), and the rest repeats its edge.
 TEST(GeneratedMedia, PictureAreaIsPaintedInTheCornerAndItsEdgeRepeated) {
     auto description = Description(R"(<picture width="16" height="8" area="10 6" alpha="0">
         <gradient><stop at="0" color="#000000"/><stop at="1" color="#ffffff"/></gradient>
@@ -130,12 +131,12 @@ TEST(GeneratedMedia, PictureAreaIsPaintedInTheCornerAndItsEdgeRepeated) {
     auto canvas = Authoring::PicturePainter::Paint(description.first_child(), alpha);
     ASSERT_EQ(canvas->Width(), 16u);
     ASSERT_EQ(canvas->Height(), 8u);
-    EXPECT_GT(canvas->Get(0, 5).g, 0.85f) << "the gradient ends on the area's last row";
-    EXPECT_LT(canvas->Get(0, 0).g, 0.15f);
+    EXPECT_LT(canvas->Get(0, 2).g, 0.15f) << "the gradient starts on the area's top row";
+    EXPECT_GT(canvas->Get(0, 7).g, 0.85f) << "and ends on the picture's bottom row";
     for (int y = 0; y < 8; ++y) {
         SCOPED_TRACE(y);
-        EXPECT_NEAR(canvas->Get(15, y).r, 1.0f, 1e-4f) << "the last column repeats";
-        EXPECT_NEAR(canvas->Get(3, y).g, canvas->Get(3, std::min(y, 5)).g, 1e-6f) << "the last row repeats";
+        EXPECT_NEAR(canvas->Get(15, y).r, 1.0f, 1e-4f) << "the right column repeats";
+        EXPECT_NEAR(canvas->Get(3, y).g, canvas->Get(3, std::max(y, 2)).g, 1e-6f) << "the top row repeats";
     }
 
     for (const char* area : {"17 8", "0 4", "10", "10 6 2", "a b"}) {
