@@ -14,6 +14,16 @@ namespace {
 using ShellTest::Journal;
 using TheGame::PlaceGameLogic;
 
+// Level data that notes when it is destroyed.
+class WatchedLevelData : public TheGame::GameLogicData {
+public:
+    explicit WatchedLevelData(bool& destroyed) : destroyed_(destroyed) {}
+    ~WatchedLevelData() override { destroyed_ = true; }
+
+private:
+    bool& destroyed_;
+};
+
 class LevelScreensTest : public ::testing::Test {
 protected:
     // A profile, its place created and loaded; the journal is cleared.
@@ -41,13 +51,14 @@ protected:
 
 TEST_F(LevelScreensTest, LoadingReplacesTheLevelDataAndLoadsItInSteps) {
     world_.MakeProfile();
-    world_.levelData = new TheGame::GameLogicData;
-    const TheGame::GameLogicData* old = world_.levelData;
+    bool oldDataDestroyed = false;
+    world_.levelData = new WatchedLevelData(oldDataDestroyed);
     world_.Request("_engine_loading_game_logic_data_state", "can_load");
     world_.Frames(1);
     EXPECT_EQ(world_.Variable("_engine_loading_game_logic_data_state"), "loading");
+    EXPECT_TRUE(oldDataDestroyed);
     ASSERT_NE(world_.levelData, nullptr);
-    EXPECT_NE(world_.levelData, old);
+    EXPECT_EQ(dynamic_cast<WatchedLevelData*>(world_.levelData), nullptr);
     EXPECT_EQ(world_.levelData, world_.loading->GetLoadingData());
     EXPECT_EQ(world_.levelData->GetStepCounter(), 0u);
 
