@@ -407,6 +407,43 @@ Painter FindPainter(const std::string& name) {
 
 }  // namespace
 
+namespace {
+
+struct Size {
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+
+// The painted part of the picture: "area" (two whole numbers no larger than the picture),
+// the whole picture without it.
+Size PaintedArea(const pugi::xml_node& picture, Size whole) {
+    const pugi::xml_attribute attribute = picture.attribute("area");
+    if (attribute.empty()) return whole;
+    const std::string text = attribute.value();
+    int width = 0, height = 0, used = 0;
+    const bool read = std::sscanf(text.c_str(), "%d %d%n", &width, &height, &used) == 2 &&
+                      static_cast<size_t>(used) == text.size();
+    if (!read || width <= 0 || height <= 0 || static_cast<uint32_t>(width) > whole.width ||
+        static_cast<uint32_t>(height) > whole.height) {
+        throw std::runtime_error("<picture>: area must be two whole numbers from 1 to the width and the height");
+    }
+    return {static_cast<uint32_t>(width), static_cast<uint32_t>(height)};
+}
+
+// The painted part in the bottom-left corner of the whole picture, the part a layer shows
+// through a texture-coordinate scale below 1; the rest repeats the part's right column and
+// top row, so a filtered edge shows no seam.
+std::unique_ptr<Canvas> PlacedInCorner(const Canvas& part, Size whole) {
+    auto canvas = std::make_unique<Canvas>(whole.width, whole.height);
+    const int above = static_cast<int>(whole.height - part.Height());
+    for (int y = 0; y < static_cast<int>(whole.height); ++y) {
+        for (int x = 0; x < static_cast<int>(whole.width); ++x) canvas->Over(x, y, part.Get(x, y - above), 1.0f);
+    }
+    return canvas;
+}
+
+}  // namespace
+
 std::unique_ptr<Canvas> PicturePainter::Paint(const pugi::xml_node& picture, bool& withAlpha) {
     if (std::string(picture.name()) != "picture") throw std::runtime_error("the description's root is not <picture>");
     const int width = picture.attribute("width").as_int();
@@ -415,7 +452,9 @@ std::unique_ptr<Canvas> PicturePainter::Paint(const pugi::xml_node& picture, boo
         throw std::runtime_error("<picture>: width and height must be 1 to 8192");
     }
     withAlpha = picture.attribute("alpha").as_int() != 0;
-    auto canvas = std::make_unique<Canvas>(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+    const Size whole{static_cast<uint32_t>(width), static_cast<uint32_t>(height)};
+    const Size area = PaintedArea(picture, whole);
+    auto canvas = std::make_unique<Canvas>(area.width, area.height);
     for (const pugi::xml_node& child : picture.children()) {
         if (child.type() != pugi::node_element) continue;
         const Painter painter = FindPainter(child.name());
@@ -423,7 +462,8 @@ std::unique_ptr<Canvas> PicturePainter::Paint(const pugi::xml_node& picture, boo
         if (painter == nullptr) element.Fail("unknown element");
         painter(*canvas, element);
     }
-    return canvas;
+    if (area.width == whole.width && area.height == whole.height) return canvas;
+    return PlacedInCorner(*canvas, whole);
 }
 
 std::unique_ptr<Canvas> PicturePainter::PaintFile(const std::filesystem::path& description, bool& withAlpha) {

@@ -18,6 +18,9 @@ class Canvas;
 //   gradient (vertical, <stop at="0..1" color="#rrggbb[aa]"/> children), clouds, noise,
 //   ellipse, rect, polygon, ridge, blobs, glow, strokes, vignette, grain.
 // Colours are "#rrggbb" or "#rrggbbaa"; coordinates are pixels from the top left.
+// With area="w h" the shapes are painted on the bottom-left w x h of the picture only (as if it
+// were the whole picture: the part a layer shows through scale_uv="w/width h/height") and
+// the rest repeats that part's right column and top row.
 // Unknown elements and bad values are errors (std::runtime_error naming the element).
 class PicturePainter {
 public:

@@ -9,6 +9,7 @@
 #include "engine/core/TimerManager.h"
 #include "engine/core/Window.h"
 #include "engine/core/EngineLog.h"
+#include "engine/core/MessageManager.h"
 #include "engine/graphics/ModelManager.h"
 #include "engine/graphics/RenderSystem.h"
 #include "engine/graphics/ShaderManager.h"
@@ -25,6 +26,7 @@
 #include "tools/CursorHitArea.h"
 #include "tools/GUITextTool.h"
 #include "tools/SpriteManager.h"
+#include "tools/ScriptLimits.h"
 #include "tools/SoundLibrary.h"
 
 #include <algorithm>
@@ -50,6 +52,15 @@ bool TakeCommand(std::string_view command) {
     if (config.GetCommandState(command) != 0) return false;
     config.SetCommandState(command, 1);
     return true;
+}
+
+// Asked by a script call that runs long: "exit" has fired, or a close request waits in the
+// window's queue (a termination signal becomes one there).
+bool IsExitRequested() {
+    const CorvaneEngine::Config* config = CorvaneEngine::Config::Instance();
+    if (config != nullptr && config->GetCommandState("exit") == 0) return true;
+    const CorvaneEngine::Window* window = CorvaneEngine::Window::Instance();
+    return window != nullptr && window->HasCloseRequest();
 }
 
 }  // namespace
@@ -82,6 +93,7 @@ GameBase::~GameBase() {
     fontTool_.reset();
     soundLibrary_.reset();
     engine_.reset();
+    GameTools::ScriptLimits::SetExitRequestPoll(nullptr);
 }
 
 void GameBase::Init() {
@@ -94,6 +106,7 @@ void GameBase::Init() {
     GetEngineSettings(settings);
     engine_ = std::make_unique<CorvaneEngine::Engine>(settings);
     engineReadyTime_ = std::chrono::steady_clock::now();
+    GameTools::ScriptLimits::SetExitRequestPoll(IsExitRequested);
 
     textureManager_ = CorvaneEngine::ShaderManager::Instance()->GetTextureManager();
     guiSoundManager_ = CorvaneEngine::GUIManager::Instance()->GetSoundManager();
@@ -321,6 +334,12 @@ bool GameBase::PausedFrame() {
     CorvaneEngine::Window& window = EngineWindow();
     const bool wasMinimised = window.IsMinimised();
     window.PumpMessages();
+    // A close request or the system's request to end is answered at once, as "Quit" is:
+    // the main loop ends after this frame and the shutdown saves the place and the profile.
+    if (CorvaneEngine::Engine::IsExiting()) {
+        CorvaneEngine::MessageManager::Instance()->Print(u"\nExiting...\n", CorvaneEngine::MessageManager::kMessage);
+        return true;
+    }
     // A window restored from the task bar draws in the same call.
     if (wasMinimised && !window.IsMinimised()) return false;
     Renderer().CheckDeviceState();

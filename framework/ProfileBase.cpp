@@ -14,6 +14,7 @@
 #include "engine/core/Folders.h"
 #include "engine/core/Random.h"
 #include "engine/core/SafeSave.h"
+#include "engine/core/SaveGroup.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/WideShortString.h"
 #include "platform/system/File.h"
@@ -31,6 +32,7 @@ namespace {
 
 constexpr char16_t kExtension[] = u".upf";
 constexpr char16_t kCorruptText[] = u"Checksum codes are not equal, profile corrupt!";
+constexpr char16_t kUnfinishedText[] = u"The last save of the profile did not finish";
 // Stems shorter than this are padded with '_' and digits to kPaddedLength characters.
 constexpr size_t kLongStemLength = 15;
 constexpr size_t kPaddedLength = 16;
@@ -262,8 +264,6 @@ void ProfileBase::WriteHeader(FileBinary& file) {
 
 void ProfileBase::ReadHeader(FileBinary& file) {
     ReadWideString(file, displayName_);
-    // A count byte of 255 with no closing zero gives one unit more than a save can write back.
-    if (displayName_.size() > kMaxDisplayNameLength) displayName_.resize(kMaxDisplayNameLength);
     valueA_ = ReadU32(file);
     valueB_ = ReadU32(file);
     file.ReadBool(flagC_);
@@ -279,20 +279,45 @@ void ProfileBase::ReadHeader(FileBinary& file) {
 bool ProfileBase::Save() {
     WriteSaveStart();
     CorvaneEngine::DeferredFolderSyncs::Commit();
+    return SaveAfterStart();
+}
+
+// The held files join the generation after the start mark: a save cut off while they take
+// their place leaves the start mark without its end, and the next start takes the backup.
+bool ProfileBase::Save(CorvaneEngine::SaveGroup& heldFiles) {
+    heldFiles.StopHolding();
+    if (heldFiles.HasFailed()) {
+        LogNotSaved(u"a file of its folder could not be written");
+        return false;
+    }
+    WriteSaveStart();
+    CorvaneEngine::DeferredFolderSyncs::Commit();
+    if (!heldFiles.Commit()) {
+        LogNotSaved(u"the files of its folder could not be put in place");
+        return false;
+    }
+    return SaveAfterStart();
+}
+
+bool ProfileBase::SaveAfterStart() {
     OnBeforeSave();
     const std::u16string profileFile = GetProfilePath(fileName_);
     try {
         CorvaneEngine::SaveFormatFile(format_, profileFile, [this](FileBinary& file) { WriteHeader(file); });
         if (!CorvaneEngine::DeferredFolderSyncs::Commit()) throw FileError(u"The profile's folders cannot be synced");
     } catch (const FileError& error) {
-        CorvaneEngine::LogError(u"(ProfileBase::Save): Profile '" + displayName_ + u"' is not saved: " +
-                                error.GetMessage());
+        LogNotSaved(error.GetMessage());
         return false;
     }
     WriteSaveEnd();
     CorvaneEngine::DeferredFolderSyncs::Commit();
     MakeBackup();
     return true;
+}
+
+void ProfileBase::LogNotSaved(std::u16string_view reason) const {
+    CorvaneEngine::LogError(u"(ProfileBase::Save): Profile '" + displayName_ + u"' is not saved: " +
+                            std::u16string(reason));
 }
 
 void ProfileBase::FailLoad(std::u16string_view text) const {
@@ -317,8 +342,20 @@ void ProfileBase::Load() {
     } catch (const FileError& error) {
         FailLoad(error.GetMessage());
     }
+    // A save cut off after its start mark leaves the folder between two generations: that,
+    // not a damaged file, is why its code may differ.
+    if (IsSaveUnfinished()) {
+        CorvaneEngine::LogMessage(u"Profile '" + fileName_ + u"': " + kUnfinishedText);
+        throw FileError(kUnfinishedText);
+    }
     if (ComputeIntegrityCode() != storedCode_) FailLoad(kCorruptText);
     if (!CheckSaveMarks()) FailLoad(kCorruptText);
+}
+
+bool ProfileBase::IsSaveUnfinished() const {
+    uint32_t start = 0;
+    uint32_t end = 0;
+    return ReadLockStamps(lockFilePath_, start, end) && start != 0 && end == 0;
 }
 
 uint32_t ProfileBase::ComputeIntegrityCode() const { return ComputeIntegrityCode(profileFolder_); }
@@ -390,6 +427,8 @@ bool ProfileBase::PutInPlace(const Copy& made, const Copy& target, std::u16strin
         MoveIfPresent(aside, target.folder);
         return false;
     }
+    // A folder standing in the file's place would refuse the rename; it is no part of the pair.
+    if (CorvaneEngine::IsDirectory(target.file)) RemoveIfPresent(target.file);
     if (!MoveIfPresent(made.file, target.file)) return false;
     RemoveIfPresent(aside);
     return true;

@@ -9,6 +9,10 @@
 #include "engine/core/FileBinary.h"
 #include "engine/core/FileFormat.h"
 
+namespace CorvaneEngine {
+class SaveGroup;
+}
+
 namespace SceneTools {
 class ScenePlayer;
 }
@@ -70,8 +74,15 @@ public:
     // Writes the profile. False (with an error in the log) when the profile file could
     // not be written: the old file, the lock's "save in progress" and the backup stay.
     bool Save();
+    // Saves the profile with the files a group holds for its folder (see GetSavedFolder): none
+    // of them takes its place when one of them failed, and they take it after the start mark
+    // and before the profile file. False (with an error in the log) when the group failed or
+    // the profile could not be saved.
+    bool Save(CorvaneEngine::SaveGroup& heldFiles);
     // Reads and verifies the profile; throws FileError on any failure. The leftovers of
-    // copies and saves cut off before their end go from the profile folder first.
+    // copies and saves cut off before their end go from the profile folder first. A lock
+    // with a start mark and no end mark fails it as a save that did not finish (logged as a
+    // message: the profile list takes the backup).
     void Load();
     // The code over the profile folder's files (the lock file and the leftovers of cut-off
     // saves and copies left out).
@@ -98,6 +109,9 @@ public:
     const std::u16string& GetFileName() const { return fileName_; }
     const std::u16string& GetProfileFolder() const { return profileFolder_; }
     const std::u16string& GetLockFilePath() const { return lockFilePath_; }
+    // The profile folder as the file manager makes it full: the folder a SaveGroup names to
+    // hold the saves of the profile's files.
+    const std::u16string& GetSavedFolder() const { return syncedFolder_; }
     bool IsValid() const { return valid_; }
     void SetValid(bool valid) { valid_ = valid; }
 
@@ -130,6 +144,9 @@ private:
     bool CopyAfresh(const Copy& source, const Copy& target) const;
     bool PutInPlace(const Copy& made, const Copy& target, std::u16string_view aside) const;
     std::optional<Copy> FindWholeBackup();
+    bool SaveAfterStart();
+    bool IsSaveUnfinished() const;
+    void LogNotSaved(std::u16string_view reason) const;
     void RemoveRestoreLeftovers() const;
     void RemoveUnfinishedFiles() const;
     static uint32_t ComputeIntegrityCode(std::u16string_view folder);

@@ -4,12 +4,14 @@
 #include <exception>
 
 #include "engine/core/EngineLog.h"
+#include "engine/core/DiskPath.h"
 #include "engine/core/FatalError.h"
 #include "engine/core/FileError.h"
 #include "engine/core/Folders.h"
 #include "engine/core/SafeSave.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/WideShortString.h"
+#include "platform/system/Folders.h"
 
 namespace GameFramework {
 
@@ -64,7 +66,18 @@ std::vector<std::u16string> ProfileFileNames(const std::u16string& folder) {
 
 }  // namespace
 
+// What copies and saves cut off before their end left beside the profiles and the backups:
+// no copy or save runs while the list is built.
+void ProfileManagerBase::RemoveUnfinishedFiles() const {
+    for (const std::u16string& folder : {userFolder_ + u"\\profiles", userFolder_ + u"\\profiles_copy"}) {
+        for (const std::string& path : Platform::ListFiles(CorvaneEngine::ToDiskPath(folder), "", false)) {
+            if (Platform::IsUnfinishedFile(path.substr(path.rfind('/') + 1))) Platform::DeleteFileOrFolder(path);
+        }
+    }
+}
+
 bool ProfileManagerBase::ScanProfiles() {
+    RemoveUnfinishedFiles();
     std::vector<std::u16string> names = ProfileFileNames(userFolder_ + u"\\profiles");
     // A profile found only as a backup (a start cut off while it was being put back, or
     // files lost behind the program's back) is restored from there.
@@ -87,6 +100,7 @@ bool ProfileManagerBase::ScanProfile(const std::u16string& fileName) {
     }
     std::unique_ptr<ProfileBase> restored = TryLoad(fileName, true);
     if (restored && restored->IsValid()) {
+        CorvaneEngine::LogMessage(u"(ProfileManagerBase): Profile '" + fileName + u"' is restored from its backup");
         profiles_.push_back(std::move(restored));
         return true;
     }

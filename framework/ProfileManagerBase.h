@@ -28,8 +28,9 @@ public:
 
     // With rescan the list is built anew from the profiles folder: each profile is loaded,
     // else restored from its backup, else moved to "profiles_damaged" and the damaged flag
-    // set. Then the current profile is read from "profiles.pmf"; with none, the first
-    // profile becomes current, and the file is written when it changed or was unreadable.
+    // set; what cut-off copies and saves left in the profiles and backup folders goes first.
+    // Then the current profile is read from "profiles.pmf"; with none, the first profile
+    // becomes current, and the file is written when it changed or was unreadable.
     virtual void Load(bool rescan);
     // A new profile object of the game's class, constructed as ProfileBase's constructor says.
     virtual std::unique_ptr<ProfileBase> NewProfile(int mode, std::u16string_view name, bool restore) = 0;
@@ -60,6 +61,7 @@ public:
 private:
     // True when no profile had to be dropped.
     bool ScanProfiles();
+    void RemoveUnfinishedFiles() const;
     bool ScanProfile(const std::u16string& fileName);
     // The profile constructed and loaded; invalid when the load failed, null when it could
     // not be constructed.

@@ -28,7 +28,7 @@ AchievementManager::~AchievementManager() = default;
 
 Achievement& AchievementManager::AddAchievement(std::string_view name, int32_t target) {
     if (Achievement* existing = FindAchievement(name)) {
-        LogQuestError("Achievement '" + std::string(name) + "' is already received");
+        LogQuestError("Achievement '" + std::string(name) + "' is already received!");
         return *existing;
     }
     auto achievement = std::make_unique<Achievement>(std::string(name), target);
@@ -51,7 +51,7 @@ void AchievementManager::ReceiveAchievement(std::string_view name, std::string_v
 void AchievementManager::IncrementProgress(std::string_view name, std::string_view key) {
     Achievement* achievement = FindAchievement(name);
     if (achievement == nullptr) {
-        LogQuestError("Can't find achievement '" + std::string(name) + "' to set progress");
+        LogQuestError("Can't find achievement '" + std::string(name) + "' to set progress!");
         return;
     }
     const std::string keyText(key);

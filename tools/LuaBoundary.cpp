@@ -16,6 +16,9 @@ namespace {
 struct ExceptionSlot {
     std::exception_ptr pending;
     std::string message;
+    // The engine's protected calls running in the state, and when the outermost began.
+    int callDepth = 0;
+    std::chrono::steady_clock::time_point callStart{};
 };
 
 // The registry key of the slot.
@@ -26,13 +29,18 @@ int DestroySlot(lua_State* state) {
     return 0;
 }
 
-// The state's slot; states without one share this one.
-ExceptionSlot& FindSlot(lua_State* state) {
+// The state's own slot, or null.
+ExceptionSlot* FindOwnSlot(lua_State* state) {
     lua_pushlightuserdata(state, const_cast<char*>(&kSlotKey));
     lua_rawget(state, LUA_REGISTRYINDEX);
     auto* slot = static_cast<ExceptionSlot*>(lua_touserdata(state, -1));
     lua_pop(state, 1);
-    if (slot != nullptr) return *slot;
+    return slot;
+}
+
+// The state's slot; states without one share this one.
+ExceptionSlot& FindSlot(lua_State* state) {
+    if (ExceptionSlot* slot = FindOwnSlot(state)) return *slot;
     static ExceptionSlot shared;
     return shared;
 }
@@ -64,8 +72,10 @@ void LuaBoundary::Install(lua_State* state) {
 
 int LuaBoundary::Call(lua_State* state, int argumentCount, int resultCount) {
     const int base = lua_gettop(state) - argumentCount - 1;
-    const int status = lua_pcall(state, argumentCount, resultCount, 0);
     ExceptionSlot& slot = FindSlot(state);
+    if (slot.callDepth++ == 0) slot.callStart = std::chrono::steady_clock::now();
+    const int status = lua_pcall(state, argumentCount, resultCount, 0);
+    --slot.callDepth;
     if (slot.pending) {
         std::exception_ptr exception = std::move(slot.pending);
         slot.pending = nullptr;
@@ -73,6 +83,13 @@ int LuaBoundary::Call(lua_State* state, int argumentCount, int resultCount) {
         std::rethrow_exception(exception);
     }
     return status;
+}
+
+bool LuaBoundary::GetCallStart(lua_State* state, std::chrono::steady_clock::time_point& start) {
+    const ExceptionSlot* slot = FindOwnSlot(state);
+    if (slot == nullptr || slot->callDepth == 0) return false;
+    start = slot->callStart;
+    return true;
 }
 
 bool LuaBoundary::Run(lua_State* state, lua_CFunction body, int& results) noexcept {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 extern "C" {
 #include <lua.h>
 }
@@ -24,6 +26,9 @@ public:
     // caught an exception during the call, the stack goes back to below the function and
     // its arguments and the exception is thrown here.
     static int Call(lua_State* state, int argumentCount, int resultCount);
+    // When the outermost Call running in the state began; false while none runs (or the
+    // state has no slot).
+    static bool GetCallStart(lua_State* state, std::chrono::steady_clock::time_point& start);
 
     // Body as a Lua C function that lets no exception out.
     template <lua_CFunction Body>

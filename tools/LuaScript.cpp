@@ -17,6 +17,7 @@ extern "C" {
 #include "engine/core/StringUtils.h"
 #include "tools/LuaBoundary.h"
 #include "tools/ScriptInitialiserBase.h"
+#include "tools/ScriptLimits.h"
 
 namespace GameTools {
 
@@ -116,11 +117,12 @@ void WrapGlobalFunction(lua_State* state, const char* name, lua_CFunction wrappe
     SetGlobalFunction(state, name, wrapper, 1);
 }
 
-int RefuseFileFunction(lua_State* state, const char* function) {
+// Logs the refusal and leaves its text on the stack.
+void RefuseFileFunction(lua_State* state, const char* function) {
     const char* name = luaL_checkstring(state, 1);
-    CorvaneEngine::LogError(u"LuaScript: Trying to call function " + ToWideString(function) + u"(\"" +
-                            ToWideString(name) + u"\"). This function not supported in a pak files");
-    return 0;
+    lua_pushfstring(state, "LuaScript: Trying to call function %s(\"%s\"). This function not supported in a pak files",
+                    function, name);
+    CorvaneEngine::LogError(ToWideString(lua_tostring(state, -1)));
 }
 
 // Calls the function in the first upvalue with the arguments of the running call.
@@ -170,7 +172,8 @@ LuaScript::LuaScript(std::string fileName, std::vector<std::string> extraFileNam
 LuaScript::~LuaScript() = default;
 
 void LuaScript::CreateState() {
-    lua_State* state = luaL_newstate();
+    limits_ = std::make_unique<ScriptLimits>();
+    lua_State* state = limits_->NewState();
     if (state == nullptr) CorvaneEngine::RaiseFatalError(u"Error open virtual machine lua");
     state_.reset(state);
     LuaBoundary::Install(state);
@@ -341,9 +344,16 @@ void LuaScript::ReportError() const {
     }
 }
 
-int LuaScript::LuaLoadFile(lua_State* state) { return RefuseFileFunction(state, "loadfile"); }
+int LuaScript::LuaLoadFile(lua_State* state) {
+    RefuseFileFunction(state, "loadfile");
+    return 0;
+}
 
-int LuaScript::LuaDoFile(lua_State* state) { return RefuseFileFunction(state, "dofile"); }
+// Raises the refusal, as dofile raises when a file cannot be run.
+int LuaScript::LuaDoFile(lua_State* state) {
+    RefuseFileFunction(state, "dofile");
+    return lua_error(state);
+}
 
 int LuaScript::LuaLoadString(lua_State* state) {
     size_t size = 0;

@@ -13,13 +13,15 @@ extern "C" {
 namespace GameTools {
 
 class ScriptInitialiserBase;
+class ScriptLimits;
 
 // One Lua 5.1 state running one script: a main file and extra files loaded into the same
 // state before it. The state reaches what the engine registers in it, the initialiser's
 // objects and script modules inside the game's files, and nothing else: it has no io,
 // debug or native loading, a small os, no loadfile/dofile, and load/loadstring take text
-// only. Script errors go to the log as error lines naming the main file; the engine calls
-// only the global functions recorded right after loading.
+// only. Its memory and the time of each engine call are limited (ScriptLimits). Script
+// errors go to the log as error lines naming the main file; the engine calls only the
+// global functions recorded right after loading.
 class LuaScript {
 public:
     // Registers the engine's programming interface in a new state, before the initialiser's
@@ -87,6 +89,8 @@ private:
     std::string fileName_;
     std::unordered_set<std::string> functionNames_;
     std::vector<std::string> chunks_;
+    // The state's allocator data: it outlives the state.
+    std::unique_ptr<ScriptLimits> limits_;
     std::unique_ptr<lua_State, StateCloser> state_;
     std::vector<std::string> extraFileNames_;
     ScriptInitialiserBase* initialiser_;

@@ -222,7 +222,13 @@ void FileBinary::ReadShortString(std::string& text) {
     Read(&length, 1, 1);
     char bytes[256];
     Read(bytes, 1, length);
-    text.assign(bytes, std::find(bytes, bytes + length, '\0'));
+    char* end = std::find(bytes, bytes + length, '\0');
+    if (end - bytes > static_cast<std::ptrdiff_t>(kMaxShortStringLength)) ThrowUnendedShortString();
+    text.assign(bytes, end);
+}
+
+void FileBinary::ThrowUnendedShortString() const {
+    throw FileError(u"A short string of '" + name_ + u"' file has no end: the file is damaged");
 }
 
 void FileBinary::WriteShortString(std::string_view text) {

@@ -59,7 +59,8 @@ public:
     // Gives the file a 64 KB write buffer and the callback (not owned) that sees its bytes.
     void AttachWriteBuffer(FlushWriteBufferCallbackBase* callback);
 
-    // Short strings. Texts over 254 bytes cannot be stored: writing one throws FileError.
+    // Short strings. Texts over 254 bytes cannot be stored: writing one throws FileError,
+    // and reading one (a length byte of 255 with no zero among the bytes) throws it too.
     void ReadShortString(std::string& text);
     void WriteShortString(std::string_view text);
     // Reads count short strings in a row into the list (the caller read the u32 count).
@@ -67,6 +68,9 @@ public:
     void ReadBool(bool& value);
     // Throws FileError for a text too long for a short string's length byte.
     void CheckShortStringLength(size_t length) const;
+    // Throws FileError for a short string read whose text has no room for its zero: no save
+    // makes one, and none could write it back.
+    [[noreturn]] void ThrowUnendedShortString() const;
 
 private:
     void WriteDirect(const unsigned char* bytes, uint32_t count, uint32_t* countWritten);

@@ -7,6 +7,7 @@
 #include "engine/core/FileError.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/Folders.h"
+#include "engine/core/SaveGroup.h"
 #include "platform/system/File.h"
 #include "platform/system/Folders.h"
 
@@ -20,16 +21,6 @@ void FlushToDisk(const std::string& diskPath, std::u16string_view path) {
     if (!file.Open(diskPath, Platform::File::Access::Read) || !file.Flush()) {
         throw FileError(u"Failed to flush '" + std::u16string(path) + u"' file");
     }
-}
-
-// The rename that makes the temporary file the save. Inside a folder whose owner commits
-// its saves together, the folder sync waits for that commit.
-void ReplaceWithTemporary(const std::string& temporary, const std::string& target, std::u16string_view path) {
-    const bool deferred = DeferredFolderSyncs::Covers(path);
-    if (!(deferred ? Platform::RenameFile(temporary, target) : Platform::ReplaceFile(temporary, target))) {
-        throw FileError(u"Failed to replace '" + std::u16string(path) + u"' file");
-    }
-    if (deferred) DeferredFolderSyncs::Add(Platform::ParentFolder(target));
 }
 
 // Makes the folder of `path` unless it is there already. Returns the target's disk path.
@@ -50,20 +41,27 @@ void CreateEmpty(const std::string& temporary) {
     file.Open(temporary, Platform::File::Access::Write);
 }
 
-// Runs the writing step; on any failure the temporary file goes and the error goes on.
+// Runs the writing step; on any failure the temporary file goes and the error goes on. A
+// group holding saves of the path takes the finished temporary, or learns of the failure.
 template <typename Write>
 void SaveThroughTemporary(std::u16string_view givenPath, Write write) {
     FileManager* manager = FileManager::Instance();
     const std::u16string path = manager != nullptr ? manager->GetFullPath(givenPath) : std::u16string(givenPath);
     const std::u16string temporary = TemporarySavePath(path);
-    const std::string target = PrepareTarget(path);
+    SaveGroup* group = SaveGroup::Covering(path);
     try {
+        const std::string target = PrepareTarget(path);
         CreateEmpty(target + ".tmp");
         write(temporary);
         const std::string diskTemporary = ToDiskPath(temporary);
         FlushToDisk(diskTemporary, temporary);
-        ReplaceWithTemporary(diskTemporary, target, path);
+        if (group != nullptr) {
+            group->Hold(diskTemporary, target, path);
+        } else {
+            PutSaveInPlace(diskTemporary, target, path);
+        }
     } catch (...) {
+        if (group != nullptr) group->MarkFailed();
         if (!IsDirectory(temporary)) DeleteFileOrFolder(temporary);
         throw;
     }
@@ -72,6 +70,15 @@ void SaveThroughTemporary(std::u16string_view givenPath, Write write) {
 }  // namespace
 
 std::u16string TemporarySavePath(std::u16string_view path) { return std::u16string(path) + u".tmp"; }
+
+// Inside a folder whose owner commits its saves together, the folder sync waits for that commit.
+void PutSaveInPlace(const std::string& diskTemporary, const std::string& diskTarget, std::u16string_view path) {
+    const bool deferred = DeferredFolderSyncs::Covers(path);
+    if (!(deferred ? Platform::RenameFile(diskTemporary, diskTarget) : Platform::ReplaceFile(diskTemporary, diskTarget))) {
+        throw FileError(u"Failed to replace '" + std::u16string(path) + u"' file");
+    }
+    if (deferred) DeferredFolderSyncs::Add(Platform::ParentFolder(diskTarget));
+}
 
 void SaveFormatFile(FileFormat& format, std::u16string_view path, const std::function<void(FileBinary&)>& writeBody) {
     SaveThroughTemporary(path, [&](const std::u16string& temporary) {

@@ -8,11 +8,16 @@
 
 // Saves that never leave a half-written file behind: the bytes go to a temporary file
 // beside the target, which is flushed to the disk and then renamed over the target. A
-// failure removes the temporary file, leaves the old target as it was and throws.
+// failure removes the temporary file, leaves the old target as it was and throws. Saves
+// under the folder of a holding SaveGroup wait for its commit to take their place.
 namespace CorvaneEngine {
 
 // The temporary file a save of `path` is written to first.
 std::u16string TemporarySavePath(std::u16string_view path);
+
+// The rename that makes a flushed temporary file (disk path) the save of `path` (its full
+// engine path). Throws FileError "Failed to replace '" + path + "' file".
+void PutSaveInPlace(const std::string& diskTemporary, const std::string& diskTarget, std::u16string_view path);
 
 // A container file: `writeBody` writes the body after the header. Throws FileError (the
 // failure of the write, or "Failed to replace '" + path + "' file").

@@ -15,6 +15,7 @@ void ReadWideString(CorvaneEngine::FileBinary& file, std::u16string& text) {
         if (unit == 0) break;
         text += unit;
     }
+    if (text.size() > CorvaneEngine::FileBinary::kMaxShortStringLength) file.ThrowUnendedShortString();
 }
 
 void WriteWideString(CorvaneEngine::FileBinary& file, std::u16string_view text) {

@@ -57,6 +57,8 @@ bool Window::HasFocus() const { return true; }
 
 void Window::WaitMessage() {}
 
+bool Window::HasCloseRequest() const { return false; }
+
 float Window::GetGameAspectRatio() const {
     return static_cast<float>(gameWidth_) / static_cast<float>(gameHeight_);
 }

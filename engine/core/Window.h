@@ -33,6 +33,8 @@ public:
     virtual bool HasFocus() const;
     // Blocks until a system message waits, without taking it (the paused frame's wait).
     virtual void WaitMessage();
+    // Whether a close request waits among the system's messages, without taking it.
+    virtual bool HasCloseRequest() const;
 
     float GetGameAspectRatio() const;
     float GetDesktopAspectRatio() const;

@@ -149,11 +149,9 @@ void Window_WinOS::SetTitle(const std::u16string& title) {
 void Window_WinOS::SetCursor(uint32_t cursorResource) {
     auto cached = cursorCache_.find(cursorResource);
     if (cached == cursorCache_.end()) {
-        const Platform::Picture* picture = Platform::FindPictureResource(cursorResource);
-        // A number without a picture is remembered too: it shows no cursor.
-        cached = cursorCache_
-                     .emplace(cursorResource, picture != nullptr ? Platform::Cursor::FromPicture(*picture) : nullptr)
-                     .first;
+        // A number without a picture shows the system cursor it names (the arrow for the
+        // game's own numbers), never an empty pointer.
+        cached = cursorCache_.emplace(cursorResource, Platform::Cursor::OfResource(cursorResource)).first;
     }
     currentCursor_ = cached->second.get();
     window_->SetCursor(currentCursor_);
@@ -179,6 +177,8 @@ std::pair<uint32_t, uint32_t> Window_WinOS::GetDesktopSize() const { return desk
 bool Window_WinOS::HasFocus() const { return window_->HasFocus(); }
 
 void Window_WinOS::WaitMessage() { window_->WaitMessage(); }
+
+bool Window_WinOS::HasCloseRequest() const { return window_ != nullptr && window_->HasCloseRequest(); }
 
 void Window_WinOS::SetRestoreRequestPoll(std::function<bool()> poll) {
     window_->SetRestoreRequestPoll(std::move(poll));

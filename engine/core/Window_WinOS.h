@@ -35,6 +35,10 @@ public:
     std::pair<uint32_t, uint32_t> GetDesktopSize() const override;
     bool HasFocus() const override;
     void WaitMessage() override;
+    bool HasCloseRequest() const override;
+
+    // The cursor SetCursor chose last (the arrow at first); null where the system has no cursors.
+    const Platform::Cursor* GetCurrentCursor() const { return currentCursor_; }
 
     // The system window, for the render device (presenting) and the input (devices,
     // cursor). Null only while the window is being destroyed.

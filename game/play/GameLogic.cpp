@@ -11,6 +11,7 @@
 #include "engine/core/Error.h"
 #include "engine/core/FatalError.h"
 #include "engine/core/FileManager.h"
+#include "engine/core/SaveGroup.h"
 #include "engine/gui/GUIEditBox.h"
 #include "engine/gui/GUIManager.h"
 #include "quest/Achievement.h"
@@ -629,9 +630,13 @@ GroupsDisplayList* GameLogic::CurrentListPanel() const { return ListPanel(curren
 
 // ---------------------------------------------------------------- saving and destruction
 
+// All or nothing: the profile folder's files written here wait in their temporaries and take
+// their place with the profile file, or none of them does and the last save stays whole.
 void GameLogic::SaveState() {
     if (!loaded) return;
     Ostrel::ProfileGameState& state = ActiveGameState();
+    CorvaneEngine::SaveGroup placeFiles(profile->GetSavedFolder());
+    saveStepFailed = false;
     SaveStep([&] { SaveLists(); });
     SaveStep([&] { profile->GetMainGameState().SaveHintSystemState(); });
     SaveStep([&] { profile->GetBonusGameState().SaveHintSystemState(); });
@@ -660,7 +665,13 @@ void GameLogic::SaveState() {
     SaveDialogState();
     SaveStep([&] { profile->GetMainGameState().SaveVariables(); });
     SaveStep([&] { profile->GetBonusGameState().SaveVariables(); });
-    SaveStep([&] { profile->Save(); });
+    if (saveStepFailed) placeFiles.MarkFailed();
+    bool saved = false;
+    SaveStep([&] { saved = profile->Save(placeFiles); });
+    if (!saved) {
+        CorvaneEngine::LogError(u"Game logic: the game was not saved on leaving the place '" +
+                                CorvaneEngine::ToWideString(placeName) + u"'; the last save is kept");
+    }
 }
 
 void GameLogic::SaveStep(const std::function<void()>& step) {
@@ -669,7 +680,8 @@ void GameLogic::SaveStep(const std::function<void()>& step) {
     } catch (const CorvaneEngine::FatalError&) {
         throw;
     } catch (const CorvaneEngine::Error& error) {
-        // Leaving a place must not end the game: this file is skipped, the others are written.
+        // Leaving a place must not end the game; the save goes on to log every failed file.
+        saveStepFailed = true;
         CorvaneEngine::LogError(u"Game logic: a file of the place '" + CorvaneEngine::ToWideString(placeName) +
                                 u"' was not saved: " + error.GetMessage());
     }
@@ -739,10 +751,11 @@ void GameLogic::SaveDialogState() {
 
 GameLogic::~GameLogic() {
     if (pieceFlight) FinishCollectionPieceFlight();
+    // The play time goes into the record before the profile is written with it.
+    StoreGameTime();
     SaveState();
     if (hasItemGroups) FinishFoundItemFlightsOnExit();
     DeleteFoundItemFlies();
-    StoreGameTime();
     DestroyParts();
 }
 
@@ -868,9 +881,11 @@ void GameLogic::UpdateFinalAchievement() {
     if (final != nullptr && final->received) variables->SetVariable("_all_achievements_received", "1");
 }
 
+// Brought up to date every frame: a timer left alone for more than 0.2 s counts the gap as
+// a thirtieth of a second.
 void GameLogic::UpdateGameTimer() {
-    if (gameTimer->paused == paused) return;
     gameTimer->Update();
+    if (gameTimer->paused == paused) return;
     if (paused) {
         gameTimer->Pause();
     } else {

@@ -169,6 +169,8 @@ protected:
     GameFramework::LevelRecord* placeRecord;
     GameFramework::StageRecord* levelRecord;
     bool loaded = false;
+    // Whether a step of the save under way failed: the save then changes no file.
+    bool saveStepFailed = false;
     Ostrel::AchievementManager* achievements = nullptr;
     int loadStage = 0;
     GUIGameCursor* cursor;

@@ -87,6 +87,9 @@ constexpr const char* kRapidClickTexts = "gameplay/comments/rapid_clicks";
 constexpr const char* kSceneComments = "gameplay/comments/scenes/";
 constexpr const char* kPlayingText = "playing";
 constexpr const char* kStoppedText = "stopped";
+// The game logic's own sound for an item handed over through the pop-up; the inventory
+// plays its pop-up sound beside it.
+constexpr const char* kGiveItemPopUpSound = "sounds/show_give_item_pop_up";
 
 constexpr Slot kBonusItems[] = {Slot::kAddBonus0, Slot::kAddBonus1, Slot::kAddBonus2, Slot::kAddBonus3,
                                 Slot::kAddBonus4};
@@ -420,6 +423,7 @@ void GameLogic::UpdateCollectItemRequests() {
         } else {
             inventory.GiveItem(item);
             inventory.ShowGiveItemPopUp();
+            PlayGameSound(kGiveItemPopUpSound);
         }
         variables->SetVariable("_collected-" + placeName + "-" + item, "1");
         if (hintSystem != nullptr) hintSystem->OnItemCollected(item);

@@ -3,6 +3,7 @@
 #include "engine/core/StringUtils.h"
 #include "engine/gui/GUITextLabel.h"
 #include "engine/gui/GUIWindow.h"
+#include "quest/InventoryItemInfo.h"
 #include "quest/InventoryItemRecord.h"
 #include "quest/QuestLog.h"
 #include "scene/SceneLayer.h"
@@ -84,8 +85,17 @@ void GiveItemPopUpWindow::PlaceItem(GameTools::Sprite2D& sprite) {
 void GiveItemPopUpWindow::SetItem(Ostrel::InventoryItemRecord* record) {
     GiveItemPopUpWindowBase::SetItem(record);
     if (record == nullptr || record->descriptor == nullptr) return;
+    ShowName(record->descriptor->GetDisplayName());
+}
+
+void GiveItemPopUpWindow::NamePart(const std::string& part) {
+    const std::string key = Ostrel::InventoryItemInfo::kDefaultTextPrefix + part;
+    if (texts_ != nullptr && texts_->HasText(key)) ShowName(texts_->GetText(key));
+}
+
+void GiveItemPopUpWindow::ShowName(const std::u16string& name) {
     std::u16string text = texts_ != nullptr ? texts_->GetText(kTextKey) : std::u16string(u"%ITEM_NAME%");
-    CorvaneEngine::ReplaceAllNoCase(text, u"%ITEM_NAME%", record->descriptor->GetDisplayName());
+    CorvaneEngine::ReplaceAllNoCase(text, u"%ITEM_NAME%", name);
     label_->SetText(text);
 }
 

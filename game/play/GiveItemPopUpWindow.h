@@ -42,6 +42,9 @@ public:
     void PlaceItem(GameTools::Sprite2D& sprite) override;
     bool IsCloseRequested() const override { return !closeRequest_.empty(); }
     void SetItem(Ostrel::InventoryItemRecord* record) override;
+    // A piece of an item made of parts names itself when the texts know it
+    // ("gameplay/inventory_items/<piece>"); otherwise the line keeps the whole item's name.
+    void NamePart(const std::string& part);
     void RequestClose() { closeRequest_ = "close"; }
     void ClearCloseRequest() { closeRequest_.clear(); }
 
@@ -50,6 +53,7 @@ public:
 
 private:
     SceneTools::SceneLayer& FindLayer(const char* path) const;
+    void ShowName(const std::u16string& name);
 
     const GUITools::GUITextTool* texts_;
     SceneTools::ScenePlayer& scene_;

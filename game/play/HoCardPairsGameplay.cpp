@@ -117,10 +117,6 @@ void Gameplay::LoadLayout(const std::string& name) {
     } catch (const CorvaneEngine::Error& error) {
         CorvaneEngine::RaiseFatalError(error.GetMessage());
     }
-    if (tutorialNeeded_) {
-        ShowTutorGlow();
-        tutorialNeeded_ = false;
-    }
 }
 
 void Gameplay::CreateCards(const Layout& layout) {
@@ -190,6 +186,12 @@ void Gameplay::Update(bool held) {
     root->enabled = !held;
     root->UpdateEnabled();
     if (held) return;
+    // Placed at the first frame, once the saved state and the surplus pairs have left the
+    // field, so that the glow marks a pair that is still there.
+    if (tutorialNeeded_) {
+        ShowTutorGlow();
+        tutorialNeeded_ = false;
+    }
     scene_->Update();
     animationName_ = "default";
     active_ = true;

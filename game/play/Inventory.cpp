@@ -253,6 +253,7 @@ void Inventory::GiveItem(const std::string& name) {
     const std::string part = FindItemNode(name) != nullptr && record.descriptor->GetName() != name ? name : "";
     FlyItemFromPopUp(record, part, GetSlotPosition(slot), popUp_.get(), heldItemWindow_);
     popUp_->SetItem(&record);
+    if (!part.empty()) popUp_->NamePart(part);
     arriving = true;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/Controls.h"
 #include "engine/core/EngineLog.h"
 #include "game/shell/CurrentPlace.h"
+#include "game/shell/GUIGameCursor.h"
 #include "game/shell/GUIGameUI.h"
 #include "game/shell/GameLogicMaker.h"
 #include "game/shell/GameMainMenu.h"
@@ -114,6 +115,14 @@ void GameHandlerGameLogic::DeleteGameLogic() {
     delete *gameLogicSlot_;
     *gameLogicSlot_ = nullptr;
     running_ = nullptr;
+    GiveBackCursor();
+}
+
+// A place chooses the cursor every frame; the screens after it may choose none.
+void GameHandlerGameLogic::GiveBackCursor() {
+    if (cursor_ == nullptr) return;
+    cursor_->SetCursor("default");
+    cursor_->SetVisible(true);
 }
 
 void GameHandlerGameLogic::StepLoading() {
@@ -168,6 +177,7 @@ void GameHandlerGameLogic::OnFinished() {
     }
     // It stays in the game's slot until the scripts ask for the destroy.
     running_ = nullptr;
+    GiveBackCursor();
 }
 
 void GameHandlerGameLogic::OnPaused() {

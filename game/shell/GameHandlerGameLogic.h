@@ -61,6 +61,7 @@ private:
     void HandleCreateRequest();
     void CreateGameLogic();
     void DeleteGameLogic();
+    void GiveBackCursor();
     void StepLoading();
     void HandleDestroyRequest();
     void FollowState();

@@ -150,8 +150,10 @@ void GameHandlerProfiles::ApplyGameplayRequest() {
         ResetGameplay(reset.bonus);
     }
     if (Profile* profile = ActiveProfile()) {
-        profile->SetGameplayType(gameplayType_ == "ce" ? Ostrel::ProfileHOG::kBonusChapter
-                                                       : Ostrel::ProfileHOG::kMainGame);
+        const bool bonus = gameplayType_ == "ce";
+        profile->SetGameplayType(bonus ? Ostrel::ProfileHOG::kBonusChapter : Ostrel::ProfileHOG::kMainGame);
+        // A gameplay that ended has nothing left to play where it ended.
+        if (profile->GetActiveGameState().GetMainMenuFlag()) ResetGameplay(bonus);
     }
     gameplayType_.clear();
 }

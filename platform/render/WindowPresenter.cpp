@@ -1,12 +1,27 @@
 #include "platform/render/WindowPresenter.h"
 
+#include "platform/system/Clock.h"
+
 #include <SDL.h>
 
 #include <cstring>
 
 namespace Platform {
+namespace {
 
-WindowPresenter::WindowPresenter(SDL_Window* window, bool vsync, bool desktopFullscreen) : window_(window) {
+// The refresh rate of the display the window is on; 0 when the system does not say.
+int DisplayRefreshRate(SDL_Window* window) {
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0) return mode.refresh_rate;
+    return 0;
+}
+
+}  // namespace
+
+WindowPresenter::WindowPresenter(SDL_Window* window, bool vsync, bool desktopFullscreen)
+    : window_(window), pacer_(DisplayRefreshRate(window)) {
     if (desktopFullscreen) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     renderer_ = SDL_GetRenderer(window_);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
@@ -43,7 +58,13 @@ bool WindowPresenter::Present(const uint32_t* pixels, int width, int height) {
     // The copy covers the whole window, so nothing of it needs clearing first.
     if (SDL_RenderCopy(renderer_, texture_, nullptr, nullptr) != 0) return false;
     SDL_RenderPresent(renderer_);
+    PaceAfterPresent();
     return true;
+}
+
+void WindowPresenter::PaceAfterPresent() {
+    Clock& clock = CurrentClock();
+    if (const uint32_t wait = pacer_.WaitAfterPresent(clock.Milliseconds()); wait > 0) clock.Sleep(wait);
 }
 
 // A software renderer draws into the window's own surface: a frame of that surface's size
@@ -66,6 +87,7 @@ bool WindowPresenter::PresentToWindowSurface(const uint32_t* pixels, int width, 
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     SDL_RenderPresent(renderer_);
+    PaceAfterPresent();
     return true;
 }
 

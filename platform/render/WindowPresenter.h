@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/render/PresentPacer.h"
+
 #include <cstdint>
 
 struct SDL_Window;
@@ -9,7 +11,9 @@ struct SDL_Texture;
 namespace Platform {
 
 // Puts the device's back buffer on an SDL window, stretched to the whole client area with
-// linear filtering, optionally waiting for the vertical blank.
+// linear filtering, optionally waiting for the vertical blank. Where presenting does not wait
+// for it, the presenter sleeps after each present (on the current clock) so that frames come
+// no faster than the window's display refreshes.
 class WindowPresenter {
 public:
     WindowPresenter(SDL_Window* window, bool vsync, bool desktopFullscreen);
@@ -23,12 +27,14 @@ public:
 private:
     bool EnsureTexture(int width, int height);
     bool PresentToWindowSurface(const uint32_t* pixels, int width, int height);
+    void PaceAfterPresent();
 
     SDL_Window* window_;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     bool softwareRenderer_ = false;
     int textureWidth_ = 0, textureHeight_ = 0;
+    PresentPacer pacer_;
 };
 
 }  // namespace Platform

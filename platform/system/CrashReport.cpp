@@ -360,8 +360,15 @@ void CrashReport::SaveToFile(size_t length) noexcept {
         i += extra + 1;
     }
     if (reportPath_.empty()) return;
-    int fd = open(reportPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Opened without blocking and kept only when it is a plain file: a pipe or a device of
+    // the report's name must never hold the crashed program. Emptied once known plain.
+    int fd = open(reportPath_.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
     if (fd < 0) return;  // a report that cannot be created is skipped
+    struct stat info{};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ftruncate(fd, 0) != 0) {
+        close(fd);
+        return;
+    }
     for (size_t done = 0; done < out;) {
         ssize_t put = ::write(fd, encoded_.data() + done, out - done);
         if (put < 0 && errno == EINTR) continue;

@@ -16,6 +16,10 @@ public:
         return reading;
     }
 
+    // Time passes only when the test moves it: a sleep is only counted.
+    void Sleep(uint32_t ms) override { slept_ += ms; }
+    uint64_t SleptMilliseconds() const { return slept_; }
+
     void Advance(uint32_t ms) { now_ += ms; }
     void Set(uint32_t ms) { now_ = ms; }
     void SetAutoStep(uint32_t msPerReading) { autoStep_ = msPerReading; }
@@ -24,6 +28,7 @@ public:
 private:
     uint32_t now_;
     uint32_t autoStep_ = 0;
+    uint64_t slept_ = 0;
 };
 
 // Installs a clock for the lifetime of the object and restores the previous one.

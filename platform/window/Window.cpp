@@ -186,6 +186,17 @@ void Window::WaitMessage() {
     }
 }
 
+bool Window::HasCloseRequest() const {
+    SDL_PumpEvents();
+    if (SDL_HasEvent(SDL_QUIT)) return true;
+    SDL_Event waiting[64];
+    const int count = SDL_PeepEvents(waiting, 64, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    for (int i = 0; i < count; ++i) {
+        if (waiting[i].window.event == SDL_WINDOWEVENT_CLOSE) return true;
+    }
+    return false;
+}
+
 void Window::DispatchEvent(const SDL_Event& event, const Handler& handle) {
     switch (event.type) {
     case SDL_QUIT:

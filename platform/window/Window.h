@@ -103,6 +103,9 @@ public:
     void PumpMessages(const Handler& handle);
     // Blocks until an event or a restore request is waiting, without taking it.
     void WaitMessage();
+    // Whether a request to close the window or to end the program (the system's quit, a
+    // termination signal) waits in the queue. Takes nothing from it; the next pump hands it on.
+    bool HasCloseRequest() const;
     // The second-instance restore request: `poll` answers true once per request. The
     // pump asks it every time.
     void SetRestoreRequestPoll(std::function<bool()> poll) { restorePoll_ = std::move(poll); }

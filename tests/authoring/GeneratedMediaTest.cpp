@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 #include <stdexcept>
@@ -117,6 +118,35 @@ TEST(GeneratedMedia, PicturesAreTheSameEveryTimeAndKeepTheirAlpha) {
     EXPECT_THROW(Authoring::PicturePainter::Paint(bad.first_child(), alpha), std::runtime_error);
     auto unknown = Description(R"(<picture width="8" height="8"><sparkle/></picture>)");
     EXPECT_THROW(Authoring::PicturePainter::Paint(unknown.first_child(), alpha), std::runtime_error);
+}
+
+// A backdrop painted on the bottom-left part of a larger picture, the part a layer shows
+// through its texture-coordinate scale: the shapes see only that part (the gradient spans
+// its height), and the rest repeats its edge.
+TEST(GeneratedMedia, PictureAreaIsPaintedInTheCornerAndItsEdgeRepeated) {
+    auto description = Description(R"(<picture width="16" height="8" area="10 6" alpha="0">
+        <gradient><stop at="0" color="#000000"/><stop at="1" color="#ffffff"/></gradient>
+        <rect x="9.5" y="3" width="1" height="6" color="#ff0000" soft="0.5"/></picture>)");
+    bool alpha = true;
+    auto canvas = Authoring::PicturePainter::Paint(description.first_child(), alpha);
+    ASSERT_EQ(canvas->Width(), 16u);
+    ASSERT_EQ(canvas->Height(), 8u);
+    EXPECT_LT(canvas->Get(0, 2).g, 0.15f) << "the gradient starts on the area's top row";
+    EXPECT_GT(canvas->Get(0, 7).g, 0.85f) << "and ends on the picture's bottom row";
+    for (int y = 0; y < 8; ++y) {
+        SCOPED_TRACE(y);
+        EXPECT_NEAR(canvas->Get(15, y).r, 1.0f, 1e-4f) << "the right column repeats";
+        EXPECT_NEAR(canvas->Get(3, y).g, canvas->Get(3, std::max(y, 2)).g, 1e-6f) << "the top row repeats";
+    }
+
+    for (const char* area : {"17 8", "0 4", "10", "10 6 2", "a b"}) {
+        SCOPED_TRACE(area);
+        pugi::xml_document bad;
+        bad.append_child("picture").append_attribute("width") = 16;
+        bad.first_child().append_attribute("height") = 8;
+        bad.first_child().append_attribute("area") = area;
+        EXPECT_THROW(Authoring::PicturePainter::Paint(bad.first_child(), alpha), std::runtime_error);
+    }
 }
 
 TEST(GeneratedMedia, TextureTableIsSortedByUnsignedBytes) {

@@ -134,12 +134,58 @@ TEST_F(ProfileManagerTest, AnInterruptedSaveIsRestoredFromTheBackup) {
         Overwrite(Folder(*profile) / "state.dat", "2");
         InterruptSave(Folder(*profile));
     }
+    CorvaneEngine::MessageManager::Instance()->ClearMessageList();
     auto manager = Start();
     ASSERT_EQ(manager->GetProfileCount(), 1u);
     EXPECT_EQ(manager->Profile(0)->counter, 1u);
     EXPECT_EQ(TestSupport::ReadFileBytes(Folder(*manager->Profile(0)) / "state.dat"), "1");
     EXPECT_FALSE(manager->IsDamaged());
     EXPECT_FALSE(fs::exists(user_ / "profiles_damaged"));
+    // The log tells what happened, and calls nothing damaged.
+    const std::string file = Utf8(manager->Profile(0)->GetFileName());
+    const std::vector<std::string> logged = TestSupport::LoggedTexts();
+    EXPECT_EQ(logged, (std::vector<std::string>{"Profile '" + file + "': The last save of the profile did not finish",
+                                                "(ProfileManagerBase): Profile '" + file +
+                                                    "' is restored from its backup"}));
+    for (const auto& message : CorvaneEngine::MessageManager::Instance()->GetMessages()) {
+        EXPECT_LT(message.kind, CorvaneEngine::MessageManager::kError) << Utf8(message.text);
+    }
+}
+
+TEST_F(ProfileManagerTest, AFolderInThePlaceOfTheProfileFileIsReplacedByTheWholeBackup) {
+    std::string file;
+    {
+        auto manager = Start();
+        auto* profile = static_cast<TestSupport::TestProfile*>(manager->CreateProfile(u"Gus"));
+        profile->counter = 4;
+        ASSERT_TRUE(profile->Save());
+        file = Utf8(profile->GetFileName());
+    }
+    fs::remove(user_ / "profiles" / file);
+    fs::create_directories(user_ / "profiles" / file / "inside");
+    auto manager = Start();
+    ASSERT_EQ(manager->GetProfileCount(), 1u);
+    EXPECT_EQ(manager->Profile(0)->counter, 4u);
+    EXPECT_TRUE(fs::is_regular_file(user_ / "profiles" / file));
+    EXPECT_FALSE(manager->IsDamaged());
+    EXPECT_FALSE(fs::exists(user_ / "profiles_damaged"));
+}
+
+// Copies cut off while they were made (a backup, a restore) left their parts beside the
+// profiles and the backups; a start removes them, and only them.
+TEST_F(ProfileManagerTest, TheLeftoversOfCutOffCopiesAreRemovedAtStart) {
+    {
+        auto manager = Start();
+        manager->CreateProfile(u"Ola");
+    }
+    const std::vector<std::string> leftovers = {"profiles/.ola.upf.restoring.4242-0.part",
+                                                "profiles_copy/.ola.upf.new.4242-1.part", "profiles/ola.upf.tmp"};
+    for (const std::string& leftover : leftovers) dir_.Write("user/" + leftover, "cut off");
+    dir_.Write("user/profiles/notes.txt", "kept");
+    auto manager = Start();
+    EXPECT_EQ(Names(*manager), std::vector<std::string>{"Ola"});
+    for (const std::string& leftover : leftovers) EXPECT_FALSE(fs::exists(user_ / leftover)) << leftover;
+    EXPECT_TRUE(fs::exists(user_ / "profiles" / "notes.txt"));
 }
 
 TEST_F(ProfileManagerTest, AFolderEditedBehindTheProgramsBackIsRestoredFromTheBackup) {

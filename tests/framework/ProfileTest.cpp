@@ -253,7 +253,6 @@ TEST_F(ProfileTest, LoadFailsWithTheReasonAndLogsIt) {
          "Incorrect file '" + full + "' format (wrong checksum)!"},
         {"a folder file changed", [&] { Overwrite(Profiles() / base / "state.dat", "4"); }, corrupt},
         {"a folder file added", [&] { Overwrite(Profiles() / base / "extra.dat", "x"); }, corrupt},
-        {"save in progress", [&] { Overwrite(lock, goodLock.substr(0, 4) + U32(0)); }, corrupt},
         {"lock stamps differ", [&] { Overwrite(lock, U32(5) + U32(6)); }, corrupt},
         {"lock cut short", [&] { Overwrite(lock, goodLock.substr(0, 6)); }, corrupt},
         {"no lock", [&] { fs::remove(lock); }, corrupt},
@@ -270,6 +269,10 @@ TEST_F(ProfileTest, LoadFailsWithTheReasonAndLogsIt) {
         Overwrite(lock, goodLock);
         EXPECT_EQ(LoadError(fileName), "<loaded>");
     }
+    // A save cut off after its start mark is told apart from damage, whatever the folder holds.
+    Overwrite(Profiles() / base / "state.dat", "4");
+    Overwrite(lock, goodLock.substr(0, 4) + U32(0));
+    EXPECT_EQ(LoadError(fileName), "The last save of the profile did not finish");
 }
 
 TEST_F(ProfileTest, RestoreBringsBackTheLastGoodSaveAndNeedsAWholeBackup) {

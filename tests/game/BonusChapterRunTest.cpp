@@ -141,8 +141,8 @@ void TheTinderboxIsUsedUpInItsCloseUp(GameRunWorld& run) {
 
 // The lantern post opens the lantern's close-up: its mini-game runs, the panel's button is
 // the skip button and the description drops in. The skip completes the game as skipped: the
-// lantern's script sees "_mini_game_skipped", the complete variable holds "1", and the
-// chapter ends on the final credits.
+// lantern's script sees "_mini_game_skipped", the complete variable holds "1", the flame
+// shows in the close-up, and then the chapter ends on the final credits.
 void TheLanternIsSkippedAndTheChapterEnds(GameRunWorld& run) {
     TheGame::UI& ui = *Hud(run).ui;
     ClickPlaceLayer(run, "lantern_post");
@@ -156,6 +156,11 @@ void TheLanternIsSkippedAndTheChapterEnds(GameRunWorld& run) {
     EXPECT_EQ(run.ScreenProblem("bonus_lantern_game_683x384.png"), "");
 
     ClickLayer(run, *ui.GetScene(), TheGame::UI::kSkipButton);
+    const auto flameBurnsInThePlace = [&] {
+        return Place(run) != nullptr && PlaceLayerWindow(run, "lantern_close_up").GetAlpha() > 0.99f &&
+               PlaceLayerWindow(run, "lantern_close_up/flame").GetAlpha() > 0.99f;
+    };
+    AwaitState(run, flameBurnsInThePlace, "the flame shown before the chapter ends");
     AwaitState(run, [&] { return run.Variable(TheGame::GameHandlerGameCredits::kOpenVariable) == "final"; },
                "the final credits");
     EXPECT_EQ(*run.Game().GetCurrentGameLogicSlot(), nullptr);

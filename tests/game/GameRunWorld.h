@@ -13,6 +13,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -111,6 +112,7 @@ public:
             world.Clock().Advance(kFrameMs);
             game_->Frame();
             ExpectNoErrorInTheLog();
+            if (afterEachFrame) afterEachFrame();
         }
     }
     static void ExpectNoErrorInTheLog() {
@@ -187,6 +189,8 @@ public:
     }
 
     TestSupport::EngineEnvironment world;
+    // Called after every frame, while that frame's log is still there to read.
+    std::function<void()> afterEachFrame;
 
 private:
     void Start() {

@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "engine/core/FileManager.h"
+#include "engine/gui/GUIWindow.h"
 #include "game/play/GameLogic.h"
 #include "game/play/PlayGameLogicMaker.h"
+#include "game/shell/GUIGameUI.h"
 #include "game/shell/GameLogicMaker.h"
 #include "game/shell/Profile.h"
 #include "game/shell/ProfileManager.h"
@@ -95,17 +97,31 @@ TEST(SampleRun, TheDataPackAloneShowsTheSameOpeningScreens) {
     ExpectTheOpeningScreens(run);
 }
 
+// The menu button of play, as far as it can be seen and clicked.
+bool MenuButtonShown(GameRunWorld& run) {
+    const CorvaneEngine::GUIWindow& button = *run.Game().GetInterface()->FindLayerWindow("window_menu_button");
+    return button.enabled && button.GetAlpha() > 0.0f;
+}
+
 // "New game" from the menu goes through the loading screen into the start place, played by
-// the in-game logic with its HUD.
+// the in-game logic with its HUD and the menu button, which the logos and the menu hide.
 TEST(SampleRun, NewGameEntersTheStartPlaceWithItsHud) {
     TheGame::GameLogicMaker::Install(std::make_unique<TheGame::PlayGameLogicMaker>());
     {
         GameRunWorld run;
         ExpectTheOpeningScreens(run);
+        EXPECT_FALSE(MenuButtonShown(run));
         run.CreateFirstProfile("ada");
+        run.ClickMenuLayer("window_main_menu/controls/button_intro");
+        run.Frames(60);
+        EXPECT_EQ(run.Variable("_fullscreen_video_state"), "playing");
+        EXPECT_FALSE(MenuButtonShown(run));
+        ASSERT_TRUE(run.FramesUntil([&] { return run.Variable("_fullscreen_video_state") != "playing"; }, 1200));
+        run.Frames(60);
         run.ClickMenuLayer("window_main_menu/controls/button_new_game");
         run.Frames(400);
         EXPECT_EQ(run.Variable("_engine_game_logic_state"), "game");
+        EXPECT_TRUE(MenuButtonShown(run));
         EXPECT_EQ(run.ScreenProblem("moor_gate_new_game_462x259.png"), "");
         auto* place = dynamic_cast<TheGame::GameLogic*>(*run.Game().GetCurrentGameLogicSlot());
         ASSERT_NE(place, nullptr);

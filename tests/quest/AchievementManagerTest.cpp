@@ -88,8 +88,8 @@ TEST_F(AchievementManagerTest, UnknownNamesAndRepeatedRegistration) {
     EXPECT_EQ(first.target, 3);
     EXPECT_EQ(manager_.GetAchievements().size(), 1u);
     manager_.IncrementProgress("zz", "k");
-    EXPECT_EQ(TakeErrors(), (std::vector<std::string>{"Achievement 'a' is already received",
-                                                      "Can't find achievement 'zz' to set progress"}));
+    EXPECT_EQ(TakeErrors(), (std::vector<std::string>{"Achievement 'a' is already received!",
+                                                      "Can't find achievement 'zz' to set progress!"}));
     EXPECT_EQ(FatalText([&] { manager_.ReceiveAchievement("zz", "k"); }),
               "ReceiveAchievement: Cannot find achievement 'zz'");
 }

@@ -35,13 +35,20 @@ constexpr const char* kPlaceElement = R"(<place><mini_games>
     <well type="other"/>
   </mini_games></place>)";
 
-// A game whose play time the test sets and which counts its soft resets.
+// A game whose play time the test sets, which counts its soft resets and which tells its
+// factory when it is destroyed. Its serial is its place in the factory's creation order.
 class ProbeGame : public MiniGameBase {
 public:
-    using MiniGameBase::MiniGameBase;
+    ProbeGame(const Ostrel::MiniGameContext& context, size_t serial, std::vector<size_t>& destroyed)
+        : MiniGameBase(context), serial(serial), destroyed_(destroyed) {}
+    ~ProbeGame() override { destroyed_.push_back(serial); }
     void SoftReset() override { ++softResets; }
     void SetPlayTime(float seconds) { playTime_ = seconds; }
+    const size_t serial;
     int softResets = 0;
+
+private:
+    std::vector<size_t>& destroyed_;
 };
 
 class ProbeFactory : public Ostrel::MiniGamesFactoryBase {
@@ -49,10 +56,12 @@ public:
     std::unique_ptr<MiniGameBase> Create(const std::string& type, const Ostrel::MiniGameContext& context) override {
         types.push_back(type);
         contexts.push_back(context);
-        return std::make_unique<ProbeGame>(context);
+        return std::make_unique<ProbeGame>(context, types.size() - 1, destroyed);
     }
     std::vector<std::string> types;
     std::vector<Ostrel::MiniGameContext> contexts;
+    // The serials of the games destroyed so far, in order.
+    std::vector<size_t> destroyed;
 };
 
 class RecordingListener : public MiniGamesManager::Listener {
@@ -205,12 +214,14 @@ TEST_F(MiniGamesManagerTest, AResetRequestRecreatesTheGameUnlessItResetsSoftly) 
     RegisterBoth();
     SetActive("pump", false);
     Frames(1);
-    const MiniGameBase* lantern = &Current();
+    const size_t lantern = Current().serial;
     Current().SetPlayTime(12.0f);
     Current().Complete(false);
     variables_.SetVariable("_reset_mini_game", "1");
     Frames(1, true);
-    EXPECT_NE(&Current(), lantern);
+    // The old game is gone and a new one made in its place.
+    EXPECT_EQ(factory_.destroyed, std::vector<size_t>{lantern});
+    EXPECT_EQ(Current().serial, factory_.types.size() - 1);
     EXPECT_EQ(Current().GetPlayTime(), 0.0f);
     EXPECT_FALSE(Current().IsCompleted());
     EXPECT_EQ(Variable("_reset_mini_game"), "");
@@ -219,12 +230,14 @@ TEST_F(MiniGamesManagerTest, AResetRequestRecreatesTheGameUnlessItResetsSoftly) 
     SetActive("post", false);
     SetActive("pump", true);
     Frames(1);
-    ProbeGame* pump = &Current();
-    ASSERT_TRUE(pump->IsSoftReset());
+    const size_t pump = Current().serial;
+    ASSERT_TRUE(Current().IsSoftReset());
+    const size_t destroyedBefore = factory_.destroyed.size();
     variables_.SetVariable("_reset_mini_game", "yes");
     Frames(1);
-    EXPECT_EQ(&Current(), pump);
-    EXPECT_EQ(pump->softResets, 1);
+    EXPECT_EQ(factory_.destroyed.size(), destroyedBefore);
+    EXPECT_EQ(Current().serial, pump);
+    EXPECT_EQ(Current().softResets, 1);
     EXPECT_EQ(Variable("_reset_mini_game"), "");
 }
 

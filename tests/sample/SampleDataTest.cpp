@@ -189,6 +189,7 @@ TEST_F(SampleDataTest, EverySoundOfTheSoundListDecodesAndEveryPlaylistTrackIsASo
                                             "sounds/ho_item_cross_out", "sounds/ho_good_click",
                                             "sounds/ho_bad_click", "sounds/ho_item_fly", "sounds/ho_item_land",
                                             "sounds/ho_puzzle_solved", "sounds/rapid_click_penalty",
+                                            "sounds/show_give_item_pop_up",
                                             "sounds/music_volume_slider", "sounds/environment_volume_slider",
                                             "sounds/volume_slider", "sounds/voice_volume_slider",
                                             "sounds/ui/book_open", "sounds/ui/book_close",

@@ -1,10 +1,12 @@
 // The sample's main menu played over the built data with the program's profile windows:
 // the welcome window takes a typed name, the menu opens on it, and the difficulty window
-// stores the expert choice in the new profile.
+// stores the expert choice in the new profile; a name left empty is the default player
+// name, and a second profile needs a name.
 #include <SDL_scancode.h>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/gui/GUIEditBox.h"
 #include "engine/gui/GUITextLabel.h"
@@ -17,6 +19,18 @@ class SampleMainMenuTest : public SampleTest::SampleMenuTestBase {
 protected:
     SampleMainMenuTest() : SampleMenuTestBase({"ui", "scenes", "fonts", "texts", "hint_system", "levels"}) {
         StartMenu(nullptr);
+    }
+
+    CorvaneEngine::GUIEditBox& Box(const std::string& window) {
+        return dynamic_cast<CorvaneEngine::GUIEditBox&>(*menu_->FindLayerWindow(window + "/controls/edit_box/text"));
+    }
+    std::u16string Label(const std::string& path) {
+        return dynamic_cast<CorvaneEngine::GUITextLabel&>(*menu_->FindLayerWindow(path)).GetText();
+    }
+    std::vector<std::u16string> ProfileNames() {
+        std::vector<std::u16string> names;
+        for (size_t i = 0; i < profiles_->GetProfileCount(); ++i) names.push_back(profiles_->GetProfile(i)->GetDisplayName());
+        return names;
     }
 
     void Type(const std::string& letters) {
@@ -59,6 +73,39 @@ TEST_F(SampleMainMenuTest, AFirstPlayerTypesANameAndChoosesExpert) {
     EXPECT_EQ(ada.GetDifficulty().mode, 2);
     EXPECT_FLOAT_EQ(ada.GetDifficulty().hintTime, 60.0f);
     EXPECT_TRUE(ada.GetDifficulty().rapidClickPenaltyOn);
+}
+
+// The welcome window asks for the name above its box; the box holds the default name, which
+// "Begin" takes when nothing was typed. With that profile made, "Create" stays disabled and
+// makes nothing until a name is typed.
+TEST_F(SampleMainMenuTest, AnEmptyFirstNameIsTheDefaultNameAndASecondProfileNeedsAName) {
+    store_.SetVariable("_activate_main_menu", "1");
+    Frames(4);
+    ASSERT_EQ(store_.GetVariable("_engine_track_welcome"), "track");
+    EXPECT_EQ(Label("window_welcome/controls/title"), u"Welcome! Please enter your name:");
+    EXPECT_EQ(Box("window_welcome").GetEditText(), u"Player");
+    ClickLayer("window_welcome/controls/button_ok");
+    Frames(4);
+    EXPECT_EQ(ProfileNames(), (std::vector<std::u16string>{u"Player"}));
+
+    ClickLayer("window_main_menu/controls/button_profile");
+    Frames(4);
+    ClickLayer("window_profiles/controls/button_new");
+    Frames(4);
+    ASSERT_EQ(store_.GetVariable("_engine_track_new_profile"), "track");
+    const CorvaneEngine::GUIWindow& create = *menu_->FindLayerWindow("window_create_profile/controls/button_0");
+    EXPECT_FALSE(create.enabled);
+    ClickLayer("window_create_profile/controls/button_0");
+    Frames(4);
+    EXPECT_EQ(ProfileNames(), (std::vector<std::u16string>{u"Player"}));
+    EXPECT_EQ(store_.GetVariable("_engine_is_profile_name_conflict"), "");
+
+    Type("bo");
+    EXPECT_TRUE(create.enabled);
+    ClickLayer("window_create_profile/controls/button_0");
+    Frames(4);
+    EXPECT_EQ(profiles_->GetProfileCount(), 2u);
+    EXPECT_NE(profiles_->FindProfile(u"bo"), nullptr);
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ protected:
 };
 
 TEST_F(SampleSoundTest, TheListsLoadAndThePlaceMusicFadesIn) {
-    EXPECT_EQ(library_->GetEntryCount(), 31u);  // two copies of the click
+    EXPECT_EQ(library_->GetEntryCount(), 32u);  // two copies of the click
     ASSERT_NE(music_->FindPlaylist("moor_gate"), nullptr);
     ASSERT_NE(music_->FindPlaylist("bonus_chapter"), nullptr);
 

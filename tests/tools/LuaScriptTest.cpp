@@ -73,15 +73,25 @@ TEST_F(LuaScriptTest, PrintAndAssertDoNothingAndFileFunctionsAreRefused) {
         "assert(false, 'never raised')\n"
         "asserted = select('#', assert(false))\n"
         "loaded = select('#', loadfile('x'))\n"
-        "dofile('data\\\\scenes\\\\other.lua')\n"
-        "finished = true");
+        "ran, refusal = pcall(dofile, 'data\\\\scenes\\\\other.lua')\n"
+        "finished = true\n"
+        "dofile('data\\\\scenes\\\\last.lua')\n"
+        "after_uncaught = true");
+    const std::string dofileRefused =
+        "LuaScript: Trying to call function dofile(\"data\\scenes\\other.lua\"). This function not supported in a "
+        "pak files";
     EXPECT_EQ(Global("asserted"), "0");
     EXPECT_EQ(Global("loaded"), "0");
+    EXPECT_EQ(Global("ran"), "false");
+    EXPECT_EQ(Global("refusal"), dofileRefused);
     EXPECT_EQ(Global("finished"), "true");
+    EXPECT_EQ(Global("after_uncaught"), "nil");
+    const std::string lastRefused =
+        "LuaScript: Trying to call function dofile(\"data\\scenes\\last.lua\"). This function not supported in a "
+        "pak files";
     EXPECT_EQ(world_.Errors(),
               (Lines{"LuaScript: Trying to call function loadfile(\"x\"). This function not supported in a pak files",
-                     "LuaScript: Trying to call function dofile(\"data\\scenes\\other.lua\"). This function not "
-                     "supported in a pak files"}));
+                     dofileRefused, lastRefused, kParkHeader + " " + lastRefused}));
 }
 
 TEST_F(LuaScriptTest, RequireTriesTheScriptFolderThenTheCommonFolders) {

@@ -6,6 +6,8 @@
 -- that it has loaded. A place that has finished is destroyed; when the game goes on in
 -- another place, that place's data starts loading once the game logic reports "loading".
 --
+-- Menu button: shown while a place is on screen (playing or paused), hidden otherwise.
+--
 -- Pause: Escape and the menu button pause a running place and show the pause window; a click
 -- on it resumes. A pause the game makes itself (the window lost the focus) shows it too. Its
 -- main-menu button ends the place (which saves what it changed on the way) and brings the
@@ -21,6 +23,7 @@
 -- Credits: while _is_in_credits_wnd is set a veil hides what lies behind the roll; when the
 -- roll has finished, or the veil is clicked, the credits window is closed.
 
+local menu_button_shown = false
 local loading_shown = false
 local pause_shown = false
 local options_shown = false
@@ -77,6 +80,13 @@ local function update_loading(scene)
     end
 end
 
+-- The menu button belongs to play: the logos, the menu and its videos cover the game and
+-- the button with it.
+local function update_menu_button(scene)
+    local state = scene:get_var("_engine_game_logic_state")
+    menu_button_shown = follow(scene, "window_menu_button", menu_button_shown, state == "game" or state == "pause")
+end
+
 local function update_pause(scene)
     local state = scene:get_var("_engine_game_logic_state")
     local asked = take(scene, "_gl_is_escape_pressed", "1")
@@ -131,6 +141,7 @@ end
 
 function update(scene)
     update_loading(scene)
+    update_menu_button(scene)
     update_pause(scene)
     update_options(scene)
     update_guide(scene)

@@ -166,4 +166,31 @@ TEST_F(FileBinaryTest, ReadsTextUpToItsFirstZeroAndTrustsNoStoredCount) {
     EXPECT_THROW(file.ReadShortStrings(list, 0xffffffffu), FileError);
 }
 
+// A length byte of 255 leaves no room for the zero a save writes: 255 bytes (or units) with
+// no zero among them are refused as damaged, since no save could write them back.
+TEST_F(FileBinaryTest, AShortStringWithNoRoomForItsZeroIsRefused) {
+    const std::string narrow(255, 'n');
+    std::string wide;
+    for (int i = 0; i < 255; ++i) wide += "w\0"s;
+    const std::string longestNarrow = std::string(254, 'n') + '\0';
+    std::string longestWide = wide.substr(2) + "\0\0"s;
+    {
+        FileBinary file(Make("\xff" + narrow), false, 1 << 20);
+        std::string text;
+        EXPECT_THROW(file.ReadShortString(text), FileError);
+    }
+    {
+        FileBinary file(Make("\xff" + wide), false, 1 << 20);
+        std::u16string text;
+        EXPECT_THROW(GameFramework::ReadWideString(file, text), FileError);
+    }
+    FileBinary file(Make("\xff" + longestNarrow + "\xff" + longestWide), false, 1 << 20);
+    std::string text;
+    file.ReadShortString(text);
+    EXPECT_EQ(text, std::string(254, 'n'));
+    std::u16string wideText;
+    GameFramework::ReadWideString(file, wideText);
+    EXPECT_EQ(wideText, std::u16string(254, u'w'));
+}
+
 }  // namespace

@@ -233,13 +233,17 @@ TEST_F(GUIWindowTest, NobodyKeepsAClipRegionThatIsDeleted) {
     GUIWindow* leaf = Quad({0, 0}, {10, 10}, middle);
     area->contentWindow = content;
     Step(*area, {5, 5});
-    const CorvaneEngine::ClipRegion* first = area->GetOwnedClipRegion();
+    ASSERT_NE(area->GetOwnedClipRegion(), nullptr);
 
+    // The new region may take the old one's address, so the holders are checked against the
+    // one region alive: whoever is clipped is clipped by it.
     area->FitContentWindow();
-    EXPECT_NE(area->GetOwnedClipRegion(), nullptr);
-    EXPECT_EQ(leaf->GetClipRegion(), area->GetOwnedClipRegion());
+    const CorvaneEngine::ClipRegion* current = area->GetOwnedClipRegion();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(leaf->GetClipRegion(), current);
+    EXPECT_EQ(leaf->GetModel()->GetClipRegion(), current);
     for (Model* model : CorvaneEngine::ModelManager::Instance()->GetModels()) {
-        EXPECT_NE(model->GetClipRegion(), first);
+        if (model->GetClipRegion() != nullptr) EXPECT_EQ(model->GetClipRegion(), current);
     }
 
     // The middle window goes: its child is orphaned and lets go of the area's region.

@@ -80,7 +80,7 @@ TEST_F(EffectsFactoryTest, SparklesWinOverAnEffectAndAnUnknownEffectIsLoggedWith
                                                                                   : "none";
         EXPECT_EQ(kind, c.kind);
         EXPECT_EQ(SceneTest::SceneWorld::CountErrors(u"Layer '" + CorvaneEngine::ToWideString(c.layer) +
-                                                     u"' defines unknown effect"),
+                                                     u"' defines unknown effect!"),
                   c.unknownLogged);
     }
 }

@@ -30,6 +30,7 @@
 #include "tests/game/play/RequestsProbe.h"
 #include "tests/game/shell/ShellVideoClips.h"
 #include "tests/quest/QuestSceneSupport.h"
+#include "tests/platform/audio/AudioTestFiles.h"
 #include "tools/SoundLibrary.h"
 #include "tools/VideoPlayer.h"
 
@@ -146,11 +147,19 @@ TEST_F(GameLogicDialogsItemsTest, AHandedOverItemComesThroughThePopUpOrFliesStra
     RequestsProbe& logic = *logic_;
     TheGame::Inventory& bar = *place_.hud->inventory;
     const auto collect = [&] { logic.UpdateCollectItemRequests(); };
+    // The game logic's own pop-up sound, beside the inventory's.
+    place_.Write("data\\audio\\received.wav", AudioTest::Wav16(AudioTest::Sine(440, 0.5, 22050, 2205), 1, 22050));
+    auto sounds = std::make_unique<GameTools::SoundLibrary>(1.0f, 1.0f, 1.0f, 1.0f);
+    sounds->AddSound("sounds/show_give_item_pop_up", "sounds", "data\\audio\\received.wav", false, true, false, 1);
+    GameTools::SoundLibrary::Entry& popUpSound = *sounds->FindSound("sounds/show_give_item_pop_up");
+    logic.soundLibrary = sounds.get();
 
     Var("_collect_item") = "key";
     Var("_collect_position") = "300 200";
     Step(collect);
     EXPECT_TRUE(bar.GetPopUp().IsOpen());
+    EXPECT_TRUE(popUpSound.started);
+    popUpSound.started = false;
     EXPECT_NE(bar.FindItem("key"), nullptr);
     EXPECT_EQ(place_.Var("_collected-hall-key"), "1");
     EXPECT_EQ(Var("_collect_item"), "");
@@ -161,6 +170,8 @@ TEST_F(GameLogicDialogsItemsTest, AHandedOverItemComesThroughThePopUpOrFliesStra
     Step(collect);
     EXPECT_NE(bar.FindItem("oar"), nullptr);
     EXPECT_TRUE(bar.arriving);
+    EXPECT_FALSE(popUpSound.started);
+    logic.soundLibrary = nullptr;
     EXPECT_EQ(place_.Var("_collect_not_show_popup"), "");
     EXPECT_EQ(place_.Var("_collected-hall-oar"), "1");
 

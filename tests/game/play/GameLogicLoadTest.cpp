@@ -129,7 +129,28 @@ TEST_F(GameLogicLoadTest, ASavedSubscreenThePlaceLacksIsLoggedAndNothingOpens) {
     EXPECT_EQ(place_.Var("_current_scene"), "hall");
 }
 
-TEST_F(GameLogicLoadTest, AFileThatCannotBeWrittenOnLeavingIsLoggedAndTheRestIsSaved) {
+// Frames of 125 ms, each short enough to count in full: two visits of 80 frames each add
+// 20 s to the gameplay's play time, in the record and in the profile file that leaving the
+// place writes (the player may quit the game right after).
+TEST_F(GameLogicLoadTest, EveryFrameOfPlayCountsIntoThePlayTimeThatLeavingSaves) {
+    WriteHall(0);
+    Ostrel::ProfileGameState& record = place_.profile->GetMainGameState();
+    record.SetPlayTime(600.0f);
+    for (float expected : {610.0f, 620.0f}) {
+        place_.Enter();
+        place_.Play(80);
+        place_.Leave();
+        EXPECT_NEAR(record.GetPlayTime(), expected, 1.0f);
+
+        TheGame::Profile saved(CorvaneEngine::FromNativePath((place_.world.Install() / "user").string()),
+                               TheGame::Profile::kOpenExisting, place_.profile->GetFileName(), false);
+        saved.Reset(false);
+        ASSERT_NO_THROW(saved.Load());
+        EXPECT_NEAR(saved.GetMainGameState().GetPlayTime(), expected, 1.0f);
+    }
+}
+
+TEST_F(GameLogicLoadTest, AFileThatCannotBeWrittenOnLeavingIsLoggedAndNothingIsSaved) {
     WriteHall(0);
     place_.Enter();
     place_.Play();
@@ -138,7 +159,8 @@ TEST_F(GameLogicLoadTest, AFileThatCannotBeWrittenOnLeavingIsLoggedAndTheRestIsS
     std::filesystem::create_directories(GameplayFolder() / "hall.scf");
     place_.Leave();
     EXPECT_TRUE(place_.ErrorContains("hall.scf"));
-    EXPECT_TRUE(std::filesystem::exists(variables));
+    EXPECT_TRUE(place_.ErrorContains("the game was not saved on leaving the place 'hall'"));
+    EXPECT_FALSE(std::filesystem::exists(variables));
 }
 
 }  // namespace

@@ -338,25 +338,40 @@ TEST_F(HoCardPairsTest, HeldTheFieldTakesNoInputAndNothingMoves) {
     EXPECT_GT(CardAt(0).face->GetAlpha(), face);
 }
 
+// The glow is placed at the first frame, after the surplus pairs have left: on the wide field
+// every upper pair leaves, so a glow placed before would mark cards that are gone.
 TEST_F(HoCardPairsTest, TheTutorialGlowPulsesOnOneFreePairOnlyWhenTheLayoutAsks) {
+    std::vector<int> wide;
+    for (int k = 0; k < 16; ++k) wide.push_back(k / 2);
     WriteLayout("tutor", "2 2", kTwoByTwo, true);
-    for (const bool tutor : {false, true}) {
-        SCOPED_TRACE(tutor);
-        Start(tutor ? "tutor" : nullptr);
+    WriteLayout("wide_tutor", "4 2", wide, true);
+    const struct {
+        const char* layout;
+        int panels;
+        bool glow;
+    } cases[] = {{nullptr, 12, false}, {"tutor", 12, true}, {"wide_tutor", 10, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout != nullptr ? c.layout : "default");
+        Start(c.layout);
+        game_->SetPanelCount(c.panels);
+        Frames(1);
         std::vector<const Card*> glowing;
         for (const auto& card : game_->GetCards()) {
             if (card->tutorGlow != nullptr) glowing.push_back(card.get());
         }
-        if (!tutor) {
+        if (!c.glow) {
             EXPECT_TRUE(glowing.empty());
             continue;
         }
         ASSERT_EQ(glowing.size(), 2u);
         EXPECT_EQ(glowing[0]->pictureNumber, glowing[1]->pictureNumber);
-        EXPECT_TRUE(glowing[0]->IsFree());
+        for (const Card* card : glowing) {
+            EXPECT_TRUE(card->IsFree());
+            EXPECT_FALSE(card->taken);
+        }
         EXPECT_EQ(glowing[0]->tutorGlow->GetControl()->GetParent(), glowing[0]->back->GetControl());
         // 1.5 per second up to 1, then down again.
-        Frames(6);
+        Frames(5);
         EXPECT_EQ(glowing[0]->tutorGlowTarget, 1.0f);
         Frames(2);
         EXPECT_EQ(glowing[0]->tutorGlowTarget, 0.0f);

@@ -479,7 +479,7 @@ protected:
     InventoryBarTextTest() {
         world_.items.scenes.Write("data\\texts\\texts.xml", R"(<texts language="C" hard_line_break="0"><gameplay>
             <ui><give_item_window><you_got_a>%ITEM_NAME%: you got %item_name% (%Item_Name%)</you_got_a></give_item_window></ui>
-            <inventory_items><i0>Brass key</i0><i1>Old oar</i1></inventory_items>
+            <inventory_items><i0>Brass key</i0><i1>Old oar</i1><oar>Oar</oar><oar_blade>Oar blade</oar_blade></inventory_items>
             <comments><inventory_item_partially_collected>Not all there</inventory_item_partially_collected></comments>
           </gameplay></texts>)");
         texts_ = std::make_unique<GUITools::GUITextTool>();
@@ -496,6 +496,13 @@ TEST_F(InventoryBarTextTest, EveryItemNameMarkerOfThePopUpLineIsReplaced) {
     EXPECT_EQ(world_.bar->GetPopUp().GetLabel()->GetText(), u"Brass key: you got Brass key (Brass key)");
     world_.bar->GiveItem("i1");
     EXPECT_EQ(world_.bar->GetPopUp().GetLabel()->GetText(), u"Old oar: you got Old oar (Old oar)");
+}
+
+TEST_F(InventoryBarTextTest, APieceOfAnItemIsNamedByItsOwnTextElseByTheItems) {
+    world_.bar->GiveItem("oar_blade");
+    EXPECT_EQ(world_.bar->GetPopUp().GetLabel()->GetText(), u"Oar blade: you got Oar blade (Oar blade)");
+    world_.bar->GiveItem("oar_shaft");
+    EXPECT_EQ(world_.bar->GetPopUp().GetLabel()->GetText(), u"Oar: you got Oar (Oar)");
 }
 
 TEST_F(InventoryBarTextTest, AClickOnAPartlyCollectedItemLeavesAComment) {

@@ -275,6 +275,38 @@ TEST_F(GameHandlerProfilesTest, AStartLocationRequestStartsOnlyThatGameplayAnewA
     EXPECT_EQ(kim.GetGameplayType(), Ostrel::ProfileHOG::kMainGame);
 }
 
+// A gameplay that ended has nothing left to play where it ended: choosing it again, with or
+// without a start-location request, starts it anew at its start place. An unfinished one
+// goes on where it was.
+TEST_F(GameHandlerProfilesTest, AFinishedGameplayChosenAgainStartsAnewAtItsStartPlace) {
+    AddProfiles({u"kim"});
+    TheGame::Profile& kim = *world_.Active();
+    Make();
+    Frame();
+    const struct {
+        const char* request;
+        Ostrel::ProfileGameState& state;
+        uint32_t level;
+    } cases[] = {{"ce", kim.GetBonusGameState(), 1}, {"se", kim.GetMainGameState(), 0}};
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.request);
+        entry.state.SetLevel(entry.level, 0);
+        entry.state.SetPlayTime(300.0f);
+        world_.Set("_gameplay_type", entry.request);
+        Frame();
+        EXPECT_EQ(entry.state.GetPlaceIndex(), 0u) << "an unfinished gameplay goes on";
+        EXPECT_EQ(entry.state.GetPlayTime(), 300.0f);
+
+        entry.state.SetMainMenuFlag(true);
+        world_.Set("_gameplay_type", entry.request);
+        Frame();
+        EXPECT_EQ(entry.state.GetLevelIndex(), entry.level);
+        EXPECT_EQ(entry.state.GetPlaceIndex(), 1u);
+        EXPECT_FALSE(entry.state.GetMainMenuFlag());
+        EXPECT_EQ(entry.state.GetPlayTime(), 0.0f);
+    }
+}
+
 TEST_F(GameHandlerProfilesTest, WithoutAnActiveProfileOnlyAStartLocationRequestIsAnError) {
     AddProfiles({u"kim", u"lee"});
     world_.profiles->SetCurrentProfile(nullptr);

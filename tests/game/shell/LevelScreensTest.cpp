@@ -14,6 +14,16 @@ namespace {
 using ShellTest::Journal;
 using TheGame::PlaceGameLogic;
 
+// Level data that notes when it is destroyed.
+class WatchedLevelData : public TheGame::GameLogicData {
+public:
+    explicit WatchedLevelData(bool& destroyed) : destroyed_(destroyed) {}
+    ~WatchedLevelData() override { destroyed_ = true; }
+
+private:
+    bool& destroyed_;
+};
+
 class LevelScreensTest : public ::testing::Test {
 protected:
     // A profile, its place created and loaded; the journal is cleared.
@@ -41,13 +51,14 @@ protected:
 
 TEST_F(LevelScreensTest, LoadingReplacesTheLevelDataAndLoadsItInSteps) {
     world_.MakeProfile();
-    world_.levelData = new TheGame::GameLogicData;
-    const TheGame::GameLogicData* old = world_.levelData;
+    bool oldDataDestroyed = false;
+    world_.levelData = new WatchedLevelData(oldDataDestroyed);
     world_.Request("_engine_loading_game_logic_data_state", "can_load");
     world_.Frames(1);
     EXPECT_EQ(world_.Variable("_engine_loading_game_logic_data_state"), "loading");
+    EXPECT_TRUE(oldDataDestroyed);
     ASSERT_NE(world_.levelData, nullptr);
-    EXPECT_NE(world_.levelData, old);
+    EXPECT_EQ(dynamic_cast<WatchedLevelData*>(world_.levelData), nullptr);
     EXPECT_EQ(world_.levelData, world_.loading->GetLoadingData());
     EXPECT_EQ(world_.levelData->GetStepCounter(), 0u);
 
@@ -188,6 +199,30 @@ TEST_F(LevelScreensTest, ACompletedGameShowsTheCongratulationsAndTheNextDestroyR
     EXPECT_EQ(world_.hud, nullptr);
     EXPECT_EQ(world_.Variable("_engine_game_logic_state"), "loading");
     EXPECT_EQ(world_.Variable("_engine_create_main_menu"), "1");
+}
+
+// The place chooses the cursor while it runs (a finger over the last thing clicked, none while
+// an item is held); the credits and the menu that follow the end of the game choose none and
+// get the plain visible pointer.
+TEST_F(LevelScreensTest, TheEndOfAPlaceGivesBackTheDefaultCursor) {
+    const struct {
+        const char* end;
+        bool gameOver;
+    } cases[] = {{"the game ends", true}, {"the place is left for another", false}};
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.end);
+        EnterHall();
+        world_.cursor->SetCursor("finger");
+        world_.cursor->SetVisible(false);
+        world_.Current()->gameOver = entry.gameOver;
+        world_.Current()->SetPaused(PlaceGameLogic::kFinished);
+        world_.Frames(1);
+        EXPECT_EQ(world_.cursor->GetCurrentCursorName(), "default");
+        EXPECT_TRUE(world_.cursor->IsVisible());
+        world_.Request("_engine_destroy_game_logic", "1");
+        world_.Frames(1);
+        world_.Request("_engine_recreate_game_logic", "");
+    }
 }
 
 TEST_F(LevelScreensTest, ADestroyDuringPlayKeepsTheHUDForTheNextPlace) {

@@ -5,7 +5,7 @@
 // "attic"), a small interface scene with the five parent layers and the menu button, the
 // main menu on the shared store, a profile list in the install folder's "user" folder with
 // the sample's quest files, and a maker whose places load in a given number of stages and
-// write what happens to them into a journal.
+// write what happens to them into a journal; the custom cursor under the cursor layer.
 
 #include <SDL.h>
 
@@ -25,6 +25,7 @@
 #include "game/shell/PlaceGameLogic.h"
 #include "game/shell/Profile.h"
 #include "game/shell/ProfileManager.h"
+#include "tests/game/shell/InterfaceWorld.h"
 #include "tests/game/shell/ScreensWorld.h"
 
 namespace ShellTest {
@@ -106,12 +107,17 @@ public:
         profiles = std::make_unique<TheGame::ProfileManager>(TestSupport::EnginePath(world.Install() / "user"));
         menu = MakeMenu(profiles.get());
         interface = std::make_unique<TheGame::GUIGameUI>(nullptr, &store, nullptr, profiles.get(), &world.Resources());
+        Write("data\\cursors\\cursors.xml", kCursorList);
+        Write("data\\cursors\\resources.xml", kCursorResources);
+        world.Resources().LoadFromFile("data\\cursors\\resources.xml", true);
+        cursor = std::make_unique<TheGame::GUIGameCursor>(&world.Resources(), interface->GetCursorWindow());
+        cursor->LoadTextures();
         auto maker = std::make_unique<StandInMaker>(journal, loadStages);
         standInMaker = maker.get();
         TheGame::GameLogicMaker::Install(std::move(maker));
         loading = std::make_unique<TheGame::GameHandlerGameLogicLoading>(&levels, profiles.get(), &levelData, menu.get());
         logic = std::make_unique<TheGame::GameHandlerGameLogic>(&levels, profiles.get(), nullptr, nullptr, nullptr,
-                                                                nullptr, nullptr, interface.get(), menu.get(), nullptr,
+                                                                nullptr, nullptr, interface.get(), menu.get(), cursor.get(),
                                                                 &hud, &currentLogic, &levelData);
     }
     // As the game object does at exit.
@@ -122,6 +128,7 @@ public:
         delete currentLogic;
         delete hud;
         delete levelData;
+        cursor.reset();
         interface.reset();
         menu.reset();
         profiles.reset();
@@ -150,6 +157,7 @@ public:
     std::unique_ptr<TheGame::ProfileManager> profiles;
     std::unique_ptr<TheGame::GameMainMenu> menu;
     std::unique_ptr<TheGame::GUIGameUI> interface;
+    std::unique_ptr<TheGame::GUIGameCursor> cursor;
     TheGame::GameLogicData* levelData = nullptr;
     TheGame::HUDManagerBase* hud = nullptr;
     GameFramework::GameLogicBase* currentLogic = nullptr;

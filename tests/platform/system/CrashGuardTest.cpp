@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -121,6 +122,24 @@ TEST(CrashGuard, EveryCrashEndsTheProcessWithTheCrashCodeAfterTheReport) {
 
 // A signal sent by another process carries the sender's id where a fault's address would
 // be: the report shows no address then.
+// Something other than a plain file under the report's name, such as a pipe nobody reads,
+// is left alone: the crash still ends the process at once.
+TEST(CrashGuard, AReportNameTakenByAPipeIsSkippedWithoutHolding) {
+    TestSupport::TempDir dir;
+    const std::string path = dir.Native() + "/error_report.txt";
+    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    const pid_t child = TestSupport::StartChild([&] {
+        CrashGuard guard({path, {kHeaderLine}});
+        guard.Run(WriteThroughNull);
+        _exit(3);
+    });
+    const TestSupport::ChildEnd end = TestSupport::WaitForChild(child);
+    EXPECT_TRUE(end.exited && end.code == Platform::kCrashExitCode) << end.Describe();
+    struct stat info{};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
 TEST(CrashGuard, ASignalSentByAProcessShowsNoFaultAddress) {
     const std::string text = DecodeReport(CrashInChild([] { kill(getpid(), SIGSEGV); }));
     EXPECT_THAT(text, HasSubstr("\r\nException Code:  0000000B  SIGSEGV\r\nInstruction:  "));

@@ -149,6 +149,30 @@ TEST_F(HeadlessWindow, WaitingLeavesTheEventForThePump) {
     EXPECT_EQ(Kinds(Pump()), std::vector<Kind>{Kind::Close});
 }
 
+// A close request is seen among other events, and all of them still reach the next pump.
+TEST_F(HeadlessWindow, ACloseRequestIsSeenWithoutTakingItFromTheQueue) {
+    struct Case {
+        const char* name;
+        void (*send)(Platform::EventInjector&);
+        std::vector<Kind> pumped;
+        bool closing;
+    };
+    const Case cases[] = {
+        {"none", [](Platform::EventInjector& in) { in.Focus(false); }, {Kind::Deactivated}, false},
+        {"window close", [](Platform::EventInjector& in) { in.Minimise(); in.Close(); }, {Kind::Minimised, Kind::Close},
+         true},
+        {"system quit", [](Platform::EventInjector& in) { in.Focus(true); in.Quit(); }, {Kind::Activated, Kind::Close},
+         true},
+    };
+    for (const Case& c : cases) {
+        c.send(inject);
+        EXPECT_EQ(window.HasCloseRequest(), c.closing) << c.name;
+        EXPECT_EQ(window.HasCloseRequest(), c.closing) << c.name;
+        EXPECT_EQ(Kinds(Pump()), c.pumped) << c.name;
+        EXPECT_FALSE(window.HasCloseRequest()) << c.name;
+    }
+}
+
 // An event that ends a wait, and one queued after it, both reach the next pump.
 TEST_F(HeadlessWindow, EventsThatEndAWaitAllReachTheNextPump) {
     const pid_t self = TestSupport::CurrentThreadId();

@@ -1,8 +1,14 @@
 -- The moor gate at dusk. The oar's three parts and the tinderbox are layers named after
 -- their items: the game hands them over when clicked. The tinderbox's close-up strikes the
 -- tinder ("_tinderbox_struck"); after that the lantern post opens the lantern's close-up,
--- where a click on the wick fills the mini-game's complete variable. However the lantern is lit, played or skipped, the chapter ends.
+-- where a click on the wick fills the mini-game's complete variable. However the lantern is
+-- lit, played or skipped, the flame shows and burns a moment before the chapter ends.
+local FLAME_SHOWN = "flame_shown"
+
 function update(scene)
+    if scene:is_timer(FLAME_SHOWN) and scene:get_var("_game_is_over") == "" then
+        scene:set_var("_game_is_over", "1")
+    end
     if scene:is_clicked_on_layer("lantern_post") then
         if scene:get_var("_tinderbox_struck") == "1" then
             scene:play_animation_on_layer("open_close_up", "lantern_close_up")
@@ -24,5 +30,5 @@ function ON_MINI_GAME_COMPLETE_light_lantern(scene)
         scene:set_var("_lantern_lit_by", "wick")
     end
     scene:play_animation_on_layer("light", "lantern_close_up/flame")
-    scene:set_var("_game_is_over", "1")
+    scene:create_timer(FLAME_SHOWN, 1.5)
 end

@@ -1,0 +1,219 @@
+// The processor share of the running game where presents return at once, with the
+// presenter's pacing and without it. SDL's dummy video driver gives a software renderer whose
+// waits for the vertical blank SDL only simulates; the simulation is turned off, so presents
+// return at once as they do on a virtual display or under some compositors:
+//   BM_CpuShare/menu/paced, BM_CpuShare/menu/unpaced: one second of wall time on the main
+//     menu (a first profile made through the welcome window), frames run back to back;
+//   BM_CpuShare/place/paced, BM_CpuShare/place/unpaced: the same on the busy hidden-object
+//     place of bench/BusyPlace.h.
+// The real loader and game run on a copy of the bench build's install folder, in a window of
+// the game's 1366 x 768 on a headless 1920 x 1080 desktop. The start-up and the walk to each
+// screen run on a manual clock; the measured second runs on the system clock, whose sleeps
+// are skipped for the unpaced runs. cpu_share is the process's processor time over the wall
+// time (1.0 is a whole core), fps the frames shown per second. Goal: the paced main menu under
+// a quarter of a core.
+//   build/bench/bench/bench_frame_pacing
+#include <SDL_mouse.h>
+#include <SDL_render.h>
+#include <SDL_scancode.h>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "bench/BusyPlace.h"
+#include "bench/SampleGameWorld.h"
+#include "engine/core/Window_WinOS.h"
+#include "engine/gui/GUIWindow.h"
+#include "game/play/PlayGameLogicMaker.h"
+#include "game/shell/Game.h"
+#include "game/shell/GameLoader.h"
+#include "game/shell/GameLogicMaker.h"
+#include "game/shell/GameMainMenu.h"
+#include "particles/CEmberRandom.h"
+#include "platform/system/Clock.h"
+#include "platform/window/EventInjector.h"
+#include "platform/window/Window.h"
+#include "scene/SceneVariableManager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using BenchSupport::BusyPlace;
+
+constexpr float kGameWidth = 1366.0f, kGameHeight = 768.0f;
+constexpr uint32_t kFrameMs = 16;
+constexpr double kGoalShare = 0.25;
+
+double Seconds(clockid_t clock) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// A manual clock while the game is walked to a screen; then the system clock, read from where
+// the manual one stood, with its sleeps taken or skipped.
+class SwitchableClock final : public Platform::Clock {
+public:
+    uint32_t Milliseconds() override {
+        if (manual_) return now_++;
+        return static_cast<uint32_t>(SystemMilliseconds() - offset_);
+    }
+    void Sleep(uint32_t ms) override {
+        if (manual_ || !sleeps_) return;
+        timespec pause{static_cast<time_t>(ms / 1000u), static_cast<long>(ms % 1000u) * 1000000L};
+        nanosleep(&pause, nullptr);
+    }
+    void Advance(uint32_t ms) { now_ += ms; }
+    void RunOnSystemClock(bool sleeps) {
+        manual_ = false;
+        sleeps_ = sleeps;
+        offset_ = SystemMilliseconds() - now_;
+    }
+    void RunManually() {
+        now_ = Milliseconds();
+        manual_ = true;
+    }
+
+private:
+    static uint64_t SystemMilliseconds() { return static_cast<uint64_t>(Seconds(CLOCK_MONOTONIC) * 1000.0); }
+
+    bool manual_ = true;
+    bool sleeps_ = true;
+    uint32_t now_ = 1000;
+    uint64_t offset_ = 0;
+};
+
+class PacingWorld {
+public:
+    PacingWorld() {
+        const fs::path root = fs::temp_directory_path() / "corvane_bench_frame_pacing";
+        fs::remove_all(root);
+        BusyPlace::Write(fs::path(CORVANE_BINARY_DIR) / "install", root / "install",
+                         fs::path(CORVANE_BINARY_DIR) / "sample" / "embers");
+        BenchSupport::PrepareSampleGameWorld("corvane_bench_frame_pacing_user", root / "install");
+        setenv(Platform::Window::kHeadlessDesktopVariable, "1920x1080", 1);
+        const fs::path user = fs::path(getenv("XDG_DATA_HOME")) / "Brantwell Games" / "Quillmoor 5 CE" / "sample";
+        fs::create_directories(user);
+        std::ofstream(user / "Quillmoor 5 CE.ini") << "v_fullscreen 0\r\n";
+        Platform::SetCurrentClock(&clock_);
+        EmberParticles::CEmberRandom::Instance().ResetForTesting(1235);
+        TheGame::GameLogicMaker::Install(std::make_unique<TheGame::PlayGameLogicMaker>());
+        loader_ = std::make_unique<TheGame::GameLoader>("");
+        game_ = static_cast<TheGame::Game*>(loader_->CreateGame());
+        auto* window = static_cast<CorvaneEngine::Window_WinOS*>(CorvaneEngine::Window::Instance());
+        input_.emplace(*window->GetPlatformWindow());
+        SDL_RenderSetVSync(SDL_GetRenderer(window->GetPlatformWindow()->Handle()), 0);
+        EnterTheMenu();
+    }
+
+    // Frames back to back for one second of wall time: the process's processor share and
+    // the frames per second.
+    std::pair<double, double> OneSecond(bool paced) {
+        clock_.RunOnSystemClock(paced);
+        const double wallStart = Seconds(CLOCK_MONOTONIC);
+        const double cpuStart = Seconds(CLOCK_PROCESS_CPUTIME_ID);
+        int frames = 0;
+        double wall = 0;
+        do {
+            game_->Frame();
+            ++frames;
+            wall = Seconds(CLOCK_MONOTONIC) - wallStart;
+        } while (wall < 1.0);
+        const double cpu = Seconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
+        clock_.RunManually();
+        return {cpu / wall, frames / wall};
+    }
+
+    void EnterThePlace() {
+        if (inPlace_) return;
+        ClickMenuLayer("window_main_menu/controls/button_new_game");
+        for (int i = 0; i < 1000 && Variable("_engine_game_logic_state") != "game"; ++i) Frames(1);
+        if (Variable("_engine_game_logic_state") != "game") throw std::runtime_error("the busy place did not start");
+        Frames(120);
+        inPlace_ = true;
+    }
+
+private:
+    std::string Variable(const std::string& name) const { return game_->GetSharedVariables()->GetVariable(name); }
+
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            clock_.Advance(kFrameMs);
+            game_->Frame();
+        }
+    }
+
+    // Logos skipped, a first profile named in the welcome window, and the menu on screen.
+    void EnterTheMenu() {
+        for (int click = 0; click < 4 && Variable("_activate_main_menu").empty(); ++click) {
+            ClickAt(10.0f, 10.0f);
+            for (int i = 0; i < 120 && Variable("_activate_main_menu").empty(); ++i) Frames(1);
+        }
+        Frames(30);
+        for (const char letter : std::string("bench")) {
+            input_->Key(SDL_SCANCODE_A, true);
+            input_->Text(std::string(1, letter));
+            Frames(1);
+            input_->Key(SDL_SCANCODE_A, false);
+        }
+        Frames(1);
+        ClickMenuLayer("window_welcome/controls/button_ok");
+        Frames(60);
+    }
+
+    void ClickMenuLayer(const std::string& path) {
+        const CorvaneEngine::GUIWindow& window = *game_->GetMainMenu()->FindLayerWindow(path);
+        const CorvaneEngine::Vector2 corner = window.GetAbsolutePosition();
+        ClickAt(corner.x + window.GetSize().x / 2.0f, corner.y + window.GetSize().y / 2.0f);
+    }
+
+    // The GUI point (y up); the window is the game's size, one client pixel per GUI unit.
+    void ClickAt(float x, float y) {
+        const auto px = static_cast<int32_t>(std::lround(x));
+        const auto py = static_cast<int32_t>(std::lround(kGameHeight - y));
+        input_->MouseMotion(px, py);
+        Frames(1);
+        input_->MouseButton(SDL_BUTTON_LEFT, true, px, py);
+        Frames(1);
+        input_->MouseButton(SDL_BUTTON_LEFT, false, px, py);
+        Frames(2);
+    }
+
+    SwitchableClock clock_;
+    std::unique_ptr<TheGame::GameLoader> loader_;
+    TheGame::Game* game_ = nullptr;
+    std::optional<Platform::EventInjector> input_;
+    bool inPlace_ = false;
+};
+
+PacingWorld& World() {
+    static PacingWorld* world = new PacingWorld;
+    return *world;
+}
+
+void Measure(benchmark::State& state, bool place, bool paced) {
+    PacingWorld& world = World();
+    if (place) world.EnterThePlace();
+    double share = 0, fps = 0;
+    for (auto _ : state) std::tie(share, fps) = world.OneSecond(paced);
+    state.counters["cpu_share"] = share;
+    state.counters["fps"] = fps;
+    if (!place && paced) state.SetLabel(share < kGoalShare ? "goal met (under 0.25)" : "goal missed (0.25)");
+}
+
+// The menu first: the place is entered from it and the game stays there.
+BENCHMARK_CAPTURE(Measure, menu_paced, false, true)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Measure, menu_unpaced, false, false)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Measure, place_paced, true, true)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Measure, place_unpaced, true, false)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

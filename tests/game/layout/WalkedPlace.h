@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "game/play/GameLogic.h"
+#include "game/play/GroupsDisplayList.h"
+#include "game/play/HoCardPairsGameplay.h"
+#include "game/play/PlayGameLogicMaker.h"
+
+namespace LayoutCheck {
+
+// The place's game logic with every scene it runs (its own, its close-ups and the bar's) in view.
+class WalkedPlace : public TheGame::GameLogic {
+public:
+    using GameLogic::GameLogic;
+    std::vector<SceneTools::ScenePlayer*> Scenes() const {
+        std::vector<SceneTools::ScenePlayer*> scenes = AllScenesWithInventory();
+        if (TheGame::GroupsDisplayList* panel = CurrentListPanel()) scenes.push_back(panel->GetLayoutScene());
+        if (auto* cards = dynamic_cast<TheGame::HoCardPairs::Gameplay*>(hoAlternative.get())) {
+            scenes.push_back(&cards->GetScene());
+        }
+        return scenes;
+    }
+    TheGame::HoCardPairs::Gameplay* CardPairs() const {
+        return dynamic_cast<TheGame::HoCardPairs::Gameplay*>(hoAlternative.get());
+    }
+    bool AllListsDone() const { return allListsDone; }
+
+    // Installs a maker of walked places for the lifetime of the returned guard.
+    class Maker : public TheGame::PlayGameLogicMaker {
+    public:
+        std::unique_ptr<TheGame::PlaceGameLogic> CreateGameLogic(const TheGame::GameLogicParts& parts) override {
+            return std::make_unique<WalkedPlace>(parts);
+        }
+    };
+};
+
+}  // namespace LayoutCheck

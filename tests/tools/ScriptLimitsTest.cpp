@@ -1,0 +1,158 @@
+#include "tools/ScriptLimits.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/tools/LuaTestWorld.h"
+#include "tools/LuaBoundary.h"
+#include "tools/LuaScript.h"
+
+namespace GameTools {
+namespace {
+
+using Lines = std::vector<std::string>;
+using Clock = std::chrono::steady_clock;
+
+const std::string kPark = "data\\scenes\\park\\park.lua";
+const std::string kParkHeader = "Lua script: Error in file \"data\\scenes\\park\\park.lua\"";
+
+bool exitRequested = false;
+bool IsExitRequestedForTest() { return exitRequested; }
+
+// Scripts run with limits small enough to reach quickly; the process-wide limits come back
+// afterwards.
+class ScriptLimitsTest : public ::testing::Test {
+protected:
+    ScriptLimitsTest() : saved_(ScriptLimits::GetSettings()) {
+        ScriptLimits::Settings tiny;
+        tiny.memoryCeiling = size_t{8} << 20;
+        tiny.callTimeLimit = std::chrono::milliseconds(300);
+        tiny.exitGrace = std::chrono::milliseconds(50);
+        ScriptLimits::SetSettings(tiny);
+        exitRequested = false;
+        ScriptLimits::SetExitRequestPoll(IsExitRequestedForTest);
+    }
+    ~ScriptLimitsTest() override {
+        ScriptLimits::SetSettings(saved_);
+        ScriptLimits::SetExitRequestPoll(nullptr);
+    }
+
+    // For the cases where only another limit is to end a call.
+    static void LiftTheTimeLimit() {
+        ScriptLimits::Settings settings = ScriptLimits::GetSettings();
+        settings.callTimeLimit = std::chrono::minutes(10);
+        ScriptLimits::SetSettings(settings);
+    }
+    LuaScript& Load(const std::string& text) {
+        world_.Write(kPark, text);
+        script_ = std::make_unique<LuaScript>(kPark, Lines{}, nullptr);
+        return *script_;
+    }
+    // Calls the global function as the engine does; its error, if any, goes to the log.
+    bool Call(const char* name) {
+        lua_State* state = script_->GetState();
+        lua_getglobal(state, name);
+        const bool called = LuaBoundary::Call(state, 0, 0) == 0;
+        if (!called) {
+            script_->ReportError();
+            lua_pop(state, 1);
+        }
+        return called;
+    }
+    std::string Global(const char* name) {
+        return LuaTest::Evaluate(script_->GetState(), std::string("return tostring(") + name + ")");
+    }
+
+    LuaTest::LuaTestWorld world_;
+    std::unique_ptr<LuaScript> script_;
+
+private:
+    ScriptLimits::Settings saved_;
+};
+
+TEST_F(ScriptLimitsTest, MemoryBeyondTheCeilingIsAScriptErrorAndTheStateGoesOn) {
+    LiftTheTimeLimit();
+    Load("function hoard() hoard_table = {} for i = 1, 1e9 do hoard_table[i] = string.rep('x', 100000) .. i end end\n"
+         "function one_block() return string.rep('x', 1e9) end\n"
+         "function modest() local t = {} for i = 1, 1000 do t[i] = string.rep('y', 1000) .. i end size = #t end\n"
+         "hoard()\n"
+         "loaded = true");
+    // At the top level of the file too: the file's error is logged and loading ends well.
+    EXPECT_EQ(world_.Errors(), (Lines{kParkHeader + " not enough memory"}));
+    EXPECT_EQ(Global("loaded"), "nil");
+    ASSERT_TRUE(script_->HasFunction("modest"));
+
+    world_.ClearLog();
+    EXPECT_FALSE(Call("hoard"));
+    EXPECT_FALSE(Call("one_block"));
+    EXPECT_EQ(world_.Errors(), (Lines{kParkHeader + " not enough memory", kParkHeader + " not enough memory"}));
+
+    // What the runaway held is released, and a script within the ceiling runs as before.
+    LuaTest::Evaluate(script_->GetState(), "hoard_table = nil collectgarbage()");
+    world_.ClearLog();
+    EXPECT_TRUE(Call("modest"));
+    EXPECT_EQ(Global("size"), "1000");
+    EXPECT_TRUE(world_.Errors().empty());
+    EXPECT_LT(lua_gc(script_->GetState(), LUA_GCCOUNT, 0), 8 * 1024);
+}
+
+TEST_F(ScriptLimitsTest, ACallRunningPastTheTimeLimitIsEndedWithAnErrorNamingIt) {
+    Load("function spin() while true do end end\n"
+         "function stubborn() while true do pcall(spin) end end\n"
+         "function in_coroutine() while true do coroutine.resume(coroutine.create(spin)) end end\n"
+         "function quick() local s = 0 for i = 1, 10000 do s = s + i end total = s end\n"
+         "local function unnamed() while true do end end\n"
+         "function call_unnamed() unnamed() end\n");
+    struct Case {
+        const char* function;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"spin", " script function \"spin\" ran for more than 300 ms and was ended"},
+        // Catching the error does not keep a call going.
+        {"stubborn", " script function \"stubborn\" ran for more than 300 ms and was ended"},
+        {"in_coroutine", " script function \"in_coroutine\" ran for more than 300 ms and was ended"},
+        // The function the engine called is named, not the one running at the end.
+        {"call_unnamed", " script function \"call_unnamed\" ran for more than 300 ms and was ended"},
+    };
+    for (const Case& c : cases) {
+        world_.ClearLog();
+        EXPECT_FALSE(Call(c.function)) << c.function;
+        EXPECT_EQ(world_.Errors(), (Lines{kParkHeader + c.logged})) << c.function;
+        // The next call runs whole.
+        world_.ClearLog();
+        EXPECT_TRUE(Call("quick")) << c.function;
+        EXPECT_EQ(Global("total"), "50005000");
+        EXPECT_TRUE(world_.Errors().empty());
+    }
+}
+
+TEST_F(ScriptLimitsTest, AMainChunkThatNeverEndsIsEndedAndTheStateIsKept) {
+    Load("function later() reached = true end\nwhile true do end");
+    EXPECT_EQ(world_.Errors(), (Lines{kParkHeader + " script main chunk ran for more than 300 ms and was ended"}));
+    EXPECT_TRUE(script_->HasFunction("later"));
+    EXPECT_TRUE(Call("later"));
+    EXPECT_EQ(Global("reached"), "true");
+}
+
+TEST_F(ScriptLimitsTest, AnExitRequestEndsALongCallSoonAndLeavesShortOnesWhole) {
+    LiftTheTimeLimit();
+    Load("function spin() while true do end end\n"
+         "function quick() local s = 0 for i = 1, 10000 do s = s + i end total = s end\n");
+    exitRequested = true;
+    EXPECT_TRUE(Call("quick"));
+    EXPECT_EQ(Global("total"), "50005000");
+    EXPECT_TRUE(world_.Errors().empty());
+
+    const Clock::time_point start = Clock::now();
+    EXPECT_FALSE(Call("spin"));
+    EXPECT_LT(Clock::now() - start, std::chrono::minutes(1));
+    EXPECT_EQ(world_.Errors(), (Lines{kParkHeader + " script function \"spin\" was ended: the program is exiting"}));
+}
+
+}  // namespace
+}  // namespace GameTools

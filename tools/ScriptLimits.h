@@ -1,0 +1,65 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+
+extern "C" {
+#include <lua.h>
+}
+
+namespace GameTools {
+
+// What one script's Lua state may take while the engine calls it: its memory stays under a
+// ceiling (an allocation beyond it fails as Lua's ordinary "not enough memory" error), and a
+// call that runs for longer than the time limit, or past a short grace once the program has
+// been asked to end, is ended with a script error naming the function. A correct script
+// never comes near either limit. The limits object is the state's allocator data, so it
+// must outlive the state.
+class ScriptLimits {
+public:
+    struct Settings {
+        size_t memoryCeiling = size_t{512} << 20;
+        std::chrono::milliseconds callTimeLimit{5000};
+        // How long a call may still run once an exit has been requested.
+        std::chrono::milliseconds exitGrace{250};
+    };
+    // Process-wide; states made later use the new values.
+    static void SetSettings(const Settings& settings);
+    static Settings GetSettings();
+
+    // Whether the player or the system has asked the program to end; null asks nothing.
+    using ExitRequestPoll = bool (*)();
+    static void SetExitRequestPoll(ExitRequestPoll poll);
+
+    ScriptLimits();
+    ScriptLimits(const ScriptLimits&) = delete;
+    ScriptLimits& operator=(const ScriptLimits&) = delete;
+
+    // A new state on this object's allocator, with the time hook installed; null when Lua
+    // could not make one.
+    lua_State* NewState();
+
+    size_t GetMemoryUsed() const { return used_; }
+
+private:
+    static void* Allocate(void* data, void* block, size_t oldSize, size_t newSize);
+    static void Hook(lua_State* state, lua_Debug* debug);
+    static int Panic(lua_State* state);
+
+    enum class Ending { None, TooLong, Exiting };
+
+    bool MayGrow(size_t grown) const;
+    // Whether the running call is to be ended (ending_ says why).
+    bool ShouldEnd(lua_State* state);
+    [[noreturn]] void EndCall(lua_State* state);
+
+    Settings settings_;
+    lua_State* mainState_ = nullptr;
+    size_t used_ = 0;
+    std::chrono::steady_clock::time_point lastExitPoll_{};
+    // The call being ended, and why.
+    std::chrono::steady_clock::time_point endedCallStart_{};
+    Ending ending_ = Ending::None;
+};
+
+}  // namespace GameTools
