@@ -327,7 +327,7 @@ std::u16string Console::ReplyFor(int32_t result, const std::string& name) {
 }
 
 std::u16string Console::CompleteLine(const std::u16string& text) {
-    const std::u16string typed = WithBackslash(ToLowerCopy(text));
+    std::u16string typed = WithBackslash(ToLowerCopy(text));
     std::vector<std::string> names;
     Config::Instance()->GetNames(names);
     std::vector<std::u16string> matches;

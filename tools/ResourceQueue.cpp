@@ -41,11 +41,9 @@ bool ResourceQueue::OverBudget() {
 }
 
 void ResourceQueue::LoadNextStep() {
-    if (PreloadFrames()) {
-        ++stepCounter_;
-    } else if (LoadQueueStep(static_cast<int32_t>(stepCounter_), 0.0f)) {
-        ++stepCounter_;
-    } else if (finishLoading_(static_cast<int32_t>(stepCounter_))) {
+    // One kind of work a step, in order: preloading frames, the queue, then the finishing steps.
+    if (PreloadFrames() || LoadQueueStep(static_cast<int32_t>(stepCounter_), 0.0f) ||
+        finishLoading_(static_cast<int32_t>(stepCounter_))) {
         ++stepCounter_;
     }
     const float steps = static_cast<float>(extraSteps_ + 101);

@@ -81,7 +81,7 @@ bool SyncToDisk(const std::u16string& path) {
 
 }  // namespace
 
-Config::Config(std::u16string userFolder, std::u16string title, bool fixVideoMode, std::string_view videoMode,
+Config::Config(const std::u16string& userFolder, std::u16string title, bool fixVideoMode, std::string_view videoMode,
                bool fixFullScreen, bool fullScreenDefault)
     : fixVideoMode_(fixVideoMode && !videoMode.empty()), fixFullScreen_(fixFullScreen) {
     if (title.empty()) title = u"Corvane Engine";

@@ -54,7 +54,7 @@ public:
     // The .ini file is userFolder\title.ini (title.ini when the folder is empty; "Corvane
     // Engine" stands for an empty title). An empty video mode text clears fixVideoMode.
     // Registers the engine's own variables and commands.
-    Config(std::u16string userFolder, std::u16string title, bool fixVideoMode, std::string_view videoMode,
+    Config(const std::u16string& userFolder, std::u16string title, bool fixVideoMode, std::string_view videoMode,
            bool fixFullScreen, bool fullScreenDefault);
     virtual ~Config();
     Config(const Config&) = delete;

@@ -104,7 +104,7 @@ void MessageManager::SetTimeSource(TimeSource source) { g_timeSource = source; }
 
 void MessageManager::SetFatalErrorFolder(std::u16string folder) { g_fatalErrorFolder = std::move(folder); }
 
-MessageManager::MessageManager(std::u16string title, std::u16string logName, bool enabled, bool reopenPerMessage,
+MessageManager::MessageManager(std::u16string title, const std::u16string& logName, bool enabled, bool reopenPerMessage,
                                std::u16string logFolder)
     : title_(std::move(title)),
       enabled_(enabled),

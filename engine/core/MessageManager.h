@@ -36,7 +36,7 @@ public:
     // The log is logFolder\name.html, with name = logName or, when that is empty, the title;
     // without a folder it is the name alone. A relative path is taken from the executable's
     // folder. When enabled, the file is created now and its head written.
-    MessageManager(std::u16string title, std::u16string logName, bool enabled, bool reopenPerMessage,
+    MessageManager(std::u16string title, const std::u16string& logName, bool enabled, bool reopenPerMessage,
                    std::u16string logFolder);
     virtual ~MessageManager();
     MessageManager(const MessageManager&) = delete;

@@ -25,7 +25,7 @@ void FlushToDisk(const std::string& diskPath, std::u16string_view path) {
 
 // Makes the folder of `path` unless it is there already. Returns the target's disk path.
 std::string PrepareTarget(std::u16string_view path) {
-    const std::string target = ToDiskPathForWriting(path);
+    std::string target = ToDiskPathForWriting(path);
     const std::string folder = Platform::ParentFolder(target);
     if (!Platform::IsFolder(folder)) {
         CreateFolderPath(path);

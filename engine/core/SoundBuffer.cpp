@@ -19,7 +19,8 @@ SoundBuffer::SoundBuffer(std::string fileName, uint8_t* scratch, bool keep)
     channels_ = reader_->GetChannels();
     streamed_ = dataSize_ > kStreamingThreshold;
     // In 64 bits: a large rate must not wrap to a small (or zero) figure.
-    bytesPerSecond_ = static_cast<float>(uint64_t{channels_} * bitsPerSample_ * sampleRate_ / 8);
+    // Whole bytes: the bits of a second of sound are a multiple of eight.
+    bytesPerSecond_ = static_cast<float>(uint64_t{channels_} * bitsPerSample_ * sampleRate_ / 8);  // NOLINT(bugprone-integer-division)
     duration_ = static_cast<float>(dataSize_) / bytesPerSecond_;
     if (streamed_) keep_ = false;
 }

@@ -18,7 +18,7 @@ bool IsPlayableFormat(const Platform::WavLayout& layout) {
 
 }  // namespace
 
-SoundFileReaderWAV::SoundFileReaderWAV(std::string fileName)
+SoundFileReaderWAV::SoundFileReaderWAV(const std::string& fileName)
     : SoundFileReaderWAV(fileName, SoundFileSource::Open(fileName)) {}
 
 SoundFileReaderWAV::SoundFileReaderWAV(std::string fileName, std::unique_ptr<FileBinary> file)

@@ -14,7 +14,7 @@ namespace CorvaneEngine {
 class SoundFileReaderWAV final : public SoundFileReader {
 public:
     // Opens the file by its virtual path (a loose file, else the packs).
-    explicit SoundFileReaderWAV(std::string fileName);
+    explicit SoundFileReaderWAV(const std::string& fileName);
     // Reads a file already open; `fileName` names it in errors.
     SoundFileReaderWAV(std::string fileName, std::unique_ptr<FileBinary> file);
 

@@ -11,8 +11,9 @@ namespace CorvaneEngine {
 
 Window_WinOS::Window_WinOS(std::u16string title, uint32_t gameWidth, uint32_t gameHeight, bool fullScreen,
                            int32_t x, int32_t y, uint32_t /*hostWindow*/, uint32_t iconResource,
-                           uint32_t restoreMessage, bool centre)
-    : Window(std::move(title), gameWidth, gameHeight, centre, x, y, fullScreen), restoreMessage_(restoreMessage) {
+                           uint32_t /*restoreMessage: another copy asks through the single-instance socket*/,
+                           bool centre)
+    : Window(std::move(title), gameWidth, gameHeight, centre, x, y, fullScreen) {
     LogMessage(u" ");
     LogMessage(u"Window creation:");
     LogMessage(u"...Registering the window class...");

@@ -60,7 +60,6 @@ private:
     void HandleMessage(const Platform::WindowMessage& message);
     void LoseFocus();
 
-    uint32_t restoreMessage_;
     std::pair<uint32_t, uint32_t> desktopSize_{0, 0};
     std::unique_ptr<Platform::Window> window_;
     std::map<uint32_t, std::unique_ptr<Platform::Cursor>> cursorCache_;

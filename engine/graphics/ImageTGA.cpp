@@ -142,7 +142,7 @@ void Image::EncodeTGA(std::vector<uint8_t>& out) const {
                                 static_cast<uint8_t>(grey ? 1 : 0),
                                 static_cast<uint8_t>(grey ? 1 : 2),
                                 0, 0,
-                                static_cast<uint8_t>(grey ? 0x00 : 0), static_cast<uint8_t>(grey ? 0x01 : 0),
+                                0, static_cast<uint8_t>(grey ? 0x01 : 0),
                                 static_cast<uint8_t>(grey ? 24 : 0),
                                 0, 0, 0, 0,
                                 static_cast<uint8_t>(width_), static_cast<uint8_t>(width_ >> 8),

@@ -181,7 +181,7 @@ void Model::TakeFile(const ModelFileData& data) {
     }
     if (flags_ & kSkinned) {
         skeleton_ = std::make_unique<Skeleton>(static_cast<uint16_t>(data.bones.size()));
-        for (uint16_t i = 0; i < data.bones.size(); ++i) skeleton_->GetBone(i) = data.bones[i];
+        for (std::size_t i = 0; i < data.bones.size(); ++i) skeleton_->GetBone(static_cast<uint16_t>(i)) = data.bones[i];
         boneFrames_ = data.boneFrames;
     }
     MakeBuffers(static_cast<uint32_t>(data.indices.size()), data.vertexCount);

@@ -270,7 +270,8 @@ AudioResult<double> AudioDevice::BytesToSeconds(AudioChannel channel, uint64_t b
     std::lock_guard lock(mixerLock_);
     AudioVoice* voice = FindVoice(channel);
     if (voice == nullptr) return AudioError::BadHandle;
-    return static_cast<double>(bytes / voice->BytesPerFrame()) / voice->Rate();
+    // Whole frames only: a part of a frame has not played.
+    return static_cast<double>(bytes / voice->BytesPerFrame()) / voice->Rate();  // NOLINT(bugprone-integer-division)
 }
 
 AudioResult<uint64_t> AudioDevice::SecondsToBytes(AudioChannel channel, double seconds) const {

@@ -81,7 +81,7 @@ void Disarm(CrashGuard::State& state) {
 
 }  // namespace
 
-CrashGuard::CrashGuard(CrashReportSettings settings) : state_(std::make_unique<State>(settings)) {}
+CrashGuard::CrashGuard(const CrashReportSettings& settings) : state_(std::make_unique<State>(settings)) {}
 
 CrashGuard::~CrashGuard() = default;
 

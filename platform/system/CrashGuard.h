@@ -27,7 +27,7 @@ namespace Platform {
 // the report is being written waits for the end.
 class CrashGuard {
 public:
-    explicit CrashGuard(CrashReportSettings settings);
+    explicit CrashGuard(const CrashReportSettings& settings);
     ~CrashGuard();
     CrashGuard(const CrashGuard&) = delete;
     CrashGuard& operator=(const CrashGuard&) = delete;

@@ -164,7 +164,7 @@ std::string XdgUserFolder(const std::string& home, std::string_view key) {
             }
         }
         if (value.rfind("$HOME", 0) == 0 && !home.empty()) {
-            value = home + value.substr(5);
+            value.replace(0, 5, home);
         }
         value = StripTrailingSlashes(value);
         // A folder set to the home folder itself means "not configured".

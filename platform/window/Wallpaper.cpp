@@ -36,6 +36,7 @@ std::string FileAddress(const std::string& path) {
 
 bool RunTool(std::vector<std::string> args) {
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& arg : args) {
         argv.push_back(arg.data());
     }
