@@ -828,7 +828,7 @@ void GameLogic::Update() {
     UpdateHoveredLayer(activePlayer);
     UpdateSceneInput();
     UpdateNavigationText(activePlayer, paused);
-    clickResult = 0;
+    clickResult = kNoSceneClick;
     itemUsedUp = false;
     if (SceneClickAllowed()) UpdateSceneClick(activePlayer);
     UpdateDropZoneHover(activePlayer);

@@ -101,6 +101,18 @@ struct CollectionPieceFlyDeleter {
 // GameLogicRequests.cpp the hints, dialogs, videos, achievements and collection pieces.
 class GameLogic : public PlaceGameLogic {
 public:
+    // What the frame's scene click did, for the inventory drag that follows it.
+    enum SceneClickResult : int {
+        kNoSceneClick = 0,        // no click this frame
+        kClickWithoutEffect = 1,  // a held item was refused or missed: it goes back
+        kItemUsed = 2,            // a held item was used on a drop zone
+        kPlainClick = 3,          // a click with no item held
+        kNotYetClicked = 4,       // before the first frame
+    };
+    // Pieces of layer paths that close a close-up or a subscreen when clicked.
+    static constexpr const char* kCloseButtonPathPiece = "close_button/selection";
+    static constexpr const char* kDarkveilPathPiece = "/darkveil";
+
     // The three timing values of the glints: seconds between glints, of a glint's cycle and
     // of the pause after a hint.
     static constexpr float kGlintTimings[3] = {6.0f, 9.0f, 5.0f};
@@ -210,7 +222,7 @@ protected:
     bool overNoRapidClickLayer = false;
     bool skippableMiniGameRunning = false;
     bool dialogRunning = false;
-    int clickResult = 4;
+    int clickResult = kNotYetClicked;
     bool itemUsedUp = false;
     std::string finalItemName;
     std::string pendingSubscreen;

@@ -116,8 +116,8 @@ void GameLogic::UpdateSceneClick(SceneTools::ScenePlayer* scene) {
 
 void GameLogic::ClickHiddenObjectPlace(SceneTools::ScenePlayer* scene, SceneTools::SceneLayer* top) {
     if (top != nullptr) CorvaneEngine::LogMessage(CorvaneEngine::ToWideString(top->GetPath()));
-    const bool onCloseControl = top != nullptr && (top->GetPath().find("close_button/selection") != std::string::npos ||
-                                                   top->GetPath().find("/darkveil") != std::string::npos);
+    const bool onCloseControl = top != nullptr && (top->GetPath().find(kCloseButtonPathPiece) != std::string::npos ||
+                                                   top->GetPath().find(kDarkveilPathPiece) != std::string::npos);
     Ostrel::GroupManager* list = CurrentHoList();
     GroupsDisplayList* panel = CurrentListPanel();
     Ostrel::Item* item = top != nullptr && list != nullptr ? list->FindItem(top->GetName()) : nullptr;
@@ -176,7 +176,7 @@ void GameLogic::ClickPlace(SceneTools::ScenePlayer* scene, SceneTools::SceneLaye
         UseHeldItem(scene);
         return;
     }
-    clickResult = 3;
+    clickResult = kPlainClick;
     if (top == nullptr) return;
     std::string pickUp;
     if (HasAttribute(*top, "inventory_item")) {
@@ -230,7 +230,7 @@ void GameLogic::UseHeldItem(SceneTools::ScenePlayer* scene) {
             } else {
                 const std::string key = "gameplay/comments/item_misuse/" + name + "/" + zoneName;
                 if (hud->comments != nullptr && hud->comments->HasTexts(key)) comment = hud->comments->GetRandomText(key);
-                clickResult = 1;
+                clickResult = kClickWithoutEffect;
             }
         }
     }
@@ -240,7 +240,7 @@ void GameLogic::UseHeldItem(SceneTools::ScenePlayer* scene) {
         }
         ShowComment(comment);
     }
-    if (!used && !inventory.IsPointerOverInventory() && !overKeepItemLayer) clickResult = 1;
+    if (!used && !inventory.IsPointerOverInventory() && !overKeepItemLayer) clickResult = kClickWithoutEffect;
 }
 
 void GameLogic::UseItemOnZone(Ostrel::InventoryItemInfo& descriptor, const std::string& zoneName) {
@@ -253,7 +253,7 @@ void GameLogic::UseItemOnZone(Ostrel::InventoryItemInfo& descriptor, const std::
     bool animated = false;
     descriptor.MarkDropZoneUsed(zoneName, animated);
     itemUsedUp = descriptor.AreAllDropZonesUsed();
-    clickResult = 2;
+    clickResult = kItemUsed;
     CallSceneFunction(ScriptFunctionName("ON_USE_" + name + "_ON_" + zoneName));
     if (hintSystem != nullptr) hintSystem->OnItemApplied(name, zoneName);
 }
@@ -499,13 +499,13 @@ void GameLogic::ApplyClickToHeldItem(Inventory& inventory) {
         return;
     }
     switch (clickResult) {
-        case 2:
+        case kItemUsed:
             inventory.ApplyHeldItem(itemUsedUp, !(*vars)[Vars::kDropItemAfterUse].empty());
             break;
-        case 1:
+        case kClickWithoutEffect:
             inventory.ReturnHeldItem();
             break;
-        case 0:
+        case kNoSceneClick:
             if (!(*vars)[Vars::kDropItem].empty()) {
                 inventory.FlyHeldItemToSlot();
                 vars->ClearValue(Vars::kDropItem);
