@@ -36,6 +36,7 @@
 #include "scene/SceneTimerManager.h"
 #include "scene/SceneVariableManager.h"
 #include "tools/SoundLibrary.h"
+#include "engine/core/KeyNames.h"
 
 namespace SceneTools {
 
@@ -409,7 +410,7 @@ std::string ScenePlayer::GetSliderTickCount(const std::string& sliderPath) {
 }
 
 bool ScenePlayer::IsClickedOnLayer(const std::string& layerPath) {
-    if (!layers_->input || !KeyState("MOUSE1", true)) return false;
+    if (!layers_->input || !KeyState(CorvaneEngine::kPrimaryMouseButton, true)) return false;
     const SceneLayer* hovered = GetTopHoveredLayer();
     return hovered != nullptr && hovered->GetPath() == layerPath;
 }

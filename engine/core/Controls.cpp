@@ -149,8 +149,8 @@ void Controls::SetKeyState(bool down, const std::string& name) {
 void Controls::BaseUpdate() {
     Platform::Window* window = SystemWindow();
     buttonsSwapped_ = window != nullptr && window->Input().MouseButtonsSwapped();
-    mouseButtonNames_[0] = buttonsSwapped_ ? "MOUSE2" : "MOUSE1";
-    mouseButtonNames_[1] = buttonsSwapped_ ? "MOUSE1" : "MOUSE2";
+    mouseButtonNames_[0] = buttonsSwapped_ ? kSecondaryMouseButton : kPrimaryMouseButton;
+    mouseButtonNames_[1] = buttonsSwapped_ ? kPrimaryMouseButton : kSecondaryMouseButton;
     ApplyCursorVisibility();
     RecogniseFullScreenToggle();
 }

@@ -20,4 +20,9 @@ std::span<const KeyName> KeyNameTable();
 // "MOUSE1" to "MOUSE11": entry i names device button i before any swap.
 inline constexpr int kMouseButtonNameCount = 11;
 
+// The names the input gives the primary and the secondary mouse button (the left and the
+// right one, unless the system swaps them).
+inline constexpr const char* kPrimaryMouseButton = "MOUSE1";
+inline constexpr const char* kSecondaryMouseButton = "MOUSE2";
+
 }  // namespace CorvaneEngine

@@ -7,6 +7,7 @@
 #include "engine/graphics/CameraManager.h"
 #include "engine/graphics/Model.h"
 #include "engine/graphics/ShaderDescriptor.h"
+#include "engine/core/KeyNames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -271,8 +272,8 @@ void GUIManager::Update() {
     UpdateBorderBars();
     MapPointer();
     const Controls* controls = Controls::Instance();
-    mouse1Held_ = controls != nullptr && controls->IsKeyDown("MOUSE1");
-    mouse1Pressed_ = controls != nullptr && controls->IsKeyPressed("MOUSE1");
+    mouse1Held_ = controls != nullptr && controls->IsKeyDown(kPrimaryMouseButton);
+    mouse1Pressed_ = controls != nullptr && controls->IsKeyPressed(kPrimaryMouseButton);
     UpdateListInput(windows_);
     UpdateListInput(buttons_);
     UpdateListInput(checkBoxes_);

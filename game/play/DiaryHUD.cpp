@@ -12,6 +12,7 @@
 #include "scene/SceneScriptManager.h"
 #include "scene/SceneVariableManager.h"
 #include "tools/SoundLibrary.h"
+#include "engine/core/KeyNames.h"
 
 namespace Ostrel {
 
@@ -24,7 +25,7 @@ constexpr float kSoundFadeTime = 0.2f;
 
 bool MouseButtonWentDown() {
     const CorvaneEngine::Controls* controls = CorvaneEngine::Controls::Instance();
-    return controls != nullptr && controls->IsKeyPressed("MOUSE1");
+    return controls != nullptr && controls->IsKeyPressed(CorvaneEngine::kPrimaryMouseButton);
 }
 
 }  // namespace

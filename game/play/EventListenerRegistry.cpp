@@ -8,6 +8,7 @@
 #include "game/play/ScriptCalls.h"
 #include "scene/SceneLayer.h"
 #include "scene/ScenePlayer.h"
+#include "engine/core/KeyNames.h"
 
 namespace TheGame {
 
@@ -23,7 +24,7 @@ constexpr char kOnExit[] = "on_exit";
 
 bool MouseButtonWentDown() {
     const CorvaneEngine::Controls* controls = CorvaneEngine::Controls::Instance();
-    return controls != nullptr && controls->IsKeyPressed("MOUSE1");
+    return controls != nullptr && controls->IsKeyPressed(CorvaneEngine::kPrimaryMouseButton);
 }
 
 // The hover flag of the layer's own window, else of its picture's window.

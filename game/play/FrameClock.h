@@ -2,6 +2,7 @@
 
 #include "engine/core/Controls.h"
 #include "engine/core/TimerManager.h"
+#include "engine/core/KeyNames.h"
 
 namespace TheGame {
 
@@ -14,7 +15,7 @@ inline float FrameTime() {
 // Whether "MOUSE1" went down in this frame.
 inline bool Mouse1WentDown() {
     const CorvaneEngine::Controls* controls = CorvaneEngine::Controls::Instance();
-    return controls != nullptr && controls->IsKeyPressed("MOUSE1");
+    return controls != nullptr && controls->IsKeyPressed(CorvaneEngine::kPrimaryMouseButton);
 }
 
 }  // namespace TheGame

@@ -105,6 +105,7 @@
 #include "scene/SceneVariableManager.h"
 #include "tools/ScriptStorage.h"
 #include "tools/XMLNode.h"
+#include "engine/core/KeyNames.h"
 
 namespace TheGame {
 namespace {
@@ -928,7 +929,7 @@ void GameLogic::UpdateMusicMute() {
 
 bool GameLogic::MousePressed() {
     const CorvaneEngine::Controls* controls = CorvaneEngine::Controls::Instance();
-    return controls != nullptr && controls->IsKeyPressed("MOUSE1");
+    return controls != nullptr && controls->IsKeyPressed(CorvaneEngine::kPrimaryMouseButton);
 }
 
 bool GameLogic::IsDialogActive() const { return hud->dialog && hud->dialog->IsActive(); }

@@ -56,6 +56,7 @@
 #include "tools/GUITextTool.h"
 #include "tools/SoundLibrary.h"
 #include "tools/Sprite2D.h"
+#include "engine/core/KeyNames.h"
 
 namespace TheGame {
 
@@ -494,7 +495,7 @@ void GameLogic::UpdateInventoryDrag() {
 
 void GameLogic::ApplyClickToHeldItem(Inventory& inventory) {
     const CorvaneEngine::Controls* controls = CorvaneEngine::Controls::Instance();
-    if (controls != nullptr && controls->IsKeyPressed("MOUSE2")) {
+    if (controls != nullptr && controls->IsKeyPressed(CorvaneEngine::kSecondaryMouseButton)) {
         inventory.FlyHeldItemToSlot();
         return;
     }

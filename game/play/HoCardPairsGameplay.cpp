@@ -21,6 +21,7 @@
 #include "tools/SoundLibrary.h"
 #include "tools/Sprite2D.h"
 #include "tools/XMLParser.h"
+#include "engine/core/KeyNames.h"
 
 namespace TheGame::HoCardPairs {
 
@@ -243,7 +244,7 @@ void Gameplay::UpdateInput() {
         firstOpen_ = pending_;
         pending_ = nullptr;
     }
-    if (!CorvaneEngine::Controls::Instance()->IsKeyPressed("MOUSE1")) return;
+    if (!CorvaneEngine::Controls::Instance()->IsKeyPressed(CorvaneEngine::kPrimaryMouseButton)) return;
     for (const auto& card : cards_) {
         if (secondOpen_ != nullptr || !card->IsBackHovered()) continue;
         TurnUp(*card);
@@ -263,7 +264,7 @@ void Gameplay::OpenCard(Card& card) {
 void Gameplay::UpdateComparison() {
     if (timer_ < kComparisonDelay) {
         timer_ += FrameTime();
-        if (CorvaneEngine::Controls::Instance()->IsKeyPressed("MOUSE1")) {
+        if (CorvaneEngine::Controls::Instance()->IsKeyPressed(CorvaneEngine::kPrimaryMouseButton)) {
             if (Card* hovered = LastHoveredCard()) pending_ = hovered;
         }
         return;

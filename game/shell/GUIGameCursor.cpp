@@ -11,6 +11,7 @@
 #include "tools/DataKeeper.h"
 #include "tools/NumberLists.h"
 #include "tools/XMLParser.h"
+#include "engine/core/KeyNames.h"
 
 namespace TheGame {
 namespace {
@@ -87,7 +88,7 @@ GUIGameCursor::~GUIGameCursor() {
 
 void GUIGameCursor::Update() {
     const CorvaneEngine::Controls* controls = CorvaneEngine::Controls::Instance();
-    const bool held = controls != nullptr && controls->IsKeyDown("MOUSE1");
+    const bool held = controls != nullptr && controls->IsKeyDown(CorvaneEngine::kPrimaryMouseButton);
     if (currentName_ == kDefaultCursor && held) {
         SetCursor(kClickCursor);
     } else if (currentName_ == kClickCursor && !held) {

@@ -12,6 +12,7 @@
 #include "game/shell/ScreenshotWindow.h"
 #include "game/shell/StrategyGuideReader.h"
 #include "scene/SceneVariableManager.h"
+#include "engine/core/KeyNames.h"
 
 namespace TheGame {
 namespace {
@@ -157,7 +158,7 @@ void GameHandlerGameStrategy::PointAtPictures() {
     const StrategyGuidePage* page = CurrentPage();
     for (size_t i = 0; i < pagePictures_.size(); ++i) {
         if (pagePictures_[i] != nullptr && pagePictures_[i]->hover) loupe = true;
-        if (icons_[i]->hover && WentDown("MOUSE1")) {
+        if (icons_[i]->hover && WentDown(CorvaneEngine::kPrimaryMouseButton)) {
             ShowZoom(page != nullptr && i < page->images.size() ? page->images[i] : std::string());
             break;
         }

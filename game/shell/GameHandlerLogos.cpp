@@ -12,6 +12,7 @@
 #include "game/shell/GameMainMenu.h"
 #include "scene/SceneVariableManager.h"
 #include "tools/VideoPlayer.h"
+#include "engine/core/KeyNames.h"
 
 namespace TheGame {
 namespace {
@@ -34,7 +35,7 @@ bool FileExists(const std::string& path) {
 
 bool Mouse1Pressed() {
     const CorvaneEngine::Controls* controls = CorvaneEngine::Controls::Instance();
-    return controls != nullptr && controls->IsKeyPressed("MOUSE1");
+    return controls != nullptr && controls->IsKeyPressed(CorvaneEngine::kPrimaryMouseButton);
 }
 
 }  // namespace

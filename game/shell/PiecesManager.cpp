@@ -11,6 +11,7 @@
 #include "engine/gui/GUIWindow.h"
 #include "tools/SoundLibrary.h"
 #include "tools/Sprite2D.h"
+#include "engine/core/KeyNames.h"
 
 namespace TheGame {
 
@@ -246,7 +247,7 @@ void PiecesManager::Update(bool firstPieceOnly) {
         dragged_->sprite->SetPosition({pointer.x - dragged_->grabOffset.x, pointer.y - dragged_->grabOffset.y});
     }
     const CorvaneEngine::Controls* controls = CorvaneEngine::Controls::Instance();
-    if (controls != nullptr && controls->IsKeyPressed("MOUSE1")) {
+    if (controls != nullptr && controls->IsKeyPressed(CorvaneEngine::kPrimaryMouseButton)) {
         if (dragged_ != nullptr) {
             Drop(*dragged_);
         } else if (firstPieceOnly) {
