@@ -91,6 +91,7 @@ std::shared_ptr<DeviceTexture> MinifiedTextureCache::Find(const DeviceTexture& s
         }
     }
     if (width == 0 || height == 0 || width > source.Width() || height > source.Height()) return nullptr;
+    if (ChangesEveryScene(source)) return nullptr;
     const TextureFormat format =
         source.Format() == TextureFormat::X8R8G8B8 ? TextureFormat::X8R8G8B8 : TextureFormat::A8R8G8B8;
     auto texture = std::make_shared<DeviceTexture>(width, height, 1, format);
@@ -105,6 +106,29 @@ std::shared_ptr<DeviceTexture> MinifiedTextureCache::Find(const DeviceTexture& s
     MakeRoom(uint64_t{width} * height);
     copies_.push_back(Copy{stamp, width, height, uses_, texture});
     return texture;
+}
+
+// Notes the texture's content in this scene; true when it is new in this scene and was new in
+// the scene before too. Only draws that find no copy are seen here.
+bool MinifiedTextureCache::ChangesEveryScene(const DeviceTexture& source) {
+    auto sighting = std::find_if(sightings_.begin(), sightings_.end(),
+                                 [&](const Sighting& seen) { return seen.source == &source; });
+    if (sighting == sightings_.end()) {
+        if (sightings_.size() >= kKeptSightings) {
+            sightings_.erase(std::min_element(sightings_.begin(), sightings_.end(),
+                                              [](const Sighting& a, const Sighting& b) { return a.scene < b.scene; }));
+        }
+        sightings_.push_back(Sighting{&source, source.ContentStamp(), scene_, 1});
+        return false;
+    }
+    const bool changed = sighting->stamp != source.ContentStamp();
+    if (sighting->scene != scene_) {
+        const bool previousScene = sighting->scene + 1 == scene_;
+        sighting->changedScenes = !changed ? 0 : previousScene ? sighting->changedScenes + 1 : 1;
+    }
+    sighting->stamp = source.ContentStamp();
+    sighting->scene = scene_;
+    return sighting->changedScenes >= 2;
 }
 
 // Drops the least recently used copies until one more of `texels` fits.

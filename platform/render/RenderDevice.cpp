@@ -279,6 +279,7 @@ RenderResult RenderDevice::Clear(uint32_t flags, uint32_t color, float depth, ui
 RenderResult RenderDevice::BeginScene() {
     if (inScene_) return RenderResult::InvalidCall;
     inScene_ = true;
+    minifiedTextures_.BeginScene();
     return RenderResult::Ok;
 }
 
