@@ -15,8 +15,9 @@ namespace {
 
 constexpr uint32_t kMaxPictureSide = 4096;
 constexpr uint32_t kMinAtlasSide = 64;
-// Transparent pixels between packed cells, so filtering never reaches a neighbour.
-constexpr uint32_t kCellGap = 1;
+// Transparent pixels between packed cells, so filtering never reaches a neighbour, even where
+// the font is drawn from a copy averaged down to half its size.
+constexpr uint32_t kCellGap = 3;
 constexpr char kFramePattern[] = "glyph000";
 
 uint32_t PowerOfTwoAtLeast(uint32_t value) { return std::bit_ceil(std::max(value, 1u)); }

@@ -18,6 +18,7 @@
 #include "platform/system/Utf8.h"
 
 #include <clocale>
+#include <cstdio>
 #include <algorithm>
 #include <exception>
 #include <limits>
@@ -173,7 +174,9 @@ bool GameLoaderBase::Start() {
     instance_ = std::make_unique<Platform::SingleInstance>(Platform::ToUtf8(LockName(title_)),
                                                            Platform::ToUtf8(restoreName));
     if (!instance_->Acquire()) {
-        // The running copy has been asked to restore its window.
+        // There is no log yet, and the running copy's must not be touched: the reason goes
+        // to standard error, and the running copy logs the restore request it gets.
+        std::fprintf(stderr, "%s: not started: %s\n", Platform::ToUtf8(title_).c_str(), instance_->Problem().c_str());
         instance_.reset();
         return false;
     }

@@ -118,18 +118,46 @@ bool FileManager::VisitPacks(std::string_view path, Visit visit) const {
     return false;
 }
 
-bool FileManager::IsInsideInstallFolder(std::string_view path) {
-    if (IsAbsoluteEnginePath(ToWideString(path)) || !LeavesItsRoot(path)) return true;
-    LogError(u"(FileManager): The path '" + ToWideString(path) + u"' leads out of the install folder and is refused");
+bool FileManager::IsInsideEngineFolder(std::u16string_view path) const {
+    for (const std::u16string* folder : {&baseFolder_, &userFolder_}) {
+        if (folder->empty() || path.size() <= folder->size() + 1) continue;
+        if (path.substr(0, folder->size()) != *folder || path[folder->size()] != u'\\') continue;
+        if (!LeavesItsRoot(ToNarrowString(path.substr(folder->size() + 1)))) return true;
+    }
     return false;
 }
 
+bool FileManager::LeadsOutOfInstallFolder(std::string_view path) {
+    const std::u16string wide = ToWideString(path);
+    if (!IsAbsoluteEnginePath(wide)) return LeavesItsRoot(path);
+    const FileManager* files = Instance();
+    return files == nullptr || !files->IsInsideEngineFolder(wide);
+}
+
+void FileManager::LogRefusal(std::string_view path) {
+    LogError(u"(FileManager): The path '" + ToWideString(path) + u"' leads out of the install folder and is refused");
+}
+
+bool FileManager::IsInsideInstallFolder(std::string_view path) {
+    if (!LeadsOutOfInstallFolder(path)) return true;
+    LogRefusal(path);
+    return false;
+}
+
+// A path refused on disk may still name a pack entry (a pack at the top of the install
+// folder is seen under "\"): whatever its name, a pack entry lies inside the install folder.
 std::unique_ptr<FileBinary> FileManager::OpenRead(std::string_view path, uint32_t loadThreshold) {
-    if (!IsInsideInstallFolder(path)) throw FileError(u"Failed to open '" + ToWideString(path) + u"' file");
-    if (IsFileOnDisk(GetFullPath(ToWideString(path)))) return std::make_unique<FileBinary>(path, loadThreshold);
+    const bool onDiskAllowed = !LeadsOutOfInstallFolder(path);
+    if (onDiskAllowed && IsFileOnDisk(GetFullPath(ToWideString(path)))) {
+        return std::make_unique<FileBinary>(path, loadThreshold);
+    }
     if (std::unique_ptr<MemoryMappedFile> view = OpenFromPacks(path)) {
         // Named by its data path, so that every message about it says which file it is.
         return std::make_unique<FileBinary>(std::move(view), ToWideString(path));
+    }
+    if (!onDiskAllowed) {
+        LogRefusal(path);
+        throw FileError(u"Failed to open '" + ToWideString(path) + u"' file");
     }
     return std::make_unique<FileBinary>(path, loadThreshold);
 }
@@ -145,9 +173,10 @@ bool FileManager::ExistsInPacks(std::string_view path) const {
 }
 
 bool FileManager::FileExists(std::string_view path) const {
+    if (ExistsInPacks(path)) return true;
     if (!IsInsideInstallFolder(path)) return false;
     std::u16string wide = ToWideString(path);
-    return IsFileOnDisk(GetSecondFolderPath(wide)) || IsFileOnDisk(GetFullPath(wide)) || ExistsInPacks(path);
+    return IsFileOnDisk(GetSecondFolderPath(wide)) || IsFileOnDisk(GetFullPath(wide));
 }
 
 std::unique_ptr<FileBinary> FileManager::Open(bool write, std::u16string_view path, uint32_t loadThreshold) {

@@ -29,7 +29,8 @@ public:
 
     // A loose file under the base folder (its per-user copy when there is one), else the
     // first pack that holds the path, else the loose path anyway, which throws FileError;
-    // a path out of the install folder throws FileError too.
+    // a path out of the install folder (see IsInsideInstallFolder) is not looked for on
+    // disk, and throws FileError unless a pack holds it.
     std::unique_ptr<FileBinary> OpenRead(std::string_view path, uint32_t loadThreshold);
     // A view of the first pack entry at the path, or null.
     std::unique_ptr<MemoryMappedFile> OpenFromPacks(std::string_view path);
@@ -60,9 +61,10 @@ public:
 
     // Whether an engine path names an existing regular file on disk.
     static bool IsFileOnDisk(std::u16string_view path);
-    // False, with an error in the log, for a relative data path that climbs out of the
-    // install folder (a ".." left at its start once "folder\.." pairs are removed): such
-    // a path is never opened. Absolute paths are the caller's own and pass.
+    // False, with an error in the log, for a data path that leads out of the install
+    // folder: a relative path that climbs out of it (a ".." left at its start once
+    // "folder\.." pairs are removed), or an absolute path anywhere but inside the base or
+    // the per-user folder of the file manager. Such a path is never opened.
     static bool IsInsideInstallFolder(std::string_view path);
     // The executable whose appended pack is mounted; an empty path restores the running one.
     static void SetExecutablePath(std::u16string path);
@@ -74,6 +76,11 @@ private:
     template <typename Visit>
     bool VisitPacks(std::string_view path, Visit visit) const;
     std::string RelativeToBase(std::u16string_view path) const;
+    // Whether an absolute path lies inside the base or the per-user folder and stays there.
+    bool IsInsideEngineFolder(std::u16string_view path) const;
+    // What IsInsideInstallFolder refuses, without a word in the log.
+    static bool LeadsOutOfInstallFolder(std::string_view path);
+    static void LogRefusal(std::string_view path);
     // What lies in a folder on disk and in every pack whose prefix begins the folder, as
     // paths relative to the base folder, sorted, without duplicates.
     template <typename ListDisk, typename ListPack>

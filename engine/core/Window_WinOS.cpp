@@ -21,7 +21,11 @@ Window_WinOS::Window_WinOS(std::u16string title, uint32_t gameWidth, uint32_t ga
     LogMessage(u"...Creating a device context...");
     // A second copy of the program asks this one to come back through the single-instance
     // lock's restore requests.
-    window_->SetRestoreRequestPoll([] { return Platform::SingleInstance::TakePendingRestoreRequests() > 0; });
+    window_->SetRestoreRequestPoll([] {
+        if (Platform::SingleInstance::TakePendingRestoreRequests() == 0) return false;
+        LogMessage(u"(Window_WinOS): Another copy of the game was started; it ended, and this window is restored");
+        return true;
+    });
     arrowCursor_ = Platform::Cursor::Arrow();
     currentCursor_ = arrowCursor_.get();
 }

@@ -279,6 +279,7 @@ RenderResult RenderDevice::Clear(uint32_t flags, uint32_t color, float depth, ui
 RenderResult RenderDevice::BeginScene() {
     if (inScene_) return RenderResult::InvalidCall;
     inScene_ = true;
+    minifiedTextures_.BeginScene();
     return RenderResult::Ok;
 }
 
@@ -450,7 +451,10 @@ void RenderDevice::ResolveDrawState() {
     d.depthFunction = static_cast<CompareFunction>(rs(RenderState::ZFunction));
     d.cull = static_cast<CullMode>(rs(RenderState::CullMode));
     d.flatShading = rs(RenderState::ShadeMode) == static_cast<uint32_t>(ShadeMode::Flat);
+}
 
+void RenderDevice::PrepareRasterPaths() {
+    DrawState& d = drawState_;
     fastPathUsable_ = options_.rasterPath == RasterPath::Fast && fast_->Prepare(d);
     alignedQuads_.Prepare(d, fastPathUsable_ ? fast_.get() : nullptr);
     uprightQuads_.Prepare(d, fastPathUsable_ ? fast_.get() : nullptr);
@@ -530,6 +534,8 @@ RenderResult RenderDevice::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t m
 
     ResolveDrawState();
     const auto* base = static_cast<const uint8_t*>(vertices) + static_cast<size_t>(minIndex) * stride;
+    UseMinifiedCopies(base, indices, indexFormat, minIndex);
+    PrepareRasterPaths();
     const size_t indexSize = indexFormat == IndexFormat::Index16 ? sizeof(uint16_t) : sizeof(uint32_t);
     const AlignedQuadCache::Draw draw{base, size_t{vertexCount} * stride, indices, size_t{indexCount} * indexSize,
                                       &drawKey_};
@@ -591,6 +597,52 @@ RenderResult RenderDevice::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t m
         }
     }
     return RenderResult::Ok;
+}
+
+// A texture drawn smaller than it is, sampled from its full-size texels alone (no mip levels
+// in use), is drawn from its area-averaged copy of the drawn size instead, which every raster
+// path then samples as it would the texture. The scale is read from the draw's first triangle.
+// An axis that wraps keeps its size where the texture's side is a power of two, as the fast
+// paths wrap only such sides.
+void RenderDevice::UseMinifiedCopies(const uint8_t* vertices, const void* indices, IndexFormat indexFormat,
+                                     uint32_t minIndex) {
+    for (auto& copy : minifiedCopies_) copy.reset();
+    if (drawState_.stageCount == 0) return;
+    ClipVertex corners[3];
+    ScreenVertex screen[3];
+    for (int k = 0; k < 3; ++k) {
+        const uint32_t index = indexFormat == IndexFormat::Index16 ? static_cast<const uint16_t*>(indices)[k]
+                                                                    : static_cast<const uint32_t*>(indices)[k];
+        VertexPipeline::Process(drawState_, vertices + size_t{index - minIndex} * drawState_.stride, 1, &corners[k]);
+        if (!(corners[k].w > 0)) return;
+        screen[k] = Project(corners[k], target_);
+    }
+    const double ex1 = screen[1].x - screen[0].x, ey1 = screen[1].y - screen[0].y;
+    const double ex2 = screen[2].x - screen[0].x, ey2 = screen[2].y - screen[0].y;
+    const double area = ex1 * ey2 - ex2 * ey1;
+    if (std::abs(area) < 1.0) return;
+    // Texels a pixel along one texture axis: the length of the coordinate's screen gradient.
+    auto texelsAPixel = [&](int stage, int axis, uint32_t side) {
+        const double c0 = corners[0].uv[stage][axis] * static_cast<double>(side);
+        const double d1 = corners[1].uv[stage][axis] * static_cast<double>(side) - c0;
+        const double d2 = corners[2].uv[stage][axis] * static_cast<double>(side) - c0;
+        return std::hypot((d1 * ey2 - d2 * ey1) / area, (ex1 * d2 - ex2 * d1) / area);
+    };
+    auto drawnSide = [](uint32_t side, double texelsPerPixel, bool wrap) {
+        const bool powerOfTwo = (side & (side - 1)) == 0;
+        if (!(texelsPerPixel > kLeastMinification) || (wrap && powerOfTwo)) return side;
+        return static_cast<uint32_t>(std::clamp<double>(std::lround(side / texelsPerPixel), 1, side));
+    };
+    for (int s = 0; s < drawState_.stageCount; ++s) {
+        StageSetup& stage = drawState_.stages[s];
+        const DeviceTexture* texture = stage.texture;
+        if (texture == nullptr || (stage.mipFilter != TextureFilter::None && texture->LevelCount() > 1)) continue;
+        const uint32_t width = drawnSide(texture->Width(), texelsAPixel(s, 0, texture->Width()), stage.wrapU);
+        const uint32_t height = drawnSide(texture->Height(), texelsAPixel(s, 1, texture->Height()), stage.wrapV);
+        if (width == texture->Width() && height == texture->Height()) continue;
+        minifiedCopies_[s] = minifiedTextures_.Find(*texture, width, height);
+        if (minifiedCopies_[s]) stage.texture = minifiedCopies_[s].get();
+    }
 }
 
 void RenderDevice::WriteDrawKey(PrimitiveType type, IndexFormat indexFormat, uint32_t minIndex,

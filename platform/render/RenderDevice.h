@@ -4,6 +4,7 @@
 #include "platform/render/AlignedQuadDrawer.h"
 #include "platform/render/DeviceTexture.h"
 #include "platform/render/LargePageAllocator.h"
+#include "platform/render/MinifiedTextureCache.h"
 #include "platform/render/RasterTypes.h"
 #include "platform/render/RenderResult.h"
 #include "platform/render/RenderTypes.h"
@@ -121,6 +122,11 @@ private:
     RenderResult ApplyParameters(const PresentParameters& parameters);
     void SetDefaultStates();
     void ResolveDrawState();
+    // After ResolveDrawState: readies the fast paths for the draw's states.
+    void PrepareRasterPaths();
+    void UseMinifiedCopies(const uint8_t* vertices, const void* indices, IndexFormat indexFormat, uint32_t minIndex);
+    // Texels a pixel from which a texture counts as drawn smaller than it is.
+    static constexpr double kLeastMinification = 1.02;
     bool IndicesInRange(const void* indices, IndexFormat format, uint32_t count, uint32_t minIndex,
                         uint32_t vertexCount) const;
     void DrawTriangle(const ClipVertex* a, const ClipVertex* b, const ClipVertex* c);
@@ -183,6 +189,9 @@ private:
     std::array<std::array<uint32_t, static_cast<size_t>(TextureStageState::Count)>, kMaxTextureStages> stageStates_{};
     std::array<Matrix4, kTransformKindCount> transforms_{};
     std::array<std::shared_ptr<DeviceTexture>, kMaxTextureStages> textures_;
+    MinifiedTextureCache minifiedTextures_;
+    // The copies the draw under way samples in place of its stages' textures.
+    std::array<std::shared_ptr<DeviceTexture>, kMaxTextureStages> minifiedCopies_;
     Material material_;
     std::vector<Light> lights_;
     std::vector<bool> lightEnabled_;

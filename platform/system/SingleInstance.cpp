@@ -24,12 +24,6 @@ std::string SafeName(const std::string& name) {
     return out;
 }
 
-std::string LockFilePath(const std::string& lockName) {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && runtime[0] == '/') return std::string(runtime) + "/" + SafeName(lockName) + ".lock";
-    return "/tmp/" + SafeName(lockName) + "-" + std::to_string(getuid()) + ".lock";
-}
-
 // A folder only this user can enter: the runtime folder, or one of the program's own under
 // /tmp, made private and checked to be. Empty when there is none.
 std::string PrivateFolder() {
@@ -45,13 +39,10 @@ std::string PrivateFolder() {
     return folder;
 }
 
-// The socket file of the restore requests; empty when there is no private folder or the
-// path does not fit a socket address.
-std::string SocketFilePath(const std::string& restoreName) {
-    const std::string folder = PrivateFolder();
-    if (folder.empty()) return std::string();
-    std::string path = folder + "/" + SafeName(restoreName) + ".socket";
-    return path.size() < sizeof(sockaddr_un::sun_path) ? path : std::string();
+// A file of the private folder named after the lock or the restore request; empty when
+// there is no private folder.
+std::string PrivateFilePath(const std::string& folder, const std::string& name, const char* extension) {
+    return folder.empty() ? std::string() : folder + "/" + SafeName(name) + extension;
 }
 
 socklen_t SocketAddress(const std::string& path, sockaddr_un& address) {
@@ -71,24 +62,39 @@ SingleInstance::~SingleInstance() { Release(); }
 bool SingleInstance::Acquire() {
     if (held_) return true;
     problem_.clear();
-    socketPath_ = SocketFilePath(restoreName_);
-    const std::string lockPath = LockFilePath(lockName_);
+    const std::string folder = PrivateFolder();
+    socketPath_ = PrivateFilePath(folder, restoreName_, ".socket");
+    if (socketPath_.size() >= sizeof(sockaddr_un::sun_path)) socketPath_.clear();
+    if (!TakeLock(PrivateFilePath(folder, lockName_, ".lock"))) {
+        CloseAll();
+        SendRestoreRequest();
+        return false;
+    }
+    ListenForRestoreRequests();
+    held_ = true;
+    g_holder = this;
+    return true;
+}
+
+// False only when another process holds the lock; a lock that cannot be had for any other
+// reason lets this copy run, and Problem() says why.
+bool SingleInstance::TakeLock(const std::string& lockPath) {
+    if (lockPath.empty()) {
+        problem_ = "there is no private folder for the lock file; other copies are not kept out";
+        return true;
+    }
     lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (lockFd_ < 0) {
         problem_ = "the lock file '" + lockPath + "' cannot be opened (" + std::strerror(errno) +
                    "); other copies are not kept out";
     } else if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK) {
-            CloseAll();
-            SendRestoreRequest();
+            problem_ = "another copy is running: it holds the lock file '" + lockPath + "'";
             return false;
         }
         problem_ = "the lock file '" + lockPath + "' cannot be locked (" + std::strerror(errno) +
                    "); other copies are not kept out";
     }
-    ListenForRestoreRequests();
-    held_ = true;
-    g_holder = this;
     return true;
 }
 
@@ -128,15 +134,19 @@ void SingleInstance::CloseAll() {
     lockFd_ = -1;
 }
 
-void SingleInstance::SendRestoreRequest() const {
-    if (socketPath_.empty()) return;
-    int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return;
-    sockaddr_un address{};
-    const socklen_t length = SocketAddress(socketPath_, address);
-    ::sendto(fd, restoreName_.data(), restoreName_.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&address),
-             length);
-    ::close(fd);
+void SingleInstance::SendRestoreRequest() {
+    const char* failure = "there is no socket to send it to";
+    if (!socketPath_.empty()) {
+        const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        const socklen_t length = SocketAddress(socketPath_, address);
+        const bool sent = fd >= 0 && ::sendto(fd, restoreName_.data(), restoreName_.size(), MSG_DONTWAIT,
+                                              reinterpret_cast<sockaddr*>(&address), length) >= 0;
+        failure = sent ? nullptr : std::strerror(errno);
+        if (fd >= 0) ::close(fd);
+    }
+    problem_ += failure == nullptr ? "; it was asked to restore its window"
+                                   : std::string("; it could not be asked to restore its window (") + failure + ")";
 }
 
 int SingleInstance::TakeRestoreRequests() {

@@ -5,13 +5,15 @@
 namespace Platform {
 
 // Keeps the program to one running copy per user. The first copy holds a lock (a flock on
-// a file in $XDG_RUNTIME_DIR) and listens for restore requests (datagrams on a socket
-// file beside the lock file, in the user's private runtime folder); a later copy finds
+// a file in a folder only the user can enter: $XDG_RUNTIME_DIR, else /tmp/corvane-<uid>,
+// made with mode 0700 and checked to be the user's own and private) and listens for
+// restore requests (datagrams on a socket file beside the lock file); a later copy finds
 // the lock taken, sends the running copy a restore request and learns that it must end.
 // A copy that ends, even by a crash, lets go of the lock.
 //
-// The lock alone tells whether a copy runs: nothing another process does with sockets can
-// keep the program from starting. A socket that cannot be made only loses the restore
+// The lock alone tells whether a copy runs, and no other user can reach it: nothing another
+// user's process does can keep the program from starting. Without a private folder the
+// program runs unguarded, and a socket that cannot be made only loses the restore
 // requests; Problem() then says why.
 class SingleInstance {
 public:
@@ -28,8 +30,9 @@ public:
     void Release();
     bool IsHeld() const { return held_; }
 
-    // Why the last Acquire works without the lock or without restore requests; empty
-    // when nothing went wrong.
+    // Why the last Acquire works without the lock or without restore requests, or, when it
+    // gave false, which lock another copy holds and whether that copy was asked to
+    // restore its window; empty when nothing went wrong.
     const std::string& Problem() const { return problem_; }
 
     // The restore requests that arrived since the last call (0 when none).
@@ -39,7 +42,8 @@ public:
     static int TakePendingRestoreRequests();
 
 private:
-    void SendRestoreRequest() const;
+    bool TakeLock(const std::string& lockPath);
+    void SendRestoreRequest();
     void ListenForRestoreRequests();
     void CloseAll();
 

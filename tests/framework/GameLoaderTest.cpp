@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -300,7 +301,8 @@ TEST_F(GameLoaderTest, WhatTheStartFoundBeforeTheLogIsLoggedWithItsReason) {
 
 // The first copy runs here; in its second frame a second copy starts in a child process.
 // The second copy asks the first to restore its window and ends with exit code 1 without
-// making a game; the first copy's window comes back from the task bar.
+// making a game, saying why on standard error; the first copy's window comes back from
+// the task bar, and its log tells of the second copy.
 TEST_F(GameLoaderTest, SecondCopyRestoresTheFirstAndEndsWithoutAGame) {
     InstallHere();
     int secondCopyStatus = -1;
@@ -308,6 +310,9 @@ TEST_F(GameLoaderTest, SecondCopyRestoresTheFirstAndEndsWithoutAGame) {
     bool lockFileWhileRunning = false;
     int restoredAtFrame = 0;
     const std::u16string firstTitle = title;
+    const std::filesystem::path lockFile =
+        world.RuntimeFolder() / (Platform::ToUtf8(GameFramework::GameLoaderBase::LockName(title)) + ".lock");
+    const std::string secondCopyErrors = (world.InstallFolder() / "second_copy_stderr.txt").string();
     TestLoader first(title, {.onFrame = [&](TestGame& game) {
                                   CorvaneEngine::Window& window = *CorvaneEngine::Window::Instance();
                                   if (game.fullFrames == 1) {
@@ -315,12 +320,13 @@ TEST_F(GameLoaderTest, SecondCopyRestoresTheFirstAndEndsWithoutAGame) {
                                       window.Minimise();
                                   } else if (game.fullFrames == 2) {
                                       minimisedBeforeSecondCopy = window.IsMinimised();
-                                      lockFileWhileRunning = std::filesystem::exists(
-                                          world.RuntimeFolder() / (Platform::ToUtf8(GameFramework::GameLoaderBase::LockName(firstTitle)) + ".lock"));
+                                      lockFileWhileRunning = std::filesystem::exists(lockFile);
                                       const pid_t child = fork();
                                       if (child == 0) {
+                                          if (!std::freopen(secondCopyErrors.c_str(), "w", stderr)) _exit(71);
                                           TestLoader second(firstTitle);
                                           const bool finished = second.Run();
+                                          std::fflush(stderr);
                                           _exit(!finished ? 70 : second.createGameCalls != 0 || second.IsGameCreated() ? 3 : 1);
                                       }
                                       int status = 0;
@@ -335,9 +341,14 @@ TEST_F(GameLoaderTest, SecondCopyRestoresTheFirstAndEndsWithoutAGame) {
     EXPECT_TRUE(minimisedBeforeSecondCopy);
     EXPECT_TRUE(lockFileWhileRunning);
     EXPECT_EQ(secondCopyStatus, 1);
+    EXPECT_EQ(TestSupport::ReadFileBytes(secondCopyErrors),
+              Platform::ToUtf8(title) + ": not started: another copy is running: it holds the lock file '" +
+                  lockFile.string() + "'; it was asked to restore its window\n");
     // The next frame's message pump hears the request and brings the window back.
     EXPECT_EQ(restoredAtFrame, 3);
     EXPECT_EQ(first.createGameCalls, 1);
+    EXPECT_THAT(LogText(), HasSubstr("(Window_WinOS): Another copy of the game was started; it ended, and this "
+                                     "window is restored"));
 }
 
 }  // namespace

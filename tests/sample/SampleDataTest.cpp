@@ -139,8 +139,8 @@ TEST_F(SampleDataTest, EveryPictureIsListedInTheTextureTableWithItsSize) {
     }
     const auto* background = table.FindTexture("data\\scenes\\moor_gate\\background", nullptr, nullptr);
     ASSERT_NE(background, nullptr);
-    EXPECT_EQ(background->width, 1366u);
-    EXPECT_EQ(background->height, 768u);
+    EXPECT_EQ(background->width, 2048u);
+    EXPECT_EQ(background->height, 1024u);
 }
 
 // A backslash path from a data file as a relative native path.

@@ -165,12 +165,16 @@ TEST_F(SampleInterfaceTest, EscapePausesAPlaceAndAClickOnThePauseWindowResumesIt
 }
 
 TEST_F(SampleInterfaceTest, TheMenuButtonMovesOutAndTheCreditsCloseWhenTheRollHasFinished) {
-    Frames(1);
+    store_.SetVariable("_engine_game_logic_state", "game");  // the button belongs to play
+    Frames(4);
+    EXPECT_EQ(Alpha("window_menu_button"), 1.0f);
+    // A place moves the button itself out and back; the window stays shown.
     ui_->UpdateMenuButton(true);
     Frames(4);
-    EXPECT_EQ(Alpha("window_menu_button"), 0.0f);
+    EXPECT_EQ(Alpha("window_menu_button/button"), 0.0f);
     ui_->UpdateMenuButton(false);
     Frames(4);
+    EXPECT_EQ(Alpha("window_menu_button/button"), 1.0f);
     EXPECT_EQ(Alpha("window_menu_button"), 1.0f);
 
     store_.SetVariable("_is_in_credits_wnd", "final");

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <system_error>
 
 namespace TestSupport {
 
@@ -14,6 +16,23 @@ struct FileCloser {
     void operator()(FILE* file) const { std::fclose(file); }
 };
 using File = std::unique_ptr<FILE, FileCloser>;
+
+// Set to 1 in the environment, a mismatching or missing golden picture is replaced by the actual one.
+bool UpdatingGoldens() {
+    const char* value = std::getenv("CORVANE_UPDATE_GOLDEN");
+    return value != nullptr && std::string(value) == "1";
+}
+
+bool ReplaceGolden(const std::filesystem::path& golden, const Picture& actual) {
+    std::filesystem::path temporary = golden;
+    temporary += ".new";
+    if (!SavePng(temporary, actual)) return false;
+    std::error_code error;
+    std::filesystem::rename(temporary, golden, error);
+    if (!error) return true;
+    std::filesystem::remove(temporary, error);
+    return false;
+}
 
 }  // namespace
 
@@ -64,6 +83,10 @@ std::string CompareWithGolden(const std::filesystem::path& golden, const Picture
         }
     }
     if (problem.empty()) return problem;
+    if (UpdatingGoldens()) {
+        if (ReplaceGolden(golden, actual)) return "";
+        problem += "; cannot replace it";
+    }
     std::filesystem::path written = std::filesystem::path(CORVANE_BINARY_DIR) / (golden.stem().string() + ".actual.png");
     SavePng(written, actual);
     return problem + "; actual picture written to " + written.string();

@@ -21,7 +21,9 @@ bool SavePng(const std::filesystem::path& path, const Picture& picture);
 
 // Compares a picture with a golden PNG: same size, every channel within `tolerance`.
 // On a mismatch the actual picture is written to the build folder as "<name>.actual.png"
-// and the message says where; an empty message means the pictures match.
+// and the message says where; an empty message means the pictures match. With the environment
+// variable CORVANE_UPDATE_GOLDEN=1 a mismatching or missing golden picture is replaced by the
+// actual one instead and the comparison passes.
 std::string CompareWithGolden(const std::filesystem::path& golden, const Picture& actual, int tolerance);
 
 }  // namespace TestSupport

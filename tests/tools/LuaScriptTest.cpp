@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -253,6 +254,24 @@ TEST_F(LuaScriptTest, ASearchPathNamingANativeLibraryLoadsNothing) {
     EXPECT_EQ(world_.Errors(), (Lines{"LuaScript: .dll modules not supported in a pak files - evil.so",
                                       "LuaScript: .dll modules not supported in a pak files - evil.so",
                                       "package.path not a string, lol"}));
+}
+
+// A module path may only name files of the game: an absolute one that leads elsewhere
+// finds nothing there, and the refusal is logged.
+TEST_F(LuaScriptTest, AModulePathOutsideTheInstallFolderLoadsNothing) {
+    TestSupport::TempDir elsewhere;
+    elsewhere.Write("evil.lua", "evil_ran = true return 'evil'");
+    const std::string folder = CorvaneEngine::FromNativePathNarrow(elsewhere.Native());
+    std::string escaped;
+    for (char c : folder + "\\?.lua") escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    Run("package.path = '" + escaped + "'\nfound = pcall(require, 'evil')\n");
+    EXPECT_EQ(Global("found"), "false");
+    EXPECT_EQ(Global("evil_ran"), "nil");
+    const Lines errors = world_.Errors();
+    const std::string refusal = "(FileManager): The path '" + folder + "\\evil.lua' leads out of the install folder";
+    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(),
+                            [&](const std::string& line) { return line.find(refusal) != std::string::npos; }))
+        << ::testing::PrintToString(errors);
 }
 
 TEST_F(LuaScriptTest, LongScriptNamesNeedNoShortBuffer) {

@@ -13,6 +13,7 @@
 #include "engine/core/FileError.h"
 #include "engine/core/MessageManager.h"
 #include "engine/core/NativePath.h"
+#include "engine/core/StringUtils.h"
 #include "tests/engine/core/FileTestHelpers.h"
 #include "tests/support/TempDir.h"
 
@@ -49,7 +50,7 @@ protected:
         return *FileManager::Instance();
     }
 
-    static std::string Contents(const char* path) {
+    static std::string Contents(std::string_view path) {
         try {
             std::unique_ptr<CorvaneEngine::FileBinary> file = FileManager::Instance()->OpenRead(path, 1 << 20);
             return std::string(reinterpret_cast<const char*>(file->GetData()), file->GetSize());
@@ -200,17 +201,20 @@ TEST_F(FileManagerTest, ListsFontsAndConceptDocumentsFromDiskAndPacks) {
     EXPECT_EQ(documents, (std::vector<std::string>{"extras\\concept_doc\\b.doc", "extras\\concept_doc\\intro.doc"}));
 }
 
-// Data paths name files inside the install folder: one that climbs out of it through ".."
-// is refused with a line in the log, even where a file lies at its end; ".." that stays
-// inside is followed.
-TEST_F(FileManagerTest, PathsThatClimbOutOfTheInstallFolderAreRefused) {
+// Data paths name files inside the install folder: one that climbs out of it through "..",
+// or an absolute one anywhere but in the install or the per-user folder, is refused with a
+// line in the log, even where a file lies at its end; ".." that stays inside is followed.
+TEST_F(FileManagerTest, PathsThatLeadOutOfTheInstallFolderAreRefused) {
     dir_.Write("secret.txt", "outside");
+    dir_.Write("baseline.txt", "beside");
     dir_.Write("base/data/inside.txt", "inside");
     dir_.Write("base/data/scenes/here.txt", "here");
+    dir_.Write("user/data/mine.txt", "mine");
     WritePack("base/data/pack0.pak", {{"scenes\\p.xml", "packed"}});
     FileManager& files = Mount();
+    const std::string root = CorvaneEngine::ToNarrowString(Engine(dir_.Path()));
     struct Case {
-        const char* path;
+        std::string path;
         const char* contents;
     };
     const Case cases[] = {
@@ -218,9 +222,16 @@ TEST_F(FileManagerTest, PathsThatClimbOutOfTheInstallFolderAreRefused) {
         {"data\\..\\..\\secret.txt", "<not found>"},
         {"data/scenes/../../../secret.txt", "<not found>"},
         {".\\..\\secret.txt", "<not found>"},
+        {root + "\\secret.txt", "<not found>"},
+        {root + "\\baseline.txt", "<not found>"},
+        {root + "\\base\\..\\secret.txt", "<not found>"},
+        {root + "\\user\\data\\..\\..\\secret.txt", "<not found>"},
+        {"c:\\secret.txt", "<not found>"},
         {"data\\..\\data\\inside.txt", "inside"},
         {"data\\scenes\\..\\inside.txt", "inside"},
         {"data\\scenes\\p.xml", "packed"},
+        {root + "\\base\\data\\inside.txt", "inside"},
+        {root + "\\user\\data\\mine.txt", "mine"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

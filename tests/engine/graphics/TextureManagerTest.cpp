@@ -150,6 +150,21 @@ TEST_F(TextureManagerTest, AMissingPictureBecomesTheCheckerboard) {
     EXPECT_EQ(missing->GetUseCount(), 2u);
 }
 
+// A picture named by an absolute path outside the install folder is never read: the name
+// gets the checkerboard, and the log says why.
+TEST_F(TextureManagerTest, APictureOutsideTheInstallFolderIsNotRead) {
+    TestSupport::TempDir elsewhere;
+    ASSERT_TRUE(Counting(4, 4, 24)->Save(PictureTest::EnginePath(elsewhere.Path() / "evil.tga")));
+    const std::string name = PictureTest::NarrowEnginePath(elsewhere.Path() / "evil");
+    PictureTest::ClearLog();
+    Texture2D* texture = textures_->LoadTexture(name, false, false, false, -1);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetWidth(), 64u);
+    const std::u16string refusal = u"(FileManager): The path '" + CorvaneEngine::ToWideString(name) +
+                                   u".tga' leads out of the install folder and is refused";
+    EXPECT_TRUE(PictureTest::Logged(CorvaneEngine::MessageManager::kError, PictureTest::AsError(refusal)));
+}
+
 TEST_F(TextureManagerTest, SettingTheCacheSizeIsLogged) {
     EXPECT_EQ(textures_->GetCacheSize(), 268435456u);
     textures_->SetCacheSize(1048576);

@@ -51,17 +51,14 @@ TEST(SampleCardPairsTest, TheSampleLayoutStartsAFullFieldWithTheTutorialGlowAndN
     EXPECT_EQ(game.GetLayoutName(), "test_24");
     ASSERT_EQ(game.GetCards().size(), 48u);
     std::set<uint32_t> pictures;
-    size_t tutorGlows = 0;
     for (const auto& card : game.GetCards()) {
         pictures.insert(card->pictureNumber);
-        tutorGlows += card->tutorGlow != nullptr ? 1 : 0;
         EXPECT_EQ(card->back->GetControl()->GetSize().x, 96.0f);
         EXPECT_EQ(card->back->GetControl()->GetSize().y, 128.0f);
         EXPECT_EQ(card->picture->GetControl()->GetSize().x, 64.0f);
     }
     EXPECT_EQ(pictures.size(), 24u);
     EXPECT_EQ(*pictures.rbegin(), 23u);
-    EXPECT_EQ(tutorGlows, 2u);
 
     game.SetPanelCount(12);
     for (int i = 0; i < 40 && game.GetState() != Gameplay::kInput; ++i) {
@@ -69,6 +66,10 @@ TEST(SampleCardPairsTest, TheSampleLayoutStartsAFullFieldWithTheTutorialGlowAndN
         EXPECT_EQ(ErrorLinesInLog(), std::vector<std::string>{});
     }
     EXPECT_EQ(game.GetState(), Gameplay::kInput);
+    // The glow marks one pair still on the field once play has begun.
+    size_t tutorGlows = 0;
+    for (const auto& card : game.GetCards()) tutorGlows += card->tutorGlow != nullptr && !card->taken ? 1 : 0;
+    EXPECT_EQ(tutorGlows, 2u);
 }
 
 }  // namespace

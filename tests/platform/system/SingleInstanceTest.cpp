@@ -12,7 +12,10 @@
 #include <cstring>
 #include <filesystem>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -150,6 +153,42 @@ TEST(SingleInstance, ASocketThatCannotBeMadeOnlyLosesTheRestoreRequests) {
     auto second = instances.Make();
     EXPECT_FALSE(second->Acquire());
     EXPECT_EQ(first->TakeRestoreRequests(), 0);
+}
+
+// Without a runtime folder the lock lies in the user's private folder under /tmp, out of
+// other users' reach: a lock file of the same name held in /tmp itself keeps nothing out.
+// A copy that finds the lock taken says which lock and that the first copy was asked back.
+TEST(SingleInstance, WithoutARuntimeFolderTheLockLiesInAPrivateFolderUnderTmp) {
+    TestSupport::ScopedEnv noRuntime{"XDG_RUNTIME_DIR", std::nullopt};
+    const std::string title = "quillmoor private " + std::to_string(getpid());
+    const std::string uid = std::to_string(getuid());
+    const std::string squatted = "/tmp/" + title + "Mutex-" + uid + ".lock";
+    const int squatter = open(squatted.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    ASSERT_GE(squatter, 0);
+    ASSERT_EQ(flock(squatter, LOCK_EX | LOCK_NB), 0);
+
+    SingleInstance first(title + "Mutex", title + "Restore");
+    EXPECT_TRUE(first.Acquire());
+    EXPECT_EQ(first.Problem(), "");
+    const std::string folder = "/tmp/corvane-" + uid;
+    struct stat info{};
+    ASSERT_EQ(lstat(folder.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_uid, getuid());
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    const std::string lockPath = folder + "/" + title + "Mutex.lock";
+    EXPECT_TRUE(std::filesystem::exists(lockPath));
+
+    SingleInstance second(title + "Mutex", title + "Restore");
+    EXPECT_FALSE(second.Acquire());
+    EXPECT_EQ(second.Problem(), "another copy is running: it holds the lock file '" + lockPath +
+                                    "'; it was asked to restore its window");
+    EXPECT_EQ(first.TakeRestoreRequests(), 1);
+
+    first.Release();
+    std::filesystem::remove(lockPath);
+    close(squatter);
+    unlink(squatted.c_str());
 }
 
 }  // namespace
