@@ -23,7 +23,7 @@
 #include "engine/core/NativePath.h"
 #include "engine/core/StringUtils.h"
 #include "game/shell/Profile.h"
-#include "quest/ProfileScene.h"
+#include "quest/saves/ProfileScene.h"
 #include "scene/SceneVariableManager.h"
 
 namespace {

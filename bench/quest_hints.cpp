@@ -24,8 +24,8 @@
 
 #include "engine/core/FileManager.h"
 #include "engine/core/NativePath.h"
-#include "quest/HintResult.h"
-#include "quest/HintSystem.h"
+#include "quest/hints/HintResult.h"
+#include "quest/hints/HintSystem.h"
 #include "quest/NavigationGraph.h"
 #include "quest/QuestGraph.h"
 #include "quest/QuestItem.h"

@@ -9,7 +9,7 @@
 
 #include "engine/core/NativePath.h"
 #include "fuzz/FuzzFile.h"
-#include "quest/ProfileGameState.h"
+#include "quest/saves/ProfileGameState.h"
 
 class FuzzGameState {
 public:

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "particles/CBitmapLoader.h"
-#include "particles/CMemoryFile.h"
+#include "particles/decoders/CBitmapLoader.h"
+#include "particles/files/CMemoryFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Engine::CMemoryFile memory(data, static_cast<int>(size));

@@ -10,9 +10,9 @@
 
 #include "engine/core/FatalError.h"
 #include "fuzz/FuzzPlaceScenes.h"
-#include "quest/Glint.h"
-#include "quest/GlintManager.h"
-#include "quest/HintSystem.h"
+#include "quest/hints/Glint.h"
+#include "quest/hints/GlintManager.h"
+#include "quest/hints/HintSystem.h"
 #include "quest/QuestGraph.h"
 #include "quest/QuestItem.h"
 #include "tools/XMLParser.h"

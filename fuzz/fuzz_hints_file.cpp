@@ -10,7 +10,7 @@
 
 #include "engine/core/FatalError.h"
 #include "fuzz/FuzzPlaceScenes.h"
-#include "quest/HiddenObjectsHintManager.h"
+#include "quest/hints/HiddenObjectsHintManager.h"
 #include "quest/LocationInfo.h"
 #include "tools/LogicalExpression.h"
 #include "tools/XMLParser.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "engine/core/Error.h"
-#include "game/play/HoCardPairsLayout.h"
+#include "game/play/cardpairs/HoCardPairsLayout.h"
 #include "tools/XMLParser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

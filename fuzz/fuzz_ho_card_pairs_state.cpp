@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "fuzz/FuzzFile.h"
-#include "game/play/HoCardPairsState.h"
+#include "game/play/cardpairs/HoCardPairsState.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static FuzzFolder folder;

@@ -10,7 +10,7 @@
 
 #include "engine/core/FatalError.h"
 #include "engine/core/FileError.h"
-#include "quest/InventoryItemInfo.h"
+#include "quest/inventory/InventoryItemInfo.h"
 #include "scene/SceneVariableManager.h"
 #include "tools/XMLParser.h"
 

@@ -15,7 +15,7 @@
 #include "quest/Group.h"
 #include "quest/GroupManager.h"
 #include "quest/Item.h"
-#include "quest/ProfileScene.h"
+#include "quest/saves/ProfileScene.h"
 #include "tools/GUITextTool.h"
 
 namespace {

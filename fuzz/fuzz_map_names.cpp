@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "engine/core/FileError.h"
-#include "game/play/MapLocationList.h"
+#include "game/play/hud/MapLocationList.h"
 #include "tools/XMLParser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -9,7 +9,7 @@
 
 #include "engine/core/NativePath.h"
 #include "fuzz/FuzzFile.h"
-#include "quest/MiniGameStateBase.h"
+#include "quest/minigames/MiniGameStateBase.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz/FuzzGameState.h"
-#include "quest/HintSystem.h"
+#include "quest/hints/HintSystem.h"
 #include "quest/QuestGraph.h"
 #include "quest/QuestItem.h"
 

@@ -9,7 +9,7 @@
 #include "engine/core/FileBinary.h"
 #include "engine/core/FileError.h"
 #include "fuzz/FuzzFile.h"
-#include "quest/ProfileScene.h"
+#include "quest/saves/ProfileScene.h"
 
 namespace {
 

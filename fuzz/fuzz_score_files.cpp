@@ -11,7 +11,7 @@
 
 #include "engine/core/FatalError.h"
 #include "fuzz/FuzzFile.h"
-#include "game/play/ScoreManager.h"
+#include "game/play/hud/ScoreManager.h"
 
 namespace {
 

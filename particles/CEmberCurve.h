@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "particles/CArchive.h"
+#include "particles/files/CArchive.h"
 
 namespace EmberParticles {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "particles/CAbstractFile.h"
+#include "particles/files/CAbstractFile.h"
 #include "particles/CEmberAse.h"
 #include "particles/CEmberParticleEmitterPrototype.h"
 #include "particles/CEmberParticleShape.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "particles/CAbstractFile.h"
+#include "particles/files/CAbstractFile.h"
 #include "particles/IEmberFileIO.h"
 
 namespace EmberParticles {

@@ -4,15 +4,15 @@
 #include <cstdlib>
 #include <memory>
 
-#include "particles/CBitmapLoader.h"
+#include "particles/decoders/CBitmapLoader.h"
 #include "particles/CEmberException.h"
 #include "particles/CEmberFile.h"
 #include "particles/CEmberFileIO.h"
 #include "particles/CEmberGraphicsException.h"
 #include "particles/CEmberParticlePool.h"
 #include "particles/CException.h"
-#include "particles/CMemoryFile.h"
-#include "particles/CStdioFile.h"
+#include "particles/files/CMemoryFile.h"
+#include "particles/files/CStdioFile.h"
 
 namespace EmberParticles {
 

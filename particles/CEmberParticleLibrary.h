@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "particles/CAbstractFile.h"
+#include "particles/files/CAbstractFile.h"
 #include "particles/IEmberParticleLibrary.h"
 
 namespace EmberParticles {

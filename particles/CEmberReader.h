@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "particles/CArchive.h"
+#include "particles/files/CArchive.h"
 #include "particles/CEmberColorCurve.h"
 #include "particles/CEmberCurve.h"
 

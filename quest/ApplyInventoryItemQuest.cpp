@@ -1,6 +1,6 @@
 #include "quest/ApplyInventoryItemQuest.h"
 
-#include "quest/HintResult.h"
+#include "quest/hints/HintResult.h"
 #include "quest/QuestLog.h"
 
 namespace Ostrel {

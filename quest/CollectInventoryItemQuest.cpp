@@ -1,6 +1,6 @@
 #include "quest/CollectInventoryItemQuest.h"
 
-#include "quest/HintResult.h"
+#include "quest/hints/HintResult.h"
 
 namespace Ostrel {
 

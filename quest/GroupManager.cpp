@@ -4,7 +4,7 @@
 
 #include "quest/Group.h"
 #include "quest/Item.h"
-#include "quest/ProfileScene.h"
+#include "quest/saves/ProfileScene.h"
 #include "quest/QuestDataFile.h"
 #include "quest/QuestLog.h"
 #include "scene/SceneLayer.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "engine/core/StringUtils.h"
-#include "quest/HintResult.h"
+#include "quest/hints/HintResult.h"
 #include "quest/QuestGraph.h"
 #include "quest/QuestLog.h"
 

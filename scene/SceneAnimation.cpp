@@ -8,7 +8,7 @@
 #include "scene/SceneAnimationDescription.h"
 #include "scene/SceneAnimationState.h"
 #include "scene/SceneLayer.h"
-#include "scene/SceneSubAnimationState.h"
+#include "scene/subanimations/SceneSubAnimationState.h"
 #include "tools/Sprite2D.h"
 
 namespace SceneTools {

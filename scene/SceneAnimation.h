@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "scene/SceneSubAnimation.h"
-#include "scene/SceneSubAnimationFactory.h"
-#include "scene/SceneSubAnimationKinds.h"
+#include "scene/subanimations/SceneSubAnimation.h"
+#include "scene/subanimations/SceneSubAnimationFactory.h"
+#include "scene/subanimations/SceneSubAnimationKinds.h"
 
 namespace GameTools {
 class DataKeeper;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "scene/SceneSubAnimationDescription.h"
+#include "scene/subanimations/SceneSubAnimationDescription.h"
 #include "tools/XMLNode.h"
 
 namespace SceneTools {

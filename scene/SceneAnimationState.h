@@ -3,8 +3,8 @@
 #include <array>
 #include <memory>
 
-#include "scene/SceneSubAnimationKinds.h"
-#include "scene/SceneSubAnimationState.h"
+#include "scene/subanimations/SceneSubAnimationKinds.h"
+#include "scene/subanimations/SceneSubAnimationState.h"
 
 namespace CorvaneEngine {
 class FileBinary;

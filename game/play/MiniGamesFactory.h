@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "quest/MiniGamesFactoryBase.h"
+#include "quest/minigames/MiniGamesFactoryBase.h"
 
 namespace TheGame {
 

@@ -1,7 +1,7 @@
 #include "game/play/PlayGameLogicMaker.h"
 
 #include "game/play/GameLogic.h"
-#include "game/play/HUDManager.h"
+#include "game/play/hud/HUDManager.h"
 #include "game/shell/GameData.h"
 
 namespace TheGame {

@@ -1,6 +1,6 @@
 #include "game/play/ScenePlayerCreator.h"
 
-#include "game/play/EventListenerRegistry.h"
+#include "game/play/script/EventListenerRegistry.h"
 
 namespace TheGame {
 

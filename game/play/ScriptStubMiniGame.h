@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "quest/MiniGameBase.h"
+#include "quest/minigames/MiniGameBase.h"
 
 namespace TheGame::ScriptStubMiniGame {
 

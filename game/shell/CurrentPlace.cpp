@@ -5,7 +5,7 @@
 #include "engine/core/EngineLog.h"
 #include "engine/core/StringUtils.h"
 #include "game/shell/Profile.h"
-#include "quest/ProfileGameState.h"
+#include "quest/saves/ProfileGameState.h"
 
 namespace TheGame {
 namespace {

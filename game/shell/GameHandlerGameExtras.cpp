@@ -21,7 +21,7 @@
 #include "game/shell/Profile.h"
 #include "game/shell/ProfileManager.h"
 #include "game/shell/PuzzlePieceCollector.h"
-#include "quest/ProfileGameState.h"
+#include "quest/saves/ProfileGameState.h"
 #include "scene/SceneLayer.h"
 #include "scene/ScenePlayer.h"
 #include "scene/SceneVariableManager.h"

@@ -15,7 +15,7 @@
 #include "game/shell/LevelManager.h"
 #include "game/shell/Profile.h"
 #include "game/shell/ProfileManager.h"
-#include "quest/ProfileGameState.h"
+#include "quest/saves/ProfileGameState.h"
 #include "scene/SceneLayerContainer.h"
 #include "scene/ScenePlayer.h"
 #include "scene/SceneVariableManager.h"

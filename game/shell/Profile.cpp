@@ -8,7 +8,7 @@
 #include "game/shell/ExtrasPuzzleCollectorState.h"
 #include "game/shell/ExtrasPuzzleState.h"
 #include "game/shell/ScoreState.h"
-#include "quest/AchievementManager.h"
+#include "quest/saves/AchievementManager.h"
 #include "scene/SceneBlockFields.h"
 #include "scene/SceneVariableManager.h"
 

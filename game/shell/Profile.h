@@ -7,7 +7,7 @@
 
 #include "game/shell/DifficultySettings.h"
 #include "game/shell/ExtrasPuzzle.h"
-#include "quest/ProfileHOG.h"
+#include "quest/saves/ProfileHOG.h"
 
 namespace SceneTools {
 class ScenePlayer;

@@ -23,8 +23,8 @@
 #include <thread>
 
 #include "game/shell/Profile.h"
-#include "quest/ProfileGameState.h"
-#include "quest/ProfileScene.h"
+#include "quest/saves/ProfileGameState.h"
+#include "quest/saves/ProfileScene.h"
 #include "scene/SceneVariableManager.h"
 #include "tests/game/PlaceLoopDriver.h"
 #include "tests/game/SavedProfiles.h"

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "engine/gui/GUITextLabel.h"
-#include "game/play/GiveItemPopUpWindow.h"
+#include "game/play/inventory/GiveItemPopUpWindow.h"
 #include "game/shell/GameHandlerGameCredits.h"
-#include "quest/ProfileGameState.h"
-#include "quest/ProfileScene.h"
+#include "quest/saves/ProfileGameState.h"
+#include "quest/saves/ProfileScene.h"
 #include "tests/game/FerryHouseSteps.h"
 #include "tests/game/SavedProfiles.h"
 #include "tools/GUITextTool.h"

@@ -14,7 +14,7 @@
 #include "game/play/GameLogic.h"
 #include "game/play/PlayGameLogicMaker.h"
 #include "game/shell/GameLogicMaker.h"
-#include "quest/ProfileGameState.h"
+#include "quest/saves/ProfileGameState.h"
 #include "tests/game/GameRunWorld.h"
 #include "tests/game/SavedProfiles.h"
 #include "tests/support/ChildProcess.h"

@@ -7,7 +7,7 @@
 #include "authoring/EmberWriter.h"
 #include "particles/CEmberFile.h"
 #include "particles/CEmberParticleEmitterPrototype.h"
-#include "particles/CMemoryFile.h"
+#include "particles/files/CMemoryFile.h"
 #include "particles/CString.h"
 #include "tests/particles/EmberTestSupport.h"
 

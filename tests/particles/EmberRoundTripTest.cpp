@@ -8,7 +8,7 @@
 #include "particles/CEmberException.h"
 #include "particles/CEmberFile.h"
 #include "particles/CEmberParticleEmitter.h"
-#include "particles/CMemoryFile.h"
+#include "particles/files/CMemoryFile.h"
 #include "tests/particles/EmberTestSupport.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "quest/Group.h"
 #include "quest/Item.h"
-#include "quest/ProfileScene.h"
+#include "quest/saves/ProfileScene.h"
 #include "tests/quest/QuestTestSupport.h"
 #include "tools/GUITextTool.h"
 

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "quest/HintSystem.h"
+#include "quest/hints/HintSystem.h"
 #include "quest/QuestGraph.h"
 #include "tests/quest/QuestTestSupport.h"
 

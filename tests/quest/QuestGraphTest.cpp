@@ -10,8 +10,8 @@
 #include "quest/CollectInventoryItemQuest.h"
 #include "quest/CompleteMiniGameQuest.h"
 #include "quest/DialogQuest.h"
-#include "quest/HintResult.h"
-#include "quest/HintSystem.h"
+#include "quest/hints/HintResult.h"
+#include "quest/hints/HintSystem.h"
 #include "quest/QuestItem.h"
 #include "tests/quest/QuestTestSupport.h"
 

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "quest/MiniGameBase.h"
-#include "quest/MiniGamesFactoryBase.h"
-#include "quest/MiniGamesManager.h"
+#include "quest/minigames/MiniGameBase.h"
+#include "quest/minigames/MiniGamesFactoryBase.h"
+#include "quest/minigames/MiniGamesManager.h"
 #include "quest/Subscreen.h"
 #include "quest/SubscreenManager.h"
 #include "scene/SceneLayer.h"

@@ -7,7 +7,7 @@
 #include "engine/core/FileError.h"
 #include "scene/SceneAnimation.h"
 #include "scene/SceneAnimationState.h"
-#include "scene/SceneSubAnimationState.h"
+#include "scene/subanimations/SceneSubAnimationState.h"
 #include "tests/scene/SceneTestBytes.h"
 #include "tests/support/SceneWorld.h"
 

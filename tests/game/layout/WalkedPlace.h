@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "game/play/GameLogic.h"
-#include "game/play/GroupsDisplayList.h"
-#include "game/play/HoCardPairsGameplay.h"
+#include "game/play/lists/GroupsDisplayList.h"
+#include "game/play/cardpairs/HoCardPairsGameplay.h"
 #include "game/play/PlayGameLogicMaker.h"
 
 namespace LayoutCheck {

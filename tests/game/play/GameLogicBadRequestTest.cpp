@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/graphics/ParticleSystem.h"
-#include "game/play/HUDManager.h"
-#include "game/play/ItemFlight.h"
+#include "game/play/hud/HUDManager.h"
+#include "game/play/inventory/ItemFlight.h"
 #include "scene/SceneVariableManager.h"
 #include "tests/game/play/PlaceWorld.h"
 #include "tests/game/play/RequestsProbe.h"

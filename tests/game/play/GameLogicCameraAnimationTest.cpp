@@ -11,7 +11,7 @@
 #include "engine/graphics/AnimationControl.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Model.h"
-#include "game/play/HUDManager.h"
+#include "game/play/hud/HUDManager.h"
 #include "scene/SceneCameraAnimation.h"
 #include "scene/SceneVariableManager.h"
 #include "tests/game/play/PlaceWorld.h"

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "engine/gui/GUIWindow.h"
-#include "game/play/DiaryHUD.h"
-#include "game/play/MapHUD.h"
-#include "game/play/RapidClickPenalty.h"
-#include "game/play/UI.h"
-#include "quest/ProfileGameState.h"
+#include "game/play/hud/DiaryHUD.h"
+#include "game/play/hud/MapHUD.h"
+#include "game/play/hud/RapidClickPenalty.h"
+#include "game/play/hud/UI.h"
+#include "quest/saves/ProfileGameState.h"
 #include "scene/SceneLayerContainer.h"
 #include "scene/ScenePlayer.h"
 #include "scene/SceneSoundManager.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "engine/gui/GUIWindow.h"
-#include "game/play/Dialog.h"
-#include "game/play/HUDManager.h"
+#include "game/play/hud/Dialog.h"
+#include "game/play/hud/HUDManager.h"
 #include "game/shell/GUIGameUI.h"
 #include "scene/SceneVariableManager.h"
 #include "tests/game/play/PlaceWorld.h"

@@ -8,7 +8,7 @@
 
 #include "engine/core/NativePath.h"
 #include "game/shell/Profile.h"
-#include "quest/ProfileGameState.h"
+#include "quest/saves/ProfileGameState.h"
 #include "tests/game/play/PlaceWorld.h"
 #include "tests/support/TempDir.h"
 

@@ -13,7 +13,7 @@
 #include "engine/core/StringUtils.h"
 #include "engine/gui/GUIWindow.h"
 #include "game/play/GameLogic.h"
-#include "quest/ProfileGameState.h"
+#include "quest/saves/ProfileGameState.h"
 #include "scene/ScenePlayer.h"
 #include "tests/game/play/PlaceWorld.h"
 

@@ -12,7 +12,7 @@
 #include "engine/core/FatalError.h"
 #include "engine/core/NativePath.h"
 #include "engine/core/StringUtils.h"
-#include "quest/ProfileGameState.h"
+#include "quest/saves/ProfileGameState.h"
 #include "tests/game/play/PlaceWorld.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "game/shell/GameMainMenu.h"
 #include "game/shell/Profile.h"
 #include "game/shell/ProfileManager.h"
-#include "quest/ProfileGameState.h"
+#include "quest/saves/ProfileGameState.h"
 #include "scene/SceneLayer.h"
 #include "scene/ScenePlayer.h"
 #include "tests/game/shell/JigsawWorld.h"

@@ -15,7 +15,7 @@
 #include "engine/gui/GUIEditBox.h"
 #include "engine/gui/GUITextLabel.h"
 #include "game/shell/LevelManager.h"
-#include "quest/ProfileGameState.h"
+#include "quest/saves/ProfileGameState.h"
 #include "tests/game/shell/MainMenuWorld.h"
 #include "tests/scene/SceneTestWorld.h"
 

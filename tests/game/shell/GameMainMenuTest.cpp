@@ -7,8 +7,8 @@
 
 #include "engine/core/SoundManager.h"
 #include "engine/gui/GUIManager.h"
-#include "quest/HintSystem.h"
-#include "quest/ProfileGameState.h"
+#include "quest/hints/HintSystem.h"
+#include "quest/saves/ProfileGameState.h"
 #include "quest/QuestGraph.h"
 #include "quest/QuestItem.h"
 #include "scene/ScenePlayer.h"

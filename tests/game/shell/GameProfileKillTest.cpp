@@ -16,9 +16,9 @@
 
 #include "game/shell/Profile.h"
 #include "game/shell/ProfileManager.h"
-#include "quest/Achievement.h"
-#include "quest/AchievementManager.h"
-#include "quest/ProfileScene.h"
+#include "quest/saves/Achievement.h"
+#include "quest/saves/AchievementManager.h"
+#include "quest/saves/ProfileScene.h"
 #include "scene/SceneVariableManager.h"
 #include "tests/game/shell/ProfileWorld.h"
 #include "tests/support/ReportingChild.h"

@@ -11,7 +11,7 @@
 #include "game/shell/Profile.h"
 #include "scene/ScenePlayer.h"
 #include "scene/SceneVariableManager.h"
-#include "tests/quest/ProfileTestSupport.h"
+#include "tests/quest/saves/ProfileTestSupport.h"
 #include "tests/scene/ScenePlayerWorld.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "game/shell/Profile.h"
 #include "game/shell/ProfileManager.h"
 #include "game/shell/ScoreState.h"
-#include "quest/AchievementManager.h"
+#include "quest/saves/AchievementManager.h"
 #include "scene/SceneVariableManager.h"
 #include "tests/game/shell/ProfileWorld.h"
 #include "tests/scene/SceneTestBytes.h"

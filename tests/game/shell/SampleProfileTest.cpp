@@ -7,7 +7,7 @@
 #include "engine/core/FileManager.h"
 #include "game/shell/Profile.h"
 #include "game/shell/ProfileManager.h"
-#include "quest/AchievementManager.h"
+#include "quest/saves/AchievementManager.h"
 #include "scene/SceneVariableManager.h"
 #include "tests/framework/TestProfiles.h"
 #include "tests/support/TempDir.h"

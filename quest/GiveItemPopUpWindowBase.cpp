@@ -1,7 +1,0 @@
-#include "quest/GiveItemPopUpWindowBase.h"
-
-namespace Ostrel {
-
-GiveItemPopUpWindowBase::~GiveItemPopUpWindowBase() = default;
-
-}  // namespace Ostrel

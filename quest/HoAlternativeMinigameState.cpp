@@ -1,9 +1,0 @@
-#include "quest/HoAlternativeMinigameState.h"
-
-namespace Ostrel {
-
-void HoAlternativeMinigameState::Save(const std::u16string&) {}
-
-void HoAlternativeMinigameState::Load(const std::u16string&) {}
-
-}  // namespace Ostrel

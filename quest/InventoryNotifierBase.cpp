@@ -1,7 +1,0 @@
-#include "quest/InventoryNotifierBase.h"
-
-namespace Ostrel {
-
-void InventoryNotifierBase::OnItemArrived(InventoryItemRecord&) {}
-
-}  // namespace Ostrel

@@ -1,0 +1,7 @@
+#include "quest/inventory/GiveItemPopUpWindowBase.h"
+
+namespace Ostrel {
+
+GiveItemPopUpWindowBase::~GiveItemPopUpWindowBase() = default;
+
+}  // namespace Ostrel

@@ -1,0 +1,114 @@
+#include "quest/saves/AchievementManager.h"
+
+#include <algorithm>
+
+#include "engine/core/BinaryFields.h"
+#include "engine/core/FileBinary.h"
+#include "quest/saves/ProfileFields.h"
+#include "quest/QuestLog.h"
+
+namespace Ostrel {
+
+namespace {
+
+// One entry of the body as read, applied only once the whole body was read.
+struct Entry {
+    std::string name;
+    bool received = false;
+    int32_t progress = 0;
+    int32_t target = 0;
+    std::vector<std::string> keys;
+};
+
+}  // namespace
+
+AchievementManager::AchievementManager() = default;
+
+AchievementManager::~AchievementManager() = default;
+
+Achievement& AchievementManager::AddAchievement(std::string_view name, int32_t target) {
+    if (Achievement* existing = FindAchievement(name)) {
+        LogQuestError("Achievement '" + std::string(name) + "' is already received!");
+        return *existing;
+    }
+    auto achievement = std::make_unique<Achievement>(std::string(name), target);
+    Achievement& added = *achievement;
+    inOrder_.push_back(&added);
+    byName_.emplace(std::string(name), std::move(achievement));
+    return added;
+}
+
+void AchievementManager::ReceiveAchievement(std::string_view name, std::string_view key) {
+    Achievement* achievement = FindAchievement(name);
+    if (achievement == nullptr) RaiseQuestFatalError("ReceiveAchievement: Cannot find achievement '" + std::string(name) + "'");
+    const std::string keyText(key);
+    if (!keyText.empty() && achievement->HasKey(keyText)) return;
+    if (achievement->target >= 0) achievement->progress = achievement->target;
+    achievement->keys.push_back(keyText);
+    achievement->received = true;
+}
+
+void AchievementManager::IncrementProgress(std::string_view name, std::string_view key) {
+    Achievement* achievement = FindAchievement(name);
+    if (achievement == nullptr) {
+        LogQuestError("Can't find achievement '" + std::string(name) + "' to set progress!");
+        return;
+    }
+    const std::string keyText(key);
+    if (achievement->HasKey(keyText)) return;
+    // Widened: a progress read from a file may already be the largest value.
+    achievement->progress = static_cast<int32_t>(std::min<int64_t>(int64_t{achievement->progress} + 1, achievement->target));
+    achievement->keys.push_back(keyText);
+    if (achievement->progress == achievement->target) achievement->received = true;
+}
+
+void AchievementManager::Save(CorvaneEngine::FileBinary& file) const {
+    for (const Achievement* achievement : inOrder_) {
+        file.WriteShortString(achievement->name);
+        WriteU8(file, achievement->received ? 1 : 0);
+        CorvaneEngine::WriteU32(file, static_cast<uint32_t>(achievement->progress));
+        CorvaneEngine::WriteU32(file, static_cast<uint32_t>(achievement->target));
+        WriteStringList(file, achievement->keys);
+    }
+}
+
+void AchievementManager::Load(CorvaneEngine::FileBinary& file) {
+    std::vector<Entry> entries(inOrder_.size());
+    for (Entry& entry : entries) {
+        file.ReadShortString(entry.name);
+        entry.received = ReadU8(file) != 0;
+        entry.progress = static_cast<int32_t>(CorvaneEngine::ReadU32(file));
+        entry.target = static_cast<int32_t>(CorvaneEngine::ReadU32(file));
+        ReadStringList(file, entry.keys);
+    }
+    for (size_t i = 0; i < entries.size(); ++i) {
+        Achievement& achievement = *inOrder_[i];
+        achievement.name = std::move(entries[i].name);
+        achievement.received = entries[i].received;
+        achievement.progress = entries[i].progress;
+        achievement.target = entries[i].target;
+        if (!entries[i].keys.empty()) achievement.keys = std::move(entries[i].keys);
+    }
+}
+
+std::string AchievementManager::GetStateText() const {
+    std::string text;
+    for (const Achievement* achievement : inOrder_) {
+        if (achievement != inOrder_.front()) text += '|';
+        if (achievement->received) {
+            text += "unlocked";
+        } else if (achievement->target < 0 || achievement->progress == 0) {
+            text += "locked";
+        } else {
+            text += std::to_string(achievement->progress) + "/" + std::to_string(achievement->target);
+        }
+    }
+    return text;
+}
+
+Achievement* AchievementManager::FindAchievement(std::string_view name) const {
+    const auto found = byName_.find(name);
+    return found == byName_.end() ? nullptr : found->second.get();
+}
+
+}  // namespace Ostrel
