@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/EngineSettings.h"
+#include "framework/FrameworkFwd.h"
 
 #include <chrono>
 #include <cstdint>
@@ -36,10 +37,6 @@ namespace GameFramework {
 // The game's constructor runs this constructor and then calls Init itself, so that the
 // virtual calls made by Init reach the game's overrides.
 //
-class GameHandlerBase;
-class GameLogicBase;
-class LevelManagerBase;
-class ProfileManagerBase;
 
 class GameBase {
 public:

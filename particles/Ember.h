@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "scene/SceneEffectBase.h"
+#include "scene/SceneFwd.h"
 
 namespace CorvaneEngine {
 class GUIWindow;
@@ -19,11 +20,6 @@ class IEmberParticleEmitter;
 }  // namespace EmberParticles
 
 namespace SceneTools {
-
-class EmberDevice;
-class EmberLibrary;
-class SceneLayer;
-class SceneVariableManager;
 
 // The scene-layer effect "ember": plays the first emitter of an effect file on the layer
 // while the layer is shown, enabled and not transparent, in slices of at most 0.02 s, and

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/XMLNode.h"
+#include "quest/QuestFwd.h"
 
 namespace CorvaneEngine {
 class FileBinary;
@@ -18,14 +19,6 @@ class SceneVariableManager;
 }
 
 namespace Ostrel {
-
-class QuestItem;
-class CollectInventoryItemQuest;
-class ApplyInventoryItemQuest;
-class DialogQuest;
-class ConditionQuest;
-class ClickQuest;
-class CompleteMiniGameQuest;
 
 // Every task of one gameplay: the quests of the quest file (and, for the alternative
 // graph, of the specialty file), indexed by name, scene, collected item and kind, with

@@ -8,6 +8,7 @@
 #include "scene/subanimations/SceneSubAnimation.h"
 #include "scene/subanimations/SceneSubAnimationFactory.h"
 #include "scene/subanimations/SceneSubAnimationKinds.h"
+#include "scene/SceneFwd.h"
 
 namespace GameTools {
 class DataKeeper;
@@ -17,12 +18,6 @@ class GUITextTool;
 }
 
 namespace SceneTools {
-
-class SceneAnimationDescription;
-class SceneAnimationState;
-class SceneLayer;
-class SceneLayerContainer;
-class SceneVariableManager;
 
 // The sub-animations of one layer, one slot per kind: the kinds 0 to 9 on every layer, a
 // widget kind only when the layer's control is of its widget type. The window kind and the

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/XMLNode.h"
+#include "scene/SceneFwd.h"
 
 namespace CorvaneEngine {
 class GUIWindow;
@@ -17,12 +18,6 @@ class Sprite2D;
 }  // namespace GameTools
 
 namespace SceneTools {
-
-class SceneAnimation;
-class SceneAnimationContainer;
-class SceneEventManager;
-class SceneLayerContainer;
-class SceneLayerState;
 
 // One node of a scene's layer tree. It owns a sprite built from its element (whose GUI
 // control is the layer's window) and the layer's sub-animations; it carries a clock for

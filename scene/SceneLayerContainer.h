@@ -11,6 +11,7 @@
 
 #include "engine/core/Vector2.h"
 #include "scene/SceneLayer.h"
+#include "scene/SceneFwd.h"
 
 namespace CorvaneEngine {
 class Camera;
@@ -25,12 +26,6 @@ class GUITextTool;
 }
 
 namespace SceneTools {
-
-class SceneAnimationContainer;
-class SceneEventManager;
-class SceneLayerContainerState;
-class ScenePlayer;
-class SceneVariableManager;
 
 // A scene's layer tree: builds the layers from the "layers" section with one GUI depth step
 // per element (plus each element's extra height), owns them, finds them by path or name,

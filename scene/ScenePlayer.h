@@ -8,6 +8,7 @@
 
 #include "scene/IScriptOwner.h"
 #include "tools/XMLNode.h"
+#include "scene/SceneFwd.h"
 
 namespace CorvaneEngine {
 class GUIWindow;
@@ -22,20 +23,6 @@ class GUITextTool;
 }
 
 namespace SceneTools {
-
-class SceneAnimationContainer;
-class SceneEffectsFactoryBase;
-class SceneEffectsManager;
-class SceneEvent;
-class SceneEventManager;
-class SceneLayer;
-class SceneLayerContainer;
-class ScenePlayerCreatorBase;
-class SceneScriptManager;
-class SceneSoundManager;
-class SceneState;
-class SceneTimerManager;
-class SceneVariableManager;
 
 // One scene: a screen, a place, a close-up, a mini-game or a dialog. Construction loads the
 // scene file completely (layers, named animations, event maps, effects, the list of hosted

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scene/SceneFwd.h"
+
 #include <string>
 #include <string_view>
 
@@ -16,11 +18,6 @@ class GUITextTool;
 }
 
 namespace SceneTools {
-
-class SceneEffectsFactoryBase;
-class SceneEventManager;
-class ScenePlayer;
-class SceneVariableManager;
 
 // Makes scene players with the game's shared objects (resources, texts, sounds, one
 // variable store), loads their scripts with the game's script initialiser, and tells an

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scene/SceneFwd.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,11 +11,6 @@ class GUIWindow;
 }
 
 namespace SceneTools {
-
-class SceneEffectsFactoryBase;
-class SceneEventManager;
-class ScenePlayer;
-class ScenePlayerCreatorBase;
 
 // Several scene players run in lock-step as one scene: they share one event manager, and
 // the group (not the members) runs their timers and scripts, each pass over all members

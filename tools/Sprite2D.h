@@ -11,22 +11,10 @@
 #include "engine/core/Vector2.h"
 #include "tools/SpriteDescription.h"
 #include "tools/XMLNode.h"
-
-namespace CorvaneEngine {
-class AnimationControl;
-class ClipRegion;
-class FileBinary;
-class GUIWindow;
-class Model;
-class ShaderDescriptor;
-}  // namespace CorvaneEngine
+#include "engine/core/EngineFwd.h"
+#include "tools/ToolsFwd.h"
 
 namespace GameTools {
-
-class DataKeeper;
-class TexturePack;
-struct TexturePackLayer;
-class VideoPlayer;
 
 // A picture placed in the GUI: one GUI control (a plain window or a widget) with what the GUI
 // lacks: texture-pack frame animation with per-pixel hit masks, per-frame movement tracks,

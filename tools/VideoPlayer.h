@@ -7,13 +7,7 @@
 #include <vector>
 
 #include "engine/core/Vector2.h"
-
-namespace CorvaneEngine {
-class GUIWindow;
-class Image;
-class Texture2D;
-struct Timer;
-}  // namespace CorvaneEngine
+#include "engine/core/EngineFwd.h"
 
 namespace GameTools {
 

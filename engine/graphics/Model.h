@@ -10,19 +10,9 @@
 #include "engine/core/Transform.h"
 #include "engine/core/Vector3.h"
 #include "engine/graphics/SkinnedVertex.h"
+#include "engine/core/EngineFwd.h"
 
 namespace CorvaneEngine {
-
-class AnimationControl;
-class Camera;
-class ClipRegion;
-class IndexBuffer;
-class Model;
-class Shader;
-class ShaderDescriptor;
-class Skeleton;
-class VertexBuffer;
-struct ModelFileData;
 
 // Draws a model in place of its own buffers (particle effects put one on the model that
 // carries them); gets the model and the context set with it.

@@ -6,13 +6,9 @@
 
 #include "engine/core/GlobalPointerHolder.h"
 #include "engine/core/ObjectManager.h"
+#include "engine/core/EngineFwd.h"
 
 namespace CorvaneEngine {
-
-class Camera;
-class Model;
-class ShaderDescriptor;
-struct Vector3;
 
 // Owns the registered models; once a frame updates all of them, sorts the drawable ones into
 // two render lists (the first drawn nearest first, the second farthest first, after it) and

@@ -5,6 +5,7 @@
 #include "engine/core/GlobalPointerHolder.h"
 #include "engine/core/Matrix4.h"
 #include "engine/graphics/AdapterInfo.h"
+#include "engine/core/EngineFwd.h"
 
 #include <cstdint>
 #include <memory>
@@ -12,14 +13,6 @@
 #include <vector>
 
 namespace CorvaneEngine {
-
-class Camera;
-class Image;
-class IndexBuffer;
-class Light;
-class StageTexture;
-class Texture2D;
-class VertexBuffer;
 
 // The engine's only way to the graphics device. It keeps the device's life-cycle flags and
 // capabilities and a cache of every device state: the setters compare the new value with the

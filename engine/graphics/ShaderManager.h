@@ -8,13 +8,9 @@
 #include <vector>
 
 #include "engine/core/GlobalPointerHolder.h"
+#include "engine/core/EngineFwd.h"
 
 namespace CorvaneEngine {
-
-class Shader;
-class ShaderDescriptor;
-class ShaderTexturesManager;
-class TextureManager;
 
 // Makes shaders from material descriptions and files them under a key made from their
 // stages, so that shaders naming the same files share their textures. Owns the texture

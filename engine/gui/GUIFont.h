@@ -2,6 +2,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/gui/GUIGlyph.h"
+#include "engine/core/EngineFwd.h"
 
 #include <cstdint>
 #include <map>
@@ -11,13 +12,6 @@
 #include <vector>
 
 namespace CorvaneEngine {
-
-class Camera;
-class FileBinary;
-class Model;
-class Shader;
-class ShaderDescriptor;
-class VertexBuffer;
 
 // A bitmap font: a material whose texture holds the glyph images, and the glyph table,
 // kerning and values read from a ".fnt" file (magic "CVFNT"). Made and deleted by the font

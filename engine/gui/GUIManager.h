@@ -13,17 +13,13 @@
 #include "engine/gui/GUITextLabel.h"
 #include "engine/gui/GUITextLabelGroupManager.h"
 #include "engine/gui/GUIWindow.h"
+#include "engine/core/EngineFwd.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace CorvaneEngine {
-
-class Camera;
-class ClipRegion;
-class Model;
-class ShaderDescriptor;
 
 // The engine's retained-mode GUI. It owns every widget (in one list per widget class), the
 // orthographic GUI camera they are drawn with, the GUI sound manager, a root window with

@@ -3,6 +3,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/Transform.h"
 #include "engine/gui/GUIWindow.h"
+#include "engine/core/EngineFwd.h"
 
 #include <cstdint>
 #include <memory>
@@ -10,11 +11,6 @@
 #include <vector>
 
 namespace CorvaneEngine {
-
-class GUIFont;
-class GUIFontManager;
-class GUITextLabelGroupManager;
-struct GUIGlyph;
 
 // A window that shows a wide text in bitmap fonts. The text may carry style rules as mark-up,
 // "{rule" parameters "}{" text "}", with the parameters font(name), color(r g b a),

@@ -3,16 +3,12 @@
 #include "engine/core/Color.h"
 #include "engine/core/Matrix4.h"
 #include "engine/core/Vector2.h"
+#include "engine/core/EngineFwd.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace CorvaneEngine {
-
-class Camera;
-class ClipRegion;
-class Model;
-class ShaderDescriptor;
 
 // The base of every widget and the node of the GUI tree: a position relative to the parent,
 // a size, an optional visual (a model it owns), a depth that follows the parent's, own and

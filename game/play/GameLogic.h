@@ -11,6 +11,9 @@
 #include "engine/core/Timer.h"
 #include "engine/core/Vector2.h"
 #include "game/shell/PlaceGameLogic.h"
+#include "quest/QuestFwd.h"
+#include "scene/SceneFwd.h"
+#include "game/shell/GameFwd.h"
 
 namespace CorvaneEngine {
 class Camera;
@@ -27,61 +30,8 @@ class SoundLibrary;
 namespace GUITools {
 class GUITextTool;
 }
-namespace Ostrel {
-class AchievementManager;
-class DropZone;
-class Group;
-class InventoryItemInfo;
-class Item;
-class GlintManager;
-class GroupManager;
-class HiddenObjectsHintManager;
-class HintSystem;
-class HoAlternativeMinigame;
-class LocationInfo;
-class MiniGameBase;
-class MiniGamesManager;
-class ProfileGameState;
-class ProfileScene;
-class RapidClickManager;
-class Subscreen;
-class SubscreenManager;
-struct ProfileInventoryState;
-}  // namespace Ostrel
-namespace SceneTools {
-class SceneCameraAnimation;
-class SceneEffectsFactoryBase;
-class SceneEventManager;
-class SceneLayer;
-class ScenePlayer;
-class ScenePlayersGroup;
-class SceneVariableManager;
-}  // namespace SceneTools
 
 namespace TheGame {
-
-class EventListenerRegistry;
-class FoundItemFly;
-class GameData;
-class GameLogicData;
-class GameLogicVariableManager;
-class GroupsDisplayList;
-class GUIGameCursor;
-class GUIGameUI;
-class HUDManager;
-class InventorySubscreenManager;
-class ItemFlight;
-class LevelManager;
-class LuaScenePlayer;
-class LuaScriptInitialiser;
-class MiniGamesFactory;
-class MusicManager;
-class Profile;
-class ScenePlayerCreator;
-class VideoManager;
-struct GameLogicParts;
-class Inventory;
-struct ScoreItem;
 
 // Frees a found-item flight; the flights' own source defines it.
 struct FoundItemFlyDeleter {

@@ -3,22 +3,13 @@
 #include <memory>
 
 #include "framework/GameBase.h"
+#include "game/shell/GameFwd.h"
 
 namespace SceneTools {
 class SceneVariableManager;
 }
 
 namespace TheGame {
-
-class GameData;
-class GameHandlerGameExtras;
-class GameLogicData;
-class GameMainMenu;
-class GUIGameCursor;
-class GUIGameUI;
-class HUDManagerBase;
-class LevelManager;
-class MusicManager;
 
 // The game object: it loads every game-wide resource into its registry, keeps the shared
 // variable store of the interface and main-menu scenes (with the build constants) and the

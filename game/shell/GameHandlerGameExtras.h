@@ -7,13 +7,8 @@
 #include <vector>
 
 #include "framework/GameHandlerBase.h"
-
-namespace CorvaneEngine {
-class GUICheckBox;
-class GUITextLabel;
-class GUIWindow;
-class Sound;
-}  // namespace CorvaneEngine
+#include "engine/core/EngineFwd.h"
+#include "game/shell/GameFwd.h"
 
 namespace GameTools {
 class DataKeeper;
@@ -29,13 +24,6 @@ class ScenePlayer;
 }
 
 namespace TheGame {
-
-class ExtrasPuzzle;
-class GameExtrasExports;
-class GameMainMenu;
-class GUIGameCursor;
-class Profile;
-class ProfileManager;
 
 // The extras window of the main menu: the handler counts the collected puzzle pieces for
 // the puzzle button, plays the music tracks of "data\audio\music\ho_playlist", opens and

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "framework/GameHandlerGameLogicBase.h"
+#include "game/shell/GameFwd.h"
 
 namespace GameFramework {
 class GameLogicBase;
@@ -22,18 +23,6 @@ class SceneVariableManager;
 }
 
 namespace TheGame {
-
-class GameData;
-class GameLogicData;
-class GameMainMenu;
-class GUIGameCursor;
-class GUIGameUI;
-class HUDManagerBase;
-class LevelManager;
-class MusicManager;
-class PlaceGameLogic;
-class Profile;
-class ProfileManager;
 
 // The level screen: on the scripts' requests it creates the logic of the profile's current
 // place (and the HUD, once until the player returns to the menu) through the installed

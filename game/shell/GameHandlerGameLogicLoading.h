@@ -3,13 +3,9 @@
 #include <string>
 
 #include "framework/GameHandlerLoadingBase.h"
+#include "game/shell/GameFwd.h"
 
 namespace TheGame {
-
-class GameLogicData;
-class GameMainMenu;
-class LevelManager;
-class ProfileManager;
 
 // The loading screen's work: on "can_load" in "_engine_loading_game_logic_data_state" it
 // replaces the game's level data by a new registry with the resource lists of the current

@@ -4,25 +4,14 @@
 #include <vector>
 
 #include "framework/GameHandlerProfilesBase.h"
-
-namespace CorvaneEngine {
-class GUIButton;
-class GUIEditBox;
-class GUIScrollArea;
-class GUITextLabel;
-class GUIWindow;
-}  // namespace CorvaneEngine
+#include "engine/core/EngineFwd.h"
+#include "game/shell/GameFwd.h"
 
 namespace GUITools {
 class GUITextTool;
 }
 
 namespace TheGame {
-
-class GameMainMenu;
-class LevelManager;
-class Profile;
-class ProfileManager;
 
 // The profile windows of the main-menu scene: the welcome window (the first player's
 // name), the create-profile window, the delete-profile window and the scrolled profile

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/shell/GameFwd.h"
+
 #include <memory>
 
 namespace CorvaneEngine {
@@ -21,16 +23,6 @@ class GUITextTool;
 }  // namespace GUITools
 
 namespace TheGame {
-
-class GameData;
-class GameLogicData;
-class GUIGameCursor;
-class GUIGameUI;
-class HUDManagerBase;
-class LevelManager;
-class MusicManager;
-class PlaceGameLogic;
-class Profile;
 
 // Everything the HUD and a place's game logic are made with. The game-logic screen fills it
 // for each request; the pointers are not owned.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quest/QuestFwd.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,12 +12,6 @@ class SceneVariableManager;
 }
 
 namespace Ostrel {
-
-class LocationNode;
-class NavigationGraph;
-class QuestGraph;
-class QuestItem;
-struct HintResult;
 
 struct HintSystemSettings {
     const SceneTools::SceneVariableManager* variables = nullptr;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Vector2.h"
+#include "quest/QuestFwd.h"
 
 namespace CorvaneEngine {
 class GUIWindow;
@@ -15,11 +16,6 @@ class DataKeeper;
 }
 
 namespace Ostrel {
-
-class GiveItemPopUpWindowBase;
-class InventoryItem;
-class InventoryItemInfo;
-struct InventoryItemRecord;
 
 // One flight of a newly received item (or piece) into its slot, with a particle trail:
 // from a point of the scene (fade in, fly, fade out) or out of the give-item pop-up (wait

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quest/QuestFwd.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -17,14 +19,6 @@ class SceneVariableManager;
 }
 
 namespace Ostrel {
-
-class HintSystem;
-class HoAlternativeMinigame;
-class HoAlternativeMinigameState;
-class MiniGameBase;
-class MiniGameStateBase;
-class ProfileScene;
-class SubscreenManagerState;
 
 // The inventory as a gameplay keeps it: one entry per item held, and the bar's value and flag.
 struct ProfileInventoryEntry {

@@ -6,6 +6,8 @@
 #include "engine/graphics/ShaderDescriptor.h"
 #include "game/shell/DifficultySettings.h"
 #include "game/shell/HUDManagerBase.h"
+#include "quest/QuestFwd.h"
+#include "game/shell/GameFwd.h"
 
 namespace CorvaneEngine {
 class GUITextLabel;
@@ -19,31 +21,11 @@ class Sprite2D;
 namespace GUITools {
 class GUITextTool;
 }
-namespace Ostrel {
-class CommentManager;
-class DiaryHUD;
-class HintSystem;
-class MapHUD;
-struct ProfileInventoryState;
-}  // namespace Ostrel
 namespace SceneTools {
 class SceneVariableManager;
 }
 
 namespace TheGame {
-
-class BonusPlateList;
-class CompassHintSystem;
-class Dialog;
-class GUIGameCursor;
-class GUIGameUI;
-class HintArrowsManager;
-class Inventory;
-class Profile;
-class PuzzlePieceCollector;
-class ScoreManager;
-class UI;
-class VideoManager;
 
 // Everything drawn over a level: the interface panel, the inventory bar, the diary and the
 // map, dialogs and comments, hint arrows, the score objects and a full-screen fade sprite,

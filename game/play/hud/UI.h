@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Vector2.h"
+#include "game/shell/GameFwd.h"
 
 namespace CorvaneEngine {
 class GUIWindow;
@@ -23,13 +24,6 @@ class SceneVariableManager;
 }  // namespace SceneTools
 
 namespace TheGame {
-
-class CommentBox;
-class GroupsDisplayList;
-class HintRunes;
-class MiniGameDescription;
-class PopupItemsManager;
-class RapidClickPenalty;
 
 // The in-game interface panel: the scene "data\ingame_ui\ui.xml" with its left and right
 // parts (the hidden-object list, the hint or skip button, the diary and map buttons) that

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "quest/SubscreenSet.h"
+#include "scene/SceneFwd.h"
 
 namespace CorvaneEngine {
 class GUIWindow;
@@ -20,13 +21,6 @@ class GUITextTool;
 namespace Ostrel {
 class SubscreenManagerState;
 }
-namespace SceneTools {
-class SceneEventManager;
-class ScenePlayer;
-class ScenePlayerCreatorBase;
-class ScenePlayersGroup;
-class SceneVariableManager;
-}  // namespace SceneTools
 
 namespace TheGame {
 

@@ -4,17 +4,12 @@
 #include <vector>
 
 #include "engine/core/Vector2.h"
+#include "tools/ToolsFwd.h"
 
 namespace CorvaneEngine {
 class GUIWindow;
 class ParticleSystem;
 }  // namespace CorvaneEngine
-namespace GameTools {
-class DataKeeper;
-class SoundLibrary;
-class Spline;
-class Sprite2D;
-}  // namespace GameTools
 namespace Ostrel {
 class Group;
 }

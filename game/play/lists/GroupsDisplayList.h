@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Vector2.h"
+#include "scene/SceneFwd.h"
 
 namespace CorvaneEngine {
 class GUITextLabel;
@@ -22,12 +23,6 @@ namespace Ostrel {
 class Group;
 class GroupManager;
 }  // namespace Ostrel
-namespace SceneTools {
-class SceneEventManager;
-class SceneLayer;
-class ScenePlayer;
-class SceneVariableManager;
-}  // namespace SceneTools
 
 namespace TheGame {
 
