@@ -322,7 +322,7 @@ constexpr Area kList{885, 695, 300, 73};
 struct Point {
     int x, y;
 };
-constexpr Point kBegin{683, 306}, kDifficulty{683, 283}, kCasual{683, 397}, kNewGame{683, 423};
+constexpr Point kBegin{683, 306}, kDifficulty{543, 452}, kCasual{683, 397}, kNewGame{543, 308};
 constexpr Point kFirstList[] = {{960, 184}, {1214, 204}, {104, 214}, {764, 194}};
 
 TEST(RealWindow, APlayerMakesAProfileAndFindsTheFirstListThenEscapeAndCloseEndWithExitCodeOne) {
