@@ -43,7 +43,8 @@ constexpr char kTrack[] = "track";
 
 const CorvaneEngine::Color kActiveRowColour{1.0f, 0.79f, 0.0f, 1.0f};
 const CorvaneEngine::Color kHoveredRowColour{0.88f, 0.12f, 0.0f, 1.0f};
-const CorvaneEngine::Color kRowColour{0.4f, 0.0f, 0.0f, 0.6f};
+// Opaque: a see-through title would take on the row behind it and lose its contrast.
+const CorvaneEngine::Color kRowColour{0.4f, 0.0f, 0.0f, 1.0f};
 
 std::string RowPath(size_t row) {
     char digits[8];

@@ -313,7 +313,7 @@ private:
 // buttons, the difficulty window's question, and the place's lower right with the list, and the list itself.
 constexpr Area kWelcomeTop{433, 234, 500, 120};
 constexpr Area kWelcomeName{466, 356, 42, 30};
-constexpr Area kMainMenu{503, 244, 360, 410};
+constexpr Area kMainMenu{710, 300, 240, 300};  // the right column, clear of the pointer
 constexpr Area kDifficultyQuestion{540, 285, 290, 35};
 constexpr Area kPlaceLowerRight{805, 440, 561, 328};
 constexpr Area kList{885, 695, 300, 73};
@@ -322,7 +322,7 @@ constexpr Area kList{885, 695, 300, 73};
 struct Point {
     int x, y;
 };
-constexpr Point kBegin{683, 306}, kDifficulty{683, 283}, kCasual{683, 397}, kNewGame{683, 423};
+constexpr Point kBegin{683, 306}, kDifficulty{543, 316}, kCasual{683, 397}, kNewGame{543, 460};
 constexpr Point kFirstList[] = {{960, 184}, {1214, 204}, {104, 214}, {764, 194}};
 
 TEST(RealWindow, APlayerMakesAProfileAndFindsTheFirstListThenEscapeAndCloseEndWithExitCodeOne) {

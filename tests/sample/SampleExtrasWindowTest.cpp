@@ -68,7 +68,7 @@ TEST_F(SampleExtrasWindowTest, TheExtrasWindowOpensTheJigsawAndAPlacedPieceReach
     EXPECT_EQ(dynamic_cast<CorvaneEngine::GUITextLabel&>(*menu_->FindLayerWindow(
                                                              TheGame::GameHandlerGameExtras::kPuzzleTitleLayer))
                   .GetText(),
-              u"Moor PuzzlePieces found: 3 of 35");
+              u"Moor Puzzle\nPieces found: 3 of 35");
     EXPECT_EQ(extras_->GetTrackSounds().size(), 3u);
     EXPECT_EQ(extras_->GetCurrentTrack(), 0);
     EXPECT_EQ(dynamic_cast<CorvaneEngine::GUITextLabel&>(

@@ -349,7 +349,8 @@ TEST_F(GameHandlerProfilesTest, TheListShowsTheActiveProfileFirstTitlesEveryRowA
     EXPECT_FALSE(rows[2]->enabled);  // beyond the profile count
     Frame();  // the tracked list colours its titles
     EXPECT_FLOAT_EQ(titles[0]->GetBaseRule()->color.g, 0.79f);
-    EXPECT_FLOAT_EQ(titles[1]->GetBaseRule()->color.a, 0.6f);
+    EXPECT_FLOAT_EQ(titles[1]->GetBaseRule()->color.r, 0.4f);
+    EXPECT_FLOAT_EQ(titles[1]->GetBaseRule()->color.a, 1.0f);  // opaque, whatever row lies behind it
 
     // Row 1 lies at (500, 200)..(700, 240) in GUI units: client y = 599 - GUI y.
     world_.world.Input().MouseMotion(550, 380);

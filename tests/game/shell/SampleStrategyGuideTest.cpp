@@ -41,7 +41,7 @@ TEST(SampleStrategyGuideTest, TwoChaptersWhoseScreenshotsLieBesideTheGuide) {
             }
         }
     }
-    EXPECT_EQ(screenshots, 3u);
+    EXPECT_EQ(screenshots, 4u);
 }
 
 }  // namespace
