@@ -74,8 +74,10 @@ BitmapFont::BitmapFont(const GlyphRasteriser& face, const std::vector<char16_t>&
         if (code != u' ' && face.HasCharacter(code)) drawn.push_back({code, face.Render(code)});
     }
     if (drawn.empty()) throw std::runtime_error("the face has none of the font's characters");
-    if (multiFrame) OnePicturePerGlyph(drawn);
-    else PackIntoOnePicture(drawn);
+    if (multiFrame)
+        OnePicturePerGlyph(drawn);
+    else
+        PackIntoOnePicture(drawn);
     for (const Drawn& first : drawn) {
         for (const Drawn& second : drawn) {
             if (const int32_t value = face.Kerning(first.code, second.code); value != 0)
@@ -155,7 +157,8 @@ void BitmapFont::WriteTo(const std::filesystem::path& folder) const {
     for (const Picture& picture : pictures_) {
         std::vector<uint8_t> bytes;
         if (!picture.image->EncodePNG(bytes)) throw std::runtime_error(picture.fileName + ": the PNG encoder failed");
-        WriteFile(folder / picture.fileName, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        WriteFile(folder / picture.fileName,
+                  std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
     char parameters[128];
     std::snprintf(parameters, sizeof parameters, "<font size=\"%g\" space=\"%g\"/>\n", size_, space_);

@@ -10,7 +10,6 @@ using DescriptionWriter = void (*)(const std::filesystem::path& description, con
 // The main of a program called as `program DESCRIPTION.xml OUTPUT`: a wrong argument count
 // prints the usage ("usage: <program> DESCRIPTION.xml <outputUsage>") and gives 2, an error
 // while writing is printed as "<program>: <what>" and gives 1; 0 when the output was written.
-int RunDescriptionProgram(int argc, char** argv, const char* program, const char* outputUsage,
-                          DescriptionWriter write);
+int RunDescriptionProgram(int argc, char** argv, const char* program, const char* outputUsage, DescriptionWriter write);
 
 }  // namespace Authoring

@@ -19,19 +19,53 @@ namespace {
 using Values = DescriptionValues;
 
 constexpr const char* kEmitterCurves[] = {
-    "life_factor",   "rate_factor",  "opacity_factor",    "spin_factor",    "mesh_spin_factor",
-    "speed_factor",  "weight_factor", "spare_factor",     "zoom",           "tint_amount",
-    "size_factor",   "turbulence_factor", "emission_angle", "angle_spread", "shape_angle",
-    "shape_width",   "shape_height", "force_factor",      "orbit_factor",   "pull_factor"};
+    "life_factor",  "rate_factor",       "opacity_factor", "spin_factor",  "mesh_spin_factor",
+    "speed_factor", "weight_factor",     "spare_factor",   "zoom",         "tint_amount",
+    "size_factor",  "turbulence_factor", "emission_angle", "angle_spread", "shape_angle",
+    "shape_width",  "shape_height",      "force_factor",   "orbit_factor", "pull_factor"};
 
-constexpr const char* kLayerCurves[] = {
-    "life", "emission_rate", "opacity", "spare", "spin", "mesh_spin", "speed", "size", "height", "weight",
-    "turbulence", "force_weight", "elevation_from", "elevation_to", "orbit", "pull", "life_variation",
-    "size_variation", "height_variation", "rate_variation", "speed_variation", "spare_variation",
-    "force_weight_variation", "opacity_variation", "turbulence_variation", "orbit_variation", "pull_variation",
-    "weight_variation", "spin_variation", "mesh_spin_variation", "size_over_life", "height_over_life",
-    "speed_over_life", "spin_over_life", "mesh_spin_over_life", "turbulence_over_life", "force_weight_over_life",
-    "weight_over_life", "spare_over_life", "opacity_over_life", "orbit_over_life", "pull_over_life"};
+constexpr const char* kLayerCurves[] = {"life",
+                                        "emission_rate",
+                                        "opacity",
+                                        "spare",
+                                        "spin",
+                                        "mesh_spin",
+                                        "speed",
+                                        "size",
+                                        "height",
+                                        "weight",
+                                        "turbulence",
+                                        "force_weight",
+                                        "elevation_from",
+                                        "elevation_to",
+                                        "orbit",
+                                        "pull",
+                                        "life_variation",
+                                        "size_variation",
+                                        "height_variation",
+                                        "rate_variation",
+                                        "speed_variation",
+                                        "spare_variation",
+                                        "force_weight_variation",
+                                        "opacity_variation",
+                                        "turbulence_variation",
+                                        "orbit_variation",
+                                        "pull_variation",
+                                        "weight_variation",
+                                        "spin_variation",
+                                        "mesh_spin_variation",
+                                        "size_over_life",
+                                        "height_over_life",
+                                        "speed_over_life",
+                                        "spin_over_life",
+                                        "mesh_spin_over_life",
+                                        "turbulence_over_life",
+                                        "force_weight_over_life",
+                                        "weight_over_life",
+                                        "spare_over_life",
+                                        "opacity_over_life",
+                                        "orbit_over_life",
+                                        "pull_over_life"};
 
 int32_t Int(const pugi::xml_node& node, const char* name, int32_t fallback) {
     const float value = Values::Number(node, name, static_cast<float>(fallback));
@@ -155,8 +189,10 @@ EmberShape ReadShape(const pugi::xml_node& node, const std::filesystem::path& fo
 EmberEmitter ReadEmitter(const pugi::xml_node& node);
 
 int32_t LayerFlags(const pugi::xml_node& node) {
-    const std::pair<const char*, int32_t> flags[] = {{"single_burst", 1},      {"unlimited_life", 2},
-                                                     {"random_spin_sign", 4},  {"random_orbit_sign", 16},
+    const std::pair<const char*, int32_t> flags[] = {{"single_burst", 1},
+                                                     {"unlimited_life", 2},
+                                                     {"random_spin_sign", 4},
+                                                     {"random_orbit_sign", 16},
                                                      {"separate_height", 32}};
     int32_t value = 0;
     for (const auto& [name, bit] : flags) {
@@ -177,7 +213,8 @@ EmberLayer ReadLayer(const pugi::xml_node& node) {
     layer.flags = LayerFlags(node);
     if (const pugi::xml_node gradient = node.child("gradient")) {
         layer.gradient.keys.clear();
-        for (const auto& key : Values::Groups(gradient, 5)) layer.gradient.keys.push_back({key[0], key[1], key[2], key[3], key[4]});
+        for (const auto& key : Values::Groups(gradient, 5))
+            layer.gradient.keys.push_back({key[0], key[1], key[2], key[3], key[4]});
         layer.gradient.repeat = Int(gradient, "repeat", 1);
         layer.gradient.random = Switch(gradient, "random", false);
     }

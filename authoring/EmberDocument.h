@@ -109,7 +109,8 @@ struct EmberLayer {
     int32_t directionAngle = 0;
     bool flipHorizontally = false;
     bool flipVertically = false;
-    int32_t flags = 0;  // bit 0 single burst, 1 unlimited life, 2 random spin sign, 4 random orbit sign, 5 separate height
+    int32_t flags =
+        0;  // bit 0 single burst, 1 unlimited life, 2 random spin sign, 4 random orbit sign, 5 separate height
     EmberGradient gradient;
     EmberCurves curves;
     float followEmitter = 0.0f;

@@ -65,7 +65,8 @@ RasterisedGlyph GlyphRasteriser::Render(char32_t code) const {
     glyph.coverage.resize(static_cast<size_t>(glyph.width) * glyph.rows);
     for (uint32_t row = 0; row < glyph.rows; ++row) {
         const unsigned char* source = slot->bitmap.buffer + static_cast<ptrdiff_t>(row) * slot->bitmap.pitch;
-        for (uint32_t x = 0; x < glyph.width; ++x) glyph.coverage[static_cast<size_t>(row) * glyph.width + x] = source[x];
+        for (uint32_t x = 0; x < glyph.width; ++x)
+            glyph.coverage[static_cast<size_t>(row) * glyph.width + x] = source[x];
     }
     return glyph;
 }

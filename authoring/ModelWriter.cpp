@@ -55,7 +55,8 @@ void PutSkinnedVertices(ByteWriter& out, const ModelFileData& model) {
         out.F32(model.textureCoordinates[2 * i]);
         out.F32(model.textureCoordinates[2 * i + 1]);
         out.U16(vertex.influenceCount);
-        const uint16_t written = std::min<uint16_t>(vertex.influenceCount, CorvaneEngine::SkinnedVertex::kMaxInfluences);
+        const uint16_t written =
+            std::min<uint16_t>(vertex.influenceCount, CorvaneEngine::SkinnedVertex::kMaxInfluences);
         for (uint16_t k = 0; k < written; ++k) {
             const auto& influence = vertex.influences[k];
             out.U16(influence.bone);
@@ -120,8 +121,8 @@ ModelFileData ModelWriter::Quad(float x0, float y0, float x1, float y1, float z,
     return model;
 }
 
-ModelFileData ModelWriter::MorphQuad(float x0, float y0, float x1, float y1, uint32_t frameCount, float dx,
-                                     float dy, float speed) {
+ModelFileData ModelWriter::MorphQuad(float x0, float y0, float x1, float y1, uint32_t frameCount, float dx, float dy,
+                                     float speed) {
     ModelFileData model = Quad(x0, y0, x1, y1, 0.0f, false);
     model.flags = ModelFileData::kMorph;
     model.frameCount = frameCount;

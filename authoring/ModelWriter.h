@@ -23,8 +23,8 @@ public:
     // four indices or a list of six.
     static CorvaneEngine::ModelFileData Quad(float x0, float y0, float x1, float y1, float z, bool list);
     // A quad whose frames move its corners: frame f is the quad offset by f × (dx, dy).
-    static CorvaneEngine::ModelFileData MorphQuad(float x0, float y0, float x1, float y1, uint32_t frameCount,
-                                                  float dx, float dy, float speed);
+    static CorvaneEngine::ModelFileData MorphQuad(float x0, float y0, float x1, float y1, uint32_t frameCount, float dx,
+                                                  float dy, float speed);
 };
 
 }  // namespace Authoring

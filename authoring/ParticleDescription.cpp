@@ -35,7 +35,8 @@ void ReadSwitch(const pugi::xml_node& node, const char* name, bool& on, float& v
 
 void ParticleDescription::Read(const pugi::xml_node& particles, Parameters& parameters,
                                CorvaneEngine::ShaderDescriptor& material) {
-    if (std::string(particles.name()) != "particles") throw std::runtime_error("the description's root is not <particles>");
+    if (std::string(particles.name()) != "particles")
+        throw std::runtime_error("the description's root is not <particles>");
     const std::string texture = particles.attribute("texture").value();
     if (texture.empty()) Values::Fail(particles, "attribute texture is missing");
     const bool additive = Values::Choice(particles, "blend", {"alpha", "add"}, 0) == 1;
@@ -50,7 +51,8 @@ void ParticleDescription::Read(const pugi::xml_node& particles, Parameters& para
     ReadSwitch(particles, "floor", parameters.floorOn, parameters.floorHeight);
     ReadSwitch(particles, "stop_speed", parameters.stopKill, parameters.minimumSpeedFactor);
     parameters.bounceFactor = Values::Number(particles, "bounce", parameters.bounceFactor);
-    parameters.smoothKeys = Values::Choice(particles, "keys", {"smooth", "stepped"}, parameters.smoothKeys ? 0 : 1) == 0;
+    parameters.smoothKeys =
+        Values::Choice(particles, "keys", {"smooth", "stepped"}, parameters.smoothKeys ? 0 : 1) == 0;
     parameters.emissionMode = static_cast<uint32_t>(Values::Choice(particles, "mode", {"emitter", "box"}, 0));
     if (const pugi::xml_attribute box = particles.attribute("box"); !box.empty()) {
         pugi::xml_document scratch;
@@ -68,8 +70,9 @@ void ParticleDescription::Read(const pugi::xml_node& particles, Parameters& para
     ReadKeys(particles, "life_spread", 1, parameters.lifeSpread, scalar);
     ReadKeys(particles, "direction", 3, parameters.direction, vector);
     ReadKeys(particles, "direction_spread", 3, parameters.directionSpread, vector);
-    ReadKeys(particles, "colour", 4, parameters.colour,
-             [](const std::vector<float>& v) { return CorvaneEngine::Color{v[0], v[1], v[2], v[3]}; });
+    ReadKeys(particles, "colour", 4, parameters.colour, [](const std::vector<float>& v) {
+        return CorvaneEngine::Color{v[0], v[1], v[2], v[3]};
+    });
     ReadKeys(particles, "size", 1, parameters.size, scalar);
     ReadKeys(particles, "speed", 1, parameters.speed, scalar);
     ReadKeys(particles, "speed_spread", 1, parameters.speedSpread, scalar);

@@ -56,8 +56,8 @@ public:
         int used = 0;
         bool good = text.size() == 7 && std::sscanf(text.c_str(), "#%2x%2x%2x%n", &r, &g, &b, &used) == 3 && used == 7;
         if (!good) {
-            good = text.size() == 9 &&
-                   std::sscanf(text.c_str(), "#%2x%2x%2x%2x%n", &r, &g, &b, &a, &used) == 4 && used == 9;
+            good = text.size() == 9 && std::sscanf(text.c_str(), "#%2x%2x%2x%2x%n", &r, &g, &b, &a, &used) == 4 &&
+                   used == 9;
         }
         if (!good) Fail(std::string("attribute ") + name + " is not a colour (#rrggbb or #rrggbbaa)");
         Rgba colour{r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
@@ -179,16 +179,17 @@ void Noise(Canvas& canvas, const Element& e) {
     const ValueNoise noise(e.Seed());
     const float scale = std::max(1.0f, e.Number("scale", 40.0f));
     const float amount = e.Number("amount", 0.1f);
-    canvas.ForEachPixel(0, e.Top(), static_cast<float>(canvas.Width()), e.Bottom(), [&](int x, int y, float px, float py) {
-        const float n = noise.Fractal(px / scale, py / scale, 4);
-        canvas.Atop(x, y, Scaled(canvas.Get(x, y), 1.0f + amount * (2.0f * n - 1.0f)), 1.0f);
-    });
+    canvas.ForEachPixel(0, e.Top(), static_cast<float>(canvas.Width()), e.Bottom(),
+                        [&](int x, int y, float px, float py) {
+                            const float n = noise.Fractal(px / scale, py / scale, 4);
+                            canvas.Atop(x, y, Scaled(canvas.Get(x, y), 1.0f + amount * (2.0f * n - 1.0f)), 1.0f);
+                        });
 }
 
 void Ellipse(Canvas& canvas, const Element& e) {
     const Rgba top = e.Colour();
-    PaintEllipse(canvas, e, e.Required("x"), e.Required("y"), e.Required("rx"), e.Required("ry"), e.Number("angle", 0.0f),
-                 top, e.Colour("color2", top), e.Soft());
+    PaintEllipse(canvas, e, e.Required("x"), e.Required("y"), e.Required("rx"), e.Required("ry"),
+                 e.Number("angle", 0.0f), top, e.Colour("color2", top), e.Soft());
 }
 
 // A rectangle centred on (x, y), turned by `angle` degrees, with rounded corners.
@@ -396,8 +397,8 @@ using Painter = void (*)(Canvas&, const Element&);
 
 Painter FindPainter(const std::string& name) {
     static const std::pair<const char*, Painter> kPainters[] = {
-        {"gradient", Gradient}, {"clouds", Clouds},   {"noise", Noise}, {"ellipse", Ellipse},
-        {"rect", Rect},         {"polygon", Polygon}, {"ridge", Ridge}, {"blobs", Blobs},
+        {"gradient", Gradient}, {"clouds", Clouds},   {"noise", Noise},       {"ellipse", Ellipse},
+        {"rect", Rect},         {"polygon", Polygon}, {"ridge", Ridge},       {"blobs", Blobs},
         {"glow", Glow},         {"strokes", Strokes}, {"vignette", Vignette}, {"grain", Grain}};
     for (const auto& [painterName, painter] : kPainters) {
         if (name == painterName) return painter;
@@ -421,8 +422,8 @@ Size PaintedArea(const pugi::xml_node& picture, Size whole) {
     if (attribute.empty()) return whole;
     const std::string text = attribute.value();
     int width = 0, height = 0, used = 0;
-    const bool read = std::sscanf(text.c_str(), "%d %d%n", &width, &height, &used) == 2 &&
-                      static_cast<size_t>(used) == text.size();
+    const bool read =
+        std::sscanf(text.c_str(), "%d %d%n", &width, &height, &used) == 2 && static_cast<size_t>(used) == text.size();
     if (!read || width <= 0 || height <= 0 || static_cast<uint32_t>(width) > whole.width ||
         static_cast<uint32_t>(height) > whole.height) {
         throw std::runtime_error("<picture>: area must be two whole numbers from 1 to the width and the height");

@@ -318,7 +318,8 @@ void ApplyReverb(PcmBuffer& sound, const pugi::xml_node& node) {
         std::vector<float> dry(frames), wetSignal(frames, 0.0f);
         for (size_t i = 0; i < frames; ++i) dry[i] = sound.samples[i * sound.channels + channel];
         for (float milliseconds : kCombMilliseconds) {
-            std::vector<float> line(static_cast<size_t>((milliseconds * size * 2.0f + spread) * sound.rate / 1000.0f) + 1);
+            std::vector<float> line(static_cast<size_t>((milliseconds * size * 2.0f + spread) * sound.rate / 1000.0f) +
+                                    1);
             float damped = 0.0f;
             for (size_t i = 0; i < frames; ++i) {
                 const size_t at = i % line.size();

@@ -16,7 +16,8 @@ std::vector<float> Numbers(const pugi::xml_node& node, const char* name, size_t 
     pugi::xml_document scratch;
     scratch.append_child(node.name()).text().set(node.attribute(name).value());
     const auto groups = Values::Groups(scratch.first_child(), count);
-    if (groups.size() != 1) Values::Fail(node, std::string("attribute ") + name + " needs " + std::to_string(count) + " numbers");
+    if (groups.size() != 1)
+        Values::Fail(node, std::string("attribute ") + name + " needs " + std::to_string(count) + " numbers");
     return groups[0];
 }
 
@@ -24,7 +25,8 @@ std::vector<float> Numbers(const pugi::xml_node& node, const char* name, size_t 
 
 void TexturePackDescription::Read(const pugi::xml_node& pack, std::vector<TexturePackWriter::NamedLayer>& layers,
                                   CorvaneEngine::ShaderDescriptor& material) {
-    if (std::string(pack.name()) != "texture_pack") throw std::runtime_error("the description's root is not <texture_pack>");
+    if (std::string(pack.name()) != "texture_pack")
+        throw std::runtime_error("the description's root is not <texture_pack>");
     const std::string pages = pack.attribute("pages").value();
     if (pages.empty()) Values::Fail(pack, "attribute pages is missing");
     const uint32_t pageCount = Values::Count(pack, "page_count", 1);

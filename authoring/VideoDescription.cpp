@@ -55,7 +55,11 @@ VideoDescription::VideoDescription(const pugi::xml_node& video) {
         element.y = DescriptionValues::Number(child, "y", 0);
         element.toX = DescriptionValues::Number(child, "to_x", element.x);
         element.toY = DescriptionValues::Number(child, "to_y", element.y);
-        element.size = DescriptionValues::Number(child, element.kind == "disc" ? "radius" : element.kind == "frame_number" ? "cell" : "size", 16);
+        element.size = DescriptionValues::Number(child,
+                                                 element.kind == "disc"           ? "radius"
+                                                 : element.kind == "frame_number" ? "cell"
+                                                                                  : "size",
+                                                 16);
         if (const pugi::xml_attribute colour = child.attribute("color")) {
             Colour& c = element.colour;
             if (std::sscanf(colour.value(), "%f %f %f %f", &c.r, &c.g, &c.b, &c.a) < 3) {
@@ -102,7 +106,7 @@ void VideoDescription::PaintLantern(const Element& lantern, uint32_t index, std:
     const Colour glass{0.95f, 0.78f, 0.42f, 0.55f};
     for (int y = static_cast<int>(top); y < static_cast<int>(top + s); ++y) {
         for (int x = static_cast<int>(cx - s / 2); x < static_cast<int>(cx + s / 2); ++x) {
-            const float u = (static_cast<float>(x) + 0.5f - cx) / s;  // -0.5 .. 0.5
+            const float u = (static_cast<float>(x) + 0.5f - cx) / s;   // -0.5 .. 0.5
             const float v = (static_cast<float>(y) + 0.5f - top) / s;  // 0 .. 1
             // Halo around the glass, fading with the flicker.
             const float glow = std::max(0.0f, 1.0f - std::hypot(u, (v - 0.55f) * 0.8f) / 0.5f);
@@ -144,8 +148,7 @@ void VideoDescription::PaintFrameNumber(const Element& number, uint32_t index, s
     }
 }
 
-uint32_t VideoDescription::ReadFrameNumber(const uint8_t* luma, int32_t stride, uint32_t x, uint32_t y,
-                                           uint32_t cell) {
+uint32_t VideoDescription::ReadFrameNumber(const uint8_t* luma, int32_t stride, uint32_t x, uint32_t y, uint32_t cell) {
     uint32_t value = 0;
     for (uint32_t bit = 0; bit < 8; ++bit) {
         const uint32_t cx = x + bit * cell + cell / 2;
@@ -161,7 +164,8 @@ void VideoDescription::Paint(uint32_t index, std::vector<Colour>& pixels) const 
     for (const Element& element : elements_) {
         if (element.kind == "fill") {
             for (uint32_t y = 0; y < height_; ++y) {
-                for (uint32_t x = 0; x < width_; ++x) Over(pixels, static_cast<int>(x), static_cast<int>(y), element.colour, 1.0f);
+                for (uint32_t x = 0; x < width_; ++x)
+                    Over(pixels, static_cast<int>(x), static_cast<int>(y), element.colour, 1.0f);
             }
         } else if (element.kind == "disc") {
             PaintDisc(element, progress, pixels);

@@ -20,9 +20,9 @@ namespace Authoring {
 //     <frame_number x="" y="" cell=""/>              the frame's number in eight cells
 //   </video>
 // Coordinates are pixels from the top left; colours straight components from 0 to 1.
-// "colour" encodes the painted colours (straight, black where nothing is painted); "alpha" their opacity as grey (luma 16 + 219 a /
-// 255); "packed" both side by side in a frame twice as wide. The frame number is written
-// as eight cells from the lowest bit on, a set bit white and a clear one black.
+// "colour" encodes the painted colours (straight, black where nothing is painted); "alpha" their opacity as grey (luma
+// 16 + 219 a / 255); "packed" both side by side in a frame twice as wide. The frame number is written as eight cells
+// from the lowest bit on, a set bit white and a clear one black.
 class VideoDescription {
 public:
     // An encoded video and its seek table.

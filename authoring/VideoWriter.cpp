@@ -13,8 +13,7 @@ YCbCrFrame::YCbCrFrame(uint32_t frameWidth, uint32_t frameHeight)
       cb(static_cast<size_t>(frameWidth / 2) * (frameHeight / 2), 128),
       cr(static_cast<size_t>(frameWidth / 2) * (frameHeight / 2), 128) {}
 
-VideoWriter::VideoWriter(uint32_t width, uint32_t height, uint32_t framesPerSecond, uint32_t keyInterval,
-                         int quality)
+VideoWriter::VideoWriter(uint32_t width, uint32_t height, uint32_t framesPerSecond, uint32_t keyInterval, int quality)
     : framesPerSecond_(framesPerSecond) {
     if (width == 0 || height == 0 || width % 16 != 0 || height % 16 != 0 || framesPerSecond == 0 || keyInterval == 0) {
         throw std::runtime_error("video sizes must be multiples of 16, rates and key intervals above 0");

@@ -17,8 +17,8 @@ class Encoder {
 public:
     Encoder(const PcmBuffer& sound, float quality) {
         vorbis_info_init(&info_);
-        if (vorbis_encode_init_vbr(&info_, static_cast<long>(sound.channels), static_cast<long>(sound.rate),
-                                   quality) != 0) {
+        if (vorbis_encode_init_vbr(&info_, static_cast<long>(sound.channels), static_cast<long>(sound.rate), quality) !=
+            0) {
             vorbis_info_clear(&info_);
             throw std::invalid_argument("libvorbisenc refused the channels, rate or quality");
         }
@@ -44,7 +44,8 @@ public:
             const size_t count = std::min(kBlockFrames, frames - first);
             float** buffer = vorbis_analysis_buffer(&dsp_, static_cast<int>(count));
             for (size_t i = 0; i < count; ++i) {
-                for (uint32_t c = 0; c < sound.channels; ++c) buffer[c][i] = sound.samples[(first + i) * sound.channels + c];
+                for (uint32_t c = 0; c < sound.channels; ++c)
+                    buffer[c][i] = sound.samples[(first + i) * sound.channels + c];
             }
             vorbis_analysis_wrote(&dsp_, static_cast<int>(count));
             Drain();

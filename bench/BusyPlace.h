@@ -2,9 +2,9 @@
 
 // A busy hidden-object place written into a copy of the sample's install folder, as loose
 // files that win over the pack: the level list starts the main game in "busy_hall", whose
-// scene (in its camera's units, the GUI's 1366 x 768) has an opaque full-screen backdrop, four full-screen alpha layers and 120 object
-// layers (every third with a looping glitter) in one list of twelve groups of ten; the list
-// panel shows twelve titles, the inventory knows ten items and the navigation graph the place. The pictures are the device
+// scene (in its camera's units, the GUI's 1366 x 768) has an opaque full-screen backdrop, four full-screen alpha layers
+// and 120 object layers (every third with a looping glitter) in one list of twelve groups of ten; the list panel shows
+// twelve titles, the inventory knows ten items and the navigation graph the place. The pictures are the device
 // benchmark's own pixels, so both draw the same texels.
 
 #include <cstdint>
@@ -218,7 +218,8 @@ private:
     }
 
     static std::string Level() {
-        return std::string("\n    <level place=\"") + kPlace + "\" scene_folder=\"" + kPlace + "\" scene_file=\"" + kPlace +
+        return std::string("\n    <level place=\"") + kPlace + "\" scene_folder=\"" + kPlace + "\" scene_file=\"" +
+               kPlace +
                R"(.xml" item_groups_file="item_groups.xml"
            playlist="moor_gate">
       <resources>

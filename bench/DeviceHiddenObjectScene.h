@@ -62,7 +62,8 @@ struct Pictures {
         std::vector<uint32_t> out(straight.size());
         for (size_t i = 0; i < straight.size(); ++i) {
             uint32_t a = straight[i] >> 24, p = a << 24;
-            for (int shift = 0; shift < 24; shift += 8) p |= ((((straight[i] >> shift) & 255) * a + 127) / 255) << shift;
+            for (int shift = 0; shift < 24; shift += 8)
+                p |= ((((straight[i] >> shift) & 255) * a + 127) / 255) << shift;
             out[i] = p;
         }
         return out;
@@ -174,8 +175,8 @@ private:
     // Binds a texture with the transform that maps a unit quad onto the top-left w x h texels.
     void Use(const std::shared_ptr<DeviceTexture>& texture, float texW, float texH, float w, float h) {
         device_->SetTexture(0, texture);
-        device_->SetTransform(TextureTransformOf(0), {w / texW, 0, 0, 0, 0, h / texH, 0, 0, 0.5f / texW,
-                                                      0.5f / texH, 1, 0, 0, 0, 0, 1});
+        device_->SetTransform(TextureTransformOf(0),
+                              {w / texW, 0, 0, 0, 0, h / texH, 0, 0, 0.5f / texW, 0.5f / texH, 1, 0, 0, 0, 0, 1});
     }
 
     void Blend(bool on, BlendFactor source, BlendFactor destination) {
@@ -235,15 +236,16 @@ private:
 };
 
 // The device's loops named by the run's argument.
-inline SimdLevel SimdOf(const benchmark::State& state) {
-    return static_cast<SimdLevel>(state.range(0));
-}
+inline SimdLevel SimdOf(const benchmark::State& state) { return static_cast<SimdLevel>(state.range(0)); }
 
 inline const char* SimdName(SimdLevel level) {
     switch (level) {
-    case SimdLevel::Sse2: return "sse2";
-    case SimdLevel::Avx2: return "avx2";
-    case SimdLevel::Avx512: return "avx512";
+        case SimdLevel::Sse2:
+            return "sse2";
+        case SimdLevel::Avx2:
+            return "avx2";
+        case SimdLevel::Avx512:
+            return "avx512";
     }
     return "?";
 }
@@ -271,7 +273,8 @@ inline void BM_Device_D_HiddenObjectFrame(benchmark::State& state) {
         scene.End();
         benchmark::DoNotOptimize(scene.Device().BackBufferPixels());
     }
-    Report(state, &scene.Device(), kWidth * kHeight * 5.0 + kSprites * 96 * 96 + kGlyphs * 16 * 24 + kParticles * 1024.0);
+    Report(state, &scene.Device(),
+           kWidth * kHeight * 5.0 + kSprites * 96 * 96 + kGlyphs * 16 * 24 + kParticles * 1024.0);
 }
 
 }  // namespace BenchDevice

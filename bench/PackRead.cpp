@@ -60,7 +60,7 @@ Data& TheData() {
 void ReadEverything(benchmark::State& state, const char* install) {
     Data& data = TheData();
     FileManager::Instance(new FileManager(FromNativePath((data.root / install).string()),
-                                         FromNativePath((data.root / "user").string()), true));
+                                          FromNativePath((data.root / "user").string()), true));
     FileManager& files = *FileManager::Instance();
     std::vector<unsigned char> buffer(kFileSize);
     for (auto _ : state) {

@@ -28,9 +28,12 @@ namespace {
 // animations, variables and a script.
 const std::string& SceneXml() {
     static const std::string xml = [] {
-        std::string out = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<scene name=\"hall\" size=\"1366 768\" music=\"hall_theme\">\n";
+        std::string out =
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<scene name=\"hall\" size=\"1366 768\" "
+            "music=\"hall_theme\">\n";
         out += "  <resources>\n";
-        for (int i = 0; i < 200; ++i) out += "    <file file_name=\"data\\scenes\\hall\\res_" + std::to_string(i) + ".xml\"/>\n";
+        for (int i = 0; i < 200; ++i)
+            out += "    <file file_name=\"data\\scenes\\hall\\res_" + std::to_string(i) + ".xml\"/>\n";
         out += "  </resources>\n  <layers>\n";
         for (int i = 0; out.size() < 1000000; ++i) {
             const std::string n = std::to_string(i);
@@ -58,8 +61,8 @@ struct SceneFolder {
         folder = (std::filesystem::temp_directory_path() / "corvane-bench-XXXXXX").string();
         if (mkdtemp(folder.data()) == nullptr) std::abort();
         std::ofstream(folder + "/hall.xml", std::ios::binary) << SceneXml();
-        CorvaneEngine::FileManager::Instance(new CorvaneEngine::FileManager(CorvaneEngine::FromNativePath(folder),
-                                                                            CorvaneEngine::FromNativePath(folder + "/user"), false));
+        CorvaneEngine::FileManager::Instance(new CorvaneEngine::FileManager(
+            CorvaneEngine::FromNativePath(folder), CorvaneEngine::FromNativePath(folder + "/user"), false));
         file = CorvaneEngine::FromNativePath(folder + "/hall.xml");
     }
     ~SceneFolder() { std::filesystem::remove_all(folder); }
@@ -124,9 +127,9 @@ void XmlEngineTreeVsPugixml(benchmark::State& state) {
     double load = 1e9, fromMemory = 1e9, pugixml = 1e9;
     for (auto _ : state) {
         load = std::min(load, Seconds([&] { benchmark::DoNotOptimize(parser.ParseDiskFile(path).get()); }));
-        fromMemory = std::min(fromMemory, Seconds([&] {
-                                  benchmark::DoNotOptimize(parser.ParseMemory(xml.data(), xml.size(), u"hall.xml").get());
-                              }));
+        fromMemory = std::min(
+            fromMemory,
+            Seconds([&] { benchmark::DoNotOptimize(parser.ParseMemory(xml.data(), xml.size(), u"hall.xml").get()); }));
         pugixml = std::min(pugixml, Seconds([&] {
                                pugi::xml_document document;
                                benchmark::DoNotOptimize(document.load_buffer(xml.data(), xml.size()));

@@ -40,9 +40,9 @@ constexpr int kFreshEngineLoads = 5;
 
 void LoadTheTenLists() {
     TheGame::GameData data;
-    for (const char* list : {"data\\ui\\game_ui_resources_loaded.xml", "data\\cursors\\resources.xml",
-                             "data\\ingame_ui\\resources.xml", "data\\inventory\\resources.xml",
-                             "data\\diary\\resources.xml", "data\\map\\resources.xml"}) {
+    for (const char* list :
+         {"data\\ui\\game_ui_resources_loaded.xml", "data\\cursors\\resources.xml", "data\\ingame_ui\\resources.xml",
+          "data\\inventory\\resources.xml", "data\\diary\\resources.xml", "data\\map\\resources.xml"}) {
         data.LoadFromFile(list, true);
     }
     for (const char* list : {"data\\scenes\\common\\resources.xml", "data\\scenes\\common\\resources_subscreens.xml",

@@ -94,7 +94,9 @@ public:
 
     void DrawSprites(float side) {
         device_->SetTexture(0, sprite_);
-        for (int i = 0; i < kSprites; ++i) Quad(static_cast<float>((i * 67) % (kWidth - 256)), static_cast<float>((i * 37) % (kHeight - 256)), side, side, 1, 1);
+        for (int i = 0; i < kSprites; ++i)
+            Quad(static_cast<float>((i * 67) % (kWidth - 256)), static_cast<float>((i * 37) % (kHeight - 256)), side,
+                 side, 1, 1);
     }
 
     void Frame(const auto& draw) {

@@ -44,8 +44,8 @@
 #include "engine/graphics/RenderSystem_D3D8.h"
 #include "engine/graphics/ShaderManager.h"
 #include "engine/graphics/SoftwareGraphicsDevice.h"
-#include "engine/graphics/VertexBuffer.h"
 #include "engine/graphics/Vertex.h"
+#include "engine/graphics/VertexBuffer.h"
 #include "particles/CEmberFile.h"
 #include "particles/CEmberParticleEmitter.h"
 #include "particles/CEmberParticleLayer.h"
@@ -400,7 +400,8 @@ void DeviceWholePixels(benchmark::State& state) {
     const int quads = int(places.size());
     SceneTools::EmberVertexBuffer all(quads * 4, CEmberParticleLibrary::kScreenVertexSize,
                                       CEmberParticleLibrary::kScreenVertexFormat);
-    auto* vertices = reinterpret_cast<CorvaneEngine::ColoredVertex*>(all.GetEngineVertices()->Lock(0, uint32_t(quads) * 4));
+    auto* vertices =
+        reinterpret_cast<CorvaneEngine::ColoredVertex*>(all.GetEngineVertices()->Lock(0, uint32_t(quads) * 4));
     for (const auto& [x, y] : places) {
         // Engine x runs with the pixel columns, engine y up from the bottom; corners on whole
         // units put the texel centres on the pixel centres. Corners in the engine's order:
@@ -413,14 +414,15 @@ void DeviceWholePixels(benchmark::State& state) {
         *vertices++ = {right, bottom, 0, 0, 0, 1, 0xFFFFFFFFu, 1, 1};
     }
     all.GetEngineVertices()->Unlock();
-    dense.emitter->Render();  // leaves the dot's shader as the current texture
+    dense.emitter->Render();           // leaves the dot's shader as the current texture
     constexpr uint32_t kBlendOne = 1;  // the render system's code for a factor of one
     for (auto _ : state) {
         DrawFrame([&] {
             CorvaneEngine::RenderSystem& renderSystem = *CorvaneEngine::RenderSystem::Instance();
             renderSystem.SetAlphaBlend(true);
             renderSystem.SetBlend(kBlendOne, kBlendOne);
-            renderSystem.DrawIndexedPrimitive(false, all.GetEngineIndices(), all.GetEngineVertices(), uint32_t(quads) * 2);
+            renderSystem.DrawIndexedPrimitive(false, all.GetEngineIndices(), all.GetEngineVertices(),
+                                              uint32_t(quads) * 2);
         });
     }
     state.counters["quads"] = quads;
@@ -510,7 +512,8 @@ std::vector<PixmanQuad> PixmanQuads(const CorvaneEngine::ColoredVertex* vertices
             bottom = std::min(bottom, corner[i].y);
         }
         quad.box = {std::max(0, int(std::floor(left))), std::max(0, int(std::floor(kScreenHeight - top))),
-                    std::min(kScreenWidth, int(std::ceil(right))), std::min(kScreenHeight, int(std::ceil(kScreenHeight - bottom)))};
+                    std::min(kScreenWidth, int(std::ceil(right))),
+                    std::min(kScreenHeight, int(std::ceil(kScreenHeight - bottom)))};
         if (quad.box.x1 >= quad.box.x2 || quad.box.y1 >= quad.box.y2) continue;
         quad.color = Premultiplied(corner[0].color);
         made.push_back(quad);

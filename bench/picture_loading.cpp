@@ -4,10 +4,10 @@
 // memory.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,9 +64,9 @@ struct Pictures {
         folder = std::filesystem::temp_directory_path() / ("corvane-bench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder / "bench");
         CorvaneEngine::MessageManager::Instance(new CorvaneEngine::MessageManager(u"Bench", u"", false, false, u""));
-        CorvaneEngine::FileManager::Instance(new CorvaneEngine::FileManager(
-            CorvaneEngine::FromNativePath(folder.string()), CorvaneEngine::FromNativePath((folder / "user").string()),
-            false));
+        CorvaneEngine::FileManager::Instance(
+            new CorvaneEngine::FileManager(CorvaneEngine::FromNativePath(folder.string()),
+                                           CorvaneEngine::FromNativePath((folder / "user").string()), false));
         CorvaneEngine::Image picture;
         MakePicture(picture);
         picture.EncodePNG(png);
@@ -115,7 +115,9 @@ void EngineDecode(benchmark::State& state, const std::vector<uint8_t>& bytes, Re
 }
 
 void BM_EnginePngDecode(benchmark::State& state) { EngineDecode(state, Files().png, &CorvaneEngine::Image::ReadPNG); }
-void BM_EngineJpegDecode(benchmark::State& state) { EngineDecode(state, Files().jpeg, &CorvaneEngine::Image::ReadJPEG); }
+void BM_EngineJpegDecode(benchmark::State& state) {
+    EngineDecode(state, Files().jpeg, &CorvaneEngine::Image::ReadJPEG);
+}
 
 // libpng's simplified reader: the same file to RGB in memory.
 void BM_LibpngDecode(benchmark::State& state) {

@@ -43,20 +43,20 @@
 #include "engine/graphics/RenderSystem.h"
 #include "engine/gui/GUIWindow.h"
 #include "game/play/GameLogic.h"
-#include "game/play/hud/HUDManager.h"
-#include "game/play/inventory/Inventory.h"
 #include "game/play/PlayGameLogicMaker.h"
 #include "game/play/Sparkles.h"
+#include "game/play/hud/HUDManager.h"
+#include "game/play/inventory/Inventory.h"
 #include "game/shell/Game.h"
 #include "game/shell/GameLoader.h"
 #include "game/shell/GameLogicMaker.h"
 #include "game/shell/GameMainMenu.h"
 #include "particles/CEmberRandom.h"
+#include "particles/Ember.h"
 #include "platform/system/ManualClock.h"
 #include "platform/system/Utf8.h"
 #include "platform/window/EventInjector.h"
 #include "platform/window/Window.h"
-#include "particles/Ember.h"
 #include "scene/SceneEffectsManager.h"
 #include "scene/ScenePlayer.h"
 #include "scene/SceneVariableManager.h"
@@ -108,7 +108,8 @@ public:
         if (phase == 0 && clicks_ < BusyPlace::kItems) {
             // The game matches the pointer's GUI units against the layers' own units.
             const int item = BusyPlace::ClickedItem(clicks_++);
-            MoveTo(BusyPlace::ItemX(item) + BusyPlace::kItemWidth / 2, BusyPlace::ItemY(item) + BusyPlace::kItemHeight / 2);
+            MoveTo(BusyPlace::ItemX(item) + BusyPlace::kItemWidth / 2,
+                   BusyPlace::ItemY(item) + BusyPlace::kItemHeight / 2);
         } else if (phase == 1) {
             input_->MouseButton(SDL_BUTTON_LEFT, true, pointerX_, pointerY_);
         } else if (phase == 2) {
@@ -218,7 +219,8 @@ private:
     void MoveTo(float x, float y) {
         const Platform::WindowSize client = ClientSize();
         pointerX_ = static_cast<int32_t>(std::lround(x * static_cast<float>(client.width) / kGameWidth));
-        pointerY_ = static_cast<int32_t>(std::lround((kGameHeight - y) * static_cast<float>(client.height) / kGameHeight));
+        pointerY_ =
+            static_cast<int32_t>(std::lround((kGameHeight - y) * static_cast<float>(client.height) / kGameHeight));
         input_->MouseMotion(pointerX_, pointerY_);
     }
 

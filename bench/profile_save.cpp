@@ -123,7 +123,8 @@ struct PlainFiles {
             const std::string target = (folder.path / name).string();
             const std::string temporary = target + ".tmp";
             const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || ::fsync(fd) != 0) {
+            if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+                ::fsync(fd) != 0) {
                 std::abort();
             }
             ::close(fd);
@@ -185,8 +186,9 @@ public:
                     load, read);
         if (write > 0 && read > 0) {
             const double both = (save + load) / (write + read);
-            std::printf("save / plain write %.2fx, load / plain read %.2fx, save and load / plain %.2fx (goal 1.5x: %s)\n",
-                        save / write, load / read, both, both <= 1.5 ? "met" : "missed");
+            std::printf(
+                "save / plain write %.2fx, load / plain read %.2fx, save and load / plain %.2fx (goal 1.5x: %s)\n",
+                save / write, load / read, both, both <= 1.5 ? "met" : "missed");
         }
     }
 };

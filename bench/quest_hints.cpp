@@ -24,11 +24,11 @@
 
 #include "engine/core/FileManager.h"
 #include "engine/core/NativePath.h"
-#include "quest/hints/HintResult.h"
-#include "quest/hints/HintSystem.h"
 #include "quest/NavigationGraph.h"
 #include "quest/QuestGraph.h"
 #include "quest/QuestItem.h"
+#include "quest/hints/HintResult.h"
+#include "quest/hints/HintSystem.h"
 #include "scene/SceneVariableManager.h"
 
 namespace {
@@ -44,10 +44,12 @@ std::string Rung(int i, int side) { return (side == 0 ? "a" : "b") + std::to_str
 std::string ChainQuests() {
     std::string xml = "<q final_quest=\"final\">";
     for (int i = 0; i < kChain; ++i) {
-        xml += "<" + Location(i) + "><q" + std::to_string(i) + " type=\"click\" click_layer=\"c" + std::to_string(i) + "\"/>";
+        xml += "<" + Location(i) + "><q" + std::to_string(i) + " type=\"click\" click_layer=\"c" + std::to_string(i) +
+               "\"/>";
         if (i == kChain / 2) {
-            xml += "<lever type=\"condition\" condition=\"lever='1'\" highlight_layer=\"lever\" "
-                   "inactive_for_current_scene_search=\"1\"/>";
+            xml +=
+                "<lever type=\"condition\" condition=\"lever='1'\" highlight_layer=\"lever\" "
+                "inactive_for_current_scene_search=\"1\"/>";
         }
         if (i == kChain - 1) xml += "<final type=\"click\" click_layer=\"final\"/>";
         xml += "</" + Location(i) + ">";
@@ -177,7 +179,8 @@ int PlainNearestHint(const PlainGraph& graph, int start) {
     return path.back();
 }
 
-void PlainAllPaths(const PlainGraph& graph, int at, int target, std::vector<int>& path, std::vector<std::vector<int>>& paths) {
+void PlainAllPaths(const PlainGraph& graph, int at, int target, std::vector<int>& path,
+                   std::vector<std::vector<int>>& paths) {
     path.push_back(at);
     if (at == target) {
         paths.push_back(path);
@@ -215,7 +218,8 @@ PlainGraph PlainLadder() {
     graph.next[0] = {1, 2};
     for (int i = 0; i < kRungs; ++i) {
         for (int side = 0; side < 2; ++side) {
-            graph.next[1 + 2 * i + side] = i + 1 < kRungs ? std::vector<int>{3 + 2 * i, 4 + 2 * i} : std::vector<int>{end};
+            graph.next[1 + 2 * i + side] =
+                i + 1 < kRungs ? std::vector<int>{3 + 2 * i, 4 + 2 * i} : std::vector<int>{end};
         }
     }
     return graph;

@@ -31,9 +31,7 @@ namespace {
 using namespace BenchDevice;
 
 // The lowest of the repetitions: on a shared machine the run least disturbed by others.
-double Lowest(const std::vector<double>& values) {
-    return *std::min_element(values.begin(), values.end());
-}
+double Lowest(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 
 void BM_Device_A_Layer1to1(benchmark::State& state) {
     DeviceScene scene(SimdOf(state));
@@ -68,10 +66,30 @@ void BM_Device_C_Particles(benchmark::State& state) {
     Report(state, &scene.Device(), kParticles * 32.0 * 32.0);
 }
 
-BENCHMARK(BM_Device_A_Layer1to1)->Arg(2)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Lowest);
-BENCHMARK(BM_Device_B_LayerScaledBilinear)->Arg(2)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Lowest);
-BENCHMARK(BM_Device_C_Particles)->Arg(2)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Lowest);
-BENCHMARK(BM_Device_D_HiddenObjectFrame)->Arg(2)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Lowest);
+BENCHMARK(BM_Device_A_Layer1to1)
+    ->Arg(2)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Lowest);
+BENCHMARK(BM_Device_B_LayerScaledBilinear)
+    ->Arg(2)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Lowest);
+BENCHMARK(BM_Device_C_Particles)
+    ->Arg(2)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Lowest);
+BENCHMARK(BM_Device_D_HiddenObjectFrame)
+    ->Arg(2)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Lowest);
 
 // ---------------------------------------------------------------- pixman doing the same work
 
@@ -112,7 +130,8 @@ public:
             return;
         }
         pixman_transform_t transform;
-        pixman_transform_init_scale(&transform, pixman_double_to_fixed(1.0 / scale), pixman_double_to_fixed(1.0 / scale));
+        pixman_transform_init_scale(&transform, pixman_double_to_fixed(1.0 / scale),
+                                    pixman_double_to_fixed(1.0 / scale));
         pixman_image_set_transform(layer_, &transform);
         pixman_image_set_filter(layer_, PIXMAN_FILTER_BILINEAR, nullptr, 0);
         int w = static_cast<int>(kWidth * scale), h = static_cast<int>(kHeight * scale);
@@ -122,8 +141,8 @@ public:
 
     void Sprites() {
         for (int i = 0; i < kSprites; ++i) {
-            pixman_image_composite32(PIXMAN_OP_OVER, sprite_, nullptr, destination_, 0, 0, 0, 0, (i * 211) % (kWidth - 96),
-                                     (i * 97) % (kHeight - 96), 96, 96);
+            pixman_image_composite32(PIXMAN_OP_OVER, sprite_, nullptr, destination_, 0, 0, 0, 0,
+                                     (i * 211) % (kWidth - 96), (i * 97) % (kHeight - 96), 96, 96);
         }
     }
 
@@ -210,8 +229,8 @@ void BM_MemoryCopy_FullScreen(benchmark::State& state) {
     std::vector<uint32_t> target(static_cast<size_t>(kWidth) * kHeight);
     for (auto _ : state) {
         for (int y = 0; y < kHeight; ++y) {
-            std::memcpy(target.data() + static_cast<size_t>(y) * kWidth, p.layer.data() + static_cast<size_t>(y) * kTextureWidth,
-                        kWidth * 4);
+            std::memcpy(target.data() + static_cast<size_t>(y) * kWidth,
+                        p.layer.data() + static_cast<size_t>(y) * kTextureWidth, kWidth * 4);
         }
         benchmark::DoNotOptimize(target.data());
         benchmark::ClobberMemory();
@@ -263,7 +282,8 @@ public:
             }
             std::printf("\n");
         }
-        const double frame512 = Find("BM_Device_D_HiddenObjectFrame/2"), frame2 = Find("BM_Device_D_HiddenObjectFrame/1");
+        const double frame512 = Find("BM_Device_D_HiddenObjectFrame/2"),
+                     frame2 = Find("BM_Device_D_HiddenObjectFrame/1");
         const double pixmanFrame = Find("BM_Pixman_D_HiddenObjectFrame");
         std::printf("\nFrame (d) budgets: avx2 %s ms of 4.0 (%s), %sx pixman of 1.7 (%s); avx512 %s ms of 3.0 (%s)\n",
                     Milliseconds(frame2).c_str(), Verdict(frame2 > 0 && frame2 <= 4.0, frame2),
@@ -279,8 +299,9 @@ private:
         return text;
     }
     static std::string Milliseconds(double ms) { return ms > 0 ? Fixed(ms, 2) : "-"; }
-    static const char* Verdict(bool met, double measured) { return measured <= 0 ? "not run" : (met ? "met" : "missed"); }
-
+    static const char* Verdict(bool met, double measured) {
+        return measured <= 0 ? "not run" : (met ? "met" : "missed");
+    }
 };
 
 }  // namespace

@@ -88,8 +88,8 @@ std::string LibraryScene() {
         << "    <base_layer shader=\"bench/p0\" size=\"48 48\" cursor=\"click\" alpha=\"0.9\">"
            "<glow shader=\"bench/p1\" size=\"12 12\" position=\"18 18\"/></base_layer>\n";
     for (int i = 0; i < 48; ++i) {
-        out << "    <lib_layer_" << i << " shader=\"bench/p" << i % kPictures << "\" size=\"32 32\" position=\"" << Spot(i)
-            << "\"/>\n";
+        out << "    <lib_layer_" << i << " shader=\"bench/p" << i % kPictures << "\" size=\"32 32\" position=\""
+            << Spot(i) << "\"/>\n";
     }
     out << "  </layers>\n  <maps/>\n</library>\n";
     return out.str();
@@ -105,10 +105,11 @@ std::string HallScene() {
             << Spot(i) << "</p><p>" << Spot(i + 7) << "</p></points></movement></anim_" << i << ">\n";
     }
     out << "  </animations>\n  <layers include=\"lib\">\n";
-    for (int i = 0; i < 150; ++i) out << "    <copy_" << i << " template=\"lib:base_layer\" position=\"" << Spot(i) << "\"/>\n";
+    for (int i = 0; i < 150; ++i)
+        out << "    <copy_" << i << " template=\"lib:base_layer\" position=\"" << Spot(i) << "\"/>\n";
     for (int i = 0; i < 150; ++i) {
-        out << "    <own_" << i << " shader=\"bench/p" << i % kPictures << "\" size=\"40 24\" position=\"" << Spot(i + 3)
-            << "\" maps=\"m" << i % 20 << "\"/>\n";
+        out << "    <own_" << i << " shader=\"bench/p" << i % kPictures << "\" size=\"40 24\" position=\""
+            << Spot(i + 3) << "\" maps=\"m" << i % 20 << "\"/>\n";
     }
     out << "  </layers>\n  <maps>\n";
     for (int i = 0; i < 20; ++i) {
@@ -178,8 +179,8 @@ private:
             picture.Fill(0.25f * static_cast<float>(i), 0.5f, 1.0f - 0.25f * static_cast<float>(i), 1.0f);
             const fs::path file = data / ("p" + std::to_string(i) + ".png");
             picture.Save(CorvaneEngine::FromNativePath(file.string()));
-            resources += "  <shader name=\"p" + std::to_string(i) + "\" texture_name=\"data\\bench\\p" + std::to_string(i) +
-                         "\" alpha_blend=\"1\"/>\n";
+            resources += "  <shader name=\"p" + std::to_string(i) + "\" texture_name=\"data\\bench\\p" +
+                         std::to_string(i) + "\" alpha_blend=\"1\"/>\n";
         }
         resources += "</bench></resources>\n";
         Authoring::WriteFile(data / "resources.xml", resources);
@@ -266,7 +267,8 @@ std::string RunningScene() {
         << "<rotate angle=\"0 " << kTurnSpan << "\" speed=\"" << kTurnSpeed << "\" loop=\"1\"/>"
         << "</run></animations><layers>";
     for (int i = 0; i < kRunningLayers; ++i) {
-        out << "<l" << i << " shader=\"bench/p" << i % kPictures << "\" size=\"16 16\" position=\"" << Spot(i) << "\"/>";
+        out << "<l" << i << " shader=\"bench/p" << i % kPictures << "\" size=\"16 16\" position=\"" << Spot(i)
+            << "\"/>";
     }
     out << "</layers><maps/></field>";
     return out.str();
@@ -280,7 +282,8 @@ public:
         const std::string xml = RunningScene();
         root_ = GameTools::XMLParser().ParseMemory(xml.data(), xml.size(), u"field.xml");
         layers_ = std::make_unique<SceneTools::SceneLayerContainer>(
-            nullptr, *root_, &world.Resources(), &variables_, CorvaneEngine::GUIManager::Instance()->GetMiddleLayerWindow());
+            nullptr, *root_, &world.Resources(), &variables_,
+            CorvaneEngine::GUIManager::Instance()->GetMiddleLayerWindow());
         layers_->InitializeStep();
         animations_ = std::make_unique<SceneTools::SceneAnimationContainer>(*root_);
         layers_->LoadMaps(*root_, events_, *animations_);

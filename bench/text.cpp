@@ -117,9 +117,9 @@ public:
         fonts_ = std::make_unique<GUITools::GUIFontTool>();
         const std::vector<std::u16string> lines = Lines();
         for (int i = 0; i < kLabels; ++i) {
-            CorvaneEngine::GUITextLabel* label = gui->CreateTextLabel(
-                {10.0f, kHeight - kLinePitch * static_cast<float>(i + 1)}, {kWidth - 20.0f, kLinePitch}, nullptr,
-                nullptr, nullptr);
+            CorvaneEngine::GUITextLabel* label =
+                gui->CreateTextLabel({10.0f, kHeight - kLinePitch * static_cast<float>(i + 1)},
+                                     {kWidth - 20.0f, kLinePitch}, nullptr, nullptr, nullptr);
             label->SetFont("console", label->GetBaseRule());
             label->SetText(lines[i]);
             labels_.push_back(label);
@@ -128,7 +128,8 @@ public:
         Frame();
     }
     ~LabelScene() {
-        for (CorvaneEngine::GUITextLabel* label : labels_) CorvaneEngine::GUIManager::Instance()->DeleteTextLabel(label);
+        for (CorvaneEngine::GUITextLabel* label : labels_)
+            CorvaneEngine::GUIManager::Instance()->DeleteTextLabel(label);
         fonts_.reset();
         engine_.reset();
     }
@@ -228,8 +229,8 @@ public:
         }
         // The same scale as the font program: the ascender-to-descender span is the pixel height.
         const double span = static_cast<double>(face_->ascender) - face_->descender;
-        FT_Set_Char_Size(face_, 0, static_cast<FT_F26Dot6>(std::lround(kPixelHeight * 64.0 * face_->units_per_EM / span)),
-                         72, 72);
+        FT_Set_Char_Size(
+            face_, 0, static_cast<FT_F26Dot6>(std::lround(kPixelHeight * 64.0 * face_->units_per_EM / span)), 72, 72);
         frame_ = pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight, nullptr, 0);
         white_ = pixman_image_create_solid_fill(&kWhite);
         cache_ = pixman_glyph_cache_create();
@@ -264,8 +265,7 @@ public:
                     pen += delta.x;
                 }
                 const Glyph& glyph = glyphs_[index];
-                if (glyph.image != nullptr)
-                    placed_.push_back({static_cast<int>(pen >> 6), baseline, glyph.image});
+                if (glyph.image != nullptr) placed_.push_back({static_cast<int>(pen >> 6), baseline, glyph.image});
                 pen += glyph.advance;
                 previous = index;
             }
@@ -305,9 +305,8 @@ private:
         Glyph& glyph = glyphs_[index];
         glyph.advance = slot->advance.x;
         if (slot->bitmap.width == 0 || slot->bitmap.rows == 0) return;
-        pixman_image_t* mask =
-            pixman_image_create_bits(PIXMAN_a8, static_cast<int>(slot->bitmap.width), static_cast<int>(slot->bitmap.rows),
-                                     nullptr, 0);
+        pixman_image_t* mask = pixman_image_create_bits(PIXMAN_a8, static_cast<int>(slot->bitmap.width),
+                                                        static_cast<int>(slot->bitmap.rows), nullptr, 0);
         auto* bits = reinterpret_cast<uint8_t*>(pixman_image_get_data(mask));
         const int stride = pixman_image_get_stride(mask);
         for (unsigned row = 0; row < slot->bitmap.rows; ++row) {

@@ -19,9 +19,9 @@
 #include "authoring/WriteFile.h"
 #include "bench/LowestTimeReporter.h"
 #include "engine/core/Timer.h"
-#include "tests/support/HeadlessEngine.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/Texture2D.h"
+#include "tests/support/HeadlessEngine.h"
 #include "tools/VideoFile.h"
 #include "tools/VideoFrameConverter.h"
 #include "tools/VideoPlayer.h"
@@ -174,9 +174,12 @@ public:
     void PrintRatios() const {
         const double frame = Find("BM_PlayerFrame"), decode = Find("BM_LibraryDecode");
         const double conversion = Find("BM_PlayerConversion"), upload = Find("BM_PlayerUpload");
-        std::printf("\nLowest real time per frame, ms: player %.3f (conversion %.3f, upload %.3f), library decode %.3f\n",
-                    frame, conversion, upload, decode);
-        if (decode > 0) std::printf("player / library %.2fx (goal 2x: %s)\n", frame / decode, frame / decode <= 2 ? "met" : "missed");
+        std::printf(
+            "\nLowest real time per frame, ms: player %.3f (conversion %.3f, upload %.3f), library decode %.3f\n",
+            frame, conversion, upload, decode);
+        if (decode > 0)
+            std::printf("player / library %.2fx (goal 2x: %s)\n", frame / decode,
+                        frame / decode <= 2 ? "met" : "missed");
     }
 };
 

@@ -41,11 +41,16 @@ std::string FourDecimals(float value) {
 
 const Color& KindColor(int32_t kind) {
     switch (kind) {
-        case 0: return kWhite;
-        case 1: return kGreen;
-        case 2: return kGrey;
-        case 3: return kRed;
-        default: return kInvisible;
+        case 0:
+            return kWhite;
+        case 1:
+            return kGreen;
+        case 2:
+            return kGrey;
+        case 3:
+            return kRed;
+        default:
+            return kInvisible;
     }
 }
 
@@ -78,8 +83,8 @@ std::u16string WithBackslash(const std::u16string& text) {
 
 }  // namespace
 
-Console::Console(const std::string& material, const std::string& fontName, const std::u16string& title,
-                 float opacity, float height, float speed)
+Console::Console(const std::string& material, const std::string& fontName, const std::u16string& title, float opacity,
+                 float height, float speed)
     : fontName_(fontName) {
     GUIManager& gui = *GUIManager::Instance();
     screenWidth_ = gui.GetCamera()->viewWidth;
@@ -165,9 +170,7 @@ GUITextLabel* Console::MakeLabel(float x, float y, uint32_t alignment) {
     return label;
 }
 
-float Console::TextWidth(const std::u16string& text) const {
-    return 2.0f * editBox_->MeasureText(text).halfSize.x;
-}
+float Console::TextWidth(const std::u16string& text) const { return 2.0f * editBox_->MeasureText(text).halfSize.x; }
 
 std::u16string Console::FittingMarker() const {
     uint32_t low = 1;

@@ -90,8 +90,7 @@ void Engine::ReleaseManagers() {
 void Engine::CreateManagers() {
     const EngineSettings& s = settings_;
     // From here on every step can log.
-    MessageManager::Instance(
-        new MessageManager(s.title, s.logName, s.logEnabled, s.reopenLogPerMessage, s.logFolder));
+    MessageManager::Instance(new MessageManager(s.title, s.logName, s.logEnabled, s.reopenLogPerMessage, s.logFolder));
     TimerManager::Instance(new TimerManager());
     FileManager::Instance(new FileManager(s.baseFolder, s.userFolder, s.mountPacks != 0));
     Config::Instance(new Config(s.configurationFolder, s.configurationName, s.fixVideoMode, s.videoMode,

@@ -3,31 +3,31 @@
 #include "engine/Console.h"
 #include "engine/core/Config.h"
 #include "engine/core/Controls.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/Folders.h"
+#include "engine/core/MessageManager.h"
 #include "engine/core/SoundManager.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/TimerManager.h"
 #include "engine/core/Window.h"
-#include "engine/core/EngineLog.h"
-#include "engine/core/MessageManager.h"
+#include "engine/graphics/Camera.h"
 #include "engine/graphics/ModelManager.h"
 #include "engine/graphics/RenderSystem.h"
 #include "engine/graphics/ShaderManager.h"
 #include "engine/graphics/Texture2D.h"
 #include "engine/graphics/TextureManager.h"
-#include "engine/graphics/Camera.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/gui/GUITextLabel.h"
 #include "framework/GameHandlerBase.h"
 #include "framework/GameLogicBase.h"
 #include "framework/LevelManagerBase.h"
 #include "framework/ProfileManagerBase.h"
-#include "tools/GUIFontTool.h"
 #include "tools/CursorHitArea.h"
+#include "tools/GUIFontTool.h"
 #include "tools/GUITextTool.h"
-#include "tools/SpriteManager.h"
 #include "tools/ScriptLimits.h"
 #include "tools/SoundLibrary.h"
+#include "tools/SpriteManager.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -224,10 +224,8 @@ void GameBase::LogManagerCounts() const {
     const CorvaneEngine::SoundManager* sounds = CorvaneEngine::SoundManager::Instance();
     const auto count = [](size_t value) { return std::to_string(value); };
     Log("Shader count: " + count(shaders != nullptr ? shaders->GetShaderCount() : 0));
-    Log("Textures count: " +
-                              count(textureManager_ != nullptr ? textureManager_->GetTextureCount() : 0));
-    Log("Models count: " +
-                              count(models != nullptr ? models->GetStatistics().visibleModels : 0));
+    Log("Textures count: " + count(textureManager_ != nullptr ? textureManager_->GetTextureCount() : 0));
+    Log("Models count: " + count(models != nullptr ? models->GetStatistics().visibleModels : 0));
     Log("Sounds count: " + count(sounds != nullptr ? sounds->GetSlotCount() : 0));
 }
 
@@ -243,7 +241,7 @@ void GameBase::LogLoadedTextures() const {
         char position[32];
         std::snprintf(position, sizeof position, "%05zu", i);
         Log("Texture " + std::string(position) + ": " + textures[i]->GetName() +
-                                  " (used memory: " + std::to_string(textures[i]->GetMemorySize()) + ")");
+            " (used memory: " + std::to_string(textures[i]->GetMemorySize()) + ")");
     }
 }
 
@@ -288,8 +286,8 @@ void GameBase::UpdateStatistics() {
 }
 
 void GameBase::CreateConsole() {
-    CorvaneEngine::Console::Instance(new CorvaneEngine::Console("data\\console\\console", "console",
-                                                                engine_->GetTitle(), 0.95f, 308.0f, 1000.0f));
+    CorvaneEngine::Console::Instance(
+        new CorvaneEngine::Console("data\\console\\console", "console", engine_->GetTitle(), 0.95f, 308.0f, 1000.0f));
 }
 
 void GameBase::ResetRenderDevice() { Renderer().ResetDevice(1); }

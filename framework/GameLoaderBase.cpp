@@ -5,8 +5,8 @@
 #include "engine/core/Error.h"
 #include "engine/core/FatalError.h"
 #include "engine/core/FileManager.h"
-#include "engine/core/MessageManager.h"
 #include "engine/core/Folders.h"
+#include "engine/core/MessageManager.h"
 #include "engine/core/NativePath.h"
 #include "engine/core/Registry.h"
 #include "engine/core/StringUtils.h"
@@ -17,9 +17,9 @@
 #include "platform/system/SingleInstance.h"
 #include "platform/system/Utf8.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
-#include <algorithm>
 #include <exception>
 #include <limits>
 
@@ -75,7 +75,9 @@ uint32_t RestoreMessageNumber(std::u16string_view name) {
     return 0xC000u + hash % 0x4000u;
 }
 
-std::u16string TitleForNames(std::u16string_view title) { return CorvaneEngine::ToLowerCopy(CorvaneEngine::TrimCopy(title)); }
+std::u16string TitleForNames(std::u16string_view title) {
+    return CorvaneEngine::ToLowerCopy(CorvaneEngine::TrimCopy(title));
+}
 
 void ShowFatalError(std::u16string_view text) { CorvaneEngine::ShowErrorBox(kFatalErrorCaption, text); }
 
@@ -171,8 +173,8 @@ bool GameLoaderBase::Run() {
 bool GameLoaderBase::Start() {
     const std::u16string restoreName = RestoreName(title_);
     restoreMessage_ = RestoreMessageNumber(restoreName);
-    instance_ = std::make_unique<Platform::SingleInstance>(Platform::ToUtf8(LockName(title_)),
-                                                           Platform::ToUtf8(restoreName));
+    instance_ =
+        std::make_unique<Platform::SingleInstance>(Platform::ToUtf8(LockName(title_)), Platform::ToUtf8(restoreName));
     if (!instance_->Acquire()) {
         // There is no log yet, and the running copy's must not be touched: the reason goes
         // to standard error, and the running copy logs the restore request it gets.

@@ -66,8 +66,9 @@ void LevelManagerBase::BuildTables() {
         }
         levelTotal += static_cast<uint32_t>(levelCount);
     }
-    CorvaneEngine::LogMessage(u"Level Manager: Found " + CorvaneEngine::UIntToWString(static_cast<uint32_t>(stageCount)) +
-                              u" stages with " + CorvaneEngine::UIntToWString(levelTotal) + u" levels...\n");
+    CorvaneEngine::LogMessage(u"Level Manager: Found " +
+                              CorvaneEngine::UIntToWString(static_cast<uint32_t>(stageCount)) + u" stages with " +
+                              CorvaneEngine::UIntToWString(levelTotal) + u" levels...\n");
 }
 
 }  // namespace GameFramework

@@ -34,8 +34,8 @@ void ShowWindow(CorvaneEngine::GUIWindow& window, bool show) {
 
 }  // namespace
 
-Logo::Logo(const std::string& name, bool video, CorvaneEngine::GUIWindow* parent,
-           GameTools::SoundLibrary* soundLibrary, const std::string& soundName)
+Logo::Logo(const std::string& name, bool video, CorvaneEngine::GUIWindow* parent, GameTools::SoundLibrary* soundLibrary,
+           const std::string& soundName)
     : soundLibrary_(soundLibrary) {
     if (video) {
         videoPlayer_ = std::make_unique<GameTools::VideoPlayer>(soundLibrary, soundName, name + ".ogv", "", "",
@@ -52,12 +52,12 @@ void Logo::CreatePictureWindow(const std::string& name, CorvaneEngine::GUIWindow
     CorvaneEngine::ShaderDescriptor material;
     material.AddTextureStage(name, false, true);
     CorvaneEngine::ShaderManager* shaders = CorvaneEngine::ShaderManager::Instance();
-    CorvaneEngine::Shader* deferred =
-        shaders != nullptr ? shaders->CreateShader(CorvaneEngine::ShaderManager::kNoLifetime, material,
-                                                   CorvaneEngine::ShaderManager::kListed, false, false)
-                           : nullptr;
-    pictureWindow_ = CorvaneEngine::GUIManager::Instance()->CreateImageWindow({0.0f, 0.0f}, {kWidth, kHeight},
-                                                                              nullptr, &material, parent);
+    CorvaneEngine::Shader* deferred = shaders != nullptr
+                                          ? shaders->CreateShader(CorvaneEngine::ShaderManager::kNoLifetime, material,
+                                                                  CorvaneEngine::ShaderManager::kListed, false, false)
+                                          : nullptr;
+    pictureWindow_ = CorvaneEngine::GUIManager::Instance()->CreateImageWindow({0.0f, 0.0f}, {kWidth, kHeight}, nullptr,
+                                                                              &material, parent);
     if (shaders != nullptr) shaders->DeleteShader(deferred);
     if (CorvaneEngine::Model* model = pictureWindow_->GetModel()) {
         model->ScaleTextureCoords(kWidth / kTextureWidth, kHeight / kTextureHeight);

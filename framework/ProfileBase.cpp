@@ -233,8 +233,7 @@ void ProfileBase::WriteSaveStart() {
     saveStart_ = NowStamp();
     try {
         WriteLockFile(saveStart_, 0);
-    } catch (const CorvaneEngine::Error&) {
-    }
+    } catch (const CorvaneEngine::Error&) {}
 }
 
 void ProfileBase::WriteSaveEnd() {
@@ -440,7 +439,10 @@ std::optional<ProfileBase::Copy> ProfileBase::FindWholeBackup() {
     const std::u16string aside = SidePath(backup.folder, u"old");
     // The names a backup passes through while it is replaced (see MakeBackup).
     const Copy candidates[] = {
-        backup, {made.file, backup.folder}, made, {backup.file, aside},
+        backup,
+        {made.file, backup.folder},
+        made,
+        {backup.file, aside},
     };
     for (const Copy& candidate : candidates) {
         if (IsWhole(candidate)) return candidate;

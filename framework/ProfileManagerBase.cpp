@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <exception>
 
-#include "engine/core/EngineLog.h"
 #include "engine/core/DiskPath.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/FatalError.h"
 #include "engine/core/FileError.h"
 #include "engine/core/Folders.h"
@@ -193,7 +193,8 @@ void ProfileManagerBase::ReadCurrent(FileBinary& file) {
 
 void ProfileManagerBase::Save() {
     try {
-        CorvaneEngine::SaveFormatFile(format_, GetListFilePath(), [this](FileBinary& file) { WriteCurrentProfileName(file); });
+        CorvaneEngine::SaveFormatFile(format_, GetListFilePath(),
+                                      [this](FileBinary& file) { WriteCurrentProfileName(file); });
     } catch (const CorvaneEngine::FileError& error) {
         CorvaneEngine::LogError(u"(ProfileManagerBase::Save): " + error.GetMessage());
     }

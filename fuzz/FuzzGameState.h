@@ -16,12 +16,14 @@ public:
     FuzzGameState() {
         const std::filesystem::path hints = std::filesystem::path(folder_.Native()) / "data" / "hint_system";
         std::filesystem::create_directories(hints);
-        WriteText(hints / "quest_se.xml",
-                  R"(<q final_quest="b"><hall><a type="click" click_layer="x"/><b type="dialog" dialog="d"/></hall></q>)");
+        WriteText(
+            hints / "quest_se.xml",
+            R"(<q final_quest="b"><hall><a type="click" click_layer="x"/><b type="dialog" dialog="d"/></hall></q>)");
         WriteText(hints / "quest_specialty_se.xml", R"(<s active="0"/>)");
         WriteText(hints / "navigation_se.xml", R"(<navigation start_location="hall"><hall/></navigation>)");
         std::filesystem::create_directories(SideFolder());
-        state_ = std::make_unique<Ostrel::ProfileGameState>(u"se", CorvaneEngine::FromNativePath(ProfileFolder().string()));
+        state_ =
+            std::make_unique<Ostrel::ProfileGameState>(u"se", CorvaneEngine::FromNativePath(ProfileFolder().string()));
         state_->Init();
     }
 

@@ -25,7 +25,6 @@ void FuzzPictureReader(const uint8_t* data, size_t size, Reader reader, const ch
         CorvaneEngine::Image image;
         try {
             (image.*reader)(source, pixels);
-        } catch (const CorvaneEngine::Error&) {
-        }
+        } catch (const CorvaneEngine::Error&) {}
     }
 }

@@ -45,6 +45,6 @@ inline std::u16string FuzzEnginePath(const std::filesystem::path& path) {
 
 inline void WriteFuzzFile(const std::filesystem::path& path, const uint8_t* data, size_t size) {
     std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                  static_cast<std::streamsize>(size));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }

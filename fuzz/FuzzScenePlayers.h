@@ -20,7 +20,9 @@
 #include "tools/SpriteManager.h"
 
 // The window under which the GUI's middle layer hangs, where screens put their scenes.
-inline CorvaneEngine::GUIWindow* MiddleWindow() { return CorvaneEngine::GUIManager::Instance()->GetMiddleLayerWindow(); }
+inline CorvaneEngine::GUIWindow* MiddleWindow() {
+    return CorvaneEngine::GUIManager::Instance()->GetMiddleLayerWindow();
+}
 
 class FuzzSceneWorld {
 public:
@@ -48,7 +50,8 @@ public:
     std::u16string Write(const std::string& enginePath, std::string_view bytes) const {
         const std::filesystem::path file = engine_.Install() / CorvaneEngine::ToNativePath(enginePath);
         std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         return CorvaneEngine::FromNativePath(file.string());
     }
 

@@ -54,13 +54,26 @@ struct FuzzScriptWorld {
     void Inject(char letter) const {
         Platform::EventInjector input = Input();
         switch (letter) {
-            case 'm': input.MouseMotion(kKeyX, kKeyY); break;
-            case 'o': input.MouseMotion(kOffX, kOffY); break;
-            case 'd': input.MouseButton(SDL_BUTTON_LEFT, true, kKeyX, kKeyY); break;
-            case 'u': input.MouseButton(SDL_BUTTON_LEFT, false, kKeyX, kKeyY); break;
-            case 's': input.Key(SDL_SCANCODE_SPACE, true); break;
-            case 'r': input.Key(SDL_SCANCODE_SPACE, false); break;
-            default: break;
+            case 'm':
+                input.MouseMotion(kKeyX, kKeyY);
+                break;
+            case 'o':
+                input.MouseMotion(kOffX, kOffY);
+                break;
+            case 'd':
+                input.MouseButton(SDL_BUTTON_LEFT, true, kKeyX, kKeyY);
+                break;
+            case 'u':
+                input.MouseButton(SDL_BUTTON_LEFT, false, kKeyX, kKeyY);
+                break;
+            case 's':
+                input.Key(SDL_SCANCODE_SPACE, true);
+                break;
+            case 'r':
+                input.Key(SDL_SCANCODE_SPACE, false);
+                break;
+            default:
+                break;
         }
     }
 

@@ -36,7 +36,10 @@ int main(int argc, char** argv) {
                 if (entry.is_regular_file()) files.push_back(entry.path());
             }
             std::sort(files.begin(), files.end());
-            for (const auto& file : files) { RunOne(file); ++count; }
+            for (const auto& file : files) {
+                RunOne(file);
+                ++count;
+            }
         } else if (std::filesystem::is_regular_file(arg)) {
             RunOne(arg);
             ++count;

@@ -143,8 +143,7 @@ void LoadWith(uint32_t flags, IEmberImageProvider* provider, const uint8_t* data
         std::unique_ptr<IEmberFile> file(library->LoadEmberFile(&stream));
         try {
             file->CreateTextures();
-        } catch (const EmberGraphics::CEmberGraphicsException&) {
-        }
+        } catch (const EmberGraphics::CEmberGraphicsException&) {}
         for (int i = 0; i < file->GetNumEmitters(); ++i) {
             const char* name = file->GetEmitter(i)->GetName();
             if (name != nullptr) Play(*file, name);
@@ -152,8 +151,7 @@ void LoadWith(uint32_t flags, IEmberImageProvider* provider, const uint8_t* data
         int a = 0, b = 0;
         file->GetTextureMemory(&a, &b);
         file->DestroyTextures();
-    } catch (const CEmberException&) {
-    }
+    } catch (const CEmberException&) {}
     library->Done();
     DeleteParticleLibrary(library);
 }
@@ -163,7 +161,7 @@ void LoadWith(uint32_t flags, IEmberImageProvider* provider, const uint8_t* data
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Provider provider;
     LoadWith(0, nullptr, data, size);
-    LoadWith(CEmberParticleLibrary::kKeepUnusedShapes | CEmberParticleLibrary::kUntransformedVertices, &provider,
-             data, size);
+    LoadWith(CEmberParticleLibrary::kKeepUnusedShapes | CEmberParticleLibrary::kUntransformedVertices, &provider, data,
+             size);
     return 0;
 }

@@ -25,19 +25,16 @@ void OpenEveryWay(const std::u16string& path) {
     try {
         FileFormat save("QM5PF", 1, true);
         ReadToEnd(*save.Open(path, false));
-    } catch (const CorvaneEngine::FileError&) {
-    }
+    } catch (const CorvaneEngine::FileError&) {}
     try {
         FileFormat storage("STOR\0", 1, false);
         ReadToEnd(*storage.Open(path, false));
-    } catch (const CorvaneEngine::FileError&) {
-    }
+    } catch (const CorvaneEngine::FileError&) {}
     try {
         FileFormat data("GFTPF", 103, false);
         uint32_t version = 0;
         ReadToEnd(*data.OpenRead("container.bin", version));
-    } catch (const CorvaneEngine::FileError&) {
-    }
+    } catch (const CorvaneEngine::FileError&) {}
 }
 
 void SaveAndCheck(const std::u16string& path, const uint8_t* data, size_t size) {

@@ -3,8 +3,8 @@
 #include "engine/core/StringUtils.h"
 #include "engine/graphics/ShaderDescriptor.h"
 #include "engine/graphics/ShaderManager.h"
-#include "engine/gui/GUIFontManager.h"
 #include "engine/gui/GUIFont.h"
+#include "engine/gui/GUIFontManager.h"
 #include "fuzz/FuzzFile.h"
 #include "fuzz/FuzzPicture.h"
 

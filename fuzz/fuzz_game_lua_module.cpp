@@ -21,10 +21,10 @@
 #include "engine/core/FatalError.h"
 #include "fuzz/FuzzLuaLimits.h"
 #include "fuzz/FuzzScriptWorld.h"
+#include "game/play/ScenePlayerCreator.h"
 #include "game/play/script/EventListenerRegistry.h"
 #include "game/play/script/LuaScenePlayer.h"
 #include "game/play/script/LuaScriptInitialiser.h"
-#include "game/play/ScenePlayerCreator.h"
 #include "scene/ScenePlayer.h"
 #include "scene/SceneVariableManager.h"
 #include "tools/ScriptStorage.h"
@@ -89,12 +89,46 @@ constexpr ModuleMethod kMethods[] = {
 
 // The values a generated call passes, by byte.
 constexpr const char* kValues[] = {
-    "nil",        "scene",         "_corvane_engine", "H[1]",           "H[2]",       "H[3]",       "H[4]",
-    "C[1]",       "C[2]",          "R[2]",            "R[3]",           "0",          "1",          "-1",
-    "2.5",        "0.00005",       "1e300",           "-1e300",         "0/0",        "1/0",        "2^31",
-    "-2^63",      "'panel'",       "'panel/knob'",    "'caption'",      "''",         "'on_frame'", "'on_click'",
-    "'click_on_layer'", "'mouse_on_layer'", "'mouse_out_layer'", "'on_enter'", "'on_exit'", "true", "false",
-    "{}",         "'12'",          "string.rep('x', 300)", "function() end", "_storage",
+    "nil",
+    "scene",
+    "_corvane_engine",
+    "H[1]",
+    "H[2]",
+    "H[3]",
+    "H[4]",
+    "C[1]",
+    "C[2]",
+    "R[2]",
+    "R[3]",
+    "0",
+    "1",
+    "-1",
+    "2.5",
+    "0.00005",
+    "1e300",
+    "-1e300",
+    "0/0",
+    "1/0",
+    "2^31",
+    "-2^63",
+    "'panel'",
+    "'panel/knob'",
+    "'caption'",
+    "''",
+    "'on_frame'",
+    "'on_click'",
+    "'click_on_layer'",
+    "'mouse_on_layer'",
+    "'mouse_out_layer'",
+    "'on_enter'",
+    "'on_exit'",
+    "true",
+    "false",
+    "{}",
+    "'12'",
+    "string.rep('x', 300)",
+    "function() end",
+    "_storage",
 };
 
 // The receivers of each kind: `_corvane_engine`, the layer handles, the animation handles.
@@ -125,9 +159,12 @@ const char* Receiver(const ModuleMethod& method, uint8_t choice) {
     // Most calls go to a receiver of the method's class; the rest to any value.
     if (choice >= 224) return kValues[choice % std::size(kValues)];
     switch (method.receiverKind) {
-        case 0: return kEngines[0];
-        case 1: return kLayers[choice % std::size(kLayers)];
-        default: return kControls[choice % std::size(kControls)];
+        case 0:
+            return kEngines[0];
+        case 1:
+            return kLayers[choice % std::size(kLayers)];
+        default:
+            return kControls[choice % std::size(kControls)];
     }
 }
 
@@ -186,8 +223,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         initialiser.Refill();
         registry.FireExitForScene();
         creator.OnScenePlayerRemoved(scene.get());
-    } catch (const CorvaneEngine::FatalError&) {
-    }
+    } catch (const CorvaneEngine::FatalError&) {}
     scene.reset();
     FuzzLua::StateLimits().state = nullptr;
     // Release what the frames left held.

@@ -32,7 +32,8 @@ void WriteQuestFiles() {
         WriteText(folder / (std::string("quest_") + part + ".xml"),
                   "<quests final_quest=\"take_lamp\"><hall><take_lamp type=\"inventory_item\" "
                   "inventory_item=\"lamp\"/></hall></quests>");
-        WriteText(folder / (std::string("navigation_") + part + ".xml"), "<navigation start_location=\"hall\"><hall/></navigation>");
+        WriteText(folder / (std::string("navigation_") + part + ".xml"),
+                  "<navigation start_location=\"hall\"><hall/></navigation>");
         WriteText(folder / (std::string("quest_specialty_") + part + ".xml"), "<quest_specialty active=\"0\"/>");
     }
     WriteText(FuzzBase() / "data" / "levels" / "cross_gameplay_vars.xml",
@@ -75,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fs::path user = FuzzBase() / "user";
     fs::remove_all(user);
     fs::create_directories(user / "profiles");
-    fs::copy(FuzzBase() / "template" / "profiles" / baseName, user / "profiles" / baseName, fs::copy_options::recursive);
+    fs::copy(FuzzBase() / "template" / "profiles" / baseName, user / "profiles" / baseName,
+             fs::copy_options::recursive);
     WriteFuzzFile(user / "profiles" / (baseName + ".upf"), data, size);
     const std::u16string fileName = CorvaneEngine::ToWideString(baseName + ".upf");
     TheGame::Profile profile(FuzzEnginePath(user), ProfileBase::kOpenExisting, fileName, false);

@@ -10,11 +10,11 @@
 
 #include "engine/core/FatalError.h"
 #include "fuzz/FuzzPlaceScenes.h"
+#include "quest/QuestGraph.h"
+#include "quest/QuestItem.h"
 #include "quest/hints/Glint.h"
 #include "quest/hints/GlintManager.h"
 #include "quest/hints/HintSystem.h"
-#include "quest/QuestGraph.h"
-#include "quest/QuestItem.h"
 #include "tools/XMLParser.h"
 
 namespace {
@@ -29,7 +29,8 @@ std::unique_ptr<Ostrel::HintSystem> MakeHints(const FuzzPlaceScenes& place) {
         <open type="click" click_layer="chest" glints="chest_glint|lid_glint"/>
         <sail type="click" click_layer="mast" glints="mast_glint | a"/>
       </fixture></quests>)");
-    place.world.Write("data\\hint_system\\navigation_se.xml", R"(<navigation start_location="fixture"><fixture/></navigation>)");
+    place.world.Write("data\\hint_system\\navigation_se.xml",
+                      R"(<navigation start_location="fixture"><fixture/></navigation>)");
     return std::make_unique<Ostrel::HintSystem>(Ostrel::HintSystemSettings{
         &place.variables, "data\\hint_system\\navigation_se.xml", "data\\hint_system\\quest_se.xml", ""});
 }
@@ -65,7 +66,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const auto& glint : manager.GetGlints()) {
             if (!glint->GetQuests().empty() && glint->IsVisible()) std::abort();
         }
-    } catch (const CorvaneEngine::FatalError&) {
-    }
+    } catch (const CorvaneEngine::FatalError&) {}
     return 0;
 }

@@ -14,7 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (root == nullptr) return 0;
         CorvaneEngine::GUISoundManager sounds;
         TheGame::GUISoundList::AddTo(*root, sounds);
-    } catch (const CorvaneEngine::FileError&) {
-    }
+    } catch (const CorvaneEngine::FileError&) {}
     return 0;
 }

@@ -10,8 +10,8 @@
 
 #include "engine/core/FatalError.h"
 #include "fuzz/FuzzPlaceScenes.h"
-#include "quest/hints/HiddenObjectsHintManager.h"
 #include "quest/LocationInfo.h"
+#include "quest/hints/HiddenObjectsHintManager.h"
 #include "tools/LogicalExpression.h"
 #include "tools/XMLParser.h"
 
@@ -61,7 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Ask(manager);
         SetConditionVariables(manager, place.variables, "1");
         Ask(manager);
-    } catch (const CorvaneEngine::FatalError&) {
-    }
+    } catch (const CorvaneEngine::FatalError&) {}
     return 0;
 }

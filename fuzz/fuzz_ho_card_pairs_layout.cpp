@@ -24,7 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const uint32_t number : layout.pairNumbers) {
             if (number >= cells) std::abort();
         }
-    } catch (const CorvaneEngine::Error&) {
-    }
+    } catch (const CorvaneEngine::Error&) {}
     return 0;
 }

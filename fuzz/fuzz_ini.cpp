@@ -62,16 +62,17 @@ struct LaterVariables {
             config.RegisterFloat(floats.emplace_back(), "0.700000", name);
         }
         config.RegisterString(consoleKey, "ui_console_key");
-        for (const char* command : {"d_get_used_video_memory_size", "d_get_manages_occupation",
-                                    "d_get_loaded_textures", "g_update_video_mode"}) {
+        for (const char* command : {"d_get_used_video_memory_size", "d_get_manages_occupation", "d_get_loaded_textures",
+                                    "g_update_video_mode"}) {
             config.RegisterCommand(command);
         }
     }
 
     void Check(const Config& config) const {
         const Config::EngineVariables& engine = *config.GetEngineVariables();
-        for (const bool* value : {engine.fullScreen, engine.verticalSync, engine.useMipMapping, engine.showOctreeNodes,
-                                  engine.showFacesEdges, engine.showFacesNormals, engine.showMipMaps, engine.invertMouse}) {
+        for (const bool* value :
+             {engine.fullScreen, engine.verticalSync, engine.useMipMapping, engine.showOctreeNodes,
+              engine.showFacesEdges, engine.showFacesNormals, engine.showMipMaps, engine.invertMouse}) {
             Require(ValidBool(value));
         }
         for (const float* value : {engine.brightness, engine.contrast, engine.gamma}) Require(std::isfinite(*value));
@@ -97,7 +98,8 @@ struct Session {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::filesystem::path file = Folder() / "Fuzz.ini";
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 
     Session first;
     first.config.UnbindVariable("g_voice_volume");

@@ -23,8 +23,7 @@ void UseDropZones(Ostrel::InventoryItemInfo& item, const SceneTools::SceneVariab
     for (const std::string& name : names) {
         try {
             item.CheckDropZoneCondition(name, &variables);
-        } catch (const CorvaneEngine::FatalError&) {
-        }
+        } catch (const CorvaneEngine::FatalError&) {}
         item.GetDropZoneSound(name);
         bool animated = false;
         item.MarkDropZoneUsed(name, animated);
@@ -55,15 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (uint32_t count = 0; count <= item.GetPartCount() + 1 && count < 8; ++count) {
             try {
                 item.GetIconMaterial(count, &variables);
-            } catch (const CorvaneEngine::FatalError&) {
-            }
+            } catch (const CorvaneEngine::FatalError&) {}
         }
         item.GetPartMaterial("");
         for (const auto& [part, material] : item.GetParts()) {
             if (item.GetPartMaterial(part) != material && part != item.GetName()) std::abort();
         }
         UseDropZones(item, variables);
-    } catch (const CorvaneEngine::FatalError&) {
-    }
+    } catch (const CorvaneEngine::FatalError&) {}
     return 0;
 }

@@ -19,7 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const std::string& list : lists) {
             if (list.rfind("data\\inventory_scenes\\", 0) != 0) std::abort();
         }
-    } catch (const CorvaneEngine::FileError&) {
-    }
+    } catch (const CorvaneEngine::FileError&) {}
     return 0;
 }

@@ -32,7 +32,9 @@ void BuildLocation(GameTools::XMLNode<char>& place) {
         return;
     }
     // Every path lies in the scenes folder.
-    const auto inScenes = [](const std::string& path) { return path.rfind(Ostrel::SceneInfoBase::kScenesFolder, 0) == 0; };
+    const auto inScenes = [](const std::string& path) {
+        return path.rfind(Ostrel::SceneInfoBase::kScenesFolder, 0) == 0;
+    };
     if (!inScenes(location.GetSceneFile())) std::abort();
     for (const std::string& file : location.GetItemFiles()) {
         if (!inScenes(file)) std::abort();

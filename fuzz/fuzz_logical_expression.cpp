@@ -19,7 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         const bool first = expression.Evaluate();
         if (expression.Evaluate() != first) __builtin_trap();
-    } catch (const CorvaneEngine::FatalError&) {
-    }
+    } catch (const CorvaneEngine::FatalError&) {}
     return 0;
 }

@@ -12,7 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto root = GameTools::XMLParser().ParseMemory(data, size, u"data\\map\\scenes_names.xml");
         if (root == nullptr) return 0;
         Ostrel::MapLocationList::Read(*root);
-    } catch (const CorvaneEngine::FileError&) {
-    }
+    } catch (const CorvaneEngine::FileError&) {}
     return 0;
 }

@@ -13,7 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CorvaneEngine::FileBinary binary(std::u16string_view(path), false, 1 << 20);
         CorvaneEngine::ModelFileData model;
         CorvaneEngine::ModelFileReader(binary, CorvaneEngine::ToNarrowString(path)).Read(model, 0);
-    } catch (const CorvaneEngine::Error&) {
-    }
+    } catch (const CorvaneEngine::Error&) {}
     return 0;
 }

@@ -17,14 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             GameTools::SpriteMovementFile file;
             file.Read("bird.mvf", frames);
             if (file.positions.size() != frames || file.sizes.size() != frames) std::abort();
-        } catch (const CorvaneEngine::Error&) {
-        }
+        } catch (const CorvaneEngine::Error&) {}
     }
     try {
         CorvaneEngine::FileBinary file("bird.mvf", GameTools::SpriteMovementFile::kReadBuffer);
         std::vector<CorvaneEngine::Vector2> points;
         GameTools::SpriteMovementFile::ReadPointTrack(file, points, u"bird.mvf");
-    } catch (const CorvaneEngine::Error&) {
-    }
+    } catch (const CorvaneEngine::Error&) {}
     return 0;
 }

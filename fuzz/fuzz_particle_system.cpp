@@ -15,7 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CorvaneEngine::ParticleSystemParameters parameters;
         CorvaneEngine::ParticleSystemFile::Read("system.psf", parameters);
         if (parameters.maximumParticles > CorvaneEngine::ParticleSystemFile::kMaximumParticles) std::abort();
-    } catch (const CorvaneEngine::Error&) {
-    }
+    } catch (const CorvaneEngine::Error&) {}
     return 0;
 }

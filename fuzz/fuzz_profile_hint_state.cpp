@@ -7,15 +7,16 @@
 #include <string>
 
 #include "fuzz/FuzzGameState.h"
-#include "quest/hints/HintSystem.h"
 #include "quest/QuestGraph.h"
 #include "quest/QuestItem.h"
+#include "quest/hints/HintSystem.h"
 
 namespace {
 
 std::map<std::string, bool> DoneFlags(const Ostrel::HintSystem& hints) {
     std::map<std::string, bool> flags;
-    for (const auto& [name, quest] : hints.GetMainQuestGraph().GetQuestsByName()) flags["main " + name] = quest->IsDone();
+    for (const auto& [name, quest] : hints.GetMainQuestGraph().GetQuestsByName())
+        flags["main " + name] = quest->IsDone();
     for (const auto& [name, quest] : hints.GetAlternativeQuestGraph().GetQuestsByName()) {
         flags["alternative " + name] = quest->IsDone();
     }

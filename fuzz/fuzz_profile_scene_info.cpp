@@ -14,7 +14,8 @@
 namespace {
 
 bool SameRecords(const Ostrel::ProfileScene& a, const Ostrel::ProfileScene& b) {
-    if (a.GetCurrentIndex() != b.GetCurrentIndex() || a.GetRecordList().size() != b.GetRecordList().size()) return false;
+    if (a.GetCurrentIndex() != b.GetCurrentIndex() || a.GetRecordList().size() != b.GetRecordList().size())
+        return false;
     for (size_t i = 0; i < a.GetRecordList().size(); ++i) {
         const Ostrel::ProfileScene::Record& left = a.GetRecordList()[i];
         const Ostrel::ProfileScene::Record& right = b.GetRecordList()[i];

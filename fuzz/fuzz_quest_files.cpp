@@ -13,11 +13,11 @@
 #include "engine/core/FatalError.h"
 #include "fuzz/FuzzFile.h"
 #include "quest/CollectInventoryItemQuest.h"
-#include "quest/hints/HintResult.h"
-#include "quest/hints/HintSystem.h"
 #include "quest/NavigationGraph.h"
 #include "quest/QuestGraph.h"
 #include "quest/QuestItem.h"
+#include "quest/hints/HintResult.h"
+#include "quest/hints/HintSystem.h"
 #include "scene/SceneVariableManager.h"
 
 namespace {
@@ -29,7 +29,8 @@ constexpr size_t kLargestHintedQuests = 6;
 std::vector<std::string_view> SplitAtZero(std::string_view bytes) {
     std::vector<std::string_view> parts;
     size_t start = 0;
-    for (size_t zero; parts.size() < 2 && (zero = bytes.find('\0', start)) != std::string_view::npos; start = zero + 1) {
+    for (size_t zero; parts.size() < 2 && (zero = bytes.find('\0', start)) != std::string_view::npos;
+         start = zero + 1) {
         parts.push_back(bytes.substr(start, zero - start));
     }
     parts.push_back(bytes.substr(start));
@@ -52,8 +53,7 @@ void AskEverywhere(Ostrel::HintSystem& hints) {
         Ostrel::HintResult hint;
         try {
             hints.GetHint(name, hint);
-        } catch (const CorvaneEngine::FatalError&) {
-        }
+        } catch (const CorvaneEngine::FatalError&) {}
         if (hint.kind > 1) std::abort();
     }
 }
@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static FuzzFolder folder;
     static const bool made = std::filesystem::create_directories(folder.Native() + "/data/hint_system");
     (void)made;
-    const std::vector<std::string_view> parts = SplitAtZero(std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::vector<std::string_view> parts =
+        SplitAtZero(std::string_view(reinterpret_cast<const char*>(data), size));
     const char* const names[] = {"data/hint_system/quest_se.xml", "data/hint_system/navigation_se.xml",
                                  "data/hint_system/quest_specialty_se.xml"};
     folder.FreshPath(names[2]);
@@ -93,7 +94,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             hints.OnLayerClicked(quest->GetHighlightLayer(), quest->GetScene());
         }
         AskEverywhere(hints);
-    } catch (const CorvaneEngine::FatalError&) {
-    }
+    } catch (const CorvaneEngine::FatalError&) {}
     return 0;
 }

@@ -30,7 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const size_t queued = queue.GetQueueLength();
         queue.LoadAll();
         if (created != queued || !queue.IsLoaded()) std::abort();
-    } catch (const CorvaneEngine::Error&) {
-    }
+    } catch (const CorvaneEngine::Error&) {}
     return 0;
 }

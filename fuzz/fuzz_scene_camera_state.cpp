@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SceneCameraAnimationState again;
     CorvaneEngine::FileBinary file(savedPath, false, 0);
     again.Load(file);
-    if (again.command != state.command || again.modelName != state.modelName || !SameBits(again.position, state.position) ||
+    if (again.command != state.command || again.modelName != state.modelName ||
+        !SameBits(again.position, state.position) ||
         again.playback.currentAnimation != state.playback.currentAnimation ||
         !SameBits(again.playback.time, state.playback.time) || again.playback.loop != state.playback.loop) {
         std::abort();

@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const char* name : kFiles) {
         const size_t end = std::min(input.find(kSeparator, start), input.size());
         const std::string_view part = start <= input.size() ? input.substr(start, end - start) : std::string_view();
-        folder.Write(std::string("data/scenes/fuzz/") + name, reinterpret_cast<const uint8_t*>(part.data()), part.size());
+        folder.Write(std::string("data/scenes/fuzz/") + name, reinterpret_cast<const uint8_t*>(part.data()),
+                     part.size());
         start = end + kSeparator.size();
     }
     SceneTools::SceneLoader loader;
@@ -53,7 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::unique_ptr<SceneTools::SceneLoader::Node> root = loader.Load("data\\scenes\\fuzz\\scene.xml");
         SceneTools::SceneLoader::Node* layers = root ? root->FindChild("layers") : nullptr;
         if (layers != nullptr && HostsAScene(*layers)) std::abort();
-    } catch (const CorvaneEngine::FatalError&) {
-    }
+    } catch (const CorvaneEngine::FatalError&) {}
     return 0;
 }

@@ -62,7 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         SceneTools::ScenePlayer player("data\\scenes\\fuzz\\scene.xml", world.resources.get(), MiddleWindow(), nullptr,
                                        nullptr, nullptr, nullptr, nullptr, false);
         Run(player, world);
-    } catch (const CorvaneEngine::FatalError&) {
-    }
+    } catch (const CorvaneEngine::FatalError&) {}
     return 0;
 }

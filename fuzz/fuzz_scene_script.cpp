@@ -69,8 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 scene->Update();
             });
         }
-    } catch (const CorvaneEngine::FatalError&) {
-    }
+    } catch (const CorvaneEngine::FatalError&) {}
     scene.reset();
     FuzzLua::StateLimits().state = nullptr;
     // Release what the frames left held.

@@ -48,8 +48,7 @@ void FillMedia(SceneTools::SceneAnimationState& holder) {
     holder.entries[SceneTools::kVideoKind] = std::move(video);
 }
 
-std::string SavedBytes(const FuzzFolder& folder, const SceneTools::SceneAnimationState& holder,
-                       std::u16string& path) {
+std::string SavedBytes(const FuzzFolder& folder, const SceneTools::SceneAnimationState& holder, std::u16string& path) {
     path = folder.FreshPath("saved.bin");
     {
         CorvaneEngine::FileBinary file(path, true, 0);

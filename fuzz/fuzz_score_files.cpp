@@ -44,7 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         TheGame::ScoreManager scores;
         Use(scores);
-    } catch (const CorvaneEngine::FatalError&) {
-    }
+    } catch (const CorvaneEngine::FatalError&) {}
     return 0;
 }

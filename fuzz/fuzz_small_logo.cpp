@@ -13,7 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (root == nullptr) return 0;
         TheGame::SmallLogoRecord record;
         TheGame::GameData::ReadSmallLogoDescription(*root, record);
-    } catch (const CorvaneEngine::FileError&) {
-    }
+    } catch (const CorvaneEngine::FileError&) {}
     return 0;
 }

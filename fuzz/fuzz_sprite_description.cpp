@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <memory>
 
+#include "authoring/MaterialWriter.h"
 #include "authoring/ModelWriter.h"
 #include "authoring/MovementFileWriter.h"
 #include "authoring/TexturePackWriter.h"
-#include "authoring/MaterialWriter.h"
 #include "authoring/WriteFile.h"
 #include "engine/Engine.h"
 #include "engine/core/Error.h"
@@ -134,8 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         GameTools::Sprite2D sprite(*node, *world.keeper);
         Exercise(sprite);
-    } catch (const CorvaneEngine::Error&) {
-    }
+    } catch (const CorvaneEngine::Error&) {}
     if (GameTools::SpriteManager::Instance()->GetSprites().Size() != listed) std::abort();
     return 0;
 }

@@ -14,7 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (uint32_t stage = 0; stage < material.stages.size(); ++stage) {
             for (uint32_t frame = 0; frame < 3; ++frame) material.GetFrameFileName(stage, frame * 1000);
         }
-    } catch (const CorvaneEngine::Error&) {
-    }
+    } catch (const CorvaneEngine::Error&) {}
     return 0;
 }

@@ -17,7 +17,8 @@ using CorvaneEngine::FileBinary;
 using CorvaneEngine::FileTextual;
 
 std::unique_ptr<FileTextual> Reader(const std::u16string& path, uint32_t threshold) {
-    return std::make_unique<FileTextual>(std::make_unique<FileBinary>(path, false, threshold), FileTextual::kRead, FileTextual::kAnsi);
+    return std::make_unique<FileTextual>(std::make_unique<FileBinary>(path, false, threshold), FileTextual::kRead,
+                                         FileTextual::kAnsi);
 }
 
 std::vector<std::string> ReadLines(FileTextual& text) {

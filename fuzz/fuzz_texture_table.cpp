@@ -10,7 +10,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         table->ReadTable(source);
         for (const auto& record : table->GetRecords()) table->FindTexture(record.name, nullptr, nullptr);
-    } catch (const CorvaneEngine::Error&) {
-    }
+    } catch (const CorvaneEngine::Error&) {}
     return 0;
 }

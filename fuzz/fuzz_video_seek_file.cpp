@@ -23,7 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             video.Seek(time);
             video.DecodeUntil(false, time + 0.2);
         }
-    } catch (const CorvaneEngine::Error&) {
-    }
+    } catch (const CorvaneEngine::Error&) {}
     return 0;
 }

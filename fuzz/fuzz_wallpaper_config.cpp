@@ -41,8 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (element == nullptr) continue;
         try {
             Compose(*element);
-        } catch (const CorvaneEngine::Error&) {
-        }
+        } catch (const CorvaneEngine::Error&) {}
     }
     return 0;
 }

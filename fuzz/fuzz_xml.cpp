@@ -38,8 +38,7 @@ void Try(Parse parse) {
     try {
         auto root = parse();
         if (root) Walk(root.get());
-    } catch (const CorvaneEngine::FileError&) {
-    }
+    } catch (const CorvaneEngine::FileError&) {}
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The program's entry point.
-#include "game/shell/GameLoader.h"
 #include "game/play/PlayGameLogicMaker.h"
+#include "game/shell/GameLoader.h"
 
 #include <memory>
 #include <string>

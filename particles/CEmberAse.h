@@ -6,8 +6,8 @@
 
 #include "particles/CBitmap.h"
 #include "particles/CEmberReader.h"
-#include "particles/IDevice.h"
 #include "particles/CString.h"
+#include "particles/IDevice.h"
 #include "particles/ITexture.h"
 #include "particles/IVertexBuffer2.h"
 

@@ -93,8 +93,8 @@ CEmberBirthRecord CEmberEmissionShape::Point(const CContext& context, int64_t k)
             float rx = width * 0.5f;
             float ry = height * 0.5f;
             if (record.shapeType == kDisc) {
-                const float rho = uniform ? static_cast<float>(k / n + 1) / static_cast<float>(m)
-                                          : std::sqrt(random.NextFloat());
+                const float rho =
+                    uniform ? static_cast<float>(k / n + 1) / static_cast<float>(m) : std::sqrt(random.NextFloat());
                 rx *= rho;
                 ry *= rho;
             }

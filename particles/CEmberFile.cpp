@@ -6,9 +6,9 @@
 
 #include "particles/CEmberException.h"
 #include "particles/CEmberLayerChain.h"
-#include "particles/CEmberParticleRenderer.h"
 #include "particles/CEmberParticleEmitter.h"
 #include "particles/CEmberParticleLibrary.h"
+#include "particles/CEmberParticleRenderer.h"
 
 namespace EmberParticles {
 
@@ -153,7 +153,8 @@ void CEmberFile::RenderEmitters(IEmberEmitterList* list) {
             if (index < emitter->GetNumLayers()) layers.push_back(emitter->GetLayer(index));
         }
         const CEmberLayerChain chain(layers);
-        if (chain.GetDrawingLayer() != nullptr) CEmberParticleRenderer(*library_).Draw(*chain.GetDrawingLayer(), -1, false);
+        if (chain.GetDrawingLayer() != nullptr)
+            CEmberParticleRenderer(*library_).Draw(*chain.GetDrawingLayer(), -1, false);
     }
 }
 

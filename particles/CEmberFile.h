@@ -4,11 +4,11 @@
 #include <memory>
 #include <vector>
 
-#include "particles/files/CAbstractFile.h"
 #include "particles/CEmberAse.h"
 #include "particles/CEmberParticleEmitterPrototype.h"
 #include "particles/CEmberParticleShape.h"
 #include "particles/IEmberFile.h"
+#include "particles/files/CAbstractFile.h"
 
 namespace EmberParticles {
 
@@ -49,7 +49,9 @@ public:
     CEmberParticleShape* GetShape(int index) const { return shapes_[static_cast<size_t>(index)].get(); }
     // The first shape with the id, or null.
     CEmberParticleShape* FindShape(int32_t id) const;
-    CEmberParticleEmitterPrototype* GetEmitterRecord(int index) const { return emitters_[static_cast<size_t>(index)].get(); }
+    CEmberParticleEmitterPrototype* GetEmitterRecord(int index) const {
+        return emitters_[static_cast<size_t>(index)].get();
+    }
 
 private:
     void ReadHeader(CEmberReader& reader);

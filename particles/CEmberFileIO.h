@@ -1,7 +1,7 @@
 #pragma once
 
-#include "particles/files/CAbstractFile.h"
 #include "particles/IEmberFileIO.h"
+#include "particles/files/CAbstractFile.h"
 
 namespace EmberParticles {
 

@@ -7,7 +7,7 @@ class CEmberMatrix34 {
 public:
     float m[3][4] = {};
 
-    void Clear();  // the identity
+    void Clear();                    // the identity
     void Copy(const float* source);  // 12 floats, row after row
     // Multiplies the four columns.
     void Scale(float sx, float sy, float sz, float sw);

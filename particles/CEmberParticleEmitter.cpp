@@ -21,7 +21,8 @@ CEmberParticleEmitter::CEmberParticleEmitter(CEmberParticleEmitterPrototype* rec
     std::memcpy(transform_, kIdentity34, sizeof(transform_));
     for (int i = 0; i < 3; ++i) rotation_[i][i] = directionBasis_[i][i] = 1.0f;
     colliders_.reserve(4);
-    for (const auto& layer : record->layers) layers_.push_back(std::make_unique<CEmberParticleLayer>(layer.get(), this));
+    for (const auto& layer : record->layers)
+        layers_.push_back(std::make_unique<CEmberParticleLayer>(layer.get(), this));
 }
 
 CEmberParticleEmitter::~CEmberParticleEmitter() = default;
@@ -41,7 +42,8 @@ void CEmberParticleEmitter::Restart() {
 
 int CEmberParticleEmitter::RenderParticles(int maxParticles, bool randomSubset) {
     int drawn = 0;
-    for (const auto& layer : layers_) drawn += CEmberParticleRenderer(*library_).Draw(*layer, maxParticles, randomSubset);
+    for (const auto& layer : layers_)
+        drawn += CEmberParticleRenderer(*library_).Draw(*layer, maxParticles, randomSubset);
     return drawn;
 }
 

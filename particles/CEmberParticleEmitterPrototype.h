@@ -36,7 +36,9 @@ public:
     void Read(CEmberReader& reader, int depth);
 
     int GetNumLayers() const override { return static_cast<int>(layers.size()); }
-    CEmberParticleLayerPrototype* GetLayer(int index) const override { return layers[static_cast<size_t>(index)].get(); }
+    CEmberParticleLayerPrototype* GetLayer(int index) const override {
+        return layers[static_cast<size_t>(index)].get();
+    }
 
     // Inert operations of live emitters.
     void Restart() override {}
@@ -86,7 +88,7 @@ public:
     float externalForce[3] = {};
     CEmberParticleLibrary* library = nullptr;
     std::vector<std::unique_ptr<CEmberParticleLayerPrototype>> layers;
-    int32_t shapeType = 0;  // 0 point, 1 line, 2 circle, 3 disc, 4 rectangle
+    int32_t shapeType = 0;          // 0 point, 1 line, 2 circle, 3 disc, 4 rectangle
     int32_t subEmitterTrigger = 0;  // 0 at the particle's birth, 1 at its death
     float duration = 100.0f;
     bool is3D = false;

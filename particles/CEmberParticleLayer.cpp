@@ -17,30 +17,74 @@ namespace {
 
 // Layer curves.
 enum LayerCurve {
-    kLife = 0, kRate = 1, kOpacity = 2, kSpare = 3, kSpin = 4, kMeshSpin = 5, kSpeed = 6, kSize = 7, kHeight = 8,
-    kWeight = 9, kTurbulence = 10, kForceWeight = 11, kElevationFrom = 12, kElevationTo = 13, kOrbit = 14,
-    kPull = 15, kLifeVariation = 16, kSizeVariation = 17, kHeightVariation = 18, kRateVariation = 19,
-    kSpeedVariation = 20, kSpareVariation = 21, kForceWeightVariation = 22, kOpacityVariation = 23,
-    kTurbulenceVariation = 24, kOrbitVariation = 25, kPullVariation = 26, kWeightVariation = 27,
-    kSpinVariation = 28, kMeshSpinVariation = 29, kSizeOverLife = 30, kHeightOverLife = 31, kSpeedOverLife = 32,
-    kSpinOverLife = 33, kMeshSpinOverLife = 34, kTurbulenceOverLife = 35, kForceWeightOverLife = 36,
-    kWeightOverLife = 37, kOpacityOverLife = 39, kOrbitOverLife = 40, kPullOverLife = 41,
+    kLife = 0,
+    kRate = 1,
+    kOpacity = 2,
+    kSpare = 3,
+    kSpin = 4,
+    kMeshSpin = 5,
+    kSpeed = 6,
+    kSize = 7,
+    kHeight = 8,
+    kWeight = 9,
+    kTurbulence = 10,
+    kForceWeight = 11,
+    kElevationFrom = 12,
+    kElevationTo = 13,
+    kOrbit = 14,
+    kPull = 15,
+    kLifeVariation = 16,
+    kSizeVariation = 17,
+    kHeightVariation = 18,
+    kRateVariation = 19,
+    kSpeedVariation = 20,
+    kSpareVariation = 21,
+    kForceWeightVariation = 22,
+    kOpacityVariation = 23,
+    kTurbulenceVariation = 24,
+    kOrbitVariation = 25,
+    kPullVariation = 26,
+    kWeightVariation = 27,
+    kSpinVariation = 28,
+    kMeshSpinVariation = 29,
+    kSizeOverLife = 30,
+    kHeightOverLife = 31,
+    kSpeedOverLife = 32,
+    kSpinOverLife = 33,
+    kMeshSpinOverLife = 34,
+    kTurbulenceOverLife = 35,
+    kForceWeightOverLife = 36,
+    kWeightOverLife = 37,
+    kOpacityOverLife = 39,
+    kOrbitOverLife = 40,
+    kPullOverLife = 41,
     kBirthCurves = 30
 };
 
 // Emitter curves.
 enum EmitterCurve {
-    kLifeFactor = 0, kRateFactor = 1, kOpacityFactor = 2, kSpinFactor = 3, kMeshSpinFactor = 4, kSpeedFactor = 5,
-    kWeightFactor = 6, kSpareFactor = 7, kZoom = 8, kTintAmount = 9, kSizeFactor = 10, kTurbulenceFactor = 11,
-    kForceFactor = 17, kOrbitFactor = 18, kPullFactor = 19
+    kLifeFactor = 0,
+    kRateFactor = 1,
+    kOpacityFactor = 2,
+    kSpinFactor = 3,
+    kMeshSpinFactor = 4,
+    kSpeedFactor = 5,
+    kWeightFactor = 6,
+    kSpareFactor = 7,
+    kZoom = 8,
+    kTintAmount = 9,
+    kSizeFactor = 10,
+    kTurbulenceFactor = 11,
+    kForceFactor = 17,
+    kOrbitFactor = 18,
+    kPullFactor = 19
 };
 
 // Layer value × emitter factor, applied once per emission.
 constexpr std::pair<int, int> kFactors[] = {
-    {kLife, kLifeFactor},         {kSpin, kSpinFactor},         {kMeshSpin, kMeshSpinFactor},
-    {kSize, kSizeFactor},         {kHeight, kSizeFactor},       {kSpeed, kSpeedFactor},
-    {kTurbulence, kTurbulenceFactor}, {kOpacity, kOpacityFactor}, {kWeight, kWeightFactor},
-    {kSpare, kSpareFactor},       {kForceWeight, kForceFactor}, {kOrbit, kOrbitFactor},
+    {kLife, kLifeFactor},     {kSpin, kSpinFactor},   {kMeshSpin, kMeshSpinFactor},     {kSize, kSizeFactor},
+    {kHeight, kSizeFactor},   {kSpeed, kSpeedFactor}, {kTurbulence, kTurbulenceFactor}, {kOpacity, kOpacityFactor},
+    {kWeight, kWeightFactor}, {kSpare, kSpareFactor}, {kForceWeight, kForceFactor},     {kOrbit, kOrbitFactor},
     {kPull, kPullFactor}};
 
 constexpr float kCurveUnitsPerSecond = 50.0f;
@@ -175,7 +219,8 @@ void CEmberParticleLayer::Emit(float time, float dt, bool emit) {
     if (record->randomOrbitSign && values.curve[kOrbit] != 0.0f && (random.NextInt() & 1) != 0) {
         values.curve[kOrbit] = -values.curve[kOrbit];
     }
-    for (const auto& [layerCurve, emitterCurve] : kFactors) values.curve[layerCurve] *= emitter->GetCurveValue(emitterCurve);
+    for (const auto& [layerCurve, emitterCurve] : kFactors)
+        values.curve[layerCurve] *= emitter->GetCurveValue(emitterCurve);
 
     const int64_t count = CountBirths(values, dt);
     if (!emit || (values.curve[kLife] == 0.0f && values.curve[kLifeVariation] == 0.0f)) return;
@@ -323,8 +368,9 @@ bool CEmberParticleLayer::Age(CEmberParticle& particle, float time, float dt) {
     particle.pull = particle.basePull * curves[kPullOverLife].GetValue(fraction);
 
     const CEmberParticleShape* shape = record->shape;
-    particle.frame =
-        shape != nullptr && shape->frames.size() > 1 ? shape->GetFrameIndex(age / kCurveUnitsPerSecond, particle.startFrame) : 0;
+    particle.frame = shape != nullptr && shape->frames.size() > 1
+                         ? shape->GetFrameIndex(age / kCurveUnitsPerSecond, particle.startFrame)
+                         : 0;
 
     const float gravity =
         particle.baseWeight * curves[kWeightOverLife].GetValue(fraction) * kGravityScale * (dt * kCurveUnitsPerSecond);
@@ -383,7 +429,8 @@ void CEmberParticleLayer::Move(float time, float dt) {
         }
         p.angle += dt * p.spin;
         p.meshAngle += dt * p.meshSpin;
-        for (const CEmberParticle::CAttached& attached : p.attached) attached.emitter->Move(time - attached.attachTime, dt);
+        for (const CEmberParticle::CAttached& attached : p.attached)
+            attached.emitter->Move(time - attached.attachTime, dt);
     }
 }
 

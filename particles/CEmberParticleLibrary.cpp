@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <memory>
 
-#include "particles/decoders/CBitmapLoader.h"
 #include "particles/CEmberException.h"
 #include "particles/CEmberFile.h"
 #include "particles/CEmberFileIO.h"
 #include "particles/CEmberGraphicsException.h"
 #include "particles/CEmberParticlePool.h"
 #include "particles/CException.h"
+#include "particles/decoders/CBitmapLoader.h"
 #include "particles/files/CMemoryFile.h"
 #include "particles/files/CStdioFile.h"
 
@@ -30,11 +30,11 @@ CEmberException CorruptFile(const char* path) {
 IEmberParticleLibrary* NewParticleLibrary(int version, uint32_t flags) {
     if (version != kEmberSdkVersion) {
         const auto word = static_cast<uint32_t>(version);
-        throw CEmberException(Engine::CString::Format(
-                                  "Incompatible Ember.dll and SDK version (DLL = %d.%d.%d, SDK = %d.%d.%d)",
-                                  static_cast<int>(word >> 16), static_cast<int>((word >> 8) & 0xFF),
-                                  static_cast<int>(word & 0xFF), 1, 1, 15)
-                                  .GetString());
+        throw CEmberException(
+            Engine::CString::Format("Incompatible Ember.dll and SDK version (DLL = %d.%d.%d, SDK = %d.%d.%d)",
+                                    static_cast<int>(word >> 16), static_cast<int>((word >> 8) & 0xFF),
+                                    static_cast<int>(word & 0xFF), 1, 1, 15)
+                .GetString());
     }
     return new CEmberParticleLibrary(flags);
 }

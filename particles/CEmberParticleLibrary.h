@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "particles/files/CAbstractFile.h"
 #include "particles/IEmberParticleLibrary.h"
+#include "particles/files/CAbstractFile.h"
 
 namespace EmberParticles {
 

@@ -71,7 +71,8 @@ int CEmberParticleRenderer::Draw(CEmberParticleLayer& layer, int maxParticles, b
     for (CEmberParticle* particle = FirstWalked(layer, oldestFirst, maxParticles, randomSubset); particle != nullptr;
          particle = oldestFirst ? particle->previous : particle->next) {
         if (firstOnly && walked++ == maxParticles) break;
-        if (sample && random.NextInt() % static_cast<uint32_t>(layer.particleCount) >= static_cast<uint32_t>(maxParticles)) {
+        if (sample &&
+            random.NextInt() % static_cast<uint32_t>(layer.particleCount) >= static_cast<uint32_t>(maxParticles)) {
             continue;
         }
         const CEmberParticle& p = *particle;

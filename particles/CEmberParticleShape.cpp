@@ -52,7 +52,6 @@ void CEmberParticleShape::CloseSource(IEmberImageProvider* provider) {
     frameSource = nullptr;
 }
 
-
 void CEmberParticleShape::CreateTextures() {
     for (size_t i = 0; i < frames.size(); ++i) CreateFrameTexture(static_cast<int>(i));
 }
@@ -70,8 +69,8 @@ void CEmberParticleShape::CreateFrameTexture(int index) {
 void CEmberParticleShape::CreateProviderTexture(CEmberParticleShapeFrame& frame, int index) {
     int width = 0;
     int height = 0;
-    frame.texture.reset(frameSource->CreateFrameTexture(NameOrNull(), index, &width, &height, &frame.left,
-                                                        &frame.top, &frame.right, &frame.bottom));
+    frame.texture.reset(frameSource->CreateFrameTexture(NameOrNull(), index, &width, &height, &frame.left, &frame.top,
+                                                        &frame.right, &frame.bottom));
     if (width <= 0 || height <= 0) return;
     if (width > height) {
         frame.baseWidth = 64.0f;

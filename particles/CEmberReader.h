@@ -4,9 +4,9 @@
 #include <initializer_list>
 #include <vector>
 
-#include "particles/files/CArchive.h"
 #include "particles/CEmberColorCurve.h"
 #include "particles/CEmberCurve.h"
+#include "particles/files/CArchive.h"
 
 namespace EmberParticles {
 

@@ -1,7 +1,7 @@
 #include "particles/CString.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -106,8 +106,6 @@ char* CString::GetBufferSetLength(int length) {
     return Characters(header_);
 }
 
-bool CString::operator==(const char* text) const {
-    return std::strcmp(GetString(), text == nullptr ? "" : text) == 0;
-}
+bool CString::operator==(const char* text) const { return std::strcmp(GetString(), text == nullptr ? "" : text) == 0; }
 
 }  // namespace Engine

@@ -55,7 +55,8 @@ Ember::Ember(SceneLayer& layer, SceneVariableManager* variables)
     manualLoop_ = IntAttribute(element, "manual_loop") != 0;
     startTime_ = FloatAttribute(element, "start_time");
     offsetMovement_ = IntAttribute(element, "offset_movement") != 0;
-    if (IntAttribute(element, "hot_start") != 0 && variables_ != nullptr) variables_->SetVariable(startedVariable_, "1");
+    if (IntAttribute(element, "hot_start") != 0 && variables_ != nullptr)
+        variables_->SetVariable(startedVariable_, "1");
     if (effectFile_.empty()) {
         CorvaneEngine::RaiseFatalError(u"Ember effect hasnt effect file_name (" + ToWideString(layer.GetName()) + u")");
     }

@@ -52,7 +52,8 @@ int EmberDevice::CreateVertexBuffer(IVertexBuffer** out, int vertexCount, int ve
 }
 
 int EmberDevice::CreateTexture(ITexture** out, CBitmap* bitmap, int) {
-    if (bitmap == nullptr || bitmap->pixels == nullptr || CorvaneEngine::ShaderManager::Instance() == nullptr) return -1;
+    if (bitmap == nullptr || bitmap->pixels == nullptr || CorvaneEngine::ShaderManager::Instance() == nullptr)
+        return -1;
     if (bitmap->width < 1 || bitmap->height < 1 || bitmap->width > EmberTexture::kMaxSide ||
         bitmap->height > EmberTexture::kMaxSide) {
         return -1;
@@ -85,8 +86,9 @@ int EmberDevice::RenderQuads(IVertexBuffer* buffer, int firstQuad, int quadCount
         shader.SetRenderStates();
     }
     vertices->GetEngineIndices()->SetFirst(static_cast<uint32_t>(firstQuad) * 6);
-    const int drawn = vertices->ConvertVertices(firstQuad, quadCount, window_ != nullptr ? window_->GetEffectiveAlpha() : 1.0f,
-                                                TransparentQuadsChangeNothing(*renderSystem));
+    const int drawn =
+        vertices->ConvertVertices(firstQuad, quadCount, window_ != nullptr ? window_->GetEffectiveAlpha() : 1.0f,
+                                  TransparentQuadsChangeNothing(*renderSystem));
     if (drawn > 0) {
         renderSystem->DrawIndexedPrimitive(false, vertices->GetEngineIndices(), vertices->GetEngineVertices(),
                                            static_cast<uint32_t>(drawn) * 2);
@@ -114,7 +116,8 @@ void EmberDevice::CreateModel(CorvaneEngine::ModelDrawCallback callback, void* c
         const uint32_t white = quad->FloatsToColor(1.0f, 1.0f, 1.0f, 1.0f);
         const float corners[4][2] = {{1, 0}, {1, 1}, {0, 0}, {0, 1}};  // (x, y) and (u, v) alike
         auto* out = reinterpret_cast<ColoredVertex*>(quad->Lock(0, 4));
-        for (int i = 0; i < 4; ++i) out[i] = ColoredVertex{corners[i][0], corners[i][1], 0, 0, 0, 1, white, corners[i][0], corners[i][1]};
+        for (int i = 0; i < 4; ++i)
+            out[i] = ColoredVertex{corners[i][0], corners[i][1], 0, 0, 0, 1, white, corners[i][0], corners[i][1]};
         quad->Unlock();
     }
     if (IndexBuffer* indices = model_->GetIndexBuffer()) {

@@ -8,7 +8,7 @@
 namespace CorvaneEngine {
 class GUIWindow;
 class RenderSystem;
-}
+}  // namespace CorvaneEngine
 
 namespace SceneTools {
 
@@ -41,8 +41,7 @@ public:
     // manager.
     int CreateTexture(EmberParticles::EmberGraphics::ITexture** out, EmberParticles::EmberGraphics::CBitmap* bitmap,
                       int flags) override;
-    int CreateBitmap(EmberParticles::EmberGraphics::CBitmap** out, const void* data, int a, int b,
-                     int isFile) override;
+    int CreateBitmap(EmberParticles::EmberGraphics::CBitmap** out, const void* data, int a, int b, int isFile) override;
     void SetTransform(const float*) override {}
     void SetTexture(int stage, EmberParticles::EmberGraphics::ITexture* texture) override;
     int RenderQuads(EmberParticles::EmberGraphics::IVertexBuffer* buffer, int firstQuad, int quadCount,

@@ -51,7 +51,8 @@ EmberTexture::EmberTexture(int width, const void* pixels, int height) {
 }
 
 EmberTexture::~EmberTexture() {
-    if (CorvaneEngine::ShaderManager* shaders = CorvaneEngine::ShaderManager::Instance()) shaders->DeleteShader(shader_);
+    if (CorvaneEngine::ShaderManager* shaders = CorvaneEngine::ShaderManager::Instance())
+        shaders->DeleteShader(shader_);
 }
 
 }  // namespace SceneTools

@@ -71,8 +71,8 @@ int EmberVertexBuffer::ConvertVertices(int firstQuad, int quadCount, float alpha
         }
         if (skipTransparent && !seen) continue;
         for (int corner = 0; corner < 4; ++corner) {
-            out[kEngineCorner[corner]] =
-                CorvaneEngine::ColoredVertex{kit[corner].x, -kit[corner].y, 0, 0, 0, 1, colors[corner], kit[corner].u, kit[corner].v};
+            out[kEngineCorner[corner]] = CorvaneEngine::ColoredVertex{
+                kit[corner].x, -kit[corner].y, 0, 0, 0, 1, colors[corner], kit[corner].u, kit[corner].v};
         }
         out += 4;
         ++written;

@@ -6,8 +6,8 @@
 
 namespace EmberParticles::EmberGraphics {
 
-int IDevice::CreateVertexBuffer(IVertexBuffer** /*out*/, int /*vertexCount*/, int /*vertexSize*/,
-                                int /*formatCode*/, int /*flags*/) {
+int IDevice::CreateVertexBuffer(IVertexBuffer** /*out*/, int /*vertexCount*/, int /*vertexSize*/, int /*formatCode*/,
+                                int /*flags*/) {
     return -1;
 }
 
@@ -22,9 +22,7 @@ int IDevice::CreateVertexBuffer2(IVertexBuffer2** out, int vertexCount, int vert
 
 int IDevice::Reserved() { return -1; }
 
-int IDevice::RenderQuads(IVertexBuffer* /*buffer*/, int /*firstQuad*/, int /*quadCount*/, int /*flags*/) {
-    return -1;
-}
+int IDevice::RenderQuads(IVertexBuffer* /*buffer*/, int /*firstQuad*/, int /*quadCount*/, int /*flags*/) { return -1; }
 
 int IDevice::RenderQuads2(IVertexBuffer2* buffer, int firstQuad, int quadCount, int flags) {
     auto* adaptor = dynamic_cast<CVertexBuffer2Adaptor*>(buffer);

@@ -19,8 +19,7 @@ public:
     virtual int CreateVertexBuffer(IVertexBuffer** out, int vertexCount, int vertexSize, int formatCode, int flags);
     // Calls CreateVertexBuffer and wraps its buffer in a CVertexBuffer2Adaptor (null when
     // the adaptor cannot be allocated, the result still 0); a failure is returned unchanged.
-    virtual int CreateVertexBuffer2(IVertexBuffer2** out, int vertexCount, int vertexSize, int formatCode,
-                                    int flags);
+    virtual int CreateVertexBuffer2(IVertexBuffer2** out, int vertexCount, int vertexSize, int formatCode, int flags);
     // Never called by the kit.
     virtual int Reserved();
     virtual int CreateTexture(ITexture** out, CBitmap* bitmap, int flags) = 0;

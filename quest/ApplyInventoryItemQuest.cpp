@@ -1,7 +1,7 @@
 #include "quest/ApplyInventoryItemQuest.h"
 
-#include "quest/hints/HintResult.h"
 #include "quest/QuestLog.h"
+#include "quest/hints/HintResult.h"
 
 namespace Ostrel {
 

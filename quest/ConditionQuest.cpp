@@ -11,7 +11,8 @@ ConditionQuest::ConditionQuest(GameTools::XMLNode<char>& element, std::string co
       conditionText_(std::move(condition)),
       store_(store),
       condition_(std::make_unique<GameTools::LogicalExpression>(conditionText_)) {
-    if (GetHighlightLayer().empty()) RaiseQuestFatalError("Vadara: Quest '" + GetName() + "' has no layer to highlight!");
+    if (GetHighlightLayer().empty())
+        RaiseQuestFatalError("Vadara: Quest '" + GetName() + "' has no layer to highlight!");
 }
 
 ConditionQuest::~ConditionQuest() = default;

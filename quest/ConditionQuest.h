@@ -16,7 +16,8 @@ namespace Ostrel {
 class ConditionQuest : public QuestItem {
 public:
     // A quest without a highlight layer is fatal.
-    ConditionQuest(GameTools::XMLNode<char>& element, std::string condition, const SceneTools::SceneVariableManager* store);
+    ConditionQuest(GameTools::XMLNode<char>& element, std::string condition,
+                   const SceneTools::SceneVariableManager* store);
     ~ConditionQuest() override;
 
     // Copies the variables the condition names from the store and evaluates it.

@@ -80,7 +80,8 @@ std::u16string Group::BuildTitle(int32_t remaining) const {
     }
     if (texts_->HasText(key)) return texts_->GetText(key);
     std::u16string title = texts_->GetText(prefix + "1");
-    if (total >= 2) title += u" x" + CorvaneEngine::ToWideString(CorvaneEngine::IntToString(remaining == 0 ? total : remaining));
+    if (total >= 2)
+        title += u" x" + CorvaneEngine::ToWideString(CorvaneEngine::IntToString(remaining == 0 ? total : remaining));
     return title;
 }
 

@@ -4,9 +4,9 @@
 
 #include "quest/Group.h"
 #include "quest/Item.h"
-#include "quest/saves/ProfileScene.h"
 #include "quest/QuestDataFile.h"
 #include "quest/QuestLog.h"
+#include "quest/saves/ProfileScene.h"
 #include "scene/SceneLayer.h"
 #include "scene/SceneLayerContainer.h"
 #include "scene/ScenePlayer.h"
@@ -50,7 +50,8 @@ void GroupManager::ReadBlockKeys(Element& blockKeys, const std::string& path) {
     ForEachElement(blockKeys, [&](Element& key) {
         const char* layer = key.GetAttribute("layer_full_name");
         if (layer == nullptr) {
-            LogQuestWarning("Block key '" + key.GetName() + "' in " + path + " has no 'layer_full_name'; it is skipped");
+            LogQuestWarning("Block key '" + key.GetName() + "' in " + path +
+                            " has no 'layer_full_name'; it is skipped");
             return;
         }
         keyMap_[layer] = &key;
@@ -79,8 +80,8 @@ int32_t GroupManager::GetRemainingItemCount() const {
 }
 
 int32_t GroupManager::GetUnfinishedGroupCount() const {
-    return static_cast<int32_t>(
-        std::count_if(groups_.begin(), groups_.end(), [](const Group* group) { return group->GetRemainingCount() > 0; }));
+    return static_cast<int32_t>(std::count_if(groups_.begin(), groups_.end(),
+                                              [](const Group* group) { return group->GetRemainingCount() > 0; }));
 }
 
 Group* GroupManager::GetFirstUnfinishedGroup() const {
@@ -103,8 +104,8 @@ Item* GroupManager::FindItem(const std::string& itemName) const {
 }
 
 void GroupManager::PromoteGroup(const std::string& name) {
-    const auto found = std::find_if(groups_.begin(), groups_.end(),
-                                    [&](const Group* group) { return group->GetName() == name; });
+    const auto found =
+        std::find_if(groups_.begin(), groups_.end(), [&](const Group* group) { return group->GetName() == name; });
     if (found == groups_.end()) return;
     SwapPositions(static_cast<size_t>(found - groups_.begin()), kPromotedPosition);
 }

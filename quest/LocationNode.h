@@ -18,7 +18,8 @@ public:
     LocationNode& operator=(const LocationNode&) = delete;
 
     // A second transition to the same destination is fatal.
-    void AddTransition(GameTools::XMLNode<char>& element, const Transition::Locations& locations, const QuestGraph& quests);
+    void AddTransition(GameTools::XMLNode<char>& element, const Transition::Locations& locations,
+                       const QuestGraph& quests);
     // The first transition to the destination, or null.
     Transition* FindTransitionTo(const LocationNode* destination) const;
 

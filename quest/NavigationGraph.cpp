@@ -28,7 +28,8 @@ void NavigationGraph::Load() {
     });
     ForEachElement(*file_, [this](QuestElement& element) {
         LocationNode& location = *locations_.find(element.GetName())->second;
-        ForEachElement(element, [&](QuestElement& transition) { location.AddTransition(transition, locations_, quests_); });
+        ForEachElement(element,
+                       [&](QuestElement& transition) { location.AddTransition(transition, locations_, quests_); });
     });
 }
 

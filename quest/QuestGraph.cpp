@@ -46,7 +46,8 @@ void QuestGraph::Load() {
     finalQuestName_ = finalQuest;
     ForEachElement(*questFile_, [this](Element& scene) {
         ForEachElement(scene, [this](Element& quest) {
-            if (quest.GetAttribute("type") == nullptr) RaiseQuestFatalError("type attribute not found in " + questPath_);
+            if (quest.GetAttribute("type") == nullptr)
+                RaiseQuestFatalError("type attribute not found in " + questPath_);
             CreateQuest(quest, questPath_);
         });
         if (!specialtyPath_.empty()) LoadAlternativeQuests(scene.GetName());
@@ -102,7 +103,8 @@ std::unique_ptr<QuestItem> QuestGraph::MakeQuest(Element& element, const std::st
     }
     if (type == "apply_item") return MakeListed<ApplyInventoryItemQuest>(element, "inventory_item", path, applyQuests_);
     if (type == "dialog") return MakeListed<DialogQuest>(element, "dialog", path, dialogQuests_);
-    if (type == "condition") return MakeListed<ConditionQuest>(element, "condition", path, conditionQuests_, variables_);
+    if (type == "condition")
+        return MakeListed<ConditionQuest>(element, "condition", path, conditionQuests_, variables_);
     if (type == "click") return MakeListed<ClickQuest>(element, "click_layer", path, clickQuests_);
     if (type == "complete_mini_game") {
         return MakeListed<CompleteMiniGameQuest>(element, "mini_game_name", path, miniGameQuests_);
@@ -141,8 +143,9 @@ QuestItem* QuestGraph::FindLastRequiredQuest(std::string_view name, std::vector<
         quest->SetVisited(true);
         if (quest->IsDone()) return nullptr;
         const std::vector<QuestItem*>& parents = quest->GetParents();
-        const auto next = std::find_if(parents.begin(), parents.end(),
-                                       [](const QuestItem* parent) { return !parent->IsVisited() && !parent->IsDone(); });
+        const auto next = std::find_if(parents.begin(), parents.end(), [](const QuestItem* parent) {
+            return !parent->IsVisited() && !parent->IsDone();
+        });
         if (next == parents.end()) return quest;
         chain.push_back(*next);
         quest = *next;
@@ -199,7 +202,8 @@ void QuestGraph::UpdateProgress() {
         ++counted;
         if (quest->IsDone()) ++done;
     }
-    progress_ = counted == 0 ? 0 : static_cast<uint32_t>(static_cast<float>(done) * 100.0f / static_cast<float>(counted));
+    progress_ =
+        counted == 0 ? 0 : static_cast<uint32_t>(static_cast<float>(done) * 100.0f / static_cast<float>(counted));
 }
 
 void QuestGraph::SaveState(CorvaneEngine::FileBinary& file) {

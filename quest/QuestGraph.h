@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/XMLNode.h"
 #include "quest/QuestFwd.h"
+#include "tools/XMLNode.h"
 
 namespace CorvaneEngine {
 class FileBinary;

@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "engine/core/StringUtils.h"
-#include "quest/hints/HintResult.h"
 #include "quest/QuestGraph.h"
 #include "quest/QuestLog.h"
+#include "quest/hints/HintResult.h"
 
 namespace Ostrel {
 
@@ -66,7 +66,8 @@ void QuestItem::AddParent(QuestItem* parent) {
     const bool listed = std::any_of(parents_.begin(), parents_.end(),
                                     [parent](const QuestItem* known) { return known->GetName() == parent->GetName(); });
     if (listed) {
-        RaiseQuestFatalError("Hint system: Parent quest '" + parent->GetName() + "' for '" + name_ + "is already exist!");
+        RaiseQuestFatalError("Hint system: Parent quest '" + parent->GetName() + "' for '" + name_ +
+                             "is already exist!");
     }
     parents_.push_back(parent);
 }

@@ -31,7 +31,8 @@ void SetWindowEnabled(CorvaneEngine::GUIWindow* window, bool enabled) {
 
 int32_t HighestLayer(const CorvaneEngine::GUIWindow& window) {
     int32_t highest = window.GetTotalLayer();
-    for (const CorvaneEngine::GUIWindow* child : window.GetChildren()) highest = std::max(highest, HighestLayer(*child));
+    for (const CorvaneEngine::GUIWindow* child : window.GetChildren())
+        highest = std::max(highest, HighestLayer(*child));
     return highest;
 }
 

@@ -22,7 +22,8 @@ int32_t SubscreenSet::LoadSubscreens(Node& element, const std::string& sceneBase
         Node& child = *element.GetChild(index);
         const std::string sceneFile =
             sceneBasePath + AttributeText(child, "scene_folder") + "\\" + AttributeText(child, "scene_file");
-        subscreens_.push_back(std::make_unique<Subscreen>(child.GetName(), sceneFile, group, parentWindow, layer, parent));
+        subscreens_.push_back(
+            std::make_unique<Subscreen>(child.GetName(), sceneFile, group, parentWindow, layer, parent));
         Subscreen* subscreen = subscreens_.back().get();
         layer += subscreen->GetLayerSpan() + kLayerGap;
         layer = LoadSubscreens(child, sceneBasePath, group, parentWindow, subscreen, layer);

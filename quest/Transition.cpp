@@ -22,11 +22,13 @@ constexpr std::string_view kConditionDelimiters = "()!|^=";
 Transition::Transition(GameTools::XMLNode<char>& element, const Locations& locations, const QuestGraph& quests) {
     element.ReadStringAttribute("layer", layer_);
     const auto destination = locations.find(element.GetName());
-    if (destination == locations.end()) RaiseQuestFatalError("Hints: Cannot find '" + element.GetName() + "' location!");
+    if (destination == locations.end())
+        RaiseQuestFatalError("Hints: Cannot find '" + element.GetName() + "' location!");
     destination_ = destination->second.get();
     if (const char* condition = element.GetAttribute("condition")) ReadCondition(condition, quests);
     if (GameTools::XMLNode<char>* disable = element.FindChild("disable")) {
-        if (GameTools::XMLNode<char>* quest = FirstElementChild(*disable)) disableQuest_ = quests.FindQuest(quest->GetName());
+        if (GameTools::XMLNode<char>* quest = FirstElementChild(*disable))
+            disableQuest_ = quests.FindQuest(quest->GetName());
     }
     if (const char* wasteHint = element.GetAttribute("waste_hint")) wasteHint_ = std::atoi(wasteHint) != 0 ? 1 : 0;
     if (const char* weight = element.GetAttribute("weight")) CorvaneEngine::StringToFloat(weight, weight_);

@@ -20,7 +20,8 @@ std::u16string Decimal(uint32_t value) { return CorvaneEngine::ToWideString(std:
 // The slot's sub-animation (null for a kind outside the slots or a slot left empty).
 SceneSubAnimation& RequireSlot(SceneSubAnimation* slot, uint32_t kind, const char16_t* query) {
     if (slot == nullptr) {
-        CorvaneEngine::RaiseFatalError(std::u16string(query) + u": Cannot find sub animation with type " + Decimal(kind));
+        CorvaneEngine::RaiseFatalError(std::u16string(query) + u": Cannot find sub animation with type " +
+                                       Decimal(kind));
     }
     return *slot;
 }
@@ -59,9 +60,7 @@ bool SceneAnimation::GetsSlot(uint32_t kind) const {
     return sprite != nullptr && sprite->GetType() == SubAnimationWidgetType(kind);
 }
 
-std::unique_ptr<SceneSubAnimation> SceneAnimation::CreateSubAnimation(uint32_t kind) {
-    return factory_.Create(kind);
-}
+std::unique_ptr<SceneSubAnimation> SceneAnimation::CreateSubAnimation(uint32_t kind) { return factory_.Create(kind); }
 
 void SceneAnimation::Change(const SceneAnimationDescription& description, float layerClock, float timeOffset,
                             float delay) {

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "scene/SceneFwd.h"
 #include "scene/subanimations/SceneSubAnimation.h"
 #include "scene/subanimations/SceneSubAnimationFactory.h"
 #include "scene/subanimations/SceneSubAnimationKinds.h"
-#include "scene/SceneFwd.h"
 
 namespace GameTools {
 class DataKeeper;

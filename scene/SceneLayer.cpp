@@ -26,10 +26,10 @@ using CorvaneEngine::ToWideString;
 using CorvaneEngine::Vector2;
 
 // Indexed by snap code.
-constexpr std::array<std::string_view, 6> kHorizontalSnaps = {"none", "left", "right", "left_absolute",
-                                                              "right_absolute", "center"};
-constexpr std::array<std::string_view, 6> kVerticalSnaps = {"none", "top", "bottom", "top_absolute",
-                                                            "bottom_absolute", "center"};
+constexpr std::array<std::string_view, 6> kHorizontalSnaps = {"none",          "left",           "right",
+                                                              "left_absolute", "right_absolute", "center"};
+constexpr std::array<std::string_view, 6> kVerticalSnaps = {"none",  "top", "bottom", "top_absolute", "bottom_absolute",
+                                                            "center"};
 
 // The code of a snap attribute; none when absent, fatal for a value outside the table.
 SceneLayer::Snap ReadSnap(SceneLayer::Node& element, std::string_view attribute,
@@ -218,12 +218,15 @@ void SceneLayer::SnapAxis(Axis axis, Snap code) {
     }
     const std::u16string_view name = horizontal ? u"hsnap" : u"vsnap";
     const GUIWindow* parent = parent_ != nullptr ? parent_->GetWindow() : nullptr;
-    if (parent == nullptr) CorvaneEngine::RaiseFatalError(u"Cannot " + std::u16string(name) + u" root layer '" + ToWideString(path_) + u"'!!!");
+    if (parent == nullptr)
+        CorvaneEngine::RaiseFatalError(u"Cannot " + std::u16string(name) + u" root layer '" + ToWideString(path_) +
+                                       u"'!!!");
     const float parentSize = horizontal ? parent->GetSize().x : parent->GetSize().y;
     if (code != low && parentSize == 0.0f) {
         const std::string_view value = (horizontal ? kHorizontalSnaps : kVerticalSnaps)[code];
-        CorvaneEngine::RaiseFatalError(std::u16string(name) + u"=\"" + ToWideString(value) + u"\" failed! Layer: '" + ToWideString(path_) +
-                                       u"', parent layer zero " + (horizontal ? u"width" : u"height"));
+        CorvaneEngine::RaiseFatalError(std::u16string(name) + u"=\"" + ToWideString(value) + u"\" failed! Layer: '" +
+                                       ToWideString(path_) + u"', parent layer zero " +
+                                       (horizontal ? u"width" : u"height"));
     }
     const float place = code == low ? 0.0f : code == kSnapCenter ? (parentSize - size) * 0.5f : parentSize - size;
     Vector2 position = sprite_->GetPosition();

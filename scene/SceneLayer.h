@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/XMLNode.h"
 #include "scene/SceneFwd.h"
+#include "tools/XMLNode.h"
 
 namespace CorvaneEngine {
 class GUIWindow;

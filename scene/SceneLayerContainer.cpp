@@ -37,7 +37,8 @@ std::string ResolvePath(std::string_view basePath, std::string_view path) {
     } else if (!path.empty()) {
         const size_t slash = basePath.rfind('/');
         const std::string_view name = slash == std::string_view::npos ? basePath : basePath.substr(slash + 1);
-        const std::string_view folder = slash == std::string_view::npos ? std::string_view() : basePath.substr(0, slash);
+        const std::string_view folder =
+            slash == std::string_view::npos ? std::string_view() : basePath.substr(0, slash);
         result = path.starts_with("./") ? std::string(name) + std::string(path.substr(1)) : std::string(path);
         if (!folder.empty()) result = std::string(folder) + "/" + result;
     }
@@ -111,7 +112,8 @@ void SceneLayerContainer::CreateLayers(Node& section) {
         Node& element = *level.element->GetChild(level.nextChild++);
         if (element.GetName().empty()) continue;
         counter += 1 + ExtraHeight(element);
-        std::string path = level.layer != nullptr ? level.layer->GetPath() + "/" + element.GetName() : element.GetName();
+        std::string path =
+            level.layer != nullptr ? level.layer->GetPath() + "/" + element.GetName() : element.GetName();
         const auto windowLayer = static_cast<int32_t>(counter - level.counterAtLayer);
         SceneLayer& layer = AddLayer(level.layer, std::move(path), element, windowLayer);
         levels.push_back({&element, &layer, counter, 0});

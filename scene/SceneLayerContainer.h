@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/core/Vector2.h"
-#include "scene/SceneLayer.h"
 #include "scene/SceneFwd.h"
+#include "scene/SceneLayer.h"
 
 namespace CorvaneEngine {
 class Camera;

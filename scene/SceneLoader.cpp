@@ -43,7 +43,9 @@ std::string_view AttributeView(const Node& element, std::string_view name) {
     return attribute != nullptr && attribute->value ? std::string_view(*attribute->value) : std::string_view();
 }
 
-std::string AttributeText(const Node& element, std::string_view name) { return std::string(AttributeView(element, name)); }
+std::string AttributeText(const Node& element, std::string_view name) {
+    return std::string(AttributeView(element, name));
+}
 
 std::optional<std::string_view> OptionalText(const Node& element) {
     if (element.GetText() == nullptr) return std::nullopt;
@@ -194,8 +196,8 @@ void SceneLoader::LoadIncludeList(std::string_view listFile, IncludeLibrary& lib
         if (added) {
             found->second.file = file;
         } else if (found->second.file != file) {
-            Fatal(u"Trying to add different include file to library with the same alias '" + ToWideString(entry.GetName()) +
-                  u"' !");
+            Fatal(u"Trying to add different include file to library with the same alias '" +
+                  ToWideString(entry.GetName()) + u"' !");
         }
     }
 }
@@ -296,16 +298,16 @@ SceneLoader::Node* SceneLoader::FindTemplateSource(std::string_view value, const
                                                    std::string_view sectionTag, IncludeLibrary& library) const {
     const size_t colon = value.find(':');
     if (colon == std::string_view::npos) {
-        Fatal(u"Wrong template attribute value '" + ToWideString(value) + u"' in node '" + ToWideString(element.GetName()) +
-              u"'");
+        Fatal(u"Wrong template attribute value '" + ToWideString(value) + u"' in node '" +
+              ToWideString(element.GetName()) + u"'");
     }
     const std::string_view alias = value.substr(0, colon);
     const std::string_view sourceTag = value.substr(colon + 1);
     Node* source = RequireIncludedScene(library, alias, u"include scene")->FindChild(sectionTag);
     if (source != nullptr && !sourceTag.empty()) source = source->FindChild(sourceTag);
     if (source == nullptr) {
-        Fatal(u"Can't find src template node by path: '" + ToWideString(sourceTag) + u"' in scene '" + ToWideString(alias) +
-              u"'!");
+        Fatal(u"Can't find src template node by path: '" + ToWideString(sourceTag) + u"' in scene '" +
+              ToWideString(alias) + u"'!");
     }
     if (InSameBranch(*source, element)) {
         Fatal(u"Loading scene '" + scenePath_ + u"': template '" + ToWideString(value) + u"' of node '" +
@@ -345,7 +347,8 @@ void SceneLoader::ResolveScenePlayers(Node& layers, IncludeLibrary& library, boo
 
 int64_t SceneLoader::ResolveHostedLayers(Node& layers, IncludeLibrary& library, bool recordChildScenes) {
     int64_t pending = 0;
-    for (size_t i = 0; i < layers.GetChildCount(); ++i) VisitLayer(*layers.GetChild(i), pending, library, recordChildScenes);
+    for (size_t i = 0; i < layers.GetChildCount(); ++i)
+        VisitLayer(*layers.GetChild(i), pending, library, recordChildScenes);
     return pending;
 }
 
@@ -358,7 +361,8 @@ void SceneLoader::VisitLayer(Node& layer, int64_t& pending, IncludeLibrary& libr
     }
     if (!AttributeView(layer, kScenePlayerAttribute).empty()) pending += HostScene(layer, library, recordChildScenes);
     int64_t childPending = 0;
-    for (size_t i = 0; i < layer.GetChildCount(); ++i) VisitLayer(*layer.GetChild(i), childPending, library, recordChildScenes);
+    for (size_t i = 0; i < layer.GetChildCount(); ++i)
+        VisitLayer(*layer.GetChild(i), childPending, library, recordChildScenes);
     pending += childPending;
 }
 
@@ -368,7 +372,8 @@ int64_t SceneLoader::HostScene(Node& layer, IncludeLibrary& library, bool record
     layer.SetAttribute(kScenePlayerAttribute, "", true);
     Node* hostedLayers = root->FindChild(kLayersTag);
     if (hostedLayers == nullptr) return 0;
-    for (size_t i = 0; i < hostedLayers->GetChildCount(); ++i) ResolveTemplates(hostedLayers->GetChild(i), kLayersTag, library);
+    for (size_t i = 0; i < hostedLayers->GetChildCount(); ++i)
+        ResolveTemplates(hostedLayers->GetChild(i), kLayersTag, library);
     const int64_t hostedPending = ResolveHostedLayers(*hostedLayers, library, false);
     if (recordChildScenes) childScenes_.push_back({LayerPath(layer), GetIncludedSceneFile(library, alias)});
     return hostedPending + DepthSpan(*hostedLayers);

@@ -11,6 +11,7 @@
 #include "engine/core/Error.h"
 #include "engine/core/FatalError.h"
 #include "engine/core/FilePaths.h"
+#include "engine/core/KeyNames.h"
 #include "engine/core/MessageManager.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/TimerManager.h"
@@ -36,7 +37,6 @@
 #include "scene/SceneTimerManager.h"
 #include "scene/SceneVariableManager.h"
 #include "tools/SoundLibrary.h"
-#include "engine/core/KeyNames.h"
 
 namespace SceneTools {
 
@@ -56,8 +56,8 @@ struct KindName {
     uint32_t kind;
 };
 constexpr KindName kQueryKinds[] = {
-    {"fade", kFadeKind},         {"model", kModelKind},   {"shader", kShaderKind}, {"video", kVideoKind},
-    {"movement", kMovementKind}, {"scale", kScaleKind},   {"rotate", kRotateKind}, {"text_label", kTextLabelKind},
+    {"fade", kFadeKind},         {"model", kModelKind}, {"shader", kShaderKind}, {"video", kVideoKind},
+    {"movement", kMovementKind}, {"scale", kScaleKind}, {"rotate", kRotateKind}, {"text_label", kTextLabelKind},
 };
 
 std::string JoinToSceneFolder(const std::string& sceneFile, const std::string& name) {
@@ -93,14 +93,16 @@ ScenePlayer::ScenePlayer(const std::string& sceneFile, GameTools::DataKeeper* re
       resources_(resources),
       texts_(texts),
       externallyDriven_(externallyDriven) {
-    if (CorvaneEngine::GUIManager* gui = CorvaneEngine::GUIManager::Instance()) window_ = gui->CreateWindow(parentWindow);
+    if (CorvaneEngine::GUIManager* gui = CorvaneEngine::GUIManager::Instance())
+        window_ = gui->CreateWindow(parentWindow);
     if (variables == nullptr) ownedVariables_ = std::make_unique<SceneVariableManager>();
     variables_ = variables != nullptr ? variables : ownedVariables_.get();
     scripts_ = std::make_unique<SceneScriptManager>(this);
     if (events == nullptr) ownedEvents_ = std::make_unique<SceneEventManager>();
     events_ = events != nullptr ? events : ownedEvents_.get();
     if (events_->Find(kInitEvent) == nullptr) events_->CreateEvent(kInitEvent);
-    if (effectsFactory == nullptr) ownedEffectsFactory_ = std::make_unique<SceneEffectsFactoryBase>(resources_, variables_);
+    if (effectsFactory == nullptr)
+        ownedEffectsFactory_ = std::make_unique<SceneEffectsFactoryBase>(resources_, variables_);
     effectsFactory_ = effectsFactory != nullptr ? effectsFactory : ownedEffectsFactory_.get();
     timers_ = std::make_unique<SceneTimerManager>();
     sounds_ = std::make_unique<SceneSoundManager>(soundLibrary_);
@@ -174,7 +176,7 @@ void ScenePlayer::CreateEffects() {
         if (effect == nullptr) continue;
         GameTools::XMLNode<char>& element = *layer->GetElement();
         const std::string key = AttributeOrEmpty(element, "sparkles").empty() ? AttributeOrEmpty(element, "effect")
-                                                                               : std::string("sparkles");
+                                                                              : std::string("sparkles");
         effects_->AddEffect(key, std::move(effect));
     }
 }

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "scene/IScriptOwner.h"
-#include "tools/XMLNode.h"
 #include "scene/SceneFwd.h"
+#include "tools/XMLNode.h"
 
 namespace CorvaneEngine {
 class GUIWindow;

@@ -43,7 +43,8 @@ std::string& ResultText() {
 ScenePlayer& Self(lua_State* state, const char* function) {
     tolua_Error error;
     void* scene = nullptr;
-    if (tolua_isusertype(state, 1, ScenePlayerBindings::kLuaType, 0, &error)) scene = tolua_tousertype(state, 1, nullptr);
+    if (tolua_isusertype(state, 1, ScenePlayerBindings::kLuaType, 0, &error))
+        scene = tolua_tousertype(state, 1, nullptr);
     if (scene == nullptr) {
         luaL_error(state, "invalid 'self' in function '%s'", function);
         std::abort();  // luaL_error does not return

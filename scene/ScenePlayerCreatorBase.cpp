@@ -25,12 +25,12 @@ ScenePlayerCreatorBase::~ScenePlayerCreatorBase() = default;
 ScenePlayer* ScenePlayerCreatorBase::CreateScene(const std::string& name, const std::string& sceneFile,
                                                  CorvaneEngine::GUIWindow* parentWindow, SceneEventManager* events,
                                                  SceneEffectsFactoryBase* effectsFactory, bool externallyDriven) {
-    auto player = std::make_unique<ScenePlayer>(sceneFile, resources_, parentWindow, texts_, sounds_, variables_, events,
-                                                effectsFactory, externallyDriven);
+    auto player = std::make_unique<ScenePlayer>(sceneFile, resources_, parentWindow, texts_, sounds_, variables_,
+                                                events, effectsFactory, externallyDriven);
     player->SetName(name);
     if (initialiser_ != nullptr) {
-        const std::u16string failure =
-            u"ScenePlayerCreatorBase::CreateScene() - Can't load script for scene: " + CorvaneEngine::ToWideString(sceneFile);
+        const std::u16string failure = u"ScenePlayerCreatorBase::CreateScene() - Can't load script for scene: " +
+                                       CorvaneEngine::ToWideString(sceneFile);
         try {
             player->LoadScripts(initialiser_);
         } catch (const CorvaneEngine::FatalError&) {

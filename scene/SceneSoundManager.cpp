@@ -61,7 +61,8 @@ void SceneSoundManager::SetGroupMuted(uint32_t group, bool muted) {
     MuteRecords(muted, kGroupMuteFade, [group](const SoundRecord& record) { return record.group == group; });
 }
 
-void SceneSoundManager::MuteRecords(bool muted, float pauseFade, const std::function<bool(const SoundRecord&)>& chosen) {
+void SceneSoundManager::MuteRecords(bool muted, float pauseFade,
+                                    const std::function<bool(const SoundRecord&)>& chosen) {
     for (const auto& [name, record] : sounds_) {
         if (!chosen(record)) continue;
         const int state = library_->GetSoundState(name);

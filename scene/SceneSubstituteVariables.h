@@ -13,7 +13,6 @@ class SceneVariableManager;
 // is expanded in turn. A value that brings back its own piece would never end: after 1,000
 // replacements, or once the text is longer than 65,536 units, the substitution stops and a
 // warning line names the layer (`layerName`) the text is meant for.
-void SubstituteVariables(std::u16string& text, const SceneVariableManager* variables,
-                         std::string_view layerName = {});
+void SubstituteVariables(std::u16string& text, const SceneVariableManager* variables, std::string_view layerName = {});
 
 }  // namespace SceneTools

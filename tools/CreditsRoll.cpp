@@ -102,7 +102,7 @@ bool CreditsRoll::BuildBlock() {
 }
 
 void CreditsRoll::AddLabel(LabelKind kind, const std::string& key) {
-    const float height = kind == LabelKind::kLine ? kLineHeight
+    const float height = kind == LabelKind::kLine    ? kLineHeight
                          : kind == LabelKind::kTitle ? kTitleHeight
                                                      : kClosingTitleHeight;
     CorvaneEngine::GUITextLabel* label = CorvaneEngine::GUIManager::Instance()->CreateTextLabel(

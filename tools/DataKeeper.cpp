@@ -53,11 +53,10 @@ T* Find(const std::map<std::string, T*>& objects, const std::string& name, T* fa
 DataKeeper::DataKeeper()
     : queue_([this](ResourceRecord& record) { CreateResource(record); },
              [this](int32_t step) { return FinishLoading(step); }) {
-    defaultShader_ = ShaderManager::Instance()->CreateShader(ShaderManager::kNoLifetime,
-                                                             CorvaneEngine::ShaderDescriptor(),
-                                                             ShaderManager::kListed, true, false);
-    defaultModel_ = ModelManager::Instance()->NewBoxModel(CorvaneEngine::Vector3{-1, -1, -1},
-                                                          CorvaneEngine::Vector3{1, 1, 1}, 0);
+    defaultShader_ = ShaderManager::Instance()->CreateShader(
+        ShaderManager::kNoLifetime, CorvaneEngine::ShaderDescriptor(), ShaderManager::kListed, true, false);
+    defaultModel_ =
+        ModelManager::Instance()->NewBoxModel(CorvaneEngine::Vector3{-1, -1, -1}, CorvaneEngine::Vector3{1, 1, 1}, 0);
     defaultParticleSystem_ = new ParticleSystem();
     defaultParticleSystem_->GetSpriteGroup()->GetModel()->ClearFlags(Model::kVisible);
     defaultTexturePack_ = new TexturePack(*defaultShader_);
@@ -129,8 +128,8 @@ void DataKeeper::CreateResource(ResourceRecord& record) {
 
 void DataKeeper::CreateShader(const ResourceRecord& record) {
     const uint32_t mode = record.noSharing ? kOwnTextures : kShareTexturesUnlisted;
-    Shader* shader =
-        ShaderManager::Instance()->CreateShader(record.lifeTime, record.material, mode, !record.temporaryTextures, false);
+    Shader* shader = ShaderManager::Instance()->CreateShader(record.lifeTime, record.material, mode,
+                                                             !record.temporaryTextures, false);
     if (record.doNotSkipFrames && !shader->GetStageStates().empty()) {
         shader->GetStageStates().front().animation->oneFrameStep = true;
     }

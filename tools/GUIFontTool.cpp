@@ -60,7 +60,8 @@ CorvaneEngine::Color ParseFontColor(const std::string& text) {
 }
 
 void LogNameTaken(const std::string& name, const std::string& folder) {
-    LogError(u"Font '" + ToWideString(name) + u"' is already loaded; folder '" + ToWideString(folder) + u"' is skipped");
+    LogError(u"Font '" + ToWideString(name) + u"' is already loaded; folder '" + ToWideString(folder) +
+             u"' is skipped");
 }
 
 CorvaneEngine::ShaderDescriptor ReadMaterial(const std::string& path) {
@@ -102,8 +103,8 @@ void GUIFontTool::LoadFontList() {
         const char* name = entry.GetAttribute("name");
         const char* folder = entry.GetAttribute("font_folder");
         if (name == nullptr || folder == nullptr) {
-            LogError(u"Font entry " + ToWideString(CorvaneEngine::IntToString(static_cast<int32_t>(i))) +
-                     u" of '" + ToWideString(kFontList) + u"' needs \"name\" and \"font_folder\"");
+            LogError(u"Font entry " + ToWideString(CorvaneEngine::IntToString(static_cast<int32_t>(i))) + u" of '" +
+                     ToWideString(kFontList) + u"' needs \"name\" and \"font_folder\"");
             continue;
         }
         if (!LoadFontFolder(name, folder)) continue;

@@ -8,7 +8,7 @@
 namespace CorvaneEngine {
 class GUIFont;
 class GUIFontManager;
-}
+}  // namespace CorvaneEngine
 
 namespace GUITools {
 

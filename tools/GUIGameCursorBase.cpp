@@ -31,7 +31,8 @@ GUIGameCursorBase::~GUIGameCursorBase() {
         if (gui != nullptr && gui->GetWindows().Remove(sprite)) delete sprite;
     }
     cursors_.clear();
-    if (CorvaneEngine::Config* config = CorvaneEngine::Config::Instance()) config->UnbindVariable(kCustomCursorsVariable);
+    if (CorvaneEngine::Config* config = CorvaneEngine::Config::Instance())
+        config->UnbindVariable(kCustomCursorsVariable);
 }
 
 void GUIGameCursorBase::AddCursor(const CorvaneEngine::Vector2& hotSpot, CorvaneEngine::GUIWindow* sprite, int32_t id,
@@ -111,8 +112,8 @@ void GUIGameCursorBase::PlaceSprite(const CustomCursor& cursor) const {
     const CorvaneEngine::GUIManager* gui = CorvaneEngine::GUIManager::Instance();
     if (cursor.sprite == nullptr || gui == nullptr) return;
     const CorvaneEngine::Vector2 pointer = gui->GetMousePosition();
-    cursor.sprite->SetPosition(CorvaneEngine::Vector2{pointer.x + cursor.hotSpotX,
-                                                      pointer.y + cursor.hotSpotY - cursor.sprite->GetSize().y});
+    cursor.sprite->SetPosition(
+        CorvaneEngine::Vector2{pointer.x + cursor.hotSpotX, pointer.y + cursor.hotSpotY - cursor.sprite->GetSize().y});
 }
 
 }  // namespace GUITools

@@ -52,8 +52,7 @@ std::string MessageOf(const std::exception_ptr& exception) {
         return CorvaneEngine::ToNarrowString(error.GetMessage());
     } catch (const std::exception& error) {
         return error.what();
-    } catch (...) {
-    }
+    } catch (...) {}
     return "unknown exception";
 }
 

@@ -38,8 +38,8 @@ struct Library {
     lua_CFunction open;
 };
 constexpr Library kLibraries[] = {
-    {"", luaopen_base},           {LUA_LOADLIBNAME, luaopen_package}, {LUA_TABLIBNAME, luaopen_table},
-    {LUA_OSLIBNAME, luaopen_os},  {LUA_STRLIBNAME, luaopen_string},   {LUA_MATHLIBNAME, luaopen_math},
+    {"", luaopen_base},          {LUA_LOADLIBNAME, luaopen_package}, {LUA_TABLIBNAME, luaopen_table},
+    {LUA_OSLIBNAME, luaopen_os}, {LUA_STRLIBNAME, luaopen_string},   {LUA_MATHLIBNAME, luaopen_math},
 };
 
 bool IsBinaryChunk(const char* text, size_t size) { return size > 0 && text[0] == LUA_SIGNATURE[0]; }
@@ -211,7 +211,8 @@ void LuaScript::RestrictLibraries() {
             lua_pop(state, 1);
             if (lua_type(state, -1) != LUA_TSTRING) continue;
             std::string_view name = lua_tostring(state, -1);
-            if (std::find(std::begin(kKeptOsFunctions), std::end(kKeptOsFunctions), name) == std::end(kKeptOsFunctions)) {
+            if (std::find(std::begin(kKeptOsFunctions), std::end(kKeptOsFunctions), name) ==
+                std::end(kKeptOsFunctions)) {
                 removed.emplace_back(name);
             }
         }

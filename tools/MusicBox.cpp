@@ -1,7 +1,7 @@
 #include "tools/MusicBox.h"
 
-#include "engine/core/FileError.h"
 #include "engine/core/EngineLog.h"
+#include "engine/core/FileError.h"
 #include "engine/core/StringUtils.h"
 #include "tools/XMLNode.h"
 #include "tools/XMLParser.h"
@@ -31,7 +31,7 @@ void MusicBox::Load() {
         element.ReadStringAttribute("name", name);
         if (playlists_.contains(name)) {
             CorvaneEngine::RaiseFatalError(u"MusicBox: Playlist with name '" + CorvaneEngine::ToWideString(name) +
-                                     u"' is already exist!");
+                                           u"' is already exist!");
         }
         playlists_.emplace(name, std::make_unique<Playlist>(library_, element));
     }

@@ -59,9 +59,9 @@ public:
     struct Item {
         enum Kind : int { kTrack = 0, kSilence = 1 };
         Kind kind = kTrack;
-        float duration = 0.0f;         // a silence's seconds
-        std::string soundName;         // a track's sound-library name
-        float endTime = 1000000000.0f; // a silence's end on the main timer, once started
+        float duration = 0.0f;          // a silence's seconds
+        std::string soundName;          // a track's sound-library name
+        float endTime = 1000000000.0f;  // a silence's end on the main timer, once started
     };
 
     static constexpr float kTrackFadeTime = 3.0f;

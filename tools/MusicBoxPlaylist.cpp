@@ -82,7 +82,8 @@ void MusicBox::Playlist::Stop(float fade) {
 }
 
 void MusicBox::Playlist::Pause(float fade) {
-    if (!IsEmpty() && items_[current_].kind == Item::kTrack) library_.PauseSound(items_[current_].soundName, true, fade);
+    if (!IsEmpty() && items_[current_].kind == Item::kTrack)
+        library_.PauseSound(items_[current_].soundName, true, fade);
     state_ = kPaused;
 }
 

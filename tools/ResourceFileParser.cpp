@@ -130,9 +130,8 @@ void ResourceFileParser::ReadModel(XMLNode<char>& element, ResourceRecord& recor
 void ResourceFileParser::ReadFileName(XMLNode<char>& element, ResourceRecord& record) {
     // A missing or empty file name leaves the path at the resources file itself.
     const char* fileName = element.GetAttribute("file_name");
-    record.path = fileName != nullptr && *fileName != '\0'
-                      ? CorvaneEngine::MakeRelativePath(resourcesFile_, fileName)
-                      : resourcesFile_;
+    record.path = fileName != nullptr && *fileName != '\0' ? CorvaneEngine::MakeRelativePath(resourcesFile_, fileName)
+                                                           : resourcesFile_;
 }
 
 }  // namespace GameTools

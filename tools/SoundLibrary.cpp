@@ -1,10 +1,10 @@
 #include "tools/SoundLibrary.h"
 
 #include "engine/core/Config.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/FileError.h"
 #include "engine/core/Random.h"
 #include "engine/core/Sound.h"
-#include "engine/core/EngineLog.h"
 #include "engine/core/SoundManager.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/TimerManager.h"
@@ -85,7 +85,8 @@ SoundLibrary::~SoundLibrary() {
     groups_.clear();
     if (CorvaneEngine::Config* config = CorvaneEngine::Config::Instance()) {
         for (VariableIndex index : {kMusic, kSound, kVoice, kEnvironment}) {
-            if (variables_[index].storage != &variables_[index].ownValue) config->UnbindVariable(variables_[index].name);
+            if (variables_[index].storage != &variables_[index].ownValue)
+                config->UnbindVariable(variables_[index].name);
         }
     }
 }
@@ -150,8 +151,8 @@ void SoundLibrary::ReadSound(XMLNode<char>& element, const std::string& name) {
                                                             ", more than " + most + "; " + most + " copies made"));
         count = kMaximumCopies;
     }
-    AddSound(name, AttributeOr(element, "track", "sounds"), kAudioFolder + std::string(AttributeOr(element, "file_name", "")),
-             loop, memory, saveState, count);
+    AddSound(name, AttributeOr(element, "track", "sounds"),
+             kAudioFolder + std::string(AttributeOr(element, "file_name", "")), loop, memory, saveState, count);
 }
 
 void SoundLibrary::AddSound(std::string_view name, std::string_view groupName, const std::string& filePath, bool loop,
@@ -176,14 +177,15 @@ void SoundLibrary::Update() {
     if (manager == nullptr || hold_) return;
     const float dt = GetFrameTime();
     for (Group& group : groups_) {
-        if (AdvanceFade(group.fadeProgress, group.fadeDuration, group.fadeStart, group.fadeTarget, dt, group.fadeFactor)) {
+        if (AdvanceFade(group.fadeProgress, group.fadeDuration, group.fadeStart, group.fadeTarget, dt,
+                        group.fadeFactor)) {
             group.fadeProgress = 1.0f;
         }
     }
     for (const auto& owned : entries_) {
         Entry& entry = *owned;
-        if (entry.fading &&
-            AdvanceFade(entry.fadeProgress, entry.fadeDuration, entry.fadeStart, entry.fadeTarget, dt, entry.fadeFactor)) {
+        if (entry.fading && AdvanceFade(entry.fadeProgress, entry.fadeDuration, entry.fadeStart, entry.fadeTarget, dt,
+                                        entry.fadeFactor)) {
             entry.fading = false;
             if (entry.stopAtFadeEnd) {
                 manager->Stop(entry.sound);

@@ -29,7 +29,7 @@ public:
         float fadeProgress = 1.0f;  // 0 at the start of a fade, 1 when done
         float fadeDuration = 1.0f;  // seconds; 0 is immediate
         float fadeFactor = 1.0f;
-        float volume = 1.0f;        // 0 to 1
+        float volume = 1.0f;  // 0 to 1
         std::string name;
     };
 
@@ -48,9 +48,9 @@ public:
         bool stopAtFadeEnd = false;
         bool pauseAtFadeEnd = false;
         float volume = 1.0f;
-        float sceneVolume = 1.0f;   // set by scenes
-        float lastStartTime = 0.0f; // seconds of the engine's main timer
-        bool started = false;       // whether lastStartTime is a real start
+        float sceneVolume = 1.0f;    // set by scenes
+        float lastStartTime = 0.0f;  // seconds of the engine's main timer
+        bool started = false;        // whether lastStartTime is a real start
     };
 
     static constexpr const char* kGuiGroupName = "_GUI_SOUNDS";

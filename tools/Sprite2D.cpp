@@ -44,10 +44,11 @@ struct NamedCode {
     int32_t code;
 };
 
-constexpr NamedCode kTypes[] = {{"window", SpriteDescription::kWindow},       {"button", SpriteDescription::kButton},
-                                {"check_box", SpriteDescription::kCheckBox},   {"slider", SpriteDescription::kSlider},
-                                {"scroll_area", SpriteDescription::kScrollArea}, {"text_label", SpriteDescription::kTextLabel},
-                                {"edit_box", SpriteDescription::kEditBox}};
+constexpr NamedCode kTypes[] = {
+    {"window", SpriteDescription::kWindow},          {"button", SpriteDescription::kButton},
+    {"check_box", SpriteDescription::kCheckBox},     {"slider", SpriteDescription::kSlider},
+    {"scroll_area", SpriteDescription::kScrollArea}, {"text_label", SpriteDescription::kTextLabel},
+    {"edit_box", SpriteDescription::kEditBox}};
 
 constexpr NamedCode kBlendFactors[] = {{"one", 1},
                                        {"dst_color", 2},
@@ -538,7 +539,8 @@ void Sprite2D::CreateTexturePackControl(const SpriteDescription& description, co
 void Sprite2D::CreateFrameAnimation() {
     if (IsTexturePackSprite()) {
         const uint32_t frames = texturePack_->GetLayerSize(layerName_);
-        ownFrameAnimation_ = std::make_unique<CorvaneEngine::AnimationControl>(frames, CorvaneEngine::AnimationControl::kCyclic);
+        ownFrameAnimation_ =
+            std::make_unique<CorvaneEngine::AnimationControl>(frames, CorvaneEngine::AnimationControl::kCyclic);
         ownFrameAnimation_->loop = true;
         ownFrameAnimation_->speed = layer_->frameRate;
         ownFrameAnimation_->time = 0.0f;
@@ -636,11 +638,11 @@ void Sprite2D::ApplyTexturePackFrame() {
     if (item.rotated) std::swap(extent.x, extent.y);
     control_->SetSize(Vector2{scale_.x * extent.x, scale_.y * extent.y});
     if (item.rotated) {
-        WriteCornerTexCoords(control_->GetModel(), {{item.u1, item.v2}, {item.u1, item.v1}, {item.u2, item.v2},
-                                                    {item.u2, item.v1}});
+        WriteCornerTexCoords(control_->GetModel(),
+                             {{item.u1, item.v2}, {item.u1, item.v1}, {item.u2, item.v2}, {item.u2, item.v1}});
     } else {
-        WriteCornerTexCoords(control_->GetModel(), {{item.u1, item.v1}, {item.u2, item.v1}, {item.u1, item.v2},
-                                                    {item.u2, item.v2}});
+        WriteCornerTexCoords(control_->GetModel(),
+                             {{item.u1, item.v1}, {item.u2, item.v1}, {item.u1, item.v2}, {item.u2, item.v2}});
     }
 }
 
@@ -797,7 +799,8 @@ bool Sprite2D::HitTest(const Vector2& point) const {
         if (!TruncatePixel(double{local.x} * size.x, x) || !TruncatePixel(double{local.y} * size.y, y)) return false;
     } else {
         const Vector2 origin = control_->GetAbsolutePosition();
-        if (!TruncatePixel(double{point.x} - origin.x, x) || !TruncatePixel(double{point.y} - origin.y, y)) return false;
+        if (!TruncatePixel(double{point.x} - origin.x, x) || !TruncatePixel(double{point.y} - origin.y, y))
+            return false;
     }
     if (mirroredU_ && !TruncatePixel(size.x - x, x)) return false;
     if (mirroredV_ && !TruncatePixel(size.y - y, y)) return false;

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "engine/core/Color.h"
+#include "engine/core/EngineFwd.h"
 #include "engine/core/Transform.h"
 #include "engine/core/Vector2.h"
 #include "tools/SpriteDescription.h"
-#include "tools/XMLNode.h"
-#include "engine/core/EngineFwd.h"
 #include "tools/ToolsFwd.h"
+#include "tools/XMLNode.h"
 
 namespace GameTools {
 

@@ -14,7 +14,9 @@ using CorvaneEngine::FileError;
 
 constexpr uint32_t kPointBytes = 8;
 
-std::u16string FormatError(std::u16string_view path) { return u"Incorrect '" + std::u16string(path) + u"' file format"; }
+std::u16string FormatError(std::u16string_view path) {
+    return u"Incorrect '" + std::u16string(path) + u"' file format";
+}
 
 uint32_t ReadU32(CorvaneEngine::FileBinary& file) {
     uint32_t value = 0;
@@ -41,7 +43,8 @@ void SpriteMovementFile::ReadPointTrack(CorvaneEngine::FileBinary& file, std::ve
 
 void SpriteMovementFile::Read(const std::string& path, uint32_t frameCount) {
     const std::u16string widePath = CorvaneEngine::ToWideString(path);
-    std::unique_ptr<CorvaneEngine::FileBinary> file = CorvaneEngine::FileManager::Instance()->OpenRead(path, kReadBuffer);
+    std::unique_ptr<CorvaneEngine::FileBinary> file =
+        CorvaneEngine::FileManager::Instance()->OpenRead(path, kReadBuffer);
     if (file->GetSize() < kHeaderSize) throw FileError(FormatError(widePath));
     const uint32_t storedSize = ReadU32(*file);
     char magic[5] = {};

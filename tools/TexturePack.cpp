@@ -69,8 +69,8 @@ void TexturePack::CheckFrames() {
 const TexturePackLayer* TexturePack::FindLayer(std::string_view layerName) const {
     const auto found = layers_.find(std::string(layerName));
     if (found != layers_.end()) return &found->second;
-    CorvaneEngine::LogError(u"Texture pack '" + ToWideString(name_) + u"' is not contain '" +
-                            ToWideString(layerName) + u"' layer");
+    CorvaneEngine::LogError(u"Texture pack '" + ToWideString(name_) + u"' is not contain '" + ToWideString(layerName) +
+                            u"' layer");
     return nullptr;
 }
 

@@ -11,7 +11,7 @@ struct TexturePackFrame {
     // The page value of a frame that shows no page.
     static constexpr uint32_t kNoPage = 0xFFFFFFFFu;
 
-    uint32_t page = 0;  // frame index in the pack's material
+    uint32_t page = 0;           // frame index in the pack's material
     float u1 = 0.0f, v1 = 0.0f;  // first corner in page texture coordinates
     float u2 = 1.0f, v2 = 1.0f;  // opposite corner
     bool rotated = false;        // shown width and height are swapped

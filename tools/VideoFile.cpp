@@ -19,7 +19,8 @@ constexpr char kSeekMagic[5] = {'C', 'V', 'V', 'K', 'F'};
 
 std::unique_ptr<CorvaneEngine::FileBinary> OpenThroughFileManager(const std::string& name) {
     CorvaneEngine::FileManager* files = CorvaneEngine::FileManager::Instance();
-    if (files == nullptr) throw CorvaneEngine::FileError(u"Failed to open '" + CorvaneEngine::ToWideString(name) + u"' file");
+    if (files == nullptr)
+        throw CorvaneEngine::FileError(u"Failed to open '" + CorvaneEngine::ToWideString(name) + u"' file");
     return files->OpenRead(name, VideoFile::kReadBufferSize);
 }
 
@@ -260,7 +261,8 @@ bool VideoFile::Seek(double target) {
 
 void VideoFile::LoadSeekFile() {
     seekFileName_ = fileName_;
-    if (seekFileName_.find('.') != std::string::npos) seekFileName_.resize(seekFileName_.size() - std::min<size_t>(4, seekFileName_.size()));
+    if (seekFileName_.find('.') != std::string::npos)
+        seekFileName_.resize(seekFileName_.size() - std::min<size_t>(4, seekFileName_.size()));
     seekFileName_ += ".vkf";
     try {
         seekFile_ = OpenThroughFileManager(seekFileName_);

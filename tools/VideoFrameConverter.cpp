@@ -56,9 +56,7 @@ const uint8_t* Row(const unsigned char* plane, int stride, uint32_t row) {
     return plane + static_cast<ptrdiff_t>(row) * stride;
 }
 
-uint32_t* ImageRow(CorvaneEngine::Image& frame, uint32_t row) {
-    return reinterpret_cast<uint32_t*>(frame.Row(row));
-}
+uint32_t* ImageRow(CorvaneEngine::Image& frame, uint32_t row) { return reinterpret_cast<uint32_t*>(frame.Row(row)); }
 
 #if defined(__SSE2__)
 // ((value × factor + add) >> 8) in unsigned 16-bit lanes.
@@ -124,14 +122,13 @@ __m128i Channel(__m128i low, __m128i high, const DoubledShare& share) {
 #endif
 
 // Pixel x of a row from the tables, for the columns left after the blocks.
-void ConvertPixelByTables(const ColourTables& t, const uint8_t* y, uint32_t u, uint32_t v, uint32_t x,
-                          uint32_t* out) {
+void ConvertPixelByTables(const ColourTables& t, const uint8_t* y, uint32_t u, uint32_t v, uint32_t x, uint32_t* out) {
     const uint32_t* red = t.red.data() + ColourTables::kLowest;
     const uint32_t* green = t.green.data() + ColourTables::kLowest;
     const uint32_t* blue = t.blue.data() + ColourTables::kLowest;
     const int32_t luma = t.luma[y[x]];
-    out[x] = 0xFF000000u | red[luma + t.redCr[v]] | green[luma + t.greenCb[u] + t.greenCr[v]] |
-             blue[luma + t.blueCb[u]];
+    out[x] =
+        0xFF000000u | red[luma + t.redCr[v]] | green[luma + t.greenCb[u] + t.greenCr[v]] | blue[luma + t.blueCb[u]];
 }
 
 // Converts `columns` pixels of one picture row, or of two rows that share their chroma row
@@ -241,7 +238,8 @@ void VideoFrameConverter::Convert(const yuv_buffer& picture, CorvaneEngine::Imag
 
 void VideoFrameConverter::Plain(const yuv_buffer& picture, CorvaneEngine::Image& frame,
                                 const RowFinished& finished) const {
-    ConvertRows(picture, frame, [](uint32_t, uint32_t, uint32_t*) {}, finished);
+    ConvertRows(
+        picture, frame, [](uint32_t, uint32_t, uint32_t*) {}, finished);
 }
 
 void VideoFrameConverter::PackedAlpha(const yuv_buffer& picture, CorvaneEngine::Image& frame,
@@ -277,7 +275,8 @@ int32_t VideoFrameConverter::AlphaAt(const yuv_buffer& alpha, uint32_t offsetX, 
 
 void VideoFrameConverter::AlphaVideo(const yuv_buffer& picture, const yuv_buffer& alpha, uint32_t offsetX,
                                      CorvaneEngine::Image& frame, const RowFinished& finished) const {
-    Convert(picture, frame, [&](uint32_t row, uint32_t x) { return AlphaAt(alpha, offsetX, row, x); }, finished);
+    Convert(
+        picture, frame, [&](uint32_t row, uint32_t x) { return AlphaAt(alpha, offsetX, row, x); }, finished);
 }
 
 void VideoFrameConverter::Mask(const yuv_buffer& picture, const std::vector<uint8_t>& mask, CorvaneEngine::Image& frame,
@@ -285,8 +284,7 @@ void VideoFrameConverter::Mask(const yuv_buffer& picture, const std::vector<uint
     if (mask.size() < static_cast<size_t>(width_) * height_) return;
     Convert(
         picture, frame,
-        [&](uint32_t row, uint32_t x) { return (mask[static_cast<size_t>(row) * width_ + x] * 255) >> 8; },
-        finished);
+        [&](uint32_t row, uint32_t x) { return (mask[static_cast<size_t>(row) * width_ + x] * 255) >> 8; }, finished);
 }
 
 void VideoFrameConverter::StillPicture(const CorvaneEngine::Image& still, const yuv_buffer& alpha, uint32_t offsetX,

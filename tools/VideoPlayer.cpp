@@ -247,8 +247,8 @@ std::unique_ptr<CorvaneEngine::Image> VideoPlayer::LoadFitted(const std::string&
     auto picture = std::make_unique<CorvaneEngine::Image>();
     if (!picture->Load(name) || !picture->HasPixels()) return nullptr;
     if (picture->GetWidth() != videoWidth_ || picture->GetHeight() != videoHeight_) {
-        LogWarning(SizeWarning(name, picture->GetWidth(), picture->GetHeight(), videoWidth_, videoHeight_,
-                               u"Mask image"));
+        LogWarning(
+            SizeWarning(name, picture->GetWidth(), picture->GetHeight(), videoWidth_, videoHeight_, u"Mask image"));
         picture->Resize(videoWidth_, videoHeight_);
     }
     return picture;
@@ -272,7 +272,8 @@ void VideoPlayer::LoadMask() {
     if (alpha_ || frame == nullptr) return;
     for (uint32_t row = 0; row < videoHeight_; ++row) {
         uint8_t* out = frame->Row(row);
-        for (uint32_t x = 0; x < videoWidth_; ++x) out[x * 4 + 3] = maskPlane_[static_cast<size_t>(row) * videoWidth_ + x];
+        for (uint32_t x = 0; x < videoWidth_; ++x)
+            out[x * 4 + 3] = maskPlane_[static_cast<size_t>(row) * videoWidth_ + x];
     }
 }
 
@@ -319,11 +320,11 @@ void VideoPlayer::ConvertFrame() {
     if (frame == nullptr) return;
     // Only the video's corner of the frame image ever changes; each row goes to the texture
     // as soon as it is converted, while it is still in the cache.
-    frameTexture_->UploadPartWhileWriting(
-        videoWidth_, videoHeight_, [&](const CorvaneEngine::Texture2D::RowFinished& finished) {
-            ConvertInto(*frame, finished);
-            frameTexture_->GetImage().GenerateMipmaps();
-        });
+    frameTexture_->UploadPartWhileWriting(videoWidth_, videoHeight_,
+                                          [&](const CorvaneEngine::Texture2D::RowFinished& finished) {
+                                              ConvertInto(*frame, finished);
+                                              frameTexture_->GetImage().GenerateMipmaps();
+                                          });
 }
 
 void VideoPlayer::ConvertInto(CorvaneEngine::Image& frame, const std::function<void(uint32_t)>& finished) const {
@@ -484,10 +485,17 @@ void VideoPlayer::LoadState(const VideoPlayerState& record) {
     if (record.hasDiffuse) SeekDiffuse(record.diffuseTime);
     if (record.hasAlpha) SeekAlpha(record.alphaTime);
     switch (record.state) {
-        case kPlaying: Play(); break;
-        case kStopped: Stop(); break;
-        case kPaused: Pause(); break;
-        default: break;
+        case kPlaying:
+            Play();
+            break;
+        case kStopped:
+            Stop();
+            break;
+        case kPaused:
+            Pause();
+            break;
+        default:
+            break;
     }
     loop = record.loop;
 }

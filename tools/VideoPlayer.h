@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Vector2.h"
 #include "engine/core/EngineFwd.h"
+#include "engine/core/Vector2.h"
 
 namespace GameTools {
 

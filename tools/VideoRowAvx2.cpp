@@ -14,9 +14,8 @@ namespace {
 
 // ((value × factor + add) >> 8) in unsigned 16-bit lanes.
 __m256i Shifted(__m256i value, int16_t factor, int16_t add) {
-    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(value, _mm256_set1_epi16(factor)),
-                                              _mm256_set1_epi16(add)),
-                             8);
+    return _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(value, _mm256_set1_epi16(factor)), _mm256_set1_epi16(add)), 8);
 }
 
 // Luma: y - 19 + ((42y + 96) >> 8).

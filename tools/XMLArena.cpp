@@ -67,7 +67,6 @@ private:
         std::free(block);
     }
 
-
     std::mutex mutex_;
     std::vector<unsigned char*> free_;
 };

@@ -98,7 +98,9 @@ struct XMLArenaAllocator {
     }
 
     template <typename U>
-    bool operator==(const XMLArenaAllocator<U>& other) const { return arena == other.arena; }
+    bool operator==(const XMLArenaAllocator<U>& other) const {
+        return arena == other.arena;
+    }
 
     XMLArena* arena = nullptr;
 };

@@ -139,8 +139,9 @@ void XMLNode<Char>::Detach(XMLNode* parent, XMLNode* child) {
 template <typename Char>
 void XMLNode<Char>::RebuildChildrenIndex() {
     childrenIndex_ = children_;
-    StableSortByName(childrenIndex_.begin(), childrenIndex_.end(),
-                     [](const Record* a, const Record* b) { return std::string_view(a->name) < std::string_view(b->name); });
+    StableSortByName(childrenIndex_.begin(), childrenIndex_.end(), [](const Record* a, const Record* b) {
+        return std::string_view(a->name) < std::string_view(b->name);
+    });
     childrenIndexValid_ = true;
 }
 

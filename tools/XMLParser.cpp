@@ -22,9 +22,7 @@ namespace GameTools {
 
 namespace {
 
-std::u16string AsciiToWide(std::string_view text) {
-    return std::u16string(text.begin(), text.end());
-}
+std::u16string AsciiToWide(std::string_view text) { return std::u16string(text.begin(), text.end()); }
 
 // pugixml keeps every string as UTF-8 (a file in another encoding is converted on
 // load into memory of its own). Narrow trees point into the file's text where pugixml
@@ -98,7 +96,8 @@ public:
             auto [source, parent] = pending_.back();
             pending_.pop_back();
             children_.clear();
-            for (pugi::xml_node child = source.first_child(); Exists(child); child = child.next_sibling()) children_.push_back(child);
+            for (pugi::xml_node child = source.first_child(); Exists(child); child = child.next_sibling())
+                children_.push_back(child);
             if (parent != nullptr) parent->children_.reserve(children_.size());
             bool hasText = false;
             const std::size_t firstPending = pending_.size();
@@ -110,7 +109,9 @@ public:
                     parent->text_ = convert(child.value());
                     hasText = true;
                 }
-                Node* made = parent != nullptr ? MakeUnder(*parent, child) : root_ == nullptr ? MakeRoot(child) : MakeUnder(*root_, child);
+                Node* made = parent != nullptr  ? MakeUnder(*parent, child)
+                             : root_ == nullptr ? MakeRoot(child)
+                                                : MakeUnder(*root_, child);
                 if (!isText) CopyAttributes(child, *made, convert);
                 if (type == pugi::node_element) pending_.emplace_back(child, made);
             }
@@ -153,7 +154,8 @@ private:
     template <typename Convert>
     void CopyAttributes(const pugi::xml_node& source, Node& node, Convert& convert) {
         attributes_.clear();
-        for (pugi::xml_attribute attribute = source.first_attribute(); Exists(attribute); attribute = attribute.next_attribute()) {
+        for (pugi::xml_attribute attribute = source.first_attribute(); Exists(attribute);
+             attribute = attribute.next_attribute()) {
             attributes_.emplace_back(attribute.name(), attribute.value());
         }
         if (attributes_.empty()) return;
@@ -244,14 +246,16 @@ std::unique_ptr<CorvaneEngine::FileTextual> TextFile(std::unique_ptr<CorvaneEngi
 
 std::unique_ptr<CorvaneEngine::FileTextual> OpenDataFile(std::string_view path) {
     CorvaneEngine::FileManager* manager = CorvaneEngine::FileManager::Instance();
-    return TextFile(manager != nullptr ? manager->OpenRead(path, XMLParser::kFileLoadThreshold)
-                                       : std::make_unique<CorvaneEngine::FileBinary>(path, XMLParser::kFileLoadThreshold));
+    return TextFile(manager != nullptr
+                        ? manager->OpenRead(path, XMLParser::kFileLoadThreshold)
+                        : std::make_unique<CorvaneEngine::FileBinary>(path, XMLParser::kFileLoadThreshold));
 }
 
 std::unique_ptr<CorvaneEngine::FileTextual> OpenDiskFile(std::u16string_view path) {
     CorvaneEngine::FileManager* manager = CorvaneEngine::FileManager::Instance();
-    return TextFile(manager != nullptr ? manager->Open(false, path, XMLParser::kDiskFileLoadThreshold)
-                                       : std::make_unique<CorvaneEngine::FileBinary>(path, false, XMLParser::kDiskFileLoadThreshold));
+    return TextFile(manager != nullptr
+                        ? manager->Open(false, path, XMLParser::kDiskFileLoadThreshold)
+                        : std::make_unique<CorvaneEngine::FileBinary>(path, false, XMLParser::kDiskFileLoadThreshold));
 }
 
 }  // namespace
@@ -260,7 +264,9 @@ std::unique_ptr<XMLNode<char>> XMLParser::ParseFile(std::string_view path) { ret
 
 std::unique_ptr<XMLNode<char>> XMLParser::ParseDiskFile(std::u16string_view path) { return Parse(*OpenDiskFile(path)); }
 
-std::unique_ptr<XMLNode<char16_t>> XMLParser::ParseFileWide(std::string_view path) { return ParseWide(*OpenDataFile(path)); }
+std::unique_ptr<XMLNode<char16_t>> XMLParser::ParseFileWide(std::string_view path) {
+    return ParseWide(*OpenDataFile(path));
+}
 
 std::unique_ptr<XMLNode<char>> XMLParser::Parse(CorvaneEngine::FileTextual& file) {
     const WholeFile bytes(file.GetBinary());
@@ -272,11 +278,13 @@ std::unique_ptr<XMLNode<char16_t>> XMLParser::ParseWide(CorvaneEngine::FileTextu
     return ParseMemoryWide(bytes.data, bytes.size, file.GetBinary().GetName());
 }
 
-std::unique_ptr<XMLNode<char>> XMLParser::ParseMemory(const void* data, std::size_t size, std::u16string_view fileName) {
+std::unique_ptr<XMLNode<char>> XMLParser::ParseMemory(const void* data, std::size_t size,
+                                                      std::u16string_view fileName) {
     return ParseTree<char>(data, size, fileName);
 }
 
-std::unique_ptr<XMLNode<char16_t>> XMLParser::ParseMemoryWide(const void* data, std::size_t size, std::u16string_view fileName) {
+std::unique_ptr<XMLNode<char16_t>> XMLParser::ParseMemoryWide(const void* data, std::size_t size,
+                                                              std::u16string_view fileName) {
     return ParseTree<char16_t>(data, size, fileName);
 }
 

@@ -39,7 +39,8 @@ public:
     // Parses a whole file held in memory; `fileName` names it in error messages.
     std::unique_ptr<XMLNode<char>> ParseMemory(const void* data, std::size_t size, std::u16string_view fileName);
     // The same with UTF-16 texts and attribute values (names stay narrow).
-    std::unique_ptr<XMLNode<char16_t>> ParseMemoryWide(const void* data, std::size_t size, std::u16string_view fileName);
+    std::unique_ptr<XMLNode<char16_t>> ParseMemoryWide(const void* data, std::size_t size,
+                                                       std::u16string_view fileName);
 };
 
 }  // namespace GameTools

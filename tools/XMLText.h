@@ -63,9 +63,7 @@ public:
 
     friend bool operator==(const XMLText& a, View b) { return a.view() == b; }
     friend bool operator<(const XMLText& a, const XMLText& b) { return a.view() < b.view(); }
-    friend std::ostream& operator<<(std::ostream& out, const XMLText& text)
-        requires std::is_same_v<Char, char>
-    {
+    friend std::ostream& operator<<(std::ostream& out, const XMLText& text) requires std::is_same_v<Char, char> {
         return out << text.view();
     }
 

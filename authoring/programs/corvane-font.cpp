@@ -33,8 +33,7 @@ int main(int argc, char** argv) {
         const Authoring::GlyphRasteriser face(argv[1], static_cast<uint32_t>(pixelHeight));
         const Authoring::BitmapFont font(face, Authoring::BitmapFont::CharacterSet(), multiFrame);
         if (multiFrame && static_cast<long>(font.Pictures().size()) != frames) {
-            std::fprintf(stderr, "corvane-font: %s has %zu glyphs, not %ld\n", argv[1], font.Pictures().size(),
-                         frames);
+            std::fprintf(stderr, "corvane-font: %s has %zu glyphs, not %ld\n", argv[1], font.Pictures().size(), frames);
             return 1;
         }
         font.WriteTo(argv[3]);

@@ -22,7 +22,9 @@
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: corvane-quad OUTPUT WIDTH HEIGHT TEXTURE [--list] [--blend] [--uv U V] [--frames N] [--offset X Y] [--move DX DY]\n");
+    std::fprintf(stderr,
+                 "usage: corvane-quad OUTPUT WIDTH HEIGHT TEXTURE [--list] [--blend] [--uv U V] [--frames N] [--offset "
+                 "X Y] [--move DX DY]\n");
     return 2;
 }
 
@@ -69,9 +71,9 @@ int main(int argc, char** argv) {
         const std::filesystem::path model = argv[1];
         constexpr float kFramesPerSecond = 40.0f;
         CorvaneEngine::ModelFileData quad =
-            frames > 0 ? Authoring::ModelWriter::MorphQuad(offsetX - width / 2, offsetY - height / 2, offsetX + width / 2,
-                                                           offsetY + height / 2, static_cast<uint32_t>(frames), moveX,
-                                                           moveY, kFramesPerSecond)
+            frames > 0 ? Authoring::ModelWriter::MorphQuad(
+                             offsetX - width / 2, offsetY - height / 2, offsetX + width / 2, offsetY + height / 2,
+                             static_cast<uint32_t>(frames), moveX, moveY, kFramesPerSecond)
                        : Authoring::ModelWriter::Quad(offsetX - width / 2, offsetY - height / 2, offsetX + width / 2,
                                                       offsetY + height / 2, 0.0f, list);
         // Each static vertex record starts with its u and v.

@@ -191,7 +191,8 @@ void Config::Load() {
     } else if (Platform::IsOtherThanFileOrFolder(ToDiskPath(path))) {
         // A pipe or a device would never give the file's end; the save puts a file there.
         if (MessageManager* log = MessageManager::Instance()) {
-            log->PrintWarning(u"(Config::Load): '" + path + u"' is not a regular file; the settings start from their defaults");
+            log->PrintWarning(u"(Config::Load): '" + path +
+                              u"' is not a regular file; the settings start from their defaults");
         }
     }
     if (fixVideoMode_) ResetToDefault("v_mode");
@@ -218,8 +219,7 @@ bool Config::Save() {
     const std::u16string temporary = target + u".tmp";
     try {
         WriteFile(temporary);
-        if (!SyncToDisk(temporary) ||
-            !Platform::ReplaceFile(ToDiskPath(temporary), ToDiskPathForWriting(target))) {
+        if (!SyncToDisk(temporary) || !Platform::ReplaceFile(ToDiskPath(temporary), ToDiskPathForWriting(target))) {
             throw FileError(u"Failed to replace '" + target + u"' file");
         }
     } catch (const Error& error) {

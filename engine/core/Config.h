@@ -36,19 +36,19 @@ public:
 
     // The storage of the engine's own variables, for the parts that read several of them.
     struct EngineVariables {
-        bool* fullScreen = nullptr;          // v_fullscreen
-        bool* verticalSync = nullptr;        // v_vsync
-        float* brightness = nullptr;         // v_brightness
-        float* contrast = nullptr;           // v_contrast
-        float* gamma = nullptr;              // v_gamma
-        bool* useMipMapping = nullptr;       // r_use_mip_mapping
-        bool* showOctreeNodes = nullptr;     // r_show_octree_nodes
-        bool* showFacesEdges = nullptr;      // r_show_faces_edges
-        bool* showFacesNormals = nullptr;    // r_show_faces_normals
-        bool* showMipMaps = nullptr;         // r_show_mip_maps
+        bool* fullScreen = nullptr;            // v_fullscreen
+        bool* verticalSync = nullptr;          // v_vsync
+        float* brightness = nullptr;           // v_brightness
+        float* contrast = nullptr;             // v_contrast
+        float* gamma = nullptr;                // v_gamma
+        bool* useMipMapping = nullptr;         // r_use_mip_mapping
+        bool* showOctreeNodes = nullptr;       // r_show_octree_nodes
+        bool* showFacesEdges = nullptr;        // r_show_faces_edges
+        bool* showFacesNormals = nullptr;      // r_show_faces_normals
+        bool* showMipMaps = nullptr;           // r_show_mip_maps
         int32_t* textureAnisotropy = nullptr;  // r_texture_anisotropy
-        bool* invertMouse = nullptr;         // c_invert_mouse
-        int32_t* screenshotFormat = nullptr; // sc_take_screenshot_format
+        bool* invertMouse = nullptr;           // c_invert_mouse
+        int32_t* screenshotFormat = nullptr;   // sc_take_screenshot_format
     };
 
     // The .ini file is userFolder\title.ini (title.ini when the folder is empty; "Corvane
@@ -132,8 +132,8 @@ private:
     // The bound variable of a name in any case, or null.
     ConfigVariable* FindBound(std::string_view name) const;
     // The record of a name after registration: created, bound again or found.
-    ConfigVariable& Register(ConfigVariable::Kind kind, std::string_view defaultText, std::string_view name,
-                             bool saved, bool watched);
+    ConfigVariable& Register(ConfigVariable::Kind kind, std::string_view defaultText, std::string_view name, bool saved,
+                             bool watched);
     void RegisterEngineVariables(bool fullScreenDefault);
     void ReadFile(const std::u16string& path);
     void WriteFile(const std::u16string& path) const;

@@ -56,28 +56,44 @@ ConfigVariable::ConfigVariable(Kind kind_, std::string defaultText_, bool saved_
       watched(watched_),
       changed(watched_) {
     switch (kind) {
-        case kInt: intValue = std::make_unique<int32_t>(0); break;
-        case kFloat: floatValue = std::make_unique<float>(0.0f); break;
-        case kBool: boolValue = std::make_unique<bool>(false); break;
-        case kString: stringValue = std::make_unique<std::string>(); break;
-        case kCommand: break;
+        case kInt:
+            intValue = std::make_unique<int32_t>(0);
+            break;
+        case kFloat:
+            floatValue = std::make_unique<float>(0.0f);
+            break;
+        case kBool:
+            boolValue = std::make_unique<bool>(false);
+            break;
+        case kString:
+            stringValue = std::make_unique<std::string>();
+            break;
+        case kCommand:
+            break;
     }
 }
 
 std::string ConfigVariable::GetValueAsString() const {
     switch (kind) {
-        case kInt: return IntToString(*intValue);
-        case kFloat: return FloatToString(*floatValue, 6);
-        case kBool: return BoolToString(*boolValue);
-        case kString: return *stringValue;
-        case kCommand: break;
+        case kInt:
+            return IntToString(*intValue);
+        case kFloat:
+            return FloatToString(*floatValue, 6);
+        case kBool:
+            return BoolToString(*boolValue);
+        case kString:
+            return *stringValue;
+        case kCommand:
+            break;
     }
     return {};
 }
 
 bool ConfigVariable::SetValue(std::string_view text) {
     switch (kind) {
-        case kInt: *intValue = IntFromToken(WithoutLeadingSpace(text)); break;
+        case kInt:
+            *intValue = IntFromToken(WithoutLeadingSpace(text));
+            break;
         case kFloat: {
             float value = 0.0f;
             StringToFloat(LeadingDecimal(WithoutLeadingSpace(text)), value);
@@ -85,9 +101,14 @@ bool ConfigVariable::SetValue(std::string_view text) {
             *floatValue = value;
             break;
         }
-        case kBool: *boolValue = ParseBool(text); break;
-        case kString: stringValue->assign(text); break;
-        case kCommand: break;
+        case kBool:
+            *boolValue = ParseBool(text);
+            break;
+        case kString:
+            stringValue->assign(text);
+            break;
+        case kCommand:
+            break;
     }
     return true;
 }
@@ -110,7 +131,8 @@ void ConfigVariable::CheckChange() {
             if (*stringValue == previousString) return;
             previousString = *stringValue;
             break;
-        case kCommand: return;
+        case kCommand:
+            return;
     }
     changed = true;
 }

@@ -10,7 +10,8 @@
 
 namespace CorvaneEngine {
 
-FileBinary::FileBinary(std::unique_ptr<File> file, std::u16string name) : name_(std::move(name)), file_(std::move(file)) {
+FileBinary::FileBinary(std::unique_ptr<File> file, std::u16string name)
+    : name_(std::move(name)), file_(std::move(file)) {
     position_ = file_->Tell();
     size_ = file_->Size();
 }

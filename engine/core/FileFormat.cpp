@@ -26,7 +26,8 @@ std::unique_ptr<FileBinary> FileFormat::Open(std::u16string_view path, bool writ
 
 std::unique_ptr<FileBinary> FileFormat::OpenRead(std::string_view path, uint32_t& version) {
     FileManager* manager = FileManager::Instance();
-    auto file = manager != nullptr ? manager->OpenRead(path, kLoadThreshold) : std::make_unique<FileBinary>(path, kLoadThreshold);
+    auto file = manager != nullptr ? manager->OpenRead(path, kLoadThreshold)
+                                   : std::make_unique<FileBinary>(path, kLoadThreshold);
     ReadWriteHeader(version, *file, ToWideString(path), false, true);
     return file;
 }

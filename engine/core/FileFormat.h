@@ -49,7 +49,8 @@ public:
     //   "Incorrect + '<name>' file format" (magic or length),
     //   "Incorrect '<name>' format version (<stored>), current is <version>",
     //   "Incorrect file '<name>' format (wrong checksum)!".
-    void ReadWriteHeader(uint32_t& version, FileBinary& file, std::u16string_view name, bool write, bool acceptAnyVersion);
+    void ReadWriteHeader(uint32_t& version, FileBinary& file, std::u16string_view name, bool write,
+                         bool acceptAnyVersion);
     // Finishes a file opened for writing: rewrites the header with the final length and
     // sums and writes it out. Does nothing for a file opened for reading.
     void Close(FileBinary& file);

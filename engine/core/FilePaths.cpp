@@ -26,7 +26,7 @@ template <typename Char>
 std::basic_string<Char> DirectoryPartOf(std::basic_string_view<Char> path) {
     size_t separator = LastSeparator(path);
     return separator == std::basic_string_view<Char>::npos ? std::basic_string<Char>()
-                                                            : std::basic_string<Char>(path.substr(0, separator));
+                                                           : std::basic_string<Char>(path.substr(0, separator));
 }
 
 template <typename Char>

@@ -14,7 +14,9 @@ constexpr char16_t kLineFeed = u'\n';
 constexpr char16_t kByteOrderMark = 0xFEFF;
 constexpr char16_t kReplacementCharacter = 0xFFFD;
 
-bool IsUtf16(int encoding) { return encoding == FileTextual::kUtf16BigEndian || encoding == FileTextual::kUtf16LittleEndian; }
+bool IsUtf16(int encoding) {
+    return encoding == FileTextual::kUtf16BigEndian || encoding == FileTextual::kUtf16LittleEndian;
+}
 
 }  // namespace
 
@@ -94,7 +96,8 @@ char16_t FileTextual::ReadUnit() {
     const uint8_t first = ReadByte();
     const uint8_t second = ReadByte();
     if (endOfFile_) return 0;
-    return encoding_ == kUtf16BigEndian ? static_cast<char16_t>(first << 8 | second) : static_cast<char16_t>(second << 8 | first);
+    return encoding_ == kUtf16BigEndian ? static_cast<char16_t>(first << 8 | second)
+                                        : static_cast<char16_t>(second << 8 | first);
 }
 
 char16_t FileTextual::ReadChar() {

@@ -32,10 +32,13 @@ std::tm LocalTimeNow() {
 
 Color ColorOfKind(int32_t kind) {
     switch (kind) {
-        case MessageManager::kWarning: return kGrey;
+        case MessageManager::kWarning:
+            return kGrey;
         case MessageManager::kError:
-        case MessageManager::kFatal: return kRed;
-        default: return kWhite;
+        case MessageManager::kFatal:
+            return kRed;
+        default:
+            return kWhite;
     }
 }
 
@@ -64,8 +67,8 @@ std::u16string CTimeText(const std::tm& time) {
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     char text[64];
     std::snprintf(text, sizeof text, "%.3s %.3s%3d %.2d:%.2d:%.2d %d", kDays[((time.tm_wday % 7) + 7) % 7],
-                  kMonths[((time.tm_mon % 12) + 12) % 12], time.tm_mday, time.tm_hour, time.tm_min,
-                  time.tm_sec, 1900 + time.tm_year);
+                  kMonths[((time.tm_mon % 12) + 12) % 12], time.tm_mday, time.tm_hour, time.tm_min, time.tm_sec,
+                  1900 + time.tm_year);
     return ToWideString(text);
 }
 
@@ -82,10 +85,17 @@ std::u16string EscapeMarkup(std::u16string_view text) {
     escaped.reserve(text.size());
     for (char16_t c : text) {
         switch (c) {
-            case u'&': escaped += u"&amp;"; break;
-            case u'<': escaped += u"&lt;"; break;
-            case u'>': escaped += u"&gt;"; break;
-            default: escaped += c;
+            case u'&':
+                escaped += u"&amp;";
+                break;
+            case u'<':
+                escaped += u"&lt;";
+                break;
+            case u'>':
+                escaped += u"&gt;";
+                break;
+            default:
+                escaped += c;
         }
     }
     return escaped;
@@ -133,19 +143,21 @@ void MessageManager::Print(std::u16string_view text, int32_t kind) {
         if (reopenPerMessage_) Open("ab");
         if (file_) {
             std::u16string line = EscapeMarkup(text) + u"\n";
-            if (SameColor(color, kWhite)) WriteText(line);
-            else WriteInColor(color, line);
+            if (SameColor(color, kWhite))
+                WriteText(line);
+            else
+                WriteInColor(color, line);
             // Out of the process at once: a crash ends it without closing the log.
-            if (reopenPerMessage_) file_.reset();
-            else std::fflush(file_.get());
+            if (reopenPerMessage_)
+                file_.reset();
+            else
+                std::fflush(file_.get());
         }
     }
     messages_.push_back(Message{kind, std::u16string(text)});
 }
 
-void MessageManager::PrintWarning(std::u16string_view text) {
-    Print(u"\n" + std::u16string(text) + u"!", kWarning);
-}
+void MessageManager::PrintWarning(std::u16string_view text) { Print(u"\n" + std::u16string(text) + u"!", kWarning); }
 
 void MessageManager::PrintError(std::u16string_view text) { Print(u"\n" + std::u16string(text) + u"!", kError); }
 

@@ -32,9 +32,8 @@ PackFile::PackFile(std::u16string_view hostPath, int64_t start, uint32_t size) {
     Log(u"...Pack file " + std::u16string(hostPath) + u" found...");
     try {
         FileManager* manager = FileManager::Instance();
-        host_ = std::make_unique<EngineFile>(manager != nullptr ? manager->GetFullPath(hostPath)
-                                                                : std::u16string(hostPath),
-                                             0);
+        host_ = std::make_unique<EngineFile>(
+            manager != nullptr ? manager->GetFullPath(hostPath) : std::u16string(hostPath), 0);
         Open(start, size);
     } catch (const FileError& error) {
         if (MessageManager* log = MessageManager::Instance()) log->PrintError(error.GetMessage());

@@ -27,8 +27,7 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 // Reads the folder records depth first with an explicit stack of open folders.
 class PackIndex::Parser {
 public:
-    Parser(PackIndex& index, uint64_t hostFileSize)
-        : index_(index), hostFileSize_(hostFileSize) {}
+    Parser(PackIndex& index, uint64_t hostFileSize) : index_(index), hostFileSize_(hostFileSize) {}
 
     void Run() {
         index_.directories_.emplace_back();

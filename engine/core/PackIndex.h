@@ -51,8 +51,8 @@ public:
     // Appends folderPath + name for each file of the node whose name contains the
     // filter (an empty filter takes all); when recursive, goes on into each subfolder
     // with folderPath + subfolder name + "\".
-    void ListFiles(const PackDirectory& node, const std::string& folderPath, std::string_view filter,
-                   bool recursive, std::vector<std::string>& out) const;
+    void ListFiles(const PackDirectory& node, const std::string& folderPath, std::string_view filter, bool recursive,
+                   std::vector<std::string>& out) const;
     // The files of a folder whose names contain ".doc", not recursive.
     void ListDocuments(std::string_view folder, std::vector<std::string>& out) const;
     // folder + "\" + name for each subfolder of a folder.

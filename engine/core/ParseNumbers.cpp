@@ -1,10 +1,10 @@
 #include "engine/core/ParseNumbers.h"
 
+#include <locale.h>
 #include <algorithm>
 #include <clocale>
 #include <cwctype>
 #include <limits>
-#include <locale.h>
 #include <string>
 
 #include "engine/core/StringUtils.h"
@@ -73,7 +73,8 @@ int32_t IntFromToken(std::string_view token) {
 }
 
 std::size_t ParseNumbers(std::string_view text, std::span<int32_t> out) {
-    return ScanNumberTokens(text, out.size(), [&](std::string_view token, std::size_t index) { out[index] = IntFromToken(token); });
+    return ScanNumberTokens(text, out.size(),
+                            [&](std::string_view token, std::size_t index) { out[index] = IntFromToken(token); });
 }
 
 std::size_t ParseNumbers(std::u16string_view text, std::span<float> out) {

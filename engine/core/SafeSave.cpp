@@ -74,7 +74,8 @@ std::u16string TemporarySavePath(std::u16string_view path) { return std::u16stri
 // Inside a folder whose owner commits its saves together, the folder sync waits for that commit.
 void PutSaveInPlace(const std::string& diskTemporary, const std::string& diskTarget, std::u16string_view path) {
     const bool deferred = DeferredFolderSyncs::Covers(path);
-    if (!(deferred ? Platform::RenameFile(diskTemporary, diskTarget) : Platform::ReplaceFile(diskTemporary, diskTarget))) {
+    if (!(deferred ? Platform::RenameFile(diskTemporary, diskTarget)
+                   : Platform::ReplaceFile(diskTemporary, diskTarget))) {
         throw FileError(u"Failed to replace '" + std::u16string(path) + u"' file");
     }
     if (deferred) DeferredFolderSyncs::Add(Platform::ParentFolder(diskTarget));

@@ -1,9 +1,9 @@
 #include "engine/core/SoundBuffer.h"
 
+#include "engine/core/EngineLog.h"
 #include "engine/core/FileError.h"
 #include "engine/core/SoundFileReaderEMP.h"
 #include "engine/core/SoundFileReaderWAV.h"
-#include "engine/core/EngineLog.h"
 #include "engine/core/StringUtils.h"
 
 #include <cstring>
@@ -20,7 +20,8 @@ SoundBuffer::SoundBuffer(std::string fileName, uint8_t* scratch, bool keep)
     streamed_ = dataSize_ > kStreamingThreshold;
     // In 64 bits: a large rate must not wrap to a small (or zero) figure.
     // Whole bytes: the bits of a second of sound are a multiple of eight.
-    bytesPerSecond_ = static_cast<float>(uint64_t{channels_} * bitsPerSample_ * sampleRate_ / 8);  // NOLINT(bugprone-integer-division)
+    bytesPerSecond_ = static_cast<float>(uint64_t{channels_} * bitsPerSample_ * sampleRate_ /
+                                         8);  // NOLINT(bugprone-integer-division)
     duration_ = static_cast<float>(dataSize_) / bytesPerSecond_;
     if (streamed_) keep_ = false;
 }

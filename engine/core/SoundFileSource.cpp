@@ -10,7 +10,7 @@ namespace {
 
 size_t ReadFile(FileBinary& file, void* buffer, size_t count) {
     uint32_t wanted = count > std::numeric_limits<uint32_t>::max() ? std::numeric_limits<uint32_t>::max()
-                                                                     : static_cast<uint32_t>(count);
+                                                                   : static_cast<uint32_t>(count);
     uint32_t read = 0;
     try {
         file.Read(buffer, 1, wanted, &read);

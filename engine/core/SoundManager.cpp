@@ -84,9 +84,15 @@ void SoundManager::SetActive(bool active) {
         requests.swap(pending_);
         for (const auto& [sound, request] : requests) {
             switch (request) {
-                case kPlayRequest: Play(sound, true); break;
-                case kPauseRequest: sound->Pause(); break;
-                case kStopRequest: sound->Stop(); break;
+                case kPlayRequest:
+                    Play(sound, true);
+                    break;
+                case kPauseRequest:
+                    sound->Pause();
+                    break;
+                case kStopRequest:
+                    sound->Stop();
+                    break;
             }
         }
     }

@@ -1,9 +1,9 @@
 #include "engine/core/SoundSystem_BASS.h"
 
+#include "engine/core/EngineLog.h"
 #include "engine/core/Error.h"
 #include "engine/core/SoundBufferManager.h"
 #include "engine/core/SoundBuffer_BASS.h"
-#include "engine/core/EngineLog.h"
 #include "engine/core/Sound_BASS.h"
 #include "platform/system/Utf8.h"
 

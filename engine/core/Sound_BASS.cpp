@@ -1,8 +1,8 @@
 #include "engine/core/Sound_BASS.h"
 
+#include "engine/core/EngineLog.h"
 #include "engine/core/Error.h"
 #include "engine/core/SoundFileSource.h"
-#include "engine/core/EngineLog.h"
 #include "engine/core/StringUtils.h"
 #include "platform/audio/AudioDevice.h"
 

@@ -4,6 +4,7 @@
 #include "platform/system/MessageBox.h"
 #include "platform/system/Utf8.h"
 
+#include <locale.h>
 #include <cerrno>
 #include <cfloat>
 #include <charconv>
@@ -11,7 +12,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cwctype>
-#include <locale.h>
 
 namespace CorvaneEngine {
 namespace {
@@ -218,9 +218,7 @@ void ReplaceAllNoCase(std::u16string& text, std::u16string_view pattern, std::u1
 
 void RemoveAll(std::string& text, std::string_view pattern) { ReplaceAll(text, pattern, std::string_view()); }
 
-void RemoveAll(std::u16string& text, std::u16string_view pattern) {
-    ReplaceAll(text, pattern, std::u16string_view());
-}
+void RemoveAll(std::u16string& text, std::u16string_view pattern) { ReplaceAll(text, pattern, std::u16string_view()); }
 
 void SplitString(std::string_view text, char delimiter, std::vector<std::string>& pieces) {
     pieces.clear();
@@ -333,7 +331,8 @@ void StringToFloat(std::string_view text, float& value) {
     if (!ReadShortDecimal(text, number)) {
         std::string terminated(text);
         locale_t locale = NeutralNumberLocale();
-        number = locale != nullptr ? strtod_l(terminated.c_str(), nullptr, locale) : std::strtod(terminated.c_str(), nullptr);
+        number = locale != nullptr ? strtod_l(terminated.c_str(), nullptr, locale)
+                                   : std::strtod(terminated.c_str(), nullptr);
     }
     if (std::isfinite(number) && std::fabs(number) > FLT_MAX) {
         value = number > 0 ? HUGE_VALF : -HUGE_VALF;

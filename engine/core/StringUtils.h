@@ -36,8 +36,7 @@ void RemoveNonPrintable(std::string& text);
 // Replacing. Each search goes on just after the inserted replacement, so replacement text
 // is never searched again; an empty pattern changes nothing. The narrow form sets the
 // optional counter to the number of replacements.
-void ReplaceAll(std::string& text, std::string_view pattern, std::string_view replacement,
-                int* count = nullptr);
+void ReplaceAll(std::string& text, std::string_view pattern, std::string_view replacement, int* count = nullptr);
 void ReplaceAll(std::u16string& text, std::u16string_view pattern, std::u16string_view replacement);
 // The same, matching the pattern without regard to case; the replacement goes in unchanged.
 void ReplaceAllNoCase(std::string& text, std::string_view pattern, std::string_view replacement);

@@ -5,9 +5,7 @@
 
 namespace CorvaneEngine {
 
-void Transform::Reset() {
-    localMin = localMax = worldMin = worldMax = centre = halfSize = Vector3{};
-}
+void Transform::Reset() { localMin = localMax = worldMin = worldMax = centre = halfSize = Vector3{}; }
 
 void Transform::Update(bool place) {
     if (place) {
@@ -28,8 +26,8 @@ void Transform::Update(bool place) {
         worldMin = localMin;
         worldMax = localMax;
     }
-    halfSize = Vector3{(worldMax.x - worldMin.x) * 0.5f, (worldMax.y - worldMin.y) * 0.5f,
-                       (worldMax.z - worldMin.z) * 0.5f};
+    halfSize =
+        Vector3{(worldMax.x - worldMin.x) * 0.5f, (worldMax.y - worldMin.y) * 0.5f, (worldMax.z - worldMin.z) * 0.5f};
     centre = Vector3::Add(worldMin, halfSize);
     radius = std::sqrt(halfSize.x * halfSize.x + halfSize.y * halfSize.y + halfSize.z * halfSize.z);
 }

@@ -7,8 +7,8 @@
 
 namespace CorvaneEngine {
 
-Window::Window(std::u16string title, uint32_t gameWidth, uint32_t gameHeight, bool centre, int32_t x,
-               int32_t y, bool fullScreen)
+Window::Window(std::u16string title, uint32_t gameWidth, uint32_t gameHeight, bool centre, int32_t x, int32_t y,
+               bool fullScreen)
     : title_(std::move(title)),
       gameWidth_(gameWidth),
       gameHeight_(gameHeight),
@@ -59,22 +59,16 @@ void Window::WaitMessage() {}
 
 bool Window::HasCloseRequest() const { return false; }
 
-float Window::GetGameAspectRatio() const {
-    return static_cast<float>(gameWidth_) / static_cast<float>(gameHeight_);
-}
+float Window::GetGameAspectRatio() const { return static_cast<float>(gameWidth_) / static_cast<float>(gameHeight_); }
 
 float Window::GetDesktopAspectRatio() const {
     auto [width, height] = GetDesktopSize();
     return static_cast<float>(width) / static_cast<float>(height);
 }
 
-bool Window::IsDesktopWiderThanGame() const {
-    return GetDesktopAspectRatio() > GetGameAspectRatio() + 0.01f;
-}
+bool Window::IsDesktopWiderThanGame() const { return GetDesktopAspectRatio() > GetGameAspectRatio() + 0.01f; }
 
-bool Window::IsDesktopNarrowerThanGame() const {
-    return GetDesktopAspectRatio() < GetGameAspectRatio() - 0.01f;
-}
+bool Window::IsDesktopNarrowerThanGame() const { return GetDesktopAspectRatio() < GetGameAspectRatio() - 0.01f; }
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 namespace CorvaneEngine {
 
-Window_WinOS::Window_WinOS(std::u16string title, uint32_t gameWidth, uint32_t gameHeight, bool fullScreen,
-                           int32_t x, int32_t y, uint32_t /*hostWindow*/, uint32_t iconResource,
+Window_WinOS::Window_WinOS(std::u16string title, uint32_t gameWidth, uint32_t gameHeight, bool fullScreen, int32_t x,
+                           int32_t y, uint32_t /*hostWindow*/, uint32_t iconResource,
                            uint32_t /*restoreMessage: another copy asks through the single-instance socket*/,
                            bool centre)
     : Window(std::move(title), gameWidth, gameHeight, centre, x, y, fullScreen) {
@@ -39,8 +39,9 @@ void Window_WinOS::CreateSystemWindow(uint32_t iconResource) {
     try {
         window_ = std::make_unique<Platform::Window>(settings);
     } catch (const Platform::WindowError& error) {
-        RaiseFatalError(error.GetStage() == Platform::WindowError::Stage::VideoSystem ? u"Failed to register the window class"
-                                                                             : u"Failed to create window");
+        RaiseFatalError(error.GetStage() == Platform::WindowError::Stage::VideoSystem
+                            ? u"Failed to register the window class"
+                            : u"Failed to create window");
     }
     Platform::WindowSize desktop = window_->DesktopSize();
     desktopSize_ = {desktop.width, desktop.height};
@@ -94,46 +95,46 @@ void Window_WinOS::PumpMessages() {
 void Window_WinOS::HandleMessage(const Platform::WindowMessage& message) {
     using Kind = Platform::WindowMessage::Kind;
     switch (message.kind) {
-    case Kind::RestoreRequest:
-        Restore();
-        window_->Activate();
-        break;
-    case Kind::Close:
-        FireCommand("exit");
-        break;
-    case Kind::Activated:
-        break;
-    case Kind::Deactivated:
-        FireCommand("focus_lost");
-        LoseFocus();
-        break;
-    case Kind::Minimised:
-        minimised_ = true;
-        break;
-    case Kind::Restored:
-        minimised_ = false;
-        break;
-    case Kind::Maximised:
-        minimised_ = false;
-        if (!FullScreenSetting()) {
-            SwitchToFullScreen();
-        }
-        break;
-    case Kind::KeyDown:
-        typedChar_ = 0;
-        typed_ = true;
-        typedKey_ = message.virtualKey;
-        break;
-    case Kind::Character:
-        typed_ = true;
-        typedChar_ = message.character;
-        break;
-    case Kind::Suspend:
-        suspended_ = true;
-        break;
-    case Kind::Resume:
-        suspended_ = false;
-        break;
+        case Kind::RestoreRequest:
+            Restore();
+            window_->Activate();
+            break;
+        case Kind::Close:
+            FireCommand("exit");
+            break;
+        case Kind::Activated:
+            break;
+        case Kind::Deactivated:
+            FireCommand("focus_lost");
+            LoseFocus();
+            break;
+        case Kind::Minimised:
+            minimised_ = true;
+            break;
+        case Kind::Restored:
+            minimised_ = false;
+            break;
+        case Kind::Maximised:
+            minimised_ = false;
+            if (!FullScreenSetting()) {
+                SwitchToFullScreen();
+            }
+            break;
+        case Kind::KeyDown:
+            typedChar_ = 0;
+            typed_ = true;
+            typedKey_ = message.virtualKey;
+            break;
+        case Kind::Character:
+            typed_ = true;
+            typedChar_ = message.character;
+            break;
+        case Kind::Suspend:
+            suspended_ = true;
+            break;
+        case Kind::Resume:
+            suspended_ = false;
+            break;
     }
 }
 

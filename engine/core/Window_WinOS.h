@@ -22,8 +22,8 @@ public:
     // settings' position, icon resource number, restore message number and centre flag.
     // A host window is not supported here and is ignored. Fails through the log's fatal
     // error when the window cannot be made.
-    Window_WinOS(std::u16string title, uint32_t gameWidth, uint32_t gameHeight, bool fullScreen, int32_t x,
-                 int32_t y, uint32_t hostWindow, uint32_t iconResource, uint32_t restoreMessage, bool centre);
+    Window_WinOS(std::u16string title, uint32_t gameWidth, uint32_t gameHeight, bool fullScreen, int32_t x, int32_t y,
+                 uint32_t hostWindow, uint32_t iconResource, uint32_t restoreMessage, bool centre);
     ~Window_WinOS() override;
 
     void PumpMessages() override;

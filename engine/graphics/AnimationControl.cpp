@@ -42,13 +42,9 @@ AnimationControl::AnimationControl(uint32_t frameCount, uint32_t mode) : mode(mo
 
 AnimationControl::~AnimationControl() = default;
 
-AnimationControl::Range& AnimationControl::CurrentRange() {
-    return animations[currentAnimation];
-}
+AnimationControl::Range& AnimationControl::CurrentRange() { return animations[currentAnimation]; }
 
-void AnimationControl::SetAnimation(int32_t id, uint32_t first, uint32_t last) {
-    animations[id] = Range{first, last};
-}
+void AnimationControl::SetAnimation(int32_t id, uint32_t first, uint32_t last) { animations[id] = Range{first, last}; }
 
 void AnimationControl::SetRandomTime() {
     const Range& range = CurrentRange();

@@ -26,9 +26,8 @@ struct BoxSide {
 // The point at t along s→e; the colour is the start's.
 ColoredVertex Crossing(const ColoredVertex& s, const ColoredVertex& e, float t, const BoxSide& side) {
     auto along = [t](float a, float b) { return a + t * (b - a); };
-    ColoredVertex point{along(s.x, e.x),   along(s.y, e.y),   along(s.z, e.z), along(s.nx, e.nx),
-                        along(s.ny, e.ny), along(s.nz, e.nz), s.color,         along(s.u, e.u),
-                        along(s.v, e.v)};
+    ColoredVertex point{along(s.x, e.x),   along(s.y, e.y), along(s.z, e.z), along(s.nx, e.nx), along(s.ny, e.ny),
+                        along(s.nz, e.nz), s.color,         along(s.u, e.u), along(s.v, e.v)};
     (side.onX ? point.x : point.y) = side.bound;
     return point;
 }
@@ -90,9 +89,8 @@ bool ClipRegion::ClipModel(const Matrix4& worldMatrix, bool strip, VertexBuffer&
     if (!vertices.IsColoured() || RenderSystem::Instance() == nullptr) return false;
     uint32_t count = vertices.GetVertexCount();
     ColoredVertex* source = reinterpret_cast<ColoredVertex*>(vertices.Lock(0, count));
-    bool unitQuad = std::all_of(source, source + count, [](const ColoredVertex& v) {
-        return IsUnitCoordinate(v.x) && IsUnitCoordinate(v.y);
-    });
+    bool unitQuad = std::all_of(source, source + count,
+                                [](const ColoredVertex& v) { return IsUnitCoordinate(v.x) && IsUnitCoordinate(v.y); });
     vertices.Unlock();
     if (unitQuad) {
         ClipUnitQuad(worldMatrix, strip, vertices, indices);

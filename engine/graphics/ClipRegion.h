@@ -52,8 +52,7 @@ private:
     // The box in the model's space, sorted per axis. False for a matrix without inverse:
     // such a model is flattened to nothing and everything counts as cut away.
     bool ComputeLocalBox(const Matrix4& worldMatrix);
-    void ClipUnitQuad(const Matrix4& worldMatrix, bool strip, const VertexBuffer& vertices,
-                      const IndexBuffer& indices);
+    void ClipUnitQuad(const Matrix4& worldMatrix, bool strip, const VertexBuffer& vertices, const IndexBuffer& indices);
     void ClipGeometry(const Matrix4& worldMatrix, bool strip, VertexBuffer& vertices, const IndexBuffer& indices);
     void ClipTriangle(const ColoredVertex& a, const ColoredVertex& b, const ColoredVertex& c);
     void AppendFan(const ColoredVertex* polygon, size_t count);

@@ -26,7 +26,8 @@ uint32_t LevelSide(uint32_t side, uint32_t level) {
 }
 
 uint32_t MakeFourCC(const char* text) {
-    return static_cast<uint32_t>(static_cast<uint8_t>(text[0])) | static_cast<uint32_t>(static_cast<uint8_t>(text[1])) << 8 |
+    return static_cast<uint32_t>(static_cast<uint8_t>(text[0])) |
+           static_cast<uint32_t>(static_cast<uint8_t>(text[1])) << 8 |
            static_cast<uint32_t>(static_cast<uint8_t>(text[2])) << 16 |
            static_cast<uint32_t>(static_cast<uint8_t>(text[3])) << 24;
 }
@@ -196,7 +197,8 @@ void FileDDS::ReadPlainLevel(Image& picture, uint32_t width, uint32_t height, ui
     if (variant == 0) throw FileError(u"DDS format not supported (only DXTn)!");
     if (size > file_->Remaining()) throw file_->ShortReadError(size);
     const uint64_t pixelBytes = std::max<uint64_t>(uint64_t{width} * 4 * height, 64);
-    if (pixelBytes > Image::kMaxByteSize || !picture.Create(width, height, 32, true, static_cast<int32_t>(pixelBytes))) {
+    if (pixelBytes > Image::kMaxByteSize ||
+        !picture.Create(width, height, 32, true, static_cast<int32_t>(pixelBytes))) {
         throw FileError(u"Incorrect '" + file_->Name() + u"' file format");
     }
     const size_t blockBytes = variant == 1 ? 8 : 16;

@@ -57,15 +57,12 @@ public:
 
     // Enum-typed state values, as the device's own overloads take them.
     template <class E>
-    Platform::RenderResult SetRenderState(Platform::RenderState state, E value)
-        requires std::is_enum_v<E>
-    {
+    Platform::RenderResult SetRenderState(Platform::RenderState state, E value) requires std::is_enum_v<E> {
         return SetRenderState(state, static_cast<uint32_t>(value));
     }
     template <class E>
-    Platform::RenderResult SetTextureStageState(uint32_t stage, Platform::TextureStageState state, E value)
-        requires std::is_enum_v<E>
-    {
+    Platform::RenderResult SetTextureStageState(uint32_t stage, Platform::TextureStageState state,
+                                                E value) requires std::is_enum_v<E> {
         return SetTextureStageState(stage, state, static_cast<uint32_t>(value));
     }
 };

@@ -57,8 +57,8 @@ uint32_t NearestIndex(uint32_t index, uint32_t sourceCount, uint32_t resultCount
 
 bool Image::Create(uint32_t width, uint32_t height, uint32_t bits, bool allocate, int32_t byteSize,
                    int32_t pixelFormat) {
-    const uint64_t size = byteSize > 0 ? static_cast<uint64_t>(byteSize)
-                                       : static_cast<uint64_t>(width) * height * bits / 8;
+    const uint64_t size =
+        byteSize > 0 ? static_cast<uint64_t>(byteSize) : static_cast<uint64_t>(width) * height * bits / 8;
     if (size > kMaxByteSize) {
         Clear();
         return false;
@@ -113,8 +113,7 @@ void Image::CopyFrom(const Image& source) {
         Clear();
         return;
     }
-    Create(source.width_, source.height_, source.bits_, source.HasPixels(), source.byteSize_,
-           source.pixelFormat_);
+    Create(source.width_, source.height_, source.bits_, source.HasPixels(), source.byteSize_, source.pixelFormat_);
     if (source.HasPixels() && HasPixels()) {
         std::memcpy(pixels_.get(), source.pixels_.get(), static_cast<size_t>(byteSize_));
     }
@@ -217,8 +216,7 @@ void Image::Fill(float red, float green, float blue, float alpha) {
         return;
     }
     if (bits_ != 24 && bits_ != 32) return;
-    const uint8_t colour[4] = {ComponentByte(red), ComponentByte(green), ComponentByte(blue),
-                               ComponentByte(alpha)};
+    const uint8_t colour[4] = {ComponentByte(red), ComponentByte(green), ComponentByte(blue), ComponentByte(alpha)};
     const size_t step = bits_ / 8;
     for (size_t i = 0; i < count; ++i, p += step) std::memcpy(p, colour, step);
 }

@@ -36,8 +36,8 @@ public:
     // Sets the size; reuses the buffer when the size is unchanged and it is large enough.
     // byteSize 0 means width x height x bits / 8; pixelFormat 0 comes from the bits.
     // Returns false (and leaves the image empty) when the byte size is over kMaxByteSize.
-    bool Create(uint32_t width, uint32_t height, uint32_t bits, bool allocate = true,
-                int32_t byteSize = 0, int32_t pixelFormat = 0);
+    bool Create(uint32_t width, uint32_t height, uint32_t bits, bool allocate = true, int32_t byteSize = 0,
+                int32_t pixelFormat = 0);
     void Clear();
     // The 64 x 64 yellow and black checkerboard that stands in for a missing picture.
     void CreateDefault();

@@ -15,9 +15,7 @@ constexpr uint16_t kBmpMagic = 0x4D42;
 constexpr size_t kHeaderSize = 54;
 constexpr size_t kPaletteSize = 1024;
 
-size_t PaddedRowBytes(uint64_t width, uint32_t bits) {
-    return static_cast<size_t>((width * bits / 8 + 3) / 4 * 4);
-}
+size_t PaddedRowBytes(uint64_t width, uint32_t bits) { return static_cast<size_t>((width * bits / 8 + 3) / 4 * 4); }
 
 void PutU16(std::vector<uint8_t>& out, uint32_t value) {
     out.push_back(static_cast<uint8_t>(value));
@@ -72,9 +70,8 @@ bool Image::ReadBMP(PictureSource& source, bool loadPixels) {
     uint8_t palette[kPaletteSize] = {};
     const bool offsetSane = dataOffset >= kHeaderSize && dataOffset < source.Size();
     if (bitCount == 8) {
-        paletteBytes = offsetSane && dataOffset - kHeaderSize < kPaletteSize
-                           ? (dataOffset - kHeaderSize) / 4 * 4
-                           : kPaletteSize;
+        paletteBytes =
+            offsetSane && dataOffset - kHeaderSize < kPaletteSize ? (dataOffset - kHeaderSize) / 4 * 4 : kPaletteSize;
         source.Read(palette, 1, paletteBytes);
     }
     if (offsetSane && dataOffset >= kHeaderSize + paletteBytes) source.Seek(dataOffset);

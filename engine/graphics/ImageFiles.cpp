@@ -3,8 +3,8 @@
 
 #include "engine/core/Error.h"
 #include "engine/core/FileError.h"
-#include "engine/graphics/GraphicsLog.h"
 #include "engine/core/StringUtils.h"
+#include "engine/graphics/GraphicsLog.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/PictureFiles.h"
 

@@ -7,8 +7,8 @@
 
 #include <jpeglib.h>
 
-#include "engine/graphics/GraphicsLog.h"
 #include "engine/core/StringUtils.h"
+#include "engine/graphics/GraphicsLog.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/JpegSource.h"
 #include "engine/graphics/PictureSource.h"

@@ -5,8 +5,8 @@
 
 #include <png.h>
 
-#include "engine/graphics/GraphicsLog.h"
 #include "engine/core/StringUtils.h"
+#include "engine/graphics/GraphicsLog.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/PictureSource.h"
 

@@ -26,8 +26,8 @@ void JpegTerminateSource(j_decompress_ptr) {}
 
 void JpegSetSource(j_decompress_ptr info, PictureSource& source) {
     if (info->src == nullptr) {
-        info->src = static_cast<jpeg_source_mgr*>((*info->mem->alloc_small)(
-            reinterpret_cast<j_common_ptr>(info), JPOOL_PERMANENT, sizeof(JpegSourceRecord)));
+        info->src = static_cast<jpeg_source_mgr*>(
+            (*info->mem->alloc_small)(reinterpret_cast<j_common_ptr>(info), JPOOL_PERMANENT, sizeof(JpegSourceRecord)));
     }
     auto* record = reinterpret_cast<JpegSourceRecord*>(info->src);
     record->base.init_source = JpegSourceInit;
@@ -49,14 +49,12 @@ void JpegSetSource(j_decompress_ptr info, PictureSource& source) {
         record->file = &source;
         record->position = 0;
         record->size = source.Size();
-        record->buffer = static_cast<const JOCTET*>((*info->mem->alloc_small)(
-            reinterpret_cast<j_common_ptr>(info), JPOOL_PERMANENT, kBufferSize));
+        record->buffer = static_cast<const JOCTET*>(
+            (*info->mem->alloc_small)(reinterpret_cast<j_common_ptr>(info), JPOOL_PERMANENT, kBufferSize));
     }
 }
 
-void JpegSourceInit(j_decompress_ptr info) {
-    reinterpret_cast<JpegSourceRecord*>(info->src)->startOfFile = true;
-}
+void JpegSourceInit(j_decompress_ptr info) { reinterpret_cast<JpegSourceRecord*>(info->src)->startOfFile = true; }
 
 boolean JpegFillInputBuffer(j_decompress_ptr info) {
     auto* record = reinterpret_cast<JpegSourceRecord*>(info->src);

@@ -31,7 +31,7 @@ public:
     Color diffuse{1, 1, 1, 1};
     Color specular{1, 1, 1, 1};
     float attenuation[3] = {1, 0, 0};  // constant, linear, quadratic
-    float innerConeAngle = 0;  // radians
+    float innerConeAngle = 0;          // radians
     float outerConeAngle = 0;
 };
 

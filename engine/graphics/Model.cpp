@@ -101,8 +101,11 @@ Model::Model(std::string_view path, uint32_t extraFlags, bool deferredTextures)
 
 Model::Model(uint32_t flags, uint32_t indexCount, uint32_t vertexCount, const ShaderDescriptor* descriptor,
              Camera* camera, bool deferredTextures, bool notListed)
-    : camera(camera), creationNumber_(NextCreationNumber()), flags_(WithDynamicVertices(flags)),
-      strip_((flags & kTriangleList) == 0), animation_(std::make_unique<AnimationControl>(1, AnimationControl::kPlain)) {
+    : camera(camera),
+      creationNumber_(NextCreationNumber()),
+      flags_(WithDynamicVertices(flags)),
+      strip_((flags & kTriangleList) == 0),
+      animation_(std::make_unique<AnimationControl>(1, AnimationControl::kPlain)) {
     MakeBuffers(indexCount, vertexCount);
     MakeMaterial(descriptor, deferredTextures, notListed);
     if (this->camera == nullptr) UseDefaultCamera();
@@ -181,7 +184,8 @@ void Model::TakeFile(const ModelFileData& data) {
     }
     if (flags_ & kSkinned) {
         skeleton_ = std::make_unique<Skeleton>(static_cast<uint16_t>(data.bones.size()));
-        for (std::size_t i = 0; i < data.bones.size(); ++i) skeleton_->GetBone(static_cast<uint16_t>(i)) = data.bones[i];
+        for (std::size_t i = 0; i < data.bones.size(); ++i)
+            skeleton_->GetBone(static_cast<uint16_t>(i)) = data.bones[i];
         boneFrames_ = data.boneFrames;
     }
     MakeBuffers(static_cast<uint32_t>(data.indices.size()), data.vertexCount);
@@ -243,9 +247,8 @@ void Model::MakeBoxGeometry(const Vector3& minimum, const Vector3& maximum) {
         Vector3 edgeV;
     };
     static const Face kFaces[6] = {
-        {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-        {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
+        {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},
+        {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
     };
     auto pick = [&](float axisValue, float low, float high) { return axisValue > 0 ? high : low; };
     ForEachVertex(*vertexBuffer_, [&](auto& vertex, uint32_t i) {
@@ -286,8 +289,8 @@ void Model::LoadMaterialBeside(std::string_view path, bool deferredTextures) {
     if (GraphicsFileExists(materialPath)) {
         material_ = shaders->LoadShader(materialPath, !deferredTextures, ShaderManager::kListed);
     } else {
-        material_ = shaders->CreateShader(ShaderManager::kNoLifetime, ShaderDescriptor(), ShaderManager::kListed,
-                                          true, false);
+        material_ =
+            shaders->CreateShader(ShaderManager::kNoLifetime, ShaderDescriptor(), ShaderManager::kListed, true, false);
     }
 }
 
@@ -295,9 +298,9 @@ void Model::MakeMaterial(const ShaderDescriptor* descriptor, bool deferredTextur
     ShaderManager* shaders = ShaderManager::Instance();
     if (shaders == nullptr) return;
     const ShaderDescriptor fallback;
-    material_ = shaders->CreateShader(ShaderManager::kNoLifetime, descriptor != nullptr ? *descriptor : fallback,
-                                      notListed ? ShaderManager::kNotListed : ShaderManager::kListed,
-                                      !deferredTextures, false);
+    material_ =
+        shaders->CreateShader(ShaderManager::kNoLifetime, descriptor != nullptr ? *descriptor : fallback,
+                              notListed ? ShaderManager::kNotListed : ShaderManager::kListed, !deferredTextures, false);
 }
 
 void Model::ReplaceMaterial(Shader* material) {

@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/EngineFwd.h"
 #include "engine/core/Matrix4.h"
 #include "engine/core/Transform.h"
 #include "engine/core/Vector3.h"
 #include "engine/graphics/SkinnedVertex.h"
-#include "engine/core/EngineFwd.h"
 
 namespace CorvaneEngine {
 
@@ -52,8 +52,8 @@ public:
     Model(std::string_view path, uint32_t extraFlags, bool deferredTextures);
     // Empty buffers of the given sizes for the caller to fill; a default material without a
     // descriptor, the default camera without a camera.
-    Model(uint32_t flags, uint32_t indexCount, uint32_t vertexCount, const ShaderDescriptor* descriptor,
-          Camera* camera, bool deferredTextures, bool notListed);
+    Model(uint32_t flags, uint32_t indexCount, uint32_t vertexCount, const ShaderDescriptor* descriptor, Camera* camera,
+          bool deferredTextures, bool notListed);
     // A closed box with outward faces.
     Model(const Vector3& minimum, const Vector3& maximum, uint32_t extraFlags);
     // Shares nothing mutable with the source; the source's camera without a camera.

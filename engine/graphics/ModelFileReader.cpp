@@ -19,14 +19,11 @@ constexpr uint64_t kInfluenceSize = 30;
 constexpr uint64_t kBoxSize = 24;
 constexpr uint64_t kVertexSize = ModelFileData::kVertexFloats * 4;
 
-bool IsAnimated(uint32_t flags) {
-    return (flags & (ModelFileData::kMorph | ModelFileData::kSkinned)) != 0;
-}
+bool IsAnimated(uint32_t flags) { return (flags & (ModelFileData::kMorph | ModelFileData::kSkinned)) != 0; }
 
 }  // namespace
 
-ModelFileReader::ModelFileReader(FileBinary& file, std::string_view path)
-    : file_(file), path_(ToWideString(path)) {}
+ModelFileReader::ModelFileReader(FileBinary& file, std::string_view path) : file_(file), path_(ToWideString(path)) {}
 
 template <typename T>
 T ModelFileReader::Value() {
@@ -43,9 +40,7 @@ Vector3 ModelFileReader::ReadVector() {
     return v;
 }
 
-void ModelFileReader::FormatError() const {
-    throw FileError(u"Incorrect '" + path_ + u"' file format");
-}
+void ModelFileReader::FormatError() const { throw FileError(u"Incorrect '" + path_ + u"' file format"); }
 
 void ModelFileReader::RequireRoom(uint64_t count, uint64_t recordSize) {
     uint64_t left = file_.GetSize() - file_.GetPosition();

@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/EngineFwd.h"
 #include "engine/core/GlobalPointerHolder.h"
 #include "engine/core/ObjectManager.h"
-#include "engine/core/EngineFwd.h"
 
 namespace CorvaneEngine {
 

@@ -12,8 +12,7 @@ namespace CorvaneEngine {
 // sprite groups, so the sprites written here become vertices in the same frame. A user
 // that is done with its copy takes it out of the list (Remove) and deletes it; the copies
 // left are deleted with the manager.
-class ParticleSystemManager : public ObjectManager<ParticleSystem>,
-                              public GlobalPointerHolder<ParticleSystemManager> {
+class ParticleSystemManager : public ObjectManager<ParticleSystem>, public GlobalPointerHolder<ParticleSystemManager> {
 public:
     ParticleSystemManager() = default;
     ~ParticleSystemManager() override = default;

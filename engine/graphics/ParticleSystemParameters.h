@@ -31,9 +31,9 @@ struct ParticleSystemParameters {
     float bounceFactor = 0.9f;  // multiplies a particle's speed factor at each bounce
     bool stopKill = true;       // a particle slowed below the minimum dies
     float minimumSpeedFactor = 0.4f;
-    bool smoothKeys = true;      // emission interpolated (particles per second), else bursts per key
-    Keys<float> emission;        // smooth: particles per second; stepped: particles per key
-    Keys<float> life;            // seconds, centre
+    bool smoothKeys = true;  // emission interpolated (particles per second), else bursts per key
+    Keys<float> emission;    // smooth: particles per second; stepped: particles per key
+    Keys<float> life;        // seconds, centre
     Keys<float> lifeSpread;
     Keys<Vector3> direction;
     Keys<Vector3> directionSpread;  // per component

@@ -23,9 +23,7 @@ RenderSystem::RenderSystem() {
 
 RenderSystem::~RenderSystem() = default;
 
-bool RenderSystem::ReadPresentedFrame(uint32_t, uint32_t, Image&) {
-    return false;
-}
+bool RenderSystem::ReadPresentedFrame(uint32_t, uint32_t, Image&) { return false; }
 
 bool RenderSystem::ColorsDiffer(const Color& a, const Color& b) {
     return std::fabs(a.r - b.r) >= kTolerance || std::fabs(a.g - b.g) >= kTolerance ||

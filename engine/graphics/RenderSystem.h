@@ -2,10 +2,10 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Config.h"
+#include "engine/core/EngineFwd.h"
 #include "engine/core/GlobalPointerHolder.h"
 #include "engine/core/Matrix4.h"
 #include "engine/graphics/AdapterInfo.h"
-#include "engine/core/EngineFwd.h"
 
 #include <cstdint>
 #include <memory>
@@ -80,8 +80,8 @@ public:
     // state (after device creation and after every reset).
     void InitializeStates();
     virtual void SetDefaultStates();
-    virtual void SetMaterial(const Color& ambient, const Color& diffuse, const Color& specular,
-                             const Color& emissive, float power) = 0;
+    virtual void SetMaterial(const Color& ambient, const Color& diffuse, const Color& specular, const Color& emissive,
+                             float power) = 0;
 
     // State setters: the device hears of a value only when it differs from the cached one.
     void SetViewMatrix(const Matrix4& matrix);

@@ -49,17 +49,28 @@ constexpr FormatProbe kFormatProbes[] = {
 BlendFactor DeviceBlendFactor(uint32_t code) {
     switch (code) {
         case 0:
-        case 1: return BlendFactor::One;
-        case 2: return BlendFactor::DestinationColor;
-        case 3: return BlendFactor::InverseDestinationColor;
-        case 4: return BlendFactor::SourceAlpha;
-        case 5: return BlendFactor::InverseSourceAlpha;
-        case 6: return BlendFactor::DestinationAlpha;
-        case 7: return BlendFactor::InverseDestinationAlpha;
-        case 8: return BlendFactor::SourceAlphaSaturated;
-        case 9: return BlendFactor::SourceColor;
-        case 10: return BlendFactor::InverseSourceColor;
-        default: return BlendFactor::Zero;
+        case 1:
+            return BlendFactor::One;
+        case 2:
+            return BlendFactor::DestinationColor;
+        case 3:
+            return BlendFactor::InverseDestinationColor;
+        case 4:
+            return BlendFactor::SourceAlpha;
+        case 5:
+            return BlendFactor::InverseSourceAlpha;
+        case 6:
+            return BlendFactor::DestinationAlpha;
+        case 7:
+            return BlendFactor::InverseDestinationAlpha;
+        case 8:
+            return BlendFactor::SourceAlphaSaturated;
+        case 9:
+            return BlendFactor::SourceColor;
+        case 10:
+            return BlendFactor::InverseSourceColor;
+        default:
+            return BlendFactor::Zero;
     }
 }
 
@@ -317,8 +328,8 @@ void RenderSystem_D3D8::DrawIndexedPrimitive(bool strip, IndexBuffer* indexBuffe
     const uint8_t* indices =
         indexBuffer->GetData() + static_cast<size_t>(indexBuffer->GetFirst()) * indexBuffer->GetIndexSize();
     RenderResult result = device_->DrawIndexedPrimitiveUP(
-        strip ? Platform::PrimitiveType::TriangleStrip : Platform::PrimitiveType::TriangleList,
-        minimumIndex, vertexSpan, primitiveCount, indices,
+        strip ? Platform::PrimitiveType::TriangleStrip : Platform::PrimitiveType::TriangleList, minimumIndex,
+        vertexSpan, primitiveCount, indices,
         indexBuffer->Is32Bit() ? Platform::IndexFormat::Index32 : Platform::IndexFormat::Index16,
         vertexBuffer->GetData(), vertexBuffer->GetStride());
     LogDirect3DError("RenderSystem_D3D8::DrawIndexedPrimitive", result);
@@ -328,8 +339,7 @@ std::unique_ptr<Camera> RenderSystem_D3D8::CreateCamera(uint32_t projectionKind)
     return std::make_unique<Camera_D3D8>(projectionKind, device_.get());
 }
 
-std::unique_ptr<VertexBuffer> RenderSystem_D3D8::CreateVertexBuffer(bool dynamic, bool coloured,
-                                                                    uint32_t vertexCount) {
+std::unique_ptr<VertexBuffer> RenderSystem_D3D8::CreateVertexBuffer(bool dynamic, bool coloured, uint32_t vertexCount) {
     return std::make_unique<VertexBuffer_D3D8>(dynamic, coloured, vertexCount, device_.get());
 }
 
@@ -366,10 +376,10 @@ std::unique_ptr<Texture2D> RenderSystem_D3D8::CreateTextureFromImage(const std::
 }
 
 std::unique_ptr<Texture2D> RenderSystem_D3D8::CreateTextureFromFile(const std::string& name, bool useMipMaps,
-                                                                    bool skipSizeQuery, bool deferred,
-                                                                    int32_t lifetime, bool showMipMaps) {
-    auto texture = std::make_unique<Texture2D_D3D8>(*this, name, useMipMaps, skipSizeQuery, deferred, lifetime,
-                                                    showMipMaps);
+                                                                    bool skipSizeQuery, bool deferred, int32_t lifetime,
+                                                                    bool showMipMaps) {
+    auto texture =
+        std::make_unique<Texture2D_D3D8>(*this, name, useMipMaps, skipSizeQuery, deferred, lifetime, showMipMaps);
     if (!deferred) texture->CreateDeviceTexture();
     return texture;
 }
@@ -412,7 +422,8 @@ void RenderSystem_D3D8::ReadScreen(Image& image) {
     if (!image.Create(area.width, area.height, bits)) return;
     const uint32_t bytesPerPixel = bits / 8;
     for (uint32_t row = 0; row < area.height; ++row) {
-        const uint32_t* source = screen.pixels + static_cast<size_t>(area.y + area.height - 1 - row) * screen.width + area.x;
+        const uint32_t* source =
+            screen.pixels + static_cast<size_t>(area.y + area.height - 1 - row) * screen.width + area.x;
         uint8_t* target = image.Row(row);
         for (uint32_t column = 0; column < area.width; ++column, target += bytesPerPixel) {
             const uint32_t texel = source[column];
@@ -482,8 +493,7 @@ void RenderSystem_D3D8::SetMaterial(const Color& ambient, const Color& diffuse, 
 }
 
 uint32_t RenderSystem_D3D8::PackColor(const Color& color) {
-    return ChannelByte(color.a) << 24 | ChannelByte(color.r) << 16 | ChannelByte(color.g) << 8 |
-           ChannelByte(color.b);
+    return ChannelByte(color.a) << 24 | ChannelByte(color.r) << 16 | ChannelByte(color.g) << 8 | ChannelByte(color.b);
 }
 
 void RenderSystem_D3D8::SetRenderState(std::string_view method, RenderState state, uint32_t value) {
@@ -502,8 +512,7 @@ void RenderSystem_D3D8::SetTransform(std::string_view method, Platform::Transfor
 }
 
 void RenderSystem_D3D8::UpdateProjectionMatrix() {
-    SetTransform("RenderSystem_D3D8::UpdateProjectionMatrix", Platform::TransformKind::Projection,
-                 projectionMatrix_.m);
+    SetTransform("RenderSystem_D3D8::UpdateProjectionMatrix", Platform::TransformKind::Projection, projectionMatrix_.m);
 }
 
 void RenderSystem_D3D8::UpdateViewMatrix() {
@@ -548,7 +557,9 @@ void RenderSystem_D3D8::UpdateTextureFilter(uint32_t stage) {
     constexpr std::string_view kMethod = "RenderSystem_D3D8::UpdateTextureFilter";
     TextureFilter magnify, minify, mip;
     switch (textureFilter_[stage]) {
-        case 0: magnify = minify = mip = TextureFilter::Point; break;
+        case 0:
+            magnify = minify = mip = TextureFilter::Point;
+            break;
         case 1:
             magnify = minify = TextureFilter::Linear;
             mip = TextureFilter::None;
@@ -557,7 +568,8 @@ void RenderSystem_D3D8::UpdateTextureFilter(uint32_t stage) {
             magnify = minify = TextureAnisotropySetting() > 1 ? TextureFilter::Anisotropic : TextureFilter::Linear;
             mip = TextureFilter::Linear;
             break;
-        default: return;
+        default:
+            return;
     }
     SetStageState(kMethod, stage, TextureStageState::MagnificationFilter, static_cast<uint32_t>(magnify));
     SetStageState(kMethod, stage, TextureStageState::MinificationFilter, static_cast<uint32_t>(minify));

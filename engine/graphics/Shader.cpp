@@ -43,8 +43,7 @@ Shader::Shader(const Shader& existing, const ShaderDescriptor& descriptor)
     }
 }
 
-Shader::Shader(const Shader& source)
-    : ShaderDescriptor(source), texturesManager_(source.texturesManager_) {
+Shader::Shader(const Shader& source) : ShaderDescriptor(source), texturesManager_(source.texturesManager_) {
     stageStates_.reserve(source.stageStates_.size());
     for (const ShaderStageState& from : source.stageStates_) {
         ShaderStageState state;
@@ -67,8 +66,8 @@ Shader::~Shader() {
 }
 
 std::unique_ptr<AnimationControl> Shader::MakeStageAnimation(const ShaderStage& stage) {
-    auto animation = std::make_unique<AnimationControl>(stage.frameCount != 0 ? stage.frameCount : 1,
-                                                        AnimationControl::kCyclic);
+    auto animation =
+        std::make_unique<AnimationControl>(stage.frameCount != 0 ? stage.frameCount : 1, AnimationControl::kCyclic);
     animation->loop = true;
     animation->playing = true;
     animation->speed = stage.speed;
@@ -141,8 +140,7 @@ void Shader::BindStage(uint32_t index) {
     const int32_t addressing = static_cast<int32_t>(stages[index].wrap);
     renderSystem->SetTextureAddressU(index, addressing);
     renderSystem->SetTextureAddressV(index, addressing);
-    renderSystem->SetTextureTransform(index, state.scaleU, state.scaleV,
-                                      state.offsetU + HalfTexel(texture->GetWidth()),
+    renderSystem->SetTextureTransform(index, state.scaleU, state.scaleV, state.offsetU + HalfTexel(texture->GetWidth()),
                                       state.offsetV - HalfTexel(texture->GetHeight()));
 }
 

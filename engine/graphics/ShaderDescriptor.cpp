@@ -102,8 +102,8 @@ uint32_t ShaderDescriptor::AddTextureStage(std::string_view fileName, bool mipMa
     return AppendStage(std::move(stage), mipMap, borderClamp);
 }
 
-uint32_t ShaderDescriptor::AddFrameSequenceStage(std::string_view fileName, uint16_t frameCount,
-                                                 float framesPerSecond, bool mipMap, bool borderClamp) {
+uint32_t ShaderDescriptor::AddFrameSequenceStage(std::string_view fileName, uint16_t frameCount, float framesPerSecond,
+                                                 bool mipMap, bool borderClamp) {
     ShaderStage stage;
     stage.kind = ShaderStage::kFrameSequence;
     stage.frameCount = frameCount;

@@ -33,8 +33,8 @@ public:
     // Each builder appends a stage and returns its index. A border-clamped stage clamps
     // its texture coordinates; any other wraps.
     uint32_t AddTextureStage(std::string_view fileName, bool mipMap, bool borderClamp);
-    uint32_t AddFrameSequenceStage(std::string_view fileName, uint16_t frameCount, float framesPerSecond,
-                                   bool mipMap, bool borderClamp);
+    uint32_t AddFrameSequenceStage(std::string_view fileName, uint16_t frameCount, float framesPerSecond, bool mipMap,
+                                   bool borderClamp);
     uint32_t AddTileGridStage(uint32_t columns, uint32_t rows, std::string_view fileName, uint16_t frameCount,
                               float speed, bool mipMap, bool borderClamp);
 

@@ -55,8 +55,8 @@ void ShaderManager::File(Shader* shader, std::string key) {
     if (!shader->notListed) updateList_.push_back(shader);
 }
 
-Shader* ShaderManager::CreateShader(int32_t lifetime, const ShaderDescriptor& descriptor, uint32_t mode,
-                                    bool loadNow, bool noTextures) {
+Shader* ShaderManager::CreateShader(int32_t lifetime, const ShaderDescriptor& descriptor, uint32_t mode, bool loadNow,
+                                    bool noTextures) {
     const bool deferred = !loadNow;
     const bool load = !noTextures;
     if (descriptor.stages.empty()) return new Shader(texturesManager_.get(), descriptor, deferred, load, lifetime);

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/GlobalPointerHolder.h"
 #include "engine/core/EngineFwd.h"
+#include "engine/core/GlobalPointerHolder.h"
 
 namespace CorvaneEngine {
 

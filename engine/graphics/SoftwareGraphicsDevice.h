@@ -28,8 +28,8 @@ public:
     Platform::RenderResult LightEnable(uint32_t index, bool enable) override;
     Platform::RenderResult SetTexture(uint32_t stage, std::shared_ptr<Platform::DeviceTexture> texture) override;
     Platform::RenderResult SetVertexFormat(Platform::VertexFormat format) override;
-    Platform::RenderResult DrawIndexedPrimitiveUP(Platform::PrimitiveType type, uint32_t minIndex,
-                                                  uint32_t vertexCount, uint32_t primitiveCount, const void* indices,
+    Platform::RenderResult DrawIndexedPrimitiveUP(Platform::PrimitiveType type, uint32_t minIndex, uint32_t vertexCount,
+                                                  uint32_t primitiveCount, const void* indices,
                                                   Platform::IndexFormat indexFormat, const void* vertices,
                                                   uint32_t stride) override;
     Platform::RenderResult CreateTexture(uint32_t width, uint32_t height, uint32_t levels,

@@ -21,9 +21,9 @@ constexpr uint32_t kIndicesPerSprite = 6;
 SpriteGroup::SpriteGroup(uint32_t capacity, const ShaderDescriptor& material, bool deferredTextures)
     : SpriteSlots(capacity) {
     camera = CameraManager::Instance()->GetDefaultCamera();
-    model_ = ModelManager::Instance()->CreateModel(kModelFlags, kVerticesPerSprite * capacity,
-                                                   kIndicesPerSprite * capacity, &material, camera, deferredTextures,
-                                                   false);
+    model_ =
+        ModelManager::Instance()->CreateModel(kModelFlags, kVerticesPerSprite * capacity, kIndicesPerSprite * capacity,
+                                              &material, camera, deferredTextures, false);
     FillIndicesAndTextureCoordinates();
 }
 

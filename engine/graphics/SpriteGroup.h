@@ -36,8 +36,8 @@ public:
     bool IsVisible() const;
 
     Camera* camera = nullptr;
-    bool sort = true;  // live sprites are ordered by depth
-    Vector3 centre;    // mean position of the sprites drawn by the last update
+    bool sort = true;                      // live sprites are ordered by depth
+    Vector3 centre;                        // mean position of the sprites drawn by the last update
     Color colour{1.0f, 1.0f, 1.0f, 1.0f};  // multiplies every sprite's colour
 
 private:

@@ -50,8 +50,7 @@ uint32_t SpriteSlots::PopFreeSlot() {
     return index;
 }
 
-uint32_t SpriteSlots::AddSprite(const Vector3& position, float size, float red, float green, float blue,
-                                float alpha) {
+uint32_t SpriteSlots::AddSprite(const Vector3& position, float size, float red, float green, float blue, float alpha) {
     if (freeCount_ == 0) return 0;
     const uint32_t index = PopFreeSlot();
     SpriteRecord& sprite = sprites_[index];
@@ -77,9 +76,8 @@ void SpriteSlots::CollectDrawList(bool sort, const Vector3& eye, const Vector3& 
         drawList_.push_back(&sprite);
     }
     if (sort) {
-        std::sort(drawList_.begin(), drawList_.end(), [](const SpriteRecord* a, const SpriteRecord* b) {
-            return SortKey(a->depth) > SortKey(b->depth);
-        });
+        std::sort(drawList_.begin(), drawList_.end(),
+                  [](const SpriteRecord* a, const SpriteRecord* b) { return SortKey(a->depth) > SortKey(b->depth); });
     }
 }
 

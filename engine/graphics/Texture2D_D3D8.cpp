@@ -17,12 +17,18 @@ constexpr std::string_view kMethod = "Texture2D_D3D8::Texture2D_D3D8";
 
 Platform::TextureFormat DeviceFormat(uint32_t formatCode, uint32_t bits) {
     switch (formatCode) {
-        case 7: return Platform::TextureFormat::Dxt1;
-        case 8: return Platform::TextureFormat::Dxt2;
-        case 9: return Platform::TextureFormat::Dxt3;
-        case 10: return Platform::TextureFormat::Dxt4;
-        case 11: return Platform::TextureFormat::Dxt5;
-        default: return bits == 24 ? Platform::TextureFormat::X8R8G8B8 : Platform::TextureFormat::A8R8G8B8;
+        case 7:
+            return Platform::TextureFormat::Dxt1;
+        case 8:
+            return Platform::TextureFormat::Dxt2;
+        case 9:
+            return Platform::TextureFormat::Dxt3;
+        case 10:
+            return Platform::TextureFormat::Dxt4;
+        case 11:
+            return Platform::TextureFormat::Dxt5;
+        default:
+            return bits == 24 ? Platform::TextureFormat::X8R8G8B8 : Platform::TextureFormat::A8R8G8B8;
     }
 }
 
@@ -105,8 +111,9 @@ const Image* Texture2D_D3D8::PartPicture(uint32_t width, uint32_t height) const 
     const Image* alpha = nullptr;
     const Image* picture = LevelCount() == 1 ? LevelPicture(0, &alpha) : nullptr;
     if (picture == nullptr || alpha != nullptr || !picture->HasPixels() || picture->GetBytesPerPixel() != 4 ||
-        picture->GetPixelFormat() != TexturePixels::kPixelFormatBGRA || Platform::IsBlockCompressed(deviceTexture_->Format()) ||
-        width > picture->GetWidth() || height > picture->GetHeight()) {
+        picture->GetPixelFormat() != TexturePixels::kPixelFormatBGRA ||
+        Platform::IsBlockCompressed(deviceTexture_->Format()) || width > picture->GetWidth() ||
+        height > picture->GetHeight()) {
         return nullptr;
     }
     return picture;

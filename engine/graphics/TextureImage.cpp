@@ -37,7 +37,9 @@ std::unique_ptr<Image> Enlarged(const Image& picture) {
     return grown;
 }
 
-uint8_t Average(uint32_t a, uint32_t b, uint32_t c, uint32_t d) { return static_cast<uint8_t>((a + b + c + d + 2) >> 2); }
+uint8_t Average(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    return static_cast<uint8_t>((a + b + c + d + 2) >> 2);
+}
 
 }  // namespace
 
@@ -259,7 +261,8 @@ void TextureImage::DownsampleImage(Image& target, const Image& source, const Ima
     }
     const uint32_t step = source.GetBytesPerPixel();
     const bool alphaUsable = alphaSource != nullptr && alphaSource->HasPixels() &&
-                             alphaSource->GetWidth() == source.GetWidth() && alphaSource->GetHeight() == source.GetHeight();
+                             alphaSource->GetWidth() == source.GetWidth() &&
+                             alphaSource->GetHeight() == source.GetHeight();
     const uint32_t alphaStep = alphaUsable ? alphaSource->GetBytesPerPixel() : 0;
     const uint32_t alphaByte = alphaStep == 4 ? 3 : 0;
     for (uint32_t y = 0; y < height; ++y) {

@@ -53,8 +53,8 @@ Texture2D* TextureManager::CreateTextureFromImage(const std::string& name, std::
     if (Texture2D* shared = FindShared(name)) return shared;
     RenderSystem* renderSystem = RenderSystemFor(u"TextureManager::CreateTextureFromImage", name);
     if (renderSystem == nullptr) return nullptr;
-    return Keep(name, renderSystem->CreateTextureFromImage(name, std::move(picture), nullptr, useMipMaps, deferred,
-                                                           -1, ShowMipMaps()));
+    return Keep(name, renderSystem->CreateTextureFromImage(name, std::move(picture), nullptr, useMipMaps, deferred, -1,
+                                                           ShowMipMaps()));
 }
 
 Texture2D* TextureManager::FindShared(const std::string& name) {

@@ -28,8 +28,7 @@ public:
     // The texture of that name: the cached one with one more user, or a new one made by the
     // render system (null without a render system). lifetime: frames without a bind after
     // which its device texture is dropped (0 or less: no limit).
-    Texture2D* LoadTexture(const std::string& name, bool useMipMaps, bool noSizeQuery, bool deferred,
-                           int32_t lifetime);
+    Texture2D* LoadTexture(const std::string& name, bool useMipMaps, bool noSizeQuery, bool deferred, int32_t lifetime);
     // The texture of that name, made from the picture unless the name is cached already;
     // the picture is consumed either way.
     Texture2D* CreateTextureFromImage(const std::string& name, std::unique_ptr<Image> picture, bool useMipMaps,

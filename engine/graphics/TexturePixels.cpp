@@ -12,8 +12,8 @@ uint32_t TexturePixels::WriteLevel(const Image& colour, const Image* alpha, uint
     const uint32_t step = colour.GetBytesPerPixel();
     const size_t rowBytes = static_cast<size_t>(width) * 4;
     if (!colour.HasPixels()) return 0;
-    const bool withAlpha = alpha != nullptr && alpha->HasPixels() && alpha->GetWidth() >= width &&
-                           alpha->GetHeight() >= height;
+    const bool withAlpha =
+        alpha != nullptr && alpha->HasPixels() && alpha->GetWidth() >= width && alpha->GetHeight() >= height;
     const uint32_t alphaStep = withAlpha ? alpha->GetBytesPerPixel() : 0;
     const uint32_t alphaByte = alphaStep == 4 ? 3 : 0;
     for (uint32_t y = 0; y < height; ++y) {

@@ -9,8 +9,8 @@ constexpr int32_t kDisabledChecked = 7;
 
 }  // namespace
 
-GUICheckBox::GUICheckBox(const Vector2& position, const Vector2& size, GUISoundManager* soundManager,
-                         Camera* camera, const Model* model, const ShaderDescriptor* descriptor)
+GUICheckBox::GUICheckBox(const Vector2& position, const Vector2& size, GUISoundManager* soundManager, Camera* camera,
+                         const Model* model, const ShaderDescriptor* descriptor)
     : GUIButton(position, size, soundManager, camera, model, descriptor) {
     selectSound = "gui_default_check_box_select";
     clickSound = "gui_default_check_box_click";

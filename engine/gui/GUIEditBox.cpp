@@ -17,7 +17,7 @@ constexpr char16_t kSpace = u' ';
 // Refused with the punctuation filter on (with the space).
 constexpr std::u16string_view kPunctuation = u"~!@#$%^&*()[]{};:-=+_|\\/><.,`\u2116?";
 // Keys that type nothing.
-constexpr uint16_t kSilentKeys[] = {GUIEditBox::kEnter,    GUIEditBox::kEscape,  GUIEditBox::kTab,
+constexpr uint16_t kSilentKeys[] = {GUIEditBox::kEnter,    GUIEditBox::kEscape,   GUIEditBox::kTab,
                                     GUIEditBox::kPageUp,   GUIEditBox::kPageDown, GUIEditBox::kUpArrow,
                                     GUIEditBox::kDownArrow};
 // How many characters the view steps back when the caret reaches its first character.
@@ -128,47 +128,47 @@ bool GUIEditBox::UpdateInput(const Vector2& pointer, bool held, bool pressed) {
 
 bool GUIEditBox::HandleKey(uint16_t key, char16_t typed) {
     switch (key) {
-    case kInsert:
-        overwrite = !overwrite;
-        return false;
-    case kDelete:
-        if (caret_ >= Length()) return false;
-        editText_.erase(static_cast<size_t>(caret_), 1);
-        displayDirty_ = true;
-        return true;
-    case kBackspace:
-        if (caret_ <= 0) return false;
-        editText_.erase(static_cast<size_t>(caret_ - 1), 1);
-        --caret_;
-        StepBackOnFirstVisible();
-        displayDirty_ = true;
-        return true;
-    case kLeftArrow:
-        if (caret_ > 0) {
+        case kInsert:
+            overwrite = !overwrite;
+            return false;
+        case kDelete:
+            if (caret_ >= Length()) return false;
+            editText_.erase(static_cast<size_t>(caret_), 1);
+            displayDirty_ = true;
+            return true;
+        case kBackspace:
+            if (caret_ <= 0) return false;
+            editText_.erase(static_cast<size_t>(caret_ - 1), 1);
             --caret_;
             StepBackOnFirstVisible();
             displayDirty_ = true;
-        }
-        return false;
-    case kRightArrow:
-        if (caret_ < Length()) {
-            AdvanceCaret();
+            return true;
+        case kLeftArrow:
+            if (caret_ > 0) {
+                --caret_;
+                StepBackOnFirstVisible();
+                displayDirty_ = true;
+            }
+            return false;
+        case kRightArrow:
+            if (caret_ < Length()) {
+                AdvanceCaret();
+                displayDirty_ = true;
+            }
+            return false;
+        case kHome:
+            caret_ = 0;
+            firstVisible_ = 0;
             displayDirty_ = true;
-        }
-        return false;
-    case kHome:
-        caret_ = 0;
-        firstVisible_ = 0;
-        displayDirty_ = true;
-        return false;
-    case kEnd:
-        caret_ = CaretAtEnd();
-        UpdateDisplay();
-        displayDirty_ = true;
-        return false;
-    default:
-        if (std::find(std::begin(kSilentKeys), std::end(kSilentKeys), key) != std::end(kSilentKeys)) return false;
-        return Type(typed);
+            return false;
+        case kEnd:
+            caret_ = CaretAtEnd();
+            UpdateDisplay();
+            displayDirty_ = true;
+            return false;
+        default:
+            if (std::find(std::begin(kSilentKeys), std::end(kSilentKeys), key) != std::end(kSilentKeys)) return false;
+            return Type(typed);
     }
 }
 

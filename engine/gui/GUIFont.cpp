@@ -39,9 +39,7 @@ T ReadValue(FileBinary& file) {
     return value;
 }
 
-std::u16string FormatError(std::string_view file) {
-    return u"Incorrect '" + ToWideString(file) + u"' file format";
-}
+std::u16string FormatError(std::string_view file) { return u"Incorrect '" + ToWideString(file) + u"' file format"; }
 
 // A count of elements of at least elementSize bytes each that the rest of the file cannot
 // hold is a broken file, not a request to read that much.
@@ -185,8 +183,7 @@ void GUIFont::ReadCodeKerning(FileBinary& file, std::string_view name) {
 }
 
 void GUIFont::SortGlyphs() {
-    std::stable_sort(glyphs_.begin(), glyphs_.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(glyphs_.begin(), glyphs_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 const GUIGlyph* GUIFont::FindGlyph(uint16_t code) const {

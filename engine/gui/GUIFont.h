@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/core/Color.h"
-#include "engine/gui/GUIGlyph.h"
 #include "engine/core/EngineFwd.h"
+#include "engine/gui/GUIGlyph.h"
 
 #include <cstdint>
 #include <map>
@@ -34,8 +34,8 @@ public:
 
     // A new quad batch for count glyphs drawn from the texture frame.
     Model* CreateGlyphBatch(uint32_t count, uint32_t frame) const;
-    // Writes slot's four vertices in the page, positions truncated toward zero; after the page's last slot the vertex buffer is
-    // unlocked and the page's bounds are recomputed.
+    // Writes slot's four vertices in the page, positions truncated toward zero; after the page's last slot the vertex
+    // buffer is unlocked and the page's bounds are recomputed.
     static void WriteGlyphQuad(VertexBuffer& vertices, const GUIGlyph& glyph, Model& page, uint16_t slot, float x,
                                float y, float width, float height, const Color& color);
 

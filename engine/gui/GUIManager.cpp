@@ -1,13 +1,13 @@
 #include "engine/gui/GUIManager.h"
 
 #include "engine/core/Controls.h"
+#include "engine/core/KeyNames.h"
 #include "engine/core/Rect.h"
 #include "engine/core/Window.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/CameraManager.h"
 #include "engine/graphics/Model.h"
 #include "engine/graphics/ShaderDescriptor.h"
-#include "engine/core/KeyNames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -112,9 +112,9 @@ GUICheckBox* GUIManager::CreateCheckBox(const Vector2& position, const Vector2& 
 }
 
 GUITextLabel* GUIManager::CreateTextLabel(const Vector2& position, const Vector2& size, const Model* model,
-                                         const ShaderDescriptor* descriptor, GUIWindow* parent) {
-    auto* label = new GUITextLabel(position, size, fontManager_.get(), labelGroups_.get(), camera_, model, descriptor,
-                                   parent);
+                                          const ShaderDescriptor* descriptor, GUIWindow* parent) {
+    auto* label =
+        new GUITextLabel(position, size, fontManager_.get(), labelGroups_.get(), camera_, model, descriptor, parent);
     label->SetHardLineBreak(hardLineBreak_);
     label->SetNoBreakLetters(noBreakLetters_);
     textLabels_.Add(label);
@@ -123,8 +123,8 @@ GUITextLabel* GUIManager::CreateTextLabel(const Vector2& position, const Vector2
 
 GUIEditBox* GUIManager::CreateEditBox(const Vector2& position, const Vector2& size, const Model* model,
                                       const ShaderDescriptor* descriptor, GUIWindow* parent) {
-    auto* box = new GUIEditBox(descriptor, model, soundManager_.get(), fontManager_.get(), camera_, position, size,
-                               parent);
+    auto* box =
+        new GUIEditBox(descriptor, model, soundManager_.get(), fontManager_.get(), camera_, position, size, parent);
     box->allowedLetters = inputLetters_;
     editBoxes_.Add(box);
     return box;
@@ -201,9 +201,7 @@ void GUIManager::PlaceBorderBars(float width, float height) {
 
 float GUIManager::GetVisibleLeft() const { return camera_ != nullptr ? camera_->GetVisibleRectangle().left : 0.0f; }
 
-float GUIManager::GetVisibleRight() const {
-    return camera_ != nullptr ? camera_->GetVisibleRectangle().right : 0.0f;
-}
+float GUIManager::GetVisibleRight() const { return camera_ != nullptr ? camera_->GetVisibleRectangle().right : 0.0f; }
 
 Vector2 GUIManager::GetMousePosition() const { return pointers_.empty() ? defaultPointer_ : pointers_[0]; }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/EngineFwd.h"
 #include "engine/core/GlobalPointerHolder.h"
 #include "engine/core/ObjectManager.h"
 #include "engine/core/Vector2.h"
@@ -13,7 +14,6 @@
 #include "engine/gui/GUITextLabel.h"
 #include "engine/gui/GUITextLabelGroupManager.h"
 #include "engine/gui/GUIWindow.h"
-#include "engine/core/EngineFwd.h"
 
 #include <memory>
 #include <string>

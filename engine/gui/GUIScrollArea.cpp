@@ -29,9 +29,7 @@ float Along(const Vector2& v, int axis) { return axis == kX ? v.x : v.y; }
 float& Along(Vector2& v, int axis) { return axis == kX ? v.x : v.y; }
 
 // Where a thumb dragged to `position` along a track from lo to hi stands: 0 at lo, 1 at hi.
-float DragRatio(float position, float lo, float hi) {
-    return SpanRatio(std::min(std::max(position, lo), hi), lo, hi);
-}
+float DragRatio(float position, float lo, float hi) { return SpanRatio(std::min(std::max(position, lo), hi), lo, hi); }
 
 void ShowBarWindow(GUIWindow* window, bool enable) {
     if (window == nullptr) return;
@@ -50,8 +48,7 @@ GUIScrollArea::GUIScrollArea(const ShaderDescriptor* descriptor, const Vector2& 
 
 GUIScrollArea::~GUIScrollArea() { DeleteClipRegion(); }
 
-void GUIScrollArea::SetVerticalScrollButtons(GUIButton* thumb, GUIButton* down, GUIButton* up,
-                                             GUIWindow* background) {
+void GUIScrollArea::SetVerticalScrollButtons(GUIButton* thumb, GUIButton* down, GUIButton* up, GUIWindow* background) {
     SetBarWindows(vertical_, thumb, down, up, background);
 }
 
@@ -147,8 +144,8 @@ void GUIScrollArea::CreateClipRegion() {
     DeleteClipRegion();
     const Vector2 low = GetAbsolutePosition();
     const Vector2& size = GetSize();
-    ownedRegion_ = new ClipRegion(
-        Transform::FromBox(Vector3{low.x, low.y, 0.0f}, Vector3{low.x + size.x, low.y + size.y, 0.0f}));
+    ownedRegion_ =
+        new ClipRegion(Transform::FromBox(Vector3{low.x, low.y, 0.0f}, Vector3{low.x + size.x, low.y + size.y, 0.0f}));
     SetClipRegion(ownedRegion_);
 }
 
@@ -192,8 +189,8 @@ bool GUIScrollArea::ScrollHorizontally(const Vector2& pointer, bool held) {
 }
 
 bool GUIScrollArea::ScrollAlong(int axis, const ScrollBar& bar, const Paging& paging, const GUIButton* startButton,
-                                const GUIButton* endButton, float startOffset, float endOffset,
-                                const Vector2& pointer, bool held) {
+                                const GUIButton* endButton, float startOffset, float endOffset, const Vector2& pointer,
+                                bool held) {
     const float size = Along(GetSize(), axis);
     float& target = Along(target_, axis);
     if (bar.down->IsClicked()) {
@@ -242,8 +239,7 @@ void GUIScrollArea::PlaceThumbs() {
         const Vector2& thumb = horizontal_.thumb->GetSize();
         const float up = horizontal_.up->GetSize().x;
         const float r = SpanRatio(offset_.x, start_, farEnd_);
-        horizontal_.thumb->SetPosition(
-            Vector2{up + r * (area.x - horizontal_.down->GetSize().x - thumb.x - up), 0.0f});
+        horizontal_.thumb->SetPosition(Vector2{up + r * (area.x - horizontal_.down->GetSize().x - thumb.x - up), 0.0f});
     }
 }
 

@@ -79,8 +79,7 @@ private:
     // Page clicks and thumb drags along one axis (0 x, 1 y); the track runs from the start
     // button's side, where the thumb gives startOffset, to the end button's.
     bool ScrollAlong(int axis, const ScrollBar& bar, const Paging& paging, const GUIButton* startButton,
-                     const GUIButton* endButton, float startOffset, float endOffset, const Vector2& pointer,
-                     bool held);
+                     const GUIButton* endButton, float startOffset, float endOffset, const Vector2& pointer, bool held);
     void Glide();
     float GlideAxis(float offset, float target, float& carriedTime) const;
     void PlaceThumbs();

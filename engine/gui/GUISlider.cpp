@@ -120,8 +120,8 @@ void GUISlider::UpdateVisual() {
     if (!UpdateModel()) return;
     if (thumb_ != nullptr) {
         const float v = TrackRatio();
-        thumb_->SetPosition(Vector2{trackStart.x * (1.0f - v) + trackEnd.x * v,
-                                    trackStart.y * (1.0f - v) + trackEnd.y * v});
+        thumb_->SetPosition(
+            Vector2{trackStart.x * (1.0f - v) + trackEnd.x * v, trackStart.y * (1.0f - v) + trackEnd.y * v});
         thumb_->UpdateModelFrame();
     }
     if (increaseButton != nullptr) increaseButton->UpdateModelFrame();

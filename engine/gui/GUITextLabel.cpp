@@ -52,13 +52,11 @@ std::u16string_view ParameterValue(std::u16string_view text, size_t start) {
 }
 
 bool IsNumberPart(char16_t c) {
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'+' ||
-           c == u'-' || c == u'.';
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'+' || c == u'-' ||
+           c == u'.';
 }
 
-float ParseNumber(std::u16string_view text) {
-    return static_cast<float>(std::atof(ToNarrowString(text).c_str()));
-}
+float ParseNumber(std::u16string_view text) { return static_cast<float>(std::atof(ToNarrowString(text).c_str())); }
 
 // Up to four numbers separated by anything but letters, digits, '+', '-' and '.'; missing
 // numbers are 0.
@@ -384,17 +382,16 @@ void GUITextLabel::UpdateCharacters() {
 void GUITextLabel::LogUnknownCharacter(const Character& character) const {
     char code[16];
     std::snprintf(code, sizeof(code), "0x%x", static_cast<unsigned>(character.code));
-    LogError(u"GUITextLabel::UpdateCharacters: unknown character '" + std::u16string(1, character.code) +
-             u"' (code: " + ToWideString(code) + u") in font: " + ToWideString(character.rule->id) + u" text: " +
-             text_);
+    LogError(u"GUITextLabel::UpdateCharacters: unknown character '" + std::u16string(1, character.code) + u"' (code: " +
+             ToWideString(code) + u") in font: " + ToWideString(character.rule->id) + u" text: " + text_);
 }
 
 // Layout.
 
 float GUITextLabel::CharacterScale(size_t index) const {
     const Character& character = characters_[index];
-    float scale = (measuring_ || index >= appearances_.size() ? character.rule->scale : appearances_[index].scale) *
-                  fitScale_;
+    float scale =
+        (measuring_ || index >= appearances_.size() ? character.rule->scale : appearances_[index].scale) * fitScale_;
     const GUIFont& font = *character.rule->font;
     if (fontSize_ > 0.0f && font.size > 0.0f) scale *= fontSize_ / font.size;
     return scale;

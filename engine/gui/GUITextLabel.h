@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/core/Color.h"
+#include "engine/core/EngineFwd.h"
 #include "engine/core/Transform.h"
 #include "engine/gui/GUIWindow.h"
-#include "engine/core/EngineFwd.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/core/Color.h"
+#include "engine/core/EngineFwd.h"
 #include "engine/core/Matrix4.h"
 #include "engine/core/Vector2.h"
-#include "engine/core/EngineFwd.h"
 
 #include <cstdint>
 #include <vector>

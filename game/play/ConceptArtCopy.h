@@ -27,7 +27,8 @@ public:
     static std::string TargetName(const std::string& listed);
 
 private:
-    static void CopyDocument(CorvaneEngine::FileManager& files, const std::string& listed, const std::u16string& folder);
+    static void CopyDocument(CorvaneEngine::FileManager& files, const std::string& listed,
+                             const std::u16string& folder);
 };
 
 }  // namespace TheGame

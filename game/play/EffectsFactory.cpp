@@ -27,7 +27,8 @@ std::unique_ptr<SceneTools::SceneEffectBase> EffectsFactory::CreateEffect(SceneT
     if (element->GetAttribute("effect") == nullptr) return nullptr;
     std::unique_ptr<SceneTools::SceneEffectBase> effect = SceneEffectsFactoryBase::CreateEffect(layer);
     if (effect == nullptr) {
-        CorvaneEngine::LogError(u"Layer '" + CorvaneEngine::ToWideString(layer.GetPath()) + u"' defines unknown effect!");
+        CorvaneEngine::LogError(u"Layer '" + CorvaneEngine::ToWideString(layer.GetPath()) +
+                                u"' defines unknown effect!");
     }
     return effect;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/core/Controls.h"
-#include "engine/core/TimerManager.h"
 #include "engine/core/KeyNames.h"
+#include "engine/core/TimerManager.h"
 
 namespace TheGame {
 

@@ -10,89 +10,85 @@
 #include "engine/core/EngineLog.h"
 #include "engine/core/Error.h"
 #include "engine/core/FatalError.h"
-#include "engine/core/FileManager.h"
-#include "engine/core/SaveGroup.h"
-#include "engine/gui/GUIEditBox.h"
-#include "engine/gui/GUIManager.h"
-#include "quest/saves/Achievement.h"
-#include "quest/hints/HintSystem.h"
-#include "quest/LocationNode.h"
-#include "quest/NavigationGraph.h"
-#include "quest/QuestGraph.h"
-#include "quest/QuestItem.h"
-#include "quest/SubscreenInfo.h"
-#include "quest/inventory/InventorySlotBase.h"
-#include "quest/inventory/InventoryItemRecord.h"
-#include "quest/inventory/InventoryItemInfo.h"
-#include "tools/SoundLibrary.h"
-#include "tools/GUITextTool.h"
-#include "tools/Sprite2D.h"
-#include "tools/XMLParser.h"
 #include "engine/core/FileBinary.h"
+#include "engine/core/FileManager.h"
+#include "engine/core/KeyNames.h"
+#include "engine/core/SaveGroup.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/TimerManager.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/CameraManager.h"
+#include "engine/gui/GUIEditBox.h"
+#include "engine/gui/GUIManager.h"
 #include "engine/gui/GUITextLabel.h"
 #include "engine/gui/GUIWindow.h"
-#include "game/play/hud/BonusPlateList.h"
-#include "game/play/hud/DiaryHUD.h"
-#include "game/play/script/EventListenerRegistry.h"
 #include "game/play/GameLogicVariableManager.h"
-#include "game/play/lists/GroupsDisplayList.h"
-#include "game/play/lists/GroupsInteractiveDisplayList.h"
-#include "game/play/hud/HintArrowsManager.h"
-#include "game/play/hud/HUDManager.h"
-#include "game/play/inventory/Inventory.h"
-#include "game/play/inventory/InventorySubscreenManager.h"
-#include "game/play/script/LuaScenePlayer.h"
-#include "game/play/script/LuaScriptInitialiser.h"
-#include "game/play/hud/MapHUD.h"
 #include "game/play/MiniGamesFactory.h"
-#include "game/play/hud/PopupItemsManager.h"
 #include "game/play/ProfileListStateStore.h"
-#include "game/play/cardpairs/HoCardPairsGameplay.h"
-#include "game/play/hud/MiniGameDescription.h"
-#include "game/play/hud/RapidClickPenalty.h"
-#include "game/play/hud/Dialog.h"
-#include "game/play/inventory/GiveItemPopUpWindow.h"
-#include "game/play/script/ScriptCalls.h"
-#include "game/play/lists/GroupTitleBase.h"
 #include "game/play/ScenePlayerCreator.h"
+#include "game/play/cardpairs/HoCardPairsGameplay.h"
+#include "game/play/hud/BonusPlateList.h"
+#include "game/play/hud/Dialog.h"
+#include "game/play/hud/DiaryHUD.h"
+#include "game/play/hud/HUDManager.h"
+#include "game/play/hud/HintArrowsManager.h"
+#include "game/play/hud/MapHUD.h"
+#include "game/play/hud/MiniGameDescription.h"
+#include "game/play/hud/PopupItemsManager.h"
+#include "game/play/hud/RapidClickPenalty.h"
 #include "game/play/hud/ScoreManager.h"
 #include "game/play/hud/UI.h"
-#include "game/shell/GameLogicMaker.h"
+#include "game/play/inventory/GiveItemPopUpWindow.h"
+#include "game/play/inventory/Inventory.h"
+#include "game/play/inventory/InventorySubscreenManager.h"
+#include "game/play/lists/GroupTitleBase.h"
+#include "game/play/lists/GroupsDisplayList.h"
+#include "game/play/lists/GroupsInteractiveDisplayList.h"
+#include "game/play/script/EventListenerRegistry.h"
+#include "game/play/script/LuaScenePlayer.h"
+#include "game/play/script/LuaScriptInitialiser.h"
+#include "game/play/script/ScriptCalls.h"
+#include "game/shell/DifficultyVariables.h"
 #include "game/shell/GUIGameCursor.h"
 #include "game/shell/GUIGameUI.h"
 #include "game/shell/GameData.h"
 #include "game/shell/GameLogicData.h"
-#include "quest/minigames/MiniGameBase.h"
-#include "scene/SceneSoundManager.h"
-#include "game/shell/DifficultyVariables.h"
+#include "game/shell/GameLogicMaker.h"
 #include "game/shell/LevelManager.h"
-#include "game/shell/VideoManager.h"
-#include "game/shell/PuzzlePieceCollector.h"
-#include "game/shell/VideoManagerState.h"
 #include "game/shell/MusicManager.h"
 #include "game/shell/Profile.h"
+#include "game/shell/PuzzlePieceCollector.h"
 #include "game/shell/ScoreState.h"
-#include "quest/saves/AchievementManager.h"
-#include "quest/inventory/DropZone.h"
-#include "quest/hints/GlintManager.h"
+#include "game/shell/VideoManager.h"
+#include "game/shell/VideoManagerState.h"
 #include "quest/Group.h"
 #include "quest/GroupManager.h"
-#include "quest/hints/HiddenObjectsHintManager.h"
-#include "quest/minigames/HoAlternativeMinigame.h"
 #include "quest/Item.h"
 #include "quest/LocationInfo.h"
+#include "quest/LocationNode.h"
+#include "quest/NavigationGraph.h"
+#include "quest/QuestGraph.h"
+#include "quest/QuestItem.h"
+#include "quest/RapidClickManager.h"
+#include "quest/Subscreen.h"
+#include "quest/SubscreenInfo.h"
+#include "quest/SubscreenManager.h"
+#include "quest/SubscreenManagerState.h"
+#include "quest/hints/GlintManager.h"
+#include "quest/hints/HiddenObjectsHintManager.h"
+#include "quest/hints/HintSystem.h"
+#include "quest/inventory/DropZone.h"
+#include "quest/inventory/InventoryItemInfo.h"
+#include "quest/inventory/InventoryItemRecord.h"
+#include "quest/inventory/InventorySlotBase.h"
+#include "quest/minigames/HoAlternativeMinigame.h"
+#include "quest/minigames/MiniGameBase.h"
 #include "quest/minigames/MiniGamesManager.h"
+#include "quest/saves/Achievement.h"
+#include "quest/saves/AchievementManager.h"
 #include "quest/saves/ProfileGameState.h"
 #include "quest/saves/ProfileScene.h"
 #include "quest/saves/ProfileSideFile.h"
-#include "quest/RapidClickManager.h"
-#include "quest/Subscreen.h"
-#include "quest/SubscreenManager.h"
-#include "quest/SubscreenManagerState.h"
 #include "scene/SceneCameraAnimation.h"
 #include "scene/SceneCameraAnimationState.h"
 #include "scene/SceneEffectsFactoryBase.h"
@@ -102,10 +98,14 @@
 #include "scene/ScenePlayer.h"
 #include "scene/ScenePlayersGroup.h"
 #include "scene/SceneScriptManager.h"
+#include "scene/SceneSoundManager.h"
 #include "scene/SceneVariableManager.h"
+#include "tools/GUITextTool.h"
 #include "tools/ScriptStorage.h"
+#include "tools/SoundLibrary.h"
+#include "tools/Sprite2D.h"
 #include "tools/XMLNode.h"
-#include "engine/core/KeyNames.h"
+#include "tools/XMLParser.h"
 
 namespace TheGame {
 namespace {
@@ -176,10 +176,10 @@ bool Contains(const List& list, const Value& value) {
 
 // ---------------------------------------------------------------- construction
 
-GameLogic::GameLogic(GameFramework::LevelRecord* placeEntry, GameFramework::StageRecord* levelEntry,
-                     GUIGameUI* gameUI, LevelManager* levelManager, GameTools::SoundLibrary* soundLibrary,
-                     MusicManager* musicManager, Profile* profile, GUIGameCursor* cursor, GameData* gameData,
-                     GameLogicData* levelData, GUITools::GUITextTool* textTool, CorvaneEngine::GUIWindow* lowerWindow,
+GameLogic::GameLogic(GameFramework::LevelRecord* placeEntry, GameFramework::StageRecord* levelEntry, GUIGameUI* gameUI,
+                     LevelManager* levelManager, GameTools::SoundLibrary* soundLibrary, MusicManager* musicManager,
+                     Profile* profile, GUIGameCursor* cursor, GameData* gameData, GameLogicData* levelData,
+                     GUITools::GUITextTool* textTool, CorvaneEngine::GUIWindow* lowerWindow,
                      CorvaneEngine::GUIWindow* upperWindow, HUDManager* hud)
     : PlaceGameLogic(nullptr, placeEntry),
       hud(hud),
@@ -200,9 +200,9 @@ GameLogic::GameLogic(GameFramework::LevelRecord* placeEntry, GameFramework::Stag
 }
 
 GameLogic::GameLogic(const GameLogicParts& parts)
-    : GameLogic(parts.place, parts.level, parts.interface, parts.levelManager, parts.soundLibrary,
-                parts.musicRequests, parts.profile, parts.cursor, parts.gameData, parts.levelData, parts.textTool,
-                parts.lowerWindow, parts.upperWindow, dynamic_cast<HUDManager*>(parts.hud)) {}
+    : GameLogic(parts.place, parts.level, parts.interface, parts.levelManager, parts.soundLibrary, parts.musicRequests,
+                parts.profile, parts.cursor, parts.gameData, parts.levelData, parts.textTool, parts.lowerWindow,
+                parts.upperWindow, dynamic_cast<HUDManager*>(parts.hud)) {}
 
 void GameLogic::Construct() {
     hud->difficulty = profile->GetDifficulty();
@@ -241,9 +241,9 @@ void GameLogic::CreateOwnedParts() {
                                                          scriptInitialiser.get(), listeners.get());
     players = std::make_unique<SceneTools::ScenePlayersGroup>(playerCreator.get(), eventManager.get());
     miniGamesFactory = std::make_unique<MiniGamesFactory>();
-    miniGames = std::make_unique<Ostrel::MiniGamesManager>(*placeRecord->element, *miniGamesFactory, levelData,
-                                                           gameData, *variables, *players, soundLibrary, textTool,
-                                                           profile);
+    miniGames =
+        std::make_unique<Ostrel::MiniGamesManager>(*placeRecord->element, *miniGamesFactory, levelData, gameData,
+                                                   *variables, *players, soundLibrary, textTool, profile);
 }
 
 void GameLogic::RestoreSavedCompletion() {
@@ -340,15 +340,13 @@ void GameLogic::LoadStageLists() {
 
 void GameLogic::LoadStageMainScene() {
     profile->LoadStorage(CorvaneEngine::ToWideString(placeName), *scriptStorage);
-    mainPlayer = players->CreatePlayer(placeName, locationInfo->GetSceneFile(), lowerWindow,
-                                       effectsFactory.get());
+    mainPlayer = players->CreatePlayer(placeName, locationInfo->GetSceneFile(), lowerWindow, effectsFactory.get());
 }
 
 bool GameLogic::LoadStageSubscreens() {
     if (!subscreens) {
-        subscreens = std::make_unique<Ostrel::SubscreenManager>(placeRecord->element->FindChild("subscreens"),
-                                                                "data\\scenes\\", *players,
-                                                                mainPlayer->GetSceneWindow());
+        subscreens = std::make_unique<Ostrel::SubscreenManager>(
+            placeRecord->element->FindChild("subscreens"), "data\\scenes\\", *players, mainPlayer->GetSceneWindow());
         inventorySubscreens = std::make_unique<InventorySubscreenManager>(
             mainPlayer->GetSceneWindow(), variables, "data\\inventory_scenes\\", gameData, textTool, soundLibrary,
             scriptInitialiser.get());
@@ -385,7 +383,8 @@ void GameLogic::RestoreOpenSubscreens() {
 
 void GameLogic::LoadStageSceneData() {
     LoadSceneData(mainPlayer, placeName);
-    for (const auto& subscreen : subscreens->GetSubscreens()) LoadSceneData(subscreen->GetScene(), subscreen->GetName());
+    for (const auto& subscreen : subscreens->GetSubscreens())
+        LoadSceneData(subscreen->GetScene(), subscreen->GetName());
     listeners->FireEnterForScene();
     hud->ui->SelectGroup(currentHoList);
     CreateListPanels();
@@ -403,8 +402,8 @@ void GameLogic::CreateListPanels() {
         Ostrel::GroupManager* list = hoLists[index].get();
         std::unique_ptr<GroupsDisplayList> panel;
         if (list->GetListMode() == Ostrel::GroupManager::kInteractive) {
-            panel = std::make_unique<GroupsInteractiveDisplayList>(soundLibrary, eventManager.get(), gameData, levelData,
-                                                                   list, variables, textTool, placeName);
+            panel = std::make_unique<GroupsInteractiveDisplayList>(soundLibrary, eventManager.get(), gameData,
+                                                                   levelData, list, variables, textTool, placeName);
         } else {
             panel = std::make_unique<GroupsDisplayList>(soundLibrary, eventManager.get(), gameData, levelData, list,
                                                         variables, textTool);
@@ -430,11 +429,13 @@ void GameLogic::LoadListPanelContent(uint32_t index) {
     }
     if (file) {
         GameTools::XMLNode<char>* root = file.get();
-        if (const char* columns = Attribute(root, "columns_count")) panel->SetColumns(std::strtoul(columns, nullptr, 10));
+        if (const char* columns = Attribute(root, "columns_count"))
+            panel->SetColumns(std::strtoul(columns, nullptr, 10));
         if (const char* rows = Attribute(root, "rows_count")) panel->SetRows(std::strtoul(rows, nullptr, 10));
         const char* size = Attribute(root, "size");
         const char* position = Attribute(root, "position");
-        if (size != nullptr && position != nullptr) panel->SetTitlesArea(ReadTwoNumbers(size), ReadTwoNumbers(position));
+        if (size != nullptr && position != nullptr)
+            panel->SetTitlesArea(ReadTwoNumbers(size), ReadTwoNumbers(position));
     }
     panel->Load(hud->ui->GetScene()->GetSceneWindow(), index);
 }
@@ -514,8 +515,10 @@ void GameLogic::ReadLayerMarkings(SceneTools::ScenePlayer* scene) {
     Ostrel::GroupManager* lastList = hoLists.empty() ? nullptr : hoLists.back().get();
     for (SceneTools::SceneLayer* layer : scene->GetLayerContainer()->GetLayers()) {
         GameTools::XMLNode<char>* node = layer->GetElement();
-        if (Attribute(node, "accepts_items") != nullptr) dropZones.push_back(std::make_unique<Ostrel::DropZone>(*layer));
-        if (lastList != nullptr && IsInventoryItem(layer->GetName()) && lastList->FindItem(layer->GetName()) != nullptr) {
+        if (Attribute(node, "accepts_items") != nullptr)
+            dropZones.push_back(std::make_unique<Ostrel::DropZone>(*layer));
+        if (lastList != nullptr && IsInventoryItem(layer->GetName()) &&
+            lastList->FindItem(layer->GetName()) != nullptr) {
             finalItemName = layer->GetName();
         }
         if (const char* miniGame = Attribute(node, "mini_game_name")) {
@@ -1026,8 +1029,9 @@ void GameLogic::UpdateSceneNameLabel(const std::string& navigationKey) {
         variables->SetVariable("scene_name", "");
         return;
     }
-    hud->sceneNameLabel->SetText(textTool != nullptr ? textTool->GetText("gameplay/map/location_titles/" + navigationKey)
-                                                     : CorvaneEngine::ToWideString(navigationKey));
+    hud->sceneNameLabel->SetText(textTool != nullptr
+                                     ? textTool->GetText("gameplay/map/location_titles/" + navigationKey)
+                                     : CorvaneEngine::ToWideString(navigationKey));
     variables->SetVariable("scene_name", navigationKey);
     variables->SetVariable("scene_name_long", SixDecimals(LaidOutWidth(*hud->sceneNameLabel)));
 }
@@ -1042,7 +1046,8 @@ void GameLogic::UpdateDropZoneHover(SceneTools::ScenePlayer* scene) {
     bool gears = false;
     if ((!hasItemGroups || allListsDone) && IsItemHeld() && !overAlwaysClickLayer && scene != nullptr) {
         const CorvaneEngine::GUIWindow* held = hud->inventory->GetHeldItemWindow();
-        const CorvaneEngine::Rect heldRect = held != nullptr ? Ostrel::DropZone::ScreenRect(*held) : CorvaneEngine::Rect{};
+        const CorvaneEngine::Rect heldRect =
+            held != nullptr ? Ostrel::DropZone::ScreenRect(*held) : CorvaneEngine::Rect{};
         for (auto zone = dropZones.rbegin(); zone != dropZones.rend() && !gears; ++zone) {
             gears = !(*zone)->GetAcceptedItems().empty() && (*zone)->HitTest(heldRect, *scene);
         }
@@ -1188,7 +1193,8 @@ void GameLogic::UpdateGroupVariables() {
         UpdateGroupAvailability(*group);
         GroupTitleBase* title = panel != nullptr ? panel->FindEntryByGroup(group) : nullptr;
         if (title != nullptr && title->GetState() == 6) {
-            variables->SetVariable("_ho_item_position_" + name, SixDecimals(title->GetWindow()->GetAbsolutePosition().x));
+            variables->SetVariable("_ho_item_position_" + name,
+                                   SixDecimals(title->GetWindow()->GetAbsolutePosition().x));
         }
         const std::string finish = Lowered("finish_" + placeName + "_" + name);
         if (variables->GetVariable(finish).empty()) continue;
@@ -1327,8 +1333,8 @@ void GameLogic::UpdateGlints() {
         glints->SetGlintVisible(hide, false);
         hide.clear();
     }
-    glints->SetGlintsAllowed(hud->difficulty.sceneSparklesOn && (*vars)[GameLogicVariableManager::kHideGlints].empty() &&
-                             !hoAlternative);
+    glints->SetGlintsAllowed(hud->difficulty.sceneSparklesOn &&
+                             (*vars)[GameLogicVariableManager::kHideGlints].empty() && !hoAlternative);
     glints->Update();
 }
 

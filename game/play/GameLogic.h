@@ -10,10 +10,10 @@
 
 #include "engine/core/Timer.h"
 #include "engine/core/Vector2.h"
+#include "game/shell/GameFwd.h"
 #include "game/shell/PlaceGameLogic.h"
 #include "quest/QuestFwd.h"
 #include "scene/SceneFwd.h"
-#include "game/shell/GameFwd.h"
 
 namespace CorvaneEngine {
 class Camera;

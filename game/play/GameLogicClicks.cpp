@@ -8,47 +8,48 @@
 #include "engine/core/EngineLog.h"
 #include "engine/core/FatalError.h"
 #include "engine/core/FileManager.h"
+#include "engine/core/KeyNames.h"
 #include "engine/core/StringUtils.h"
 #include "engine/graphics/Camera.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/gui/GUIWindow.h"
-#include "game/play/hud/CommentBox.h"
 #include "game/play/ConceptArtCopy.h"
-#include "game/play/hud/Dialog.h"
-#include "game/play/hud/DiaryHUD.h"
 #include "game/play/EffectsFactory.h"
-#include "game/play/lists/FoundItemFly.h"
 #include "game/play/GameLogic.h"
 #include "game/play/GameLogicVariableManager.h"
-#include "game/play/inventory/GiveItemPopUpWindow.h"
-#include "game/play/lists/GroupTitleBase.h"
-#include "game/play/lists/GroupsDisplayList.h"
+#include "game/play/hud/CommentBox.h"
+#include "game/play/hud/Dialog.h"
+#include "game/play/hud/DiaryHUD.h"
 #include "game/play/hud/HUDManager.h"
 #include "game/play/hud/HintArrowsManager.h"
-#include "game/play/inventory/Inventory.h"
 #include "game/play/hud/MapHUD.h"
-#include "game/play/script/ScriptCalls.h"
 #include "game/play/hud/UI.h"
+#include "game/play/inventory/GiveItemPopUpWindow.h"
+#include "game/play/inventory/Inventory.h"
+#include "game/play/lists/FoundItemFly.h"
+#include "game/play/lists/GroupTitleBase.h"
+#include "game/play/lists/GroupsDisplayList.h"
+#include "game/play/script/ScriptCalls.h"
 #include "game/shell/GUIGameCursor.h"
 #include "game/shell/GameData.h"
 #include "game/shell/GameLogicData.h"
-#include "quest/saves/AchievementManager.h"
 #include "quest/CommentManager.h"
-#include "quest/inventory/DropZone.h"
 #include "quest/Group.h"
 #include "quest/GroupManager.h"
+#include "quest/Item.h"
+#include "quest/RapidClickManager.h"
+#include "quest/SubscreenManager.h"
 #include "quest/hints/HintSystem.h"
+#include "quest/inventory/DropZone.h"
 #include "quest/inventory/InventoryItem.h"
 #include "quest/inventory/InventoryItemInfo.h"
 #include "quest/inventory/InventoryItemRecord.h"
 #include "quest/inventory/InventorySlotBase.h"
-#include "quest/Item.h"
 #include "quest/minigames/MiniGameBase.h"
+#include "quest/saves/AchievementManager.h"
 #include "quest/saves/ProfileScene.h"
-#include "quest/RapidClickManager.h"
-#include "quest/SubscreenManager.h"
-#include "scene/SceneLayer.h"
 #include "scene/SceneAnimationContainer.h"
+#include "scene/SceneLayer.h"
 #include "scene/SceneLayerContainer.h"
 #include "scene/ScenePlayer.h"
 #include "scene/SceneScriptManager.h"
@@ -56,7 +57,6 @@
 #include "tools/GUITextTool.h"
 #include "tools/SoundLibrary.h"
 #include "tools/Sprite2D.h"
-#include "engine/core/KeyNames.h"
 
 namespace TheGame {
 
@@ -230,7 +230,8 @@ void GameLogic::UseHeldItem(SceneTools::ScenePlayer* scene) {
                 used = true;
             } else {
                 const std::string key = "gameplay/comments/item_misuse/" + name + "/" + zoneName;
-                if (hud->comments != nullptr && hud->comments->HasTexts(key)) comment = hud->comments->GetRandomText(key);
+                if (hud->comments != nullptr && hud->comments->HasTexts(key))
+                    comment = hud->comments->GetRandomText(key);
                 clickResult = kClickWithoutEffect;
             }
         }
@@ -299,8 +300,8 @@ void GameLogic::OnHiddenObjectFound(SceneTools::ScenePlayer* scene, SceneTools::
     GroupTitleBase* title = group != nullptr && panel != nullptr ? panel->FindEntryByGroup(group) : nullptr;
     if (title != nullptr) {
         if (layer->GetSprite() != nullptr) {
-            itemFlights.emplace_back(new FoundItemFly(gameData, soundLibrary, scene, layer, group, title,
-                                                      lowerWindow, list->IsWaitForFinish()));
+            itemFlights.emplace_back(new FoundItemFly(gameData, soundLibrary, scene, layer, group, title, lowerWindow,
+                                                      list->IsWaitForFinish()));
         }
         ForgetRapidClicks();
         MarkCollected(layer->GetPath(), GetPlayerSceneName(scene));
@@ -480,8 +481,8 @@ void GameLogic::UpdateInventoryDrag() {
         }
     }
     inventory.SetActive((*vars)[Vars::kLockScene].empty() && !diary && !map && !popUpShown);
-    inventory.autoOpen = barLeftToPlace && !dialog && !stripes && !diary && !IsItemHeld() && !popUpShown &&
-                         !openRequested;
+    inventory.autoOpen =
+        barLeftToPlace && !dialog && !stripes && !diary && !IsItemHeld() && !popUpShown && !openRequested;
     inventory.GetPopUp().SetEnabled(!paused && !diary);
     skippableMiniGameRunning = currentMiniGame != nullptr && currentMiniGame->IsSkipOffered();
     inventory.SetEnabled(!hasItemGroups);

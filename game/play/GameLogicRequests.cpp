@@ -15,44 +15,44 @@
 #include "engine/graphics/Model.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/gui/GUIWindow.h"
-#include "game/play/hud/BonusPlateList.h"
 #include "game/play/FrameClock.h"
+#include "game/play/GameLogicVariableManager.h"
+#include "game/play/hud/BonusPlateList.h"
 #include "game/play/hud/CommentBox.h"
 #include "game/play/hud/Dialog.h"
-#include "game/play/GameLogicVariableManager.h"
-#include "game/play/inventory/GiveItemPopUpWindow.h"
 #include "game/play/hud/HUDManager.h"
 #include "game/play/hud/HintArrowsManager.h"
-#include "game/play/inventory/Inventory.h"
-#include "game/play/inventory/InventorySlot.h"
-#include "game/play/inventory/InventorySubscreenManager.h"
-#include "game/play/inventory/ItemFlight.h"
 #include "game/play/hud/PopupItemsManager.h"
 #include "game/play/hud/RapidClickPenalty.h"
 #include "game/play/hud/ScoreItem.h"
 #include "game/play/hud/ScoreManager.h"
 #include "game/play/hud/UI.h"
+#include "game/play/inventory/GiveItemPopUpWindow.h"
+#include "game/play/inventory/Inventory.h"
+#include "game/play/inventory/InventorySlot.h"
+#include "game/play/inventory/InventorySubscreenManager.h"
+#include "game/play/inventory/ItemFlight.h"
 #include "game/shell/GUIGameUI.h"
 #include "game/shell/GameData.h"
 #include "game/shell/PlateRecord.h"
 #include "game/shell/Profile.h"
 #include "game/shell/VideoManager.h"
-#include "quest/saves/Achievement.h"
-#include "quest/saves/AchievementManager.h"
 #include "quest/CommentManager.h"
 #include "quest/DialogQuest.h"
-#include "quest/hints/HiddenObjectsHintManager.h"
-#include "quest/hints/HintResult.h"
-#include "quest/hints/HintSystem.h"
-#include "quest/minigames/HoAlternativeMinigame.h"
-#include "quest/inventory/InventoryItemInfo.h"
-#include "quest/inventory/InventoryItemRecord.h"
-#include "quest/minigames/MiniGameBase.h"
-#include "quest/minigames/MiniGamesManager.h"
 #include "quest/QuestGraph.h"
 #include "quest/QuestItem.h"
 #include "quest/RapidClickManager.h"
 #include "quest/SubscreenManager.h"
+#include "quest/hints/HiddenObjectsHintManager.h"
+#include "quest/hints/HintResult.h"
+#include "quest/hints/HintSystem.h"
+#include "quest/inventory/InventoryItemInfo.h"
+#include "quest/inventory/InventoryItemRecord.h"
+#include "quest/minigames/HoAlternativeMinigame.h"
+#include "quest/minigames/MiniGameBase.h"
+#include "quest/minigames/MiniGamesManager.h"
+#include "quest/saves/Achievement.h"
+#include "quest/saves/AchievementManager.h"
 #include "scene/SceneCameraAnimation.h"
 #include "scene/SceneLayer.h"
 #include "scene/SceneLayerContainer.h"
@@ -95,8 +95,8 @@ constexpr Slot kBonusItems[] = {Slot::kAddBonus0, Slot::kAddBonus1, Slot::kAddBo
                                 Slot::kAddBonus4};
 constexpr Slot kBonusLayers[] = {Slot::kAddBonusLayer0, Slot::kAddBonusLayer1, Slot::kAddBonusLayer2,
                                  Slot::kAddBonusLayer3, Slot::kAddBonusLayer4};
-constexpr Slot kBonusPositions[] = {Slot::kAddBonusPos0, Slot::kAddBonusPos1, Slot::kAddBonusPos2,
-                                    Slot::kAddBonusPos3, Slot::kAddBonusPos4};
+constexpr Slot kBonusPositions[] = {Slot::kAddBonusPos0, Slot::kAddBonusPos1, Slot::kAddBonusPos2, Slot::kAddBonusPos3,
+                                    Slot::kAddBonusPos4};
 constexpr Slot kBonusIds[] = {Slot::kAddBonus0Id, Slot::kAddBonus1Id, Slot::kAddBonus2Id, Slot::kAddBonus3Id,
                               Slot::kAddBonus4Id};
 constexpr Slot kPlateItems[] = {Slot::kAddPlateBonus0, Slot::kAddPlateBonus1, Slot::kAddPlateBonus2,
@@ -301,8 +301,8 @@ void GameLogic::StartDialog(const std::string& name, bool modal) {
     hud->dialog->StartDialog(name, modal);
     FadeSoundGroups(kDialogVolume);
     dialogRunning = true;
-    CorvaneEngine::LogMessage(CorvaneEngine::ToWideString((modal ? "Starting modal dialog " : "Starting dialog ") +
-                                                          hud->dialog->GetName()));
+    CorvaneEngine::LogMessage(
+        CorvaneEngine::ToWideString((modal ? "Starting modal dialog " : "Starting dialog ") + hud->dialog->GetName()));
 }
 
 void GameLogic::EndDialog() {
@@ -386,8 +386,8 @@ void GameLogic::UpdateComments() {
     }
     if (!(*vars)[Slot::kShowRandomComment].empty()) {
         const CommentSettings settings = TakeCommentSettings();
-        box.SetText(hud->comments->GetRandomText(kSceneComments + (*vars)[Slot::kShowRandomComment]),
-                    settings.seconds, settings.skippable);
+        box.SetText(hud->comments->GetRandomText(kSceneComments + (*vars)[Slot::kShowRandomComment]), settings.seconds,
+                    settings.skippable);
         vars->ClearValue(Slot::kShowRandomComment);
     }
     Inventory* inventory = hud->inventory.get();
@@ -538,8 +538,7 @@ void GameLogic::UpdateCollectionPieces() {
             CorvaneEngine::RaiseFatalError(u"Collecting collection piece: Cannot find layer " +
                                            CorvaneEngine::ToWideString(layerName));
         }
-        pieceFlight.reset(new ItemFlight(*layer, *hud->resources,
-                                                 activePlayer->GetLayerContainer()->GetRootWindow()));
+        pieceFlight.reset(new ItemFlight(*layer, *hud->resources, activePlayer->GetLayerContainer()->GetRootWindow()));
         layerName.clear();
     }
     if (pieceFlight == nullptr) return;

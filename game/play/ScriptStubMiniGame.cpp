@@ -10,8 +10,8 @@ namespace {
 constexpr const char* kCompleteVariableAttribute = "complete_mini_game_variable";
 
 std::string* BindCompleteVariable(const Ostrel::MiniGameContext& context, const std::string& name) {
-    const char* variable = context.element != nullptr ? context.element->GetAttribute(kCompleteVariableAttribute)
-                                                      : nullptr;
+    const char* variable =
+        context.element != nullptr ? context.element->GetAttribute(kCompleteVariableAttribute) : nullptr;
     if (variable == nullptr) {
         Ostrel::RaiseQuestFatalError("Mini game '" + name + "' has no '" + kCompleteVariableAttribute +
                                      "' in levels.xml!");

@@ -96,7 +96,8 @@ public:
         const auto cellHeight = static_cast<uint32_t>(std::max(0.0f, glyph->dv * height));
         // Rows are stored bottom row first: the cell's lowest row lies top + height rows down.
         const uint32_t bottom = top + cellHeight >= frame.GetHeight() ? 0 : frame.GetHeight() - top - cellHeight;
-        picture->CopyRect(frame, left, bottom, cellWidth, std::min(cellHeight, frame.GetHeight() - std::min(top, frame.GetHeight())));
+        picture->CopyRect(frame, left, bottom, cellWidth,
+                          std::min(cellHeight, frame.GetHeight() - std::min(top, frame.GetHeight())));
         return glyphs_.emplace(code, std::move(picture)).first->second.get();
     }
 
@@ -204,13 +205,13 @@ void CustomWallpaper::PaintText(WallpaperTextItem& item) {
     std::fill_n(layer.GetPixels(), layer.RowBytes() * layer.GetHeight(), uint8_t{0});
     CorvaneEngine::GUIManager* gui = CorvaneEngine::GUIManager::Instance();
     if (gui == nullptr) return;
-    CorvaneEngine::GUIFont* font = gui->GetFontManager() != nullptr ? gui->GetFontManager()->GetFont(item.fontName)
-                                                                     : nullptr;
-    CorvaneEngine::GUITextLabel* label = gui->CreateTextLabel(
-        CorvaneEngine::Vector2{0.0f, 0.0f},
-        CorvaneEngine::Vector2{static_cast<float>(WallpaperTextItem::kTextLayerWidth),
-                               static_cast<float>(WallpaperTextItem::kTextLayerHeight)},
-        nullptr, nullptr, nullptr);
+    CorvaneEngine::GUIFont* font =
+        gui->GetFontManager() != nullptr ? gui->GetFontManager()->GetFont(item.fontName) : nullptr;
+    CorvaneEngine::GUITextLabel* label =
+        gui->CreateTextLabel(CorvaneEngine::Vector2{0.0f, 0.0f},
+                             CorvaneEngine::Vector2{static_cast<float>(WallpaperTextItem::kTextLayerWidth),
+                                                    static_cast<float>(WallpaperTextItem::kTextLayerHeight)},
+                             nullptr, nullptr, nullptr);
     if (label == nullptr) return;
     try {
         LayOut(*label, item);

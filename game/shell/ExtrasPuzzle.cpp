@@ -56,8 +56,8 @@ std::unique_ptr<GameTools::XMLNode<char>> ReadXml(const std::string& file) {
 }
 
 std::unique_ptr<GameTools::Sprite2D> MakePicture(GameTools::TexturePack* pack, const char* texture,
-                                                 CorvaneEngine::GUIWindow* parent,
-                                                 const CorvaneEngine::Color& color, int32_t layer) {
+                                                 CorvaneEngine::GUIWindow* parent, const CorvaneEngine::Color& color,
+                                                 int32_t layer) {
     auto sprite = std::make_unique<GameTools::Sprite2D>(pack, texture);
     sprite->SetParent(parent);
     sprite->SetColor(color);
@@ -121,7 +121,8 @@ void ExtrasPuzzle::Setup() {
     } catch (const CorvaneEngine::Error& error) {
         CorvaneEngine::RaiseFatalError(error.GetMessage());
     }
-    for (const auto& [window, name] : {std::pair{panelWindow_, "parent_panel"}, std::pair{pictureWindow_, "parent_image"}}) {
+    for (const auto& [window, name] :
+         {std::pair{panelWindow_, "parent_panel"}, std::pair{pictureWindow_, "parent_image"}}) {
         if (window == nullptr) {
             CorvaneEngine::RaiseFatalError(CorvaneEngine::ToWideString(std::string("Puzzle scene '") + kSceneFile +
                                                                        "' has no layer '" + name + "'!"));
@@ -172,7 +173,9 @@ void ExtrasPuzzle::OnComplete() {
     state_ = kRevealing;
 }
 
-bool ExtrasPuzzle::IsInstructionClicked() const { return instructionButton_ != nullptr && instructionButton_->IsClicked(); }
+bool ExtrasPuzzle::IsInstructionClicked() const {
+    return instructionButton_ != nullptr && instructionButton_->IsClicked();
+}
 
 void ExtrasPuzzle::Update() {
     std::string& request = variables_->GetOrCreateVariable(kStateVariable);
@@ -197,7 +200,8 @@ void ExtrasPuzzle::Update() {
                 SetDarkveilEnabled(true);
                 state_ = kPlaying;
             }
-            if (smooth_->GetAlpha() > kTolerance) smooth_->SetAlpha(std::fmax(0.0f, smooth_->GetAlpha() - kSmoothFadeSpeed * frameTime));
+            if (smooth_->GetAlpha() > kTolerance)
+                smooth_->SetAlpha(std::fmax(0.0f, smooth_->GetAlpha() - kSmoothFadeSpeed * frameTime));
             pieces_->Update(true);
             break;
         case kClosing:

@@ -3,6 +3,7 @@
 #include "engine/core/Controls.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/FileError.h"
+#include "engine/core/KeyNames.h"
 #include "engine/core/ParseNumbers.h"
 #include "engine/core/StringUtils.h"
 #include "engine/graphics/Shader.h"
@@ -11,7 +12,6 @@
 #include "tools/DataKeeper.h"
 #include "tools/NumberLists.h"
 #include "tools/XMLParser.h"
-#include "engine/core/KeyNames.h"
 
 namespace TheGame {
 namespace {
@@ -137,7 +137,7 @@ void GUIGameCursor::CreateCursorPicture(const std::string& name) {
 
 void GUIGameCursor::CreateLabel(CorvaneEngine::GUIWindow* parent) {
     label_ = CorvaneEngine::GUIManager::Instance()->CreateTextLabel({0.0f, 0.0f}, {kLabelWidth, kLabelHeight}, nullptr,
-                                                                   nullptr, parent);
+                                                                    nullptr, parent);
     label_->visible = false;
     label_->UpdateVisible();
     label_->SetFont(kLabelFont, label_->GetBaseRule());

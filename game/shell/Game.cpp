@@ -9,6 +9,7 @@
 #include "engine/core/TimerManager.h"
 #include "engine/core/Window.h"
 #include "engine/gui/GUIManager.h"
+#include "framework/GameLogicBase.h"
 #include "game/shell/GUIGameCursor.h"
 #include "game/shell/GUIGameUI.h"
 #include "game/shell/GUISoundList.h"
@@ -37,7 +38,6 @@
 #include "game/shell/MusicManager.h"
 #include "game/shell/ProfileManager.h"
 #include "game/shell/WebShortcut.h"
-#include "framework/GameLogicBase.h"
 #include "particles/Ember.h"
 #include "scene/SceneLayerEffects.h"
 #include "scene/SceneVariableManager.h"
@@ -192,9 +192,9 @@ void Game::CreateHandlers() {
 
     auto cursorHandler = std::make_unique<GameHandlerGameCursor>(interface, cursor);
     auto exit = std::make_unique<GameHandlerGameExit>(GetEngine(), *sharedVariables_);
-    auto gameLogic = std::make_unique<GameHandlerGameLogic>(
-        levels, profiles, sounds, musicManager_.get(), GetFontTool(), texts, gameData_.get(), interface, menu, cursor,
-        &hud_, GetCurrentGameLogicSlot(), &levelData_);
+    auto gameLogic = std::make_unique<GameHandlerGameLogic>(levels, profiles, sounds, musicManager_.get(),
+                                                            GetFontTool(), texts, gameData_.get(), interface, menu,
+                                                            cursor, &hud_, GetCurrentGameLogicSlot(), &levelData_);
     auto loading = std::make_unique<GameHandlerGameLogicLoading>(levels, profiles, &levelData_, menu);
     auto levelMenu = std::make_unique<GameHandlerGameLogicMenu>(*sounds, interface);
     auto interfaceHandler = std::make_unique<GameHandlerGameUI>(interface);
@@ -202,7 +202,8 @@ void Game::CreateHandlers() {
     auto logos = std::make_unique<GameHandlerLogos>(menu, sounds);
     auto options = std::make_unique<GameHandlerOptions>(*sounds, menu);
     auto profilesHandler = std::make_unique<GameHandlerProfiles>(*profiles, *levels, *texts, *menu);
-    auto soundsHandler = std::make_unique<GameHandlerSounds>(menu, sharedVariables_.get(), *sounds, musicManager_.get());
+    auto soundsHandler =
+        std::make_unique<GameHandlerSounds>(menu, sharedVariables_.get(), *sounds, musicManager_.get());
     auto credits = std::make_unique<GameHandlerGameCredits>(interface, gameData_.get(), sounds, profiles, texts);
     auto video = std::make_unique<GameHandlerVideo>();
     auto extras = std::make_unique<GameHandlerGameExtras>(profiles, menu, gameData_.get(), sounds, texts, cursor);

@@ -47,8 +47,7 @@ void GameData::LoadSmallLogo(int index) {
         // A broken description only loses the rectangle and the link.
         try {
             if (auto root = GameTools::XMLParser().ParseFile(descriptionName)) ReadSmallLogoDescription(*root, *record);
-        } catch (const CorvaneEngine::Error&) {
-        }
+        } catch (const CorvaneEngine::Error&) {}
     }
     smallLogos_.push_back(std::move(record));
 }

@@ -71,8 +71,7 @@ std::u16string GameExtrasExports::MakeExportFolder(const std::u16string& name) c
             MakeFolderIfMissing(folder);
             MakeFolderIfMissing(subfolder);
             return subfolder;
-        } catch (const CorvaneEngine::Error&) {
-        }
+        } catch (const CorvaneEngine::Error&) {}
     }
     return std::u16string();
 }

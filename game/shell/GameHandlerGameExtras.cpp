@@ -15,8 +15,8 @@
 #include "game/shell/ExtrasPuzzle.h"
 #include "game/shell/ExtrasPuzzleCollectorState.h"
 #include "game/shell/ExtrasPuzzleState.h"
-#include "game/shell/GameExtrasExports.h"
 #include "game/shell/GUIGameCursor.h"
+#include "game/shell/GameExtrasExports.h"
 #include "game/shell/GameMainMenu.h"
 #include "game/shell/Profile.h"
 #include "game/shell/ProfileManager.h"
@@ -147,7 +147,8 @@ void GameHandlerGameExtras::PrepareWindow() {
     }
     std::u16string text;
     if (texts_ != nullptr) {
-        text = texts_->GetText("main_menu/extras_menu/puzzle") + texts_->GetText("main_menu/extras_menu/puzzle_second_part");
+        text = texts_->GetText("main_menu/extras_menu/puzzle") +
+               texts_->GetText("main_menu/extras_menu/puzzle_second_part");
     }
     CorvaneEngine::ReplaceAll(text, u"%CURRENT_PIECES%", CorvaneEngine::ToWideString(std::to_string(collected)));
     CorvaneEngine::ReplaceAll(text, u"%TOTAL_PIECES%",
@@ -200,7 +201,8 @@ void GameHandlerGameExtras::BuildMusicPlayer() {
         trackButtons_[index]->enabled = true;
         trackButtons_[index]->UpdateEnabled();
         if (texts_ != nullptr) {
-            SetLabelText(trackTitles_[index], texts_->GetText("main_menu/bonus_content/music/track_" + std::to_string(index)));
+            SetLabelText(trackTitles_[index],
+                         texts_->GetText("main_menu/bonus_content/music/track_" + std::to_string(index)));
         }
         SetLabelText(trackTimes_[index], CorvaneEngine::ToWideString(TrackTimeText(sound->GetLength())));
     }
@@ -312,7 +314,8 @@ void GameHandlerGameExtras::OpenPuzzle() {
     *puzzleState_ = "activated";
     const std::set<uint32_t> collected = CollectedPieces();
     if (puzzle_ != nullptr) ClosePuzzle();
-    puzzle_ = std::make_unique<ExtrasPuzzle>(gameData_, texts_, sounds_, mainMenu_->FindLayerWindow(kPuzzleWindowLayer));
+    puzzle_ =
+        std::make_unique<ExtrasPuzzle>(gameData_, texts_, sounds_, mainMenu_->FindLayerWindow(kPuzzleWindowLayer));
     if (Profile* profile = CurrentProfile()) puzzle_->LoadState(profile->GetPuzzleLayout());
     puzzle_->ApplyCollected(collected);
     puzzleComplete_->clear();

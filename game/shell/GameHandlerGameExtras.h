@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/GameHandlerBase.h"
 #include "engine/core/EngineFwd.h"
+#include "framework/GameHandlerBase.h"
 #include "game/shell/GameFwd.h"
 
 namespace GameTools {

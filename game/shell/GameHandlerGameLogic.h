@@ -35,9 +35,8 @@ public:
     GameHandlerGameLogic(LevelManager* levelManager, ProfileManager* profileManager,
                          GameTools::SoundLibrary* soundLibrary, MusicManager* musicRequests,
                          GUITools::GUIFontTool* fontTool, GUITools::GUITextTool* textTool, GameData* gameData,
-                         GUIGameUI* interface, GameMainMenu* mainMenu, GUIGameCursor* cursor,
-                         HUDManagerBase** hudSlot, GameFramework::GameLogicBase** gameLogicSlot,
-                         GameLogicData** levelDataSlot);
+                         GUIGameUI* interface, GameMainMenu* mainMenu, GUIGameCursor* cursor, HUDManagerBase** hudSlot,
+                         GameFramework::GameLogicBase** gameLogicSlot, GameLogicData** levelDataSlot);
 
     void Update() override;
     std::string GetName() override { return "GameHandlerGameLogic"; }

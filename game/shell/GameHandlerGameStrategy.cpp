@@ -4,6 +4,7 @@
 
 #include "engine/core/Controls.h"
 #include "engine/core/FileManager.h"
+#include "engine/core/KeyNames.h"
 #include "engine/core/StringUtils.h"
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUITextLabel.h"
@@ -12,7 +13,6 @@
 #include "game/shell/ScreenshotWindow.h"
 #include "game/shell/StrategyGuideReader.h"
 #include "scene/SceneVariableManager.h"
-#include "engine/core/KeyNames.h"
 
 namespace TheGame {
 namespace {
@@ -223,8 +223,8 @@ void GameHandlerGameStrategy::ShowPage() {
         const bool shown = i < page->images.size() && IsScreenshotOnDisk(page->images[i]);
         Show(*icons_[i], shown);
         if (!shown) continue;
-        pagePictures_[i] = ScreenshotWindow::Create(WithoutExtension(ScreenshotPath(page->images[i])),
-                                                    kPicturePosition, kPictureSize, kShownU, kShownV, icons_[i]);
+        pagePictures_[i] = ScreenshotWindow::Create(WithoutExtension(ScreenshotPath(page->images[i])), kPicturePosition,
+                                                    kPictureSize, kShownU, kShownV, icons_[i]);
         anyPicture = true;
     }
     pageNumber_->SetText(CorvaneEngine::UIntToWString(page->number));

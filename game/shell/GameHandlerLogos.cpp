@@ -3,6 +3,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/Controls.h"
 #include "engine/core/FileManager.h"
+#include "engine/core/KeyNames.h"
 #include "engine/core/TimerManager.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/ShaderDescriptor.h"
@@ -12,7 +13,6 @@
 #include "game/shell/GameMainMenu.h"
 #include "scene/SceneVariableManager.h"
 #include "tools/VideoPlayer.h"
-#include "engine/core/KeyNames.h"
 
 namespace TheGame {
 namespace {

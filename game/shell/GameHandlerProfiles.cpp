@@ -147,7 +147,8 @@ void GameHandlerProfiles::ApplyGameplayRequest() {
         const std::string request = mainMenu_.GetVariable(reset.request);
         SetVariable(reset.request, "");
         if (request.empty()) continue;
-        if (ActiveProfile() == nullptr) CorvaneEngine::RaiseFatalError(u"GameHandlerProfiles: Cannot get active profile");
+        if (ActiveProfile() == nullptr)
+            CorvaneEngine::RaiseFatalError(u"GameHandlerProfiles: Cannot get active profile");
         ResetGameplay(reset.bonus);
     }
     if (Profile* profile = ActiveProfile()) {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/GameHandlerProfilesBase.h"
 #include "engine/core/EngineFwd.h"
+#include "framework/GameHandlerProfilesBase.h"
 #include "game/shell/GameFwd.h"
 
 namespace GUITools {

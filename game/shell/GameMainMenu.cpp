@@ -12,10 +12,10 @@
 #include "game/shell/Profile.h"
 #include "game/shell/ProfileManager.h"
 #include "game/shell/VideoManager.h"
-#include "quest/hints/HintSystem.h"
-#include "quest/saves/ProfileGameState.h"
 #include "quest/QuestGraph.h"
 #include "quest/QuestItem.h"
+#include "quest/hints/HintSystem.h"
+#include "quest/saves/ProfileGameState.h"
 #include "scene/SceneLayer.h"
 #include "scene/SceneLayerContainer.h"
 #include "scene/ScenePlayer.h"
@@ -90,7 +90,8 @@ void GameMainMenu::Destroy() {
     resources_.reset();
     videoManager_.reset();
     if (videoWindow_ != nullptr) {
-        if (CorvaneEngine::GUIManager* gui = CorvaneEngine::GUIManager::Instance()) gui->GetWindows().Remove(videoWindow_);
+        if (CorvaneEngine::GUIManager* gui = CorvaneEngine::GUIManager::Instance())
+            gui->GetWindows().Remove(videoWindow_);
         delete videoWindow_;
         videoWindow_ = nullptr;
     }

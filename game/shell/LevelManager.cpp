@@ -43,8 +43,8 @@ PlacePosition LevelManager::FindPlace(std::string_view name) const {
             }
         }
     }
-    CorvaneEngine::RaiseFatalError(u"Can't find level by place name '" + CorvaneEngine::ToWideString(std::string(name)) +
-                                   u"'!");
+    CorvaneEngine::RaiseFatalError(u"Can't find level by place name '" +
+                                   CorvaneEngine::ToWideString(std::string(name)) + u"'!");
 }
 
 // A list without a bonus chapter starts it where the main game starts by default.

@@ -46,12 +46,12 @@ OptionsWindowHandler::OptionsWindowHandler(GameTools::SoundLibrary& soundLibrary
       scene_(std::move(scene)),
       trackVariable_(std::move(trackVariable)),
       boxes_(boxes),
-      sliders_{{{"slider_music", "music", "sounds/music_volume_slider", &GameHandlerOptionsBase::musicVolume, nullptr},
-                {"slider_environment", "environment", "sounds/environment_volume_slider",
-                 &GameHandlerOptionsBase::environmentVolume, nullptr},
-                {"slider_sound", "sounds", "sounds/volume_slider", &GameHandlerOptionsBase::soundVolume, nullptr},
-                {"slider_voice", "voices", "sounds/voice_volume_slider", &GameHandlerOptionsBase::voiceVolume,
-                 nullptr}}} {}
+      sliders_{
+          {{"slider_music", "music", "sounds/music_volume_slider", &GameHandlerOptionsBase::musicVolume, nullptr},
+           {"slider_environment", "environment", "sounds/environment_volume_slider",
+            &GameHandlerOptionsBase::environmentVolume, nullptr},
+           {"slider_sound", "sounds", "sounds/volume_slider", &GameHandlerOptionsBase::soundVolume, nullptr},
+           {"slider_voice", "voices", "sounds/voice_volume_slider", &GameHandlerOptionsBase::voiceVolume, nullptr}}} {}
 
 void OptionsWindowHandler::Update() {
     if (!scene_.IsReady()) return;

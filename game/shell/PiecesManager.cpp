@@ -6,12 +6,12 @@
 #include "engine/core/Color.h"
 #include "engine/core/Controls.h"
 #include "engine/core/EngineLog.h"
+#include "engine/core/KeyNames.h"
 #include "engine/core/TimerManager.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/gui/GUIWindow.h"
 #include "tools/SoundLibrary.h"
 #include "tools/Sprite2D.h"
-#include "engine/core/KeyNames.h"
 
 namespace TheGame {
 

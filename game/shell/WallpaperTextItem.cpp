@@ -87,7 +87,8 @@ std::array<int32_t, 2> WallpaperTextItem::ParsePosition(const std::string& text)
     const std::vector<std::string> runs = Runs(text, IsDigit, numbers.size());
     for (size_t i = 0; i < runs.size(); ++i) {
         int64_t value = 0;
-        for (char digit : runs[i]) value = std::min<int64_t>(value * 10 + (digit - '0'), std::numeric_limits<int32_t>::max());
+        for (char digit : runs[i])
+            value = std::min<int64_t>(value * 10 + (digit - '0'), std::numeric_limits<int32_t>::max());
         numbers[i] = static_cast<int32_t>(value);
     }
     return numbers;

@@ -4,13 +4,13 @@
 #include <cstring>
 #include <vector>
 
-#include "particles/files/CByteCursor.h"
 #include "particles/decoders/CDdsDecoder.h"
 #include "particles/decoders/CJpeg2000Decoder.h"
 #include "particles/decoders/CJpegDecoder.h"
 #include "particles/decoders/CPngDecoder.h"
 #include "particles/decoders/CPsdDecoder.h"
 #include "particles/decoders/CTgaDecoder.h"
+#include "particles/files/CByteCursor.h"
 
 namespace CBitmapIO {
 

@@ -64,8 +64,7 @@ CColourBlock ReadColourBlock(const uint8_t* block, bool oneBitAlpha) {
     for (int c = 0; c < 3; ++c) {
         result.colours[0][c] = static_cast<uint8_t>(a[c]);
         result.colours[1][c] = static_cast<uint8_t>(b[c]);
-        result.colours[2][c] =
-            static_cast<uint8_t>(threeColours ? (a[c] + b[c]) / 2 : (2 * a[c] + b[c] + 1) / 3);
+        result.colours[2][c] = static_cast<uint8_t>(threeColours ? (a[c] + b[c]) / 2 : (2 * a[c] + b[c] + 1) / 3);
         result.colours[3][c] = static_cast<uint8_t>((a[c] + 2 * b[c] + 1) / 3);
     }
     for (auto& colour : result.colours) colour[3] = 255;
@@ -98,11 +97,10 @@ void InterpolatedAlpha(const uint8_t* block, uint8_t* alphas) {
 
 bool CDdsDecoder::ReadHeader(CByteCursor& cursor, CHeader& header) {
     uint32_t magic = 0, size = 0, depth = 0, formatSize = 0;
-    if (!cursor.U32LE(magic) || !cursor.U32LE(size) || !cursor.U32LE(header.flags) ||
-        !cursor.U32LE(header.height) || !cursor.U32LE(header.width) || !cursor.U32LE(header.linearSize) ||
-        !cursor.U32LE(depth) || !cursor.U32LE(header.mipCount) || !cursor.Skip(11 * 4) ||
-        !cursor.U32LE(formatSize) || !cursor.U32LE(header.formatFlags) || !cursor.U32LE(header.fourCC) ||
-        !cursor.U32LE(header.bitCount)) {
+    if (!cursor.U32LE(magic) || !cursor.U32LE(size) || !cursor.U32LE(header.flags) || !cursor.U32LE(header.height) ||
+        !cursor.U32LE(header.width) || !cursor.U32LE(header.linearSize) || !cursor.U32LE(depth) ||
+        !cursor.U32LE(header.mipCount) || !cursor.Skip(11 * 4) || !cursor.U32LE(formatSize) ||
+        !cursor.U32LE(header.formatFlags) || !cursor.U32LE(header.fourCC) || !cursor.U32LE(header.bitCount)) {
         return false;
     }
     for (uint32_t& mask : header.masks) {

@@ -62,7 +62,9 @@ uint8_t ToByte(const opj_image_comp_t& component, size_t index) {
     return static_cast<uint8_t>(std::clamp<int64_t>(value, 0, 255));
 }
 
-OPJ_UINT32 UsedComponents(const opj_image_t& image) { return image.comps == nullptr ? 0 : std::min<OPJ_UINT32>(image.numcomps, 4); }
+OPJ_UINT32 UsedComponents(const opj_image_t& image) {
+    return image.comps == nullptr ? 0 : std::min<OPJ_UINT32>(image.numcomps, 4);
+}
 
 bool ComponentsFit(const opj_image_t& image, OPJ_UINT32 used, OPJ_UINT32 width, OPJ_UINT32 height) {
     if (used == 0) return false;
@@ -109,7 +111,8 @@ bool CJpeg2000Decoder::Decode(const std::vector<uint8_t>& bytes, uint8_t default
 
     opj_dparameters_t parameters;
     opj_set_default_decoder_parameters(&parameters);
-    if (!opj_setup_decoder(codec.get(), &parameters) || !opj_decoder_set_strict_mode(codec.get(), OPJ_TRUE)) return false;
+    if (!opj_setup_decoder(codec.get(), &parameters) || !opj_decoder_set_strict_mode(codec.get(), OPJ_TRUE))
+        return false;
 
     opj_image_t* header = nullptr;
     if (!opj_read_header(stream.get(), codec.get(), &header)) return false;

@@ -47,8 +47,8 @@ bool ConvertRow(const png_byte* row, int colourType, png_uint_32 width, uint8_t 
 }
 
 // Separate from Decode so that no object with a destructor lives across setjmp.
-bool DecodeWith(png_structp png, png_infop info, uint8_t defaultAlpha, CBitmapLoader& out,
-                std::vector<png_byte>& rows, std::vector<png_bytep>& pointers) {
+bool DecodeWith(png_structp png, png_infop info, uint8_t defaultAlpha, CBitmapLoader& out, std::vector<png_byte>& rows,
+                std::vector<png_bytep>& pointers) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_read_info(png, info);
     png_set_expand(png);

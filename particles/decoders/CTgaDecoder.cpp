@@ -25,9 +25,9 @@ bool CTgaDecoder::ReadHeader(CByteCursor& cursor, CHeader& header) {
     uint32_t origin = 0;
     return cursor.U8(header.idLength) && cursor.U8(header.mapType) && cursor.U8(header.imageType) &&
            cursor.U16LE(header.mapFirst) && cursor.U16LE(header.mapLength) && cursor.U8(header.mapEntrySize) &&
-           cursor.U16LE(origin) && cursor.U16LE(origin) && cursor.U16LE(header.width) &&
-           cursor.U16LE(header.height) && cursor.U8(header.depth) && cursor.U8(header.descriptor) &&
-           IsDepth(header.depth) && header.width > 0 && header.height > 0;
+           cursor.U16LE(origin) && cursor.U16LE(origin) && cursor.U16LE(header.width) && cursor.U16LE(header.height) &&
+           cursor.U8(header.depth) && cursor.U8(header.descriptor) && IsDepth(header.depth) && header.width > 0 &&
+           header.height > 0;
 }
 
 bool CTgaDecoder::IsHeader(CFile& file) {
@@ -112,8 +112,8 @@ bool CTgaDecoder::ReadPixels(CByteCursor& cursor, std::vector<uint8_t>& stored) 
     const uint64_t count = uint64_t{header_.width} * header_.height;
     const bool runLength = (header_.imageType & kRunLength) != 0;
     // Each stored byte yields at most one raw pixel byte, or a run of 128 pixels.
-    const uint64_t plausible = runLength ? uint64_t{cursor.Remaining()} * kMaximumPacket
-                                         : uint64_t{cursor.Remaining()} / (header_.depth / 8);
+    const uint64_t plausible =
+        runLength ? uint64_t{cursor.Remaining()} * kMaximumPacket : uint64_t{cursor.Remaining()} / (header_.depth / 8);
     if (count > plausible || static_cast<int64_t>(count) > CBitmapLoader::kMaximumPixels) return false;
     stored.resize(static_cast<size_t>(count) * 4);
     uint64_t done = 0;

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "particles/files/CAbstractFile.h"
 #include "particles/CString.h"
+#include "particles/files/CAbstractFile.h"
 
 namespace Engine {
 

@@ -6,9 +6,12 @@ namespace {
 
 int StdioOrigin(int origin) {
     switch (origin) {
-        case 1: return SEEK_CUR;
-        case 2: return SEEK_END;
-        default: return SEEK_SET;
+        case 1:
+            return SEEK_CUR;
+        case 2:
+            return SEEK_END;
+        default:
+            return SEEK_SET;
     }
 }
 

@@ -33,8 +33,8 @@ AudioError DecodeAll(PcmDecoder& decoder, std::vector<int16_t>& frames) {
 
 }  // namespace
 
-AudioResult<std::unique_ptr<AudioSampleData>> AudioSampleData::Decode(std::span<const uint8_t> file,
-                                                                      uint32_t playbacks, uint32_t outputRate) {
+AudioResult<std::unique_ptr<AudioSampleData>> AudioSampleData::Decode(std::span<const uint8_t> file, uint32_t playbacks,
+                                                                      uint32_t outputRate) {
     if (playbacks < 1 || playbacks > kMaxPlaybacks) return AudioError::BadValue;
     MemoryByteSource source(file);
     auto decoder = OpenPcmDecoder(source);

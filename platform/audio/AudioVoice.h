@@ -33,12 +33,12 @@ public:
 
     AudioChannelState state = AudioChannelState::Stopped;
     bool loop = false;
-    bool atEnd = false;      // stopped because the data ran out
-    float volume = 1.0f;     // as set
-    float gain = 1.0f;       // as applied; follows volume within a few milliseconds
-    uint64_t position = 0;   // the source frame heard next
-    uint32_t phase = 0;      // how far between this frame and the next, in 1/2^32
-    bool listed = false;     // in its device's list of voices to mix
+    bool atEnd = false;     // stopped because the data ran out
+    float volume = 1.0f;    // as set
+    float gain = 1.0f;      // as applied; follows volume within a few milliseconds
+    uint64_t position = 0;  // the source frame heard next
+    uint32_t phase = 0;     // how far between this frame and the next, in 1/2^32
+    bool listed = false;    // in its device's list of voices to mix
 
 private:
     void SetFormat(uint64_t frameCount, uint16_t channels, uint32_t rate, uint32_t outputRate);

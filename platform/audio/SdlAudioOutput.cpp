@@ -49,8 +49,7 @@ SdlAudioOutput::~SdlAudioOutput() {
 void SdlAudioOutput::Callback(void* self, Uint8* stream, int length) {
     SignalStack::ForThisThread();  // SDL's audio thread, which this layer does not start
     auto* output = static_cast<SdlAudioOutput*>(self);
-    output->mix_(output->user_, reinterpret_cast<float*>(stream),
-                 static_cast<size_t>(length) / (2 * sizeof(float)));
+    output->mix_(output->user_, reinterpret_cast<float*>(stream), static_cast<size_t>(length) / (2 * sizeof(float)));
 }
 
 }  // namespace Platform

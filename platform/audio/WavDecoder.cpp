@@ -29,10 +29,14 @@ AudioError CheckFormat(const WavLayout& layout) {
 // One sample to 16 bits: 8-bit data is unsigned, wider data keeps its top 16 bits.
 int16_t ToInt16(const uint8_t* p, uint16_t bytesPerSample) {
     switch (bytesPerSample) {
-        case 1: return static_cast<int16_t>((p[0] - 128) * 256);
-        case 2: return static_cast<int16_t>(p[0] | (p[1] << 8));
-        case 3: return static_cast<int16_t>(p[1] | (p[2] << 8));
-        default: return static_cast<int16_t>(p[2] | (p[3] << 8));
+        case 1:
+            return static_cast<int16_t>((p[0] - 128) * 256);
+        case 2:
+            return static_cast<int16_t>(p[0] | (p[1] << 8));
+        case 3:
+            return static_cast<int16_t>(p[1] | (p[2] << 8));
+        default:
+            return static_cast<int16_t>(p[2] | (p[3] << 8));
     }
 }
 

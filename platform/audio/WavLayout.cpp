@@ -14,8 +14,8 @@ constexpr uint8_t kStandardSubFormatTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x
 
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t U32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
 }
 
 struct ChunkHeader {
@@ -43,9 +43,7 @@ public:
     }
 
     // Whether the chunk just read lies wholly inside the file.
-    bool Fits(const ChunkHeader& chunk) const {
-        return chunk.bodyStart + chunk.size <= source_.Length();
-    }
+    bool Fits(const ChunkHeader& chunk) const { return chunk.bodyStart + chunk.size <= source_.Length(); }
 
 private:
     AudioByteSource& source_;
@@ -58,8 +56,7 @@ bool IsId(const ChunkHeader& chunk, const char* id) { return std::memcmp(chunk.i
 bool ReadRiffHeader(AudioByteSource& source) {
     uint8_t header[12];
     if (!source.Seek(0) || !source.ReadExactly(header, sizeof header)) return false;
-    return std::memcmp(header, "RIFF", 4) == 0 && U32(header + 4) != 0 &&
-           std::memcmp(header + 8, "WAVE", 4) == 0;
+    return std::memcmp(header, "RIFF", 4) == 0 && U32(header + 4) != 0 && std::memcmp(header + 8, "WAVE", 4) == 0;
 }
 
 bool ReadFormat(AudioByteSource& source, const ChunkHeader& chunk, WavLayout& layout) {
@@ -73,8 +70,7 @@ bool ReadFormat(AudioByteSource& source, const ChunkHeader& chunk, WavLayout& la
     layout.bitsPerSample = U16(body + 14);
     if (wanted == kExtensibleFormatSize) {
         layout.subFormatTag = U16(body + 24);
-        layout.subFormatIsStandard =
-            std::memcmp(body + 26, kStandardSubFormatTail, sizeof kStandardSubFormatTail) == 0;
+        layout.subFormatIsStandard = std::memcmp(body + 26, kStandardSubFormatTail, sizeof kStandardSubFormatTail) == 0;
     }
     return true;
 }

@@ -9,15 +9,15 @@ namespace Platform {
 // Where a RIFF WAVE file keeps its format and its sample data. Only the layout is
 // read here; whether the format can be played is for the reader that uses it.
 struct WavLayout {
-    uint16_t formatTag = 0;     // 1 PCM, 0xFFFE extensible, ...
-    uint16_t subFormatTag = 0;  // for the extensible tag: the first two bytes of its sub-format
+    uint16_t formatTag = 0;            // 1 PCM, 0xFFFE extensible, ...
+    uint16_t subFormatTag = 0;         // for the extensible tag: the first two bytes of its sub-format
     bool subFormatIsStandard = false;  // the sub-format ends in the usual base identifier
     uint16_t channels = 0;
     uint32_t sampleRate = 0;
     uint16_t blockAlign = 0;
     uint16_t bitsPerSample = 0;
-    uint64_t dataStart = 0;     // offset of the first sample byte
-    uint32_t dataSize = 0;      // as the "data" chunk declares it
+    uint64_t dataStart = 0;  // offset of the first sample byte
+    uint32_t dataSize = 0;   // as the "data" chunk declares it
 };
 
 enum class WavLayoutError { None, NoRiffHeader, NoFormatChunk, NoDataChunk };

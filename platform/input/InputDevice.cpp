@@ -30,9 +30,7 @@ void InputDevice::Unacquire() {
     overflowed_ = false;
 }
 
-InputResult InputDevice::ReadFailure() const {
-    return lost_ ? InputResult::InputLost : InputResult::NotAcquired;
-}
+InputResult InputDevice::ReadFailure() const { return lost_ ? InputResult::InputLost : InputResult::NotAcquired; }
 
 InputResult InputDevice::ReadEvents(std::span<InputEvent> out, std::size_t& count) {
     count = 0;

@@ -64,8 +64,8 @@ AlignedQuadCache::Result AlignedQuadCache::Find(const Draw& draw) {
 
 void AlignedQuadCache::Store(const Draw& draw, const std::vector<QuadCopy>& copies, uint32_t quads) {
     const Place place{draw.vertices, draw.indices};
-    const size_t bytes = draw.key->size() * sizeof(uint32_t) + draw.vertexBytes + draw.indexBytes +
-                         copies.size() * sizeof(QuadCopy);
+    const size_t bytes =
+        draw.key->size() * sizeof(uint32_t) + draw.vertexBytes + draw.indexBytes + copies.size() * sizeof(QuadCopy);
     if (!MayKeep(draw) || bytes > kMaxBytes / 4) return;
     Entries::iterator entry;
     if (const auto found = byPlace_.find(place); found != byPlace_.end()) {

@@ -15,7 +15,7 @@ namespace {
 constexpr int64_t kTexelOne = int64_t{1} << kTexelFractionBits;
 // Corners and texel coordinates are kept small enough that every sum and product the triangle
 // set-up forms from them is exact in double precision, so it finds exactly these planes.
-constexpr double kMaxPosition = 1 << 24;      // pixels
+constexpr double kMaxPosition = 1 << 24;          // pixels
 constexpr double kMaxFixedTexel = 68719476736.0;  // 2^36: texel coordinates below 2^20 texels
 
 // Within the limit (which is below 2^63), the conversion to an integer keeps exactly the whole part.
@@ -90,7 +90,8 @@ bool AlignedQuadDrawer::FindSharedDiagonal(const ScreenVertex* const first[3], c
     const int64_t cornerX[4] = {aUnderB ? x[0] : x[1], x[0], x[1], aUnderB ? x[1] : x[0]};
     const int64_t cornerY[4] = {aUnderB ? y[1] : y[0], y[0], y[1], aUnderB ? y[0] : y[1]};
     auto area = [&](int p, int q, int r) {
-        return (cornerX[q] - cornerX[p]) * (cornerY[r] - cornerY[p]) - (cornerX[r] - cornerX[p]) * (cornerY[q] - cornerY[p]);
+        return (cornerX[q] - cornerX[p]) * (cornerY[r] - cornerY[p]) -
+               (cornerX[r] - cornerX[p]) * (cornerY[q] - cornerY[p]);
     };
     if (!KeptByCulling(area(0, 1, 2)) || !KeptByCulling(area(2, 1, 3))) return true;
     if (!AlikeCorners(a, a) || !AlikeCorners(a, b) || !AlikeCorners(a, c) || !AlikeCorners(a, d)) return true;
@@ -125,7 +126,8 @@ bool AlignedQuadDrawer::AlikeCorners(const ScreenVertex& lead, const ScreenVerte
 
 bool AlignedQuadDrawer::KeptByCulling(int64_t area) const {
     // The sign the set-up's culling sees (its snapped positions are these times 256).
-    return area != 0 && !(cull_ == CullMode::Clockwise && area > 0) && !(cull_ == CullMode::CounterClockwise && area < 0);
+    return area != 0 && !(cull_ == CullMode::Clockwise && area > 0) &&
+           !(cull_ == CullMode::CounterClockwise && area < 0);
 }
 
 bool AlignedQuadDrawer::FixedTexel(const ScreenVertex& vertex, int axis, int64_t& fixed) const {
@@ -140,8 +142,10 @@ bool AlignedQuadDrawer::FixedTexel(const ScreenVertex& vertex, int axis, int64_t
 bool AlignedQuadDrawer::MakeJob(const Rectangle& rectangle, int64_t uOrigin, int64_t vOrigin, int vDirection,
                                 const float color[4], const RenderTarget& target, SpanJob& job) {
     // The fill rule takes the left and top sides and leaves the right and bottom ones.
-    const int64_t x0 = std::max<int64_t>(rectangle.left, 0), x1 = std::min<int64_t>(rectangle.right - 1, target.width - 1);
-    const int64_t y0 = std::max<int64_t>(rectangle.top, 0), y1 = std::min<int64_t>(rectangle.bottom - 1, target.height - 1);
+    const int64_t x0 = std::max<int64_t>(rectangle.left, 0),
+                  x1 = std::min<int64_t>(rectangle.right - 1, target.width - 1);
+    const int64_t y0 = std::max<int64_t>(rectangle.top, 0),
+                  y1 = std::min<int64_t>(rectangle.bottom - 1, target.height - 1);
     // Only the fields a copy reads are set: the others keep their defaults (see job_).
     job.color = PackedColor(color);
     if (x0 > x1 || y0 > y1) {  // nothing on the target

@@ -9,18 +9,19 @@
 
 namespace Platform {
 
-bool IsBlockCompressed(TextureFormat format) {
-    return format >= TextureFormat::Dxt1 && format <= TextureFormat::Dxt5;
-}
+bool IsBlockCompressed(TextureFormat format) { return format >= TextureFormat::Dxt1 && format <= TextureFormat::Dxt5; }
 
 namespace {
 
 uint32_t TexelBytes(TextureFormat format) {
     switch (format) {
-        case TextureFormat::R8G8B8: return 3;
+        case TextureFormat::R8G8B8:
+            return 3;
         case TextureFormat::A4R4G4B4:
-        case TextureFormat::R5G6B5: return 2;
-        default: return 4;
+        case TextureFormat::R5G6B5:
+            return 2;
+        default:
+            return 4;
     }
 }
 
@@ -42,8 +43,7 @@ uint32_t DeviceTexture::FullChainLength(uint32_t width, uint32_t height) {
     return levels;
 }
 
-DeviceTexture::DeviceTexture(uint32_t width, uint32_t height, uint32_t levels, TextureFormat format)
-    : format_(format) {
+DeviceTexture::DeviceTexture(uint32_t width, uint32_t height, uint32_t levels, TextureFormat format) : format_(format) {
     RenewContentStamp();
     uint32_t chain = FullChainLength(width, height);
     levels = (levels == 0) ? chain : std::min(levels, chain);

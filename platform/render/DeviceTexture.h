@@ -41,7 +41,7 @@ private:
     struct Level {
         uint32_t width = 0, height = 0;
         uint32_t pitch = 0;
-        std::vector<uint8_t> stored;     // the level as locked; empty when it is `decoded` itself
+        std::vector<uint8_t> stored;  // the level as locked; empty when it is `decoded` itself
         std::vector<uint32_t, LargePageAllocator<uint32_t>> decoded;  // 0xAARRGGBB texels
         uint32_t* texels = nullptr;
         bool locked = false;

@@ -15,13 +15,9 @@ Rgba Expand565(uint16_t c) {
     return {(r << 3) | (r >> 2), (g << 2) | (g >> 4), (b << 3) | (b >> 2), 255};
 }
 
-uint32_t Pack(const Rgba& c) {
-    return (c.a << 24) | (c.r << 16) | (c.g << 8) | c.b;
-}
+uint32_t Pack(const Rgba& c) { return (c.a << 24) | (c.r << 16) | (c.g << 8) | c.b; }
 
-uint16_t ReadU16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
+uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 void DecodeColorBlock(const uint8_t* block, bool alwaysFourColors, uint32_t texels[16]) {
     uint16_t c0 = ReadU16(block), c1 = ReadU16(block + 2);
@@ -68,9 +64,7 @@ void ApplyInterpolatedAlpha(const uint8_t* block, uint32_t texels[16]) {
 
 }  // namespace
 
-uint32_t DxtDecoder::BlockBytes(TextureFormat format) {
-    return format == TextureFormat::Dxt1 ? 8u : 16u;
-}
+uint32_t DxtDecoder::BlockBytes(TextureFormat format) { return format == TextureFormat::Dxt1 ? 8u : 16u; }
 
 size_t DxtDecoder::LevelBytes(TextureFormat format, uint32_t width, uint32_t height) {
     size_t across = (std::max<uint32_t>(width, 1) + 3) / 4;

@@ -20,19 +20,15 @@ constexpr int kMaxLanes = 16;  // pixels of one block of the widest span loops
 // and the like, which would crowd the kept rows out).
 constexpr int64_t kMinKeptFilteredPixels = 32 * 32;
 
-bool IsPowerOfTwo(uint32_t value) {
-    return value != 0 && (value & (value - 1)) == 0;
-}
+bool IsPowerOfTwo(uint32_t value) { return value != 0 && (value & (value - 1)) == 0; }
 
-bool IsOneOf(TextureArgument argument, TextureArgument a, TextureArgument b) {
-    return argument == a || argument == b;
-}
+bool IsOneOf(TextureArgument argument, TextureArgument a, TextureArgument b) { return argument == a || argument == b; }
 
 // Stage 0 as the game sets it: colour and alpha both texture x diffuse.
 bool ModulatesTextureAndDiffuse(TextureOperation op, TextureArgument arg1, TextureArgument arg2) {
     auto diffuse = [](TextureArgument a) { return IsOneOf(a, TextureArgument::Diffuse, TextureArgument::Current); };
-    return op == TextureOperation::Modulate && ((arg1 == TextureArgument::Texture && diffuse(arg2)) ||
-                                                (arg2 == TextureArgument::Texture && diffuse(arg1)));
+    return op == TextureOperation::Modulate &&
+           ((arg1 == TextureArgument::Texture && diffuse(arg2)) || (arg2 == TextureArgument::Texture && diffuse(arg1)));
 }
 
 // A later stage with no texture that modulates by its (white) texture changes nothing.
@@ -252,25 +248,32 @@ namespace {
 
 RowFilterFunction RowFilterOf(SimdLevel simd) {
     switch (simd) {
-    case SimdLevel::Avx512: return RowFilterAvx512();
-    case SimdLevel::Avx2: return RowFilterAvx2();
-    case SimdLevel::Sse2: break;
+        case SimdLevel::Avx512:
+            return RowFilterAvx512();
+        case SimdLevel::Avx2:
+            return RowFilterAvx2();
+        case SimdLevel::Sse2:
+            break;
     }
     return RowFilterSse2();
 }
 
-int LanesOf(SimdLevel simd) {
-    return simd == SimdLevel::Avx512 ? 16 : simd == SimdLevel::Avx2 ? 8 : 4;
-}
+int LanesOf(SimdLevel simd) { return simd == SimdLevel::Avx512 ? 16 : simd == SimdLevel::Avx2 ? 8 : 4; }
 
 }  // namespace
 
 FastRasterizer::FastRasterizer(SimdLevel simd)
     : simd_(simd), rowFilter_(RowFilterOf(simd)), lanes_(LanesOf(simd)), filteredRows_(rowFilter_, lanes_) {
     switch (simd) {
-    case SimdLevel::Avx512: pick_ = &SpanKernelAvx512; break;
-    case SimdLevel::Avx2: pick_ = &SpanKernelAvx2; break;
-    case SimdLevel::Sse2: pick_ = &SpanKernelSse2; break;
+        case SimdLevel::Avx512:
+            pick_ = &SpanKernelAvx512;
+            break;
+        case SimdLevel::Avx2:
+            pick_ = &SpanKernelAvx2;
+            break;
+        case SimdLevel::Sse2:
+            pick_ = &SpanKernelSse2;
+            break;
     }
 }
 
@@ -580,8 +583,8 @@ bool FastRasterizer::DrawOneToOne(const OneToOneRectangle& rectangle, const Rend
     return true;
 }
 
-bool FastRasterizer::DrawShapes(const TriangleSetup* const* shapes, int count, const DrawState& state,
-                                bool depthTest, const RenderTarget& target) {
+bool FastRasterizer::DrawShapes(const TriangleSetup* const* shapes, int count, const DrawState& state, bool depthTest,
+                                const RenderTarget& target) {
     const TriangleSetup& setup = *shapes[0];  // the planes, shared by every shape
     if (!setup.affine) return false;
     int minX = setup.minX, minY = setup.minY, maxX = setup.maxX, maxY = setup.maxY;
@@ -607,8 +610,8 @@ bool FastRasterizer::DrawShapes(const TriangleSetup* const* shapes, int count, c
     if (depthTest && !fits(setup.depth)) return false;
     if (stage && !(fits(setup.u[0]) && fits(setup.v[0]))) return false;
 
-    const SpanColor color = gouraud ? SpanColor::Gouraud
-                                    : (setup.packedColor == 0xFFFFFFFFu ? SpanColor::White : SpanColor::Constant);
+    const SpanColor color =
+        gouraud ? SpanColor::Gouraud : (setup.packedColor == 0xFFFFFFFFu ? SpanColor::White : SpanColor::Constant);
     const bool linear = stage && setup.filter[0] == TextureFilter::Linear;
     const SpanSampler sampler = !stage ? SpanSampler::None : (linear ? SpanSampler::Bilinear : SpanSampler::Point);
     const auto pick = pick_;
@@ -778,11 +781,12 @@ bool FastRasterizer::RectangleOf(const TriangleSetup& a, const TriangleSetup& b,
     const EdgeFunction &da = *sa.diagonal, &db = *sb.diagonal;
     const int dx = a.minX - b.minX, dy = a.minY - b.minY;  // a's origin in b's frame
     if (da.stepX != -db.stepX || da.stepY != -db.stepY || da.base + db.At(dx, dy) != -1) return false;
-    if ((sa.horizontal->stepY > 0) == (sb.horizontal->stepY > 0) || (sa.vertical->stepX > 0) == (sb.vertical->stepX > 0)) {
+    if ((sa.horizontal->stepY > 0) == (sb.horizontal->stepY > 0) ||
+        (sa.vertical->stepX > 0) == (sb.vertical->stepX > 0)) {
         return false;
     }
     // Inside an edge: base + step (p - origin) >= 0, solved for p along the edge's axis.
-    auto lowest = [](int64_t base, int64_t step, int origin) { return origin - FloorDiv(base, step); };  // step > 0
+    auto lowest = [](int64_t base, int64_t step, int origin) { return origin - FloorDiv(base, step); };    // step > 0
     auto highest = [](int64_t base, int64_t step, int origin) { return origin + FloorDiv(base, -step); };  // step < 0
     int64_t left = 0, right = 0, top = 0, bottom = 0;
     for (const auto& [sides, triangle] : {std::pair{&sa, &a}, std::pair{&sb, &b}}) {
@@ -987,7 +991,8 @@ void FastRasterizer::DrawFilteredRectangle(Row& row, const TriangleSetup& setup,
     // Every row is filtered first: filtering one may move the rows already filtered.
     for (int r = 0; r < rows; ++r) {
         const int64_t steps = PixelMath::BilinearTexelSteps(pictureRows.firstV + pictureRows.stepV * r);
-        rowOffsets_[2 * r] = filteredRows_.RowOffset(Address(steps >> 8, height, row.stage->wrapV)) + pictureRows.column;
+        rowOffsets_[2 * r] =
+            filteredRows_.RowOffset(Address(steps >> 8, height, row.stage->wrapV)) + pictureRows.column;
         rowOffsets_[2 * r + 1] =
             filteredRows_.RowOffset(Address((steps >> 8) + 1, height, row.stage->wrapV)) + pictureRows.column;
         rowWeights_[r] = static_cast<int32_t>(steps & 255);
@@ -997,8 +1002,9 @@ void FastRasterizer::DrawFilteredRectangle(Row& row, const TriangleSetup& setup,
         // Drawn the same before: resampled once and kept, then blended like a 1:1 picture.
         uint32_t* picture = filteredRows_.KeepPicture();
         for (int r = 0; r < rows; ++r) {
-            BlendRowsDown(data + rowOffsets_[2 * r], data + rowOffsets_[2 * r + 1], static_cast<uint32_t>(rowWeights_[r]),
-                          pictureRows.count, picture + static_cast<size_t>(r) * pictureRows.count);
+            BlendRowsDown(data + rowOffsets_[2 * r], data + rowOffsets_[2 * r + 1],
+                          static_cast<uint32_t>(rowWeights_[r]), pictureRows.count,
+                          picture + static_cast<size_t>(r) * pictureRows.count);
         }
         DrawPicture(row, picture);
         return;
@@ -1030,9 +1036,9 @@ void FastRasterizer::BlendRowsDown(const uint32_t* upper, const uint32_t* lower,
     for (int k = 0; k < count; ++k) {
         uint32_t texel = 0;
         for (int shift = 0; shift < 32; shift += 8) {
-            texel |= PixelMath::LerpChannel(PixelMath::Channel(upper[k], shift), PixelMath::Channel(lower[k], shift),
-                                            weight)
-                     << shift;
+            texel |=
+                PixelMath::LerpChannel(PixelMath::Channel(upper[k], shift), PixelMath::Channel(lower[k], shift), weight)
+                << shift;
         }
         out[k] = texel;
     }

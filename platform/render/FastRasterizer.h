@@ -64,9 +64,9 @@ private:
         SpanFunction general = nullptr, copy = nullptr, shifted = nullptr, rows = nullptr;
         const StageSetup* stage = nullptr;
         bool linear = false, oneToOne = false;
-        bool filteredRows = false;  // scaled along the axes: rows filtered across once, then blended down
-        bool wholeRows = false;     // a rectangle's rows can go to the span loops in one call
-        bool gouraud = false;       // the diffuse colour varies over the shape
+        bool filteredRows = false;           // scaled along the axes: rows filtered across once, then blended down
+        bool wholeRows = false;              // a rectangle's rows can go to the span loops in one call
+        bool gouraud = false;                // the diffuse colour varies over the shape
         const uint32_t* bordered = nullptr;  // BorderedTexels for the bilinear loop, when worth making
     };
 
@@ -100,8 +100,8 @@ private:
                  bool depthTest);
     // `rows` runs of `count` pixels one below the other, in one call to the span loops. Returns
     // false, drawing nothing, where the rows need different texel addressing.
-    bool DrawRuns(Row& row, const TriangleSetup& setup, const RenderTarget& target, int py, int px, int count,
-                  int rows, bool depthTest);
+    bool DrawRuns(Row& row, const TriangleSetup& setup, const RenderTarget& target, int py, int px, int count, int rows,
+                  bool depthTest);
     // DrawRuns for one texel a pixel, texel rows fixed along the rows (Row::oneToOne): the
     // job's runs from the texture planes' values `u` and `v` at its first pixel.
     bool DrawOneToOneRuns(Row& row, int64_t u, int64_t v);
@@ -145,12 +145,12 @@ private:
     int filteredOrigin_ = 0;  // first pixel column of the current filtered rows
     std::vector<uint32_t> bordered_;
     const StageSetup* borderedFor_ = nullptr;  // the stage of the current draw `bordered_` holds
-    std::vector<uint32_t> edgeRows_;  // texel rows gathered for runs that reach past a side
-    Row halvesRow_;                   // DrawHalves' job, kept from quad to quad
-    Row oneToOneRow_;                 // DrawOneToOne's job, kept from rectangle to rectangle
+    std::vector<uint32_t> edgeRows_;           // texel rows gathered for runs that reach past a side
+    Row halvesRow_;                            // DrawHalves' job, kept from quad to quad
+    Row oneToOneRow_;                          // DrawOneToOne's job, kept from rectangle to rectangle
     struct OneToOneKernels {
         SpanFunction general = nullptr, copy = nullptr, shifted = nullptr, rows = nullptr;
-    } oneToOneKernels_[2];  // by SpanColor: White, Constant
+    } oneToOneKernels_[2];            // by SpanColor: White, Constant
     std::vector<int32_t> spans_;      // per row of a shape's box: first column (from the box's left), count
     std::vector<int32_t> splits_;     // DrawHalves: per row, pixels of the run on the left half
     std::vector<int32_t> halfRuns_;   // HalvesRuns: each half's first and last column per row

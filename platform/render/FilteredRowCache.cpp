@@ -124,8 +124,8 @@ size_t FilteredRowCache::RowOffset(int64_t row) {
         slot = static_cast<int32_t>(set.filledRows++);
         const DeviceTexture& texture = *set.columns.texture;
         uint32_t* out = set.rows.get() + static_cast<size_t>(slot) * set.stride;
-        filter_(texture.Texels(0) + row * texture.Width(), set.columns0.data(), set.columns1.data(),
-                set.weights.data(), set.windows.data(), out, set.columns.count);
+        filter_(texture.Texels(0) + row * texture.Width(), set.columns0.data(), set.columns1.data(), set.weights.data(),
+                set.windows.data(), out, set.columns.count);
         // The span loops read whole blocks past a run's end: the row's padding holds zeros,
         // not whatever the room held before.
         std::fill(out + set.columns.count, out + set.stride, 0u);

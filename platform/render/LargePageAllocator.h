@@ -48,9 +48,13 @@ public:
     }
 
     template <class U>
-    bool operator==(const LargePageAllocator<U>&) const noexcept { return true; }
+    bool operator==(const LargePageAllocator<U>&) const noexcept {
+        return true;
+    }
     template <class U>
-    bool operator!=(const LargePageAllocator<U>&) const noexcept { return false; }
+    bool operator!=(const LargePageAllocator<U>&) const noexcept {
+        return false;
+    }
 };
 
 }  // namespace Platform

@@ -64,7 +64,8 @@ std::vector<uint32_t> MinifiedTextureCache::AreaAverage(const DeviceTexture& sou
         const uint32_t* row = texels + static_cast<size_t>(y) * sourceWidth;
         for (uint32_t x = 0; x < width; ++x) {
             Sum& sum = across[static_cast<size_t>(y) * width + x];
-            for (size_t k = 0; k < columns[x].weights.size(); ++k) sum.Add(row[columns[x].first + k], columns[x].weights[k]);
+            for (size_t k = 0; k < columns[x].weights.size(); ++k)
+                sum.Add(row[columns[x].first + k], columns[x].weights[k]);
         }
     }
     std::vector<uint32_t> out(static_cast<size_t>(width) * height);

@@ -20,7 +20,8 @@ inline int64_t RoundToInteger(double value) {  // |value| < 2^63
 // value x scale rounded to the nearest integer, held within +-4e18 (a NaN gives 0).
 inline int64_t ToFixed(double value, double scale) {
     double scaled = value * scale;
-    if (!(std::fabs(scaled) < 4.0e18)) return scaled > 0 ? int64_t{4000000000000000000} : (scaled < 0 ? -int64_t{4000000000000000000} : 0);
+    if (!(std::fabs(scaled) < 4.0e18))
+        return scaled > 0 ? int64_t{4000000000000000000} : (scaled < 0 ? -int64_t{4000000000000000000} : 0);
     return RoundToInteger(scaled);
 }
 
@@ -30,13 +31,9 @@ inline uint32_t Mul8(uint32_t a, uint32_t b) {
     return (t * 257) >> 16;
 }
 
-inline uint32_t Channel(uint32_t pixel, int shift) {
-    return (pixel >> shift) & 255;
-}
+inline uint32_t Channel(uint32_t pixel, int shift) { return (pixel >> shift) & 255; }
 
-inline uint32_t Pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
-    return (a << 24) | (r << 16) | (g << 8) | b;
-}
+inline uint32_t Pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return (a << 24) | (r << 16) | (g << 8) | b; }
 
 // Weights are 0..255 (fraction of the way to the second texel, in 1/256).
 inline uint32_t LerpChannel(uint32_t a, uint32_t b, uint32_t weight) {
@@ -65,11 +62,7 @@ inline uint32_t DepthFromFixed(int64_t value) {
 
 // Texture coordinates in texels << 16 to 1/256-texel steps, for point sampling (texel index =
 // result >> 8) and for bilinear filtering (sample point moved half a texel back to the centres).
-inline int64_t PointTexelSteps(int64_t fixedTexels) {
-    return (fixedTexels + 128) >> 8;
-}
-inline int64_t BilinearTexelSteps(int64_t fixedTexels) {
-    return (fixedTexels - 32768 + 128) >> 8;
-}
+inline int64_t PointTexelSteps(int64_t fixedTexels) { return (fixedTexels + 128) >> 8; }
+inline int64_t BilinearTexelSteps(int64_t fixedTexels) { return (fixedTexels - 32768 + 128) >> 8; }
 
 }  // namespace Platform::PixelMath

@@ -101,11 +101,11 @@ struct TriangleSetup {
     bool affine = true;  // all three w equal: no perspective division per pixel
     FixedPlane depth;
     FixedPlane color[4];
-    FixedPlane u[kMaxTextureStages], v[kMaxTextureStages];  // affine only
+    FixedPlane u[kMaxTextureStages], v[kMaxTextureStages];                     // affine only
     FloatPlane invW, colorW[4], uW[kMaxTextureStages], vW[kMaxTextureStages];  // perspective only
     TextureFilter filter[kMaxTextureStages] = {};  // magnification or minification filter chosen
     float lod[kMaxTextureStages] = {};
-    bool constantColor = true;  // all three vertex colours equal
+    bool constantColor = true;           // all three vertex colours equal
     uint32_t packedColor = 0xFFFFFFFFu;  // that colour, 0xAARRGGBB, when constant
 };
 

@@ -15,14 +15,22 @@ using PixelMath::Mul8;
 
 bool Compare(CompareFunction function, uint32_t value, uint32_t reference) {
     switch (function) {
-        case CompareFunction::Never: return false;
-        case CompareFunction::Less: return value < reference;
-        case CompareFunction::Equal: return value == reference;
-        case CompareFunction::LessEqual: return value <= reference;
-        case CompareFunction::Greater: return value > reference;
-        case CompareFunction::NotEqual: return value != reference;
-        case CompareFunction::GreaterEqual: return value >= reference;
-        default: return true;
+        case CompareFunction::Never:
+            return false;
+        case CompareFunction::Less:
+            return value < reference;
+        case CompareFunction::Equal:
+            return value == reference;
+        case CompareFunction::LessEqual:
+            return value <= reference;
+        case CompareFunction::Greater:
+            return value > reference;
+        case CompareFunction::NotEqual:
+            return value != reference;
+        case CompareFunction::GreaterEqual:
+            return value >= reference;
+        default:
+            return true;
     }
 }
 
@@ -34,21 +42,31 @@ int64_t PerspectiveFixed(const FloatPlane& plane, double invW, int dx, int dy, i
 
 uint32_t Operate(TextureOperation op, uint32_t a, uint32_t b) {
     switch (op) {
-        case TextureOperation::SelectArgument1: return a;
-        case TextureOperation::SelectArgument2: return b;
-        case TextureOperation::Modulate: return Mul8(a, b);
-        case TextureOperation::Modulate2x: return std::min(Mul8(a, b) * 2, 255u);
-        case TextureOperation::Modulate4x: return std::min(Mul8(a, b) * 4, 255u);
-        case TextureOperation::Add: return std::min(a + b, 255u);
-        default: return a;
+        case TextureOperation::SelectArgument1:
+            return a;
+        case TextureOperation::SelectArgument2:
+            return b;
+        case TextureOperation::Modulate:
+            return Mul8(a, b);
+        case TextureOperation::Modulate2x:
+            return std::min(Mul8(a, b) * 2, 255u);
+        case TextureOperation::Modulate4x:
+            return std::min(Mul8(a, b) * 4, 255u);
+        case TextureOperation::Add:
+            return std::min(a + b, 255u);
+        default:
+            return a;
     }
 }
 
 uint32_t Argument(TextureArgument argument, uint32_t diffuse, uint32_t current, uint32_t texel) {
     switch (argument) {
-        case TextureArgument::Diffuse: return diffuse;
-        case TextureArgument::Texture: return texel;
-        default: return current;
+        case TextureArgument::Diffuse:
+            return diffuse;
+        case TextureArgument::Texture:
+            return texel;
+        default:
+            return current;
     }
 }
 
@@ -61,18 +79,30 @@ uint32_t Combine(TextureOperation op, TextureArgument arg1, TextureArgument arg2
 uint32_t BlendFactorValue(BlendFactor factor, uint32_t source, uint32_t destination, int shift) {
     const uint32_t sourceAlpha = source >> 24;
     switch (factor) {
-        case BlendFactor::Zero: return 0;
-        case BlendFactor::One: return 255;
-        case BlendFactor::SourceColor: return Channel(source, shift);
-        case BlendFactor::InverseSourceColor: return 255 - Channel(source, shift);
-        case BlendFactor::SourceAlpha: return sourceAlpha;
-        case BlendFactor::InverseSourceAlpha: return 255 - sourceAlpha;
-        case BlendFactor::DestinationAlpha: return 255;  // the target has no alpha: it reads as 1
-        case BlendFactor::InverseDestinationAlpha: return 0;
-        case BlendFactor::DestinationColor: return Channel(destination, shift);
-        case BlendFactor::InverseDestinationColor: return 255 - Channel(destination, shift);
-        case BlendFactor::SourceAlphaSaturated: return std::min(sourceAlpha, 0u);  // min(As, 1 - Ad)
-        default: return 0;
+        case BlendFactor::Zero:
+            return 0;
+        case BlendFactor::One:
+            return 255;
+        case BlendFactor::SourceColor:
+            return Channel(source, shift);
+        case BlendFactor::InverseSourceColor:
+            return 255 - Channel(source, shift);
+        case BlendFactor::SourceAlpha:
+            return sourceAlpha;
+        case BlendFactor::InverseSourceAlpha:
+            return 255 - sourceAlpha;
+        case BlendFactor::DestinationAlpha:
+            return 255;  // the target has no alpha: it reads as 1
+        case BlendFactor::InverseDestinationAlpha:
+            return 0;
+        case BlendFactor::DestinationColor:
+            return Channel(destination, shift);
+        case BlendFactor::InverseDestinationColor:
+            return 255 - Channel(destination, shift);
+        case BlendFactor::SourceAlphaSaturated:
+            return std::min(sourceAlpha, 0u);  // min(As, 1 - Ad)
+        default:
+            return 0;
     }
 }
 
@@ -84,11 +114,21 @@ uint32_t BlendPixels(const DrawState& state, uint32_t source, uint32_t destinati
         uint32_t df = Mul8(d, BlendFactorValue(state.destinationBlend, source, destination, shift));
         uint32_t value;
         switch (state.blendOp) {
-            case BlendOperation::Subtract: value = sf > df ? sf - df : 0; break;
-            case BlendOperation::ReverseSubtract: value = df > sf ? df - sf : 0; break;
-            case BlendOperation::Min: value = std::min(s, d); break;
-            case BlendOperation::Max: value = std::max(s, d); break;
-            default: value = std::min(sf + df, 255u); break;
+            case BlendOperation::Subtract:
+                value = sf > df ? sf - df : 0;
+                break;
+            case BlendOperation::ReverseSubtract:
+                value = df > sf ? df - sf : 0;
+                break;
+            case BlendOperation::Min:
+                value = std::min(s, d);
+                break;
+            case BlendOperation::Max:
+                value = std::max(s, d);
+                break;
+            default:
+                value = std::min(sf + df, 255u);
+                break;
         }
         out |= value << shift;
     }
@@ -134,9 +174,10 @@ void ReferenceRasterizer::Draw(const TriangleSetup& setup, const DrawState& stat
                     color |= Combine(stage.colorOp, stage.colorArg1, stage.colorArg2, diffuse, current, texel, shift)
                              << shift;
                 }
-                uint32_t alpha = stage.alphaOp == TextureOperation::Disable
-                                     ? current >> 24
-                                     : Combine(stage.alphaOp, stage.alphaArg1, stage.alphaArg2, diffuse, current, texel, 24);
+                uint32_t alpha =
+                    stage.alphaOp == TextureOperation::Disable
+                        ? current >> 24
+                        : Combine(stage.alphaOp, stage.alphaArg1, stage.alphaArg2, diffuse, current, texel, 24);
                 current = (alpha << 24) | color;
             }
 

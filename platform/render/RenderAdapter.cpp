@@ -14,7 +14,7 @@ RenderResult RenderAdapter::GetDeviceCaps(DeviceCaps& caps) const {
 RenderResult RenderAdapter::CheckTextureFormat(TextureFormat displayFormat, TextureFormat format) const {
     if (displayFormat != TextureFormat::X8R8G8B8) return RenderResult::NotAvailable;
     return (format > TextureFormat::Unknown && format <= TextureFormat::Dxt5) ? RenderResult::Ok
-                                                                             : RenderResult::NotAvailable;
+                                                                              : RenderResult::NotAvailable;
 }
 
 RenderResult RenderAdapter::CreateDevice(SDL_Window* window, VertexProcessing processing,

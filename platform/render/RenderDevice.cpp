@@ -32,38 +32,52 @@ bool InRange(uint32_t value, uint32_t first, uint32_t last) { return value >= fi
 bool ValidRenderStateValue(RenderState state, uint32_t value) {
     switch (state) {
         case RenderState::FillMode:
-        case RenderState::ShadeMode: return InRange(value, 1, 3);
+        case RenderState::ShadeMode:
+            return InRange(value, 1, 3);
         case RenderState::SourceBlend:
-        case RenderState::DestinationBlend: return InRange(value, 1, 11);
-        case RenderState::CullMode: return InRange(value, 1, 3);
+        case RenderState::DestinationBlend:
+            return InRange(value, 1, 11);
+        case RenderState::CullMode:
+            return InRange(value, 1, 3);
         case RenderState::ZFunction:
-        case RenderState::AlphaFunction: return InRange(value, 1, 8);
-        case RenderState::AlphaReference: return value <= 255;
-        case RenderState::BlendOperation: return InRange(value, 1, 5);
+        case RenderState::AlphaFunction:
+            return InRange(value, 1, 8);
+        case RenderState::AlphaReference:
+            return value <= 255;
+        case RenderState::BlendOperation:
+            return InRange(value, 1, 5);
         case RenderState::DiffuseMaterialSource:
         case RenderState::SpecularMaterialSource:
         case RenderState::AmbientMaterialSource:
-        case RenderState::EmissiveMaterialSource: return value <= 2;
-        default: return true;
+        case RenderState::EmissiveMaterialSource:
+            return value <= 2;
+        default:
+            return true;
     }
 }
 
 bool ValidStageStateValue(TextureStageState state, uint32_t value) {
     switch (state) {
         case TextureStageState::ColorOperation:
-        case TextureStageState::AlphaOperation: return InRange(value, 1, 7);
+        case TextureStageState::AlphaOperation:
+            return InRange(value, 1, 7);
         case TextureStageState::ColorArgument1:
         case TextureStageState::ColorArgument2:
         case TextureStageState::AlphaArgument1:
-        case TextureStageState::AlphaArgument2: return value <= 2;
+        case TextureStageState::AlphaArgument2:
+            return value <= 2;
         case TextureStageState::AddressU:
         case TextureStageState::AddressV:
-            return value == static_cast<uint32_t>(TextureAddress::Wrap) || value == static_cast<uint32_t>(TextureAddress::Clamp);
+            return value == static_cast<uint32_t>(TextureAddress::Wrap) ||
+                   value == static_cast<uint32_t>(TextureAddress::Clamp);
         case TextureStageState::MagnificationFilter:
         case TextureStageState::MinificationFilter:
-        case TextureStageState::MipFilter: return value <= 3;
-        case TextureStageState::TextureTransformFlags: return value <= 4;
-        default: return true;
+        case TextureStageState::MipFilter:
+            return value <= 3;
+        case TextureStageState::TextureTransformFlags:
+            return value <= 4;
+        default:
+            return true;
     }
 }
 
@@ -135,9 +149,7 @@ RenderDevice::RenderDevice(const DeviceOptions& options, SDL_Window* window)
 
 RenderDevice::~RenderDevice() = default;
 
-SimdLevel RenderDevice::ActiveSimd() const {
-    return fast_->Simd();
-}
+SimdLevel RenderDevice::ActiveSimd() const { return fast_->Simd(); }
 
 RenderResult RenderDevice::ApplyParameters(const PresentParameters& requested) {
     PresentParameters parameters = requested;
@@ -252,9 +264,7 @@ RenderResult RenderDevice::Reset(const PresentParameters& parameters) {
     return result;
 }
 
-void RenderDevice::SimulateDeviceLoss(RenderResult state) {
-    lossState_ = state;
-}
+void RenderDevice::SimulateDeviceLoss(RenderResult state) { lossState_ = state; }
 
 RenderResult RenderDevice::Clear(uint32_t flags, uint32_t color, float depth, uint32_t) {
     if (flags == 0 || (flags & ~(kClearTarget | kClearZBuffer | kClearStencil)) != 0) return RenderResult::InvalidCall;
@@ -512,7 +522,7 @@ bool RenderDevice::IndicesInRange(const void* indices, IndexFormat format, uint3
     if (count == 0) return true;
     const uint64_t end = static_cast<uint64_t>(minIndex) + vertexCount;
     const auto [smallest, largest] = format == IndexFormat::Index16 ? IndexExtremes<uint16_t>(indices, count)
-                                                                     : IndexExtremes<uint32_t>(indices, count);
+                                                                    : IndexExtremes<uint32_t>(indices, count);
     return smallest >= minIndex && largest < end;
 }
 
@@ -612,7 +622,7 @@ void RenderDevice::UseMinifiedCopies(const uint8_t* vertices, const void* indice
     ScreenVertex screen[3];
     for (int k = 0; k < 3; ++k) {
         const uint32_t index = indexFormat == IndexFormat::Index16 ? static_cast<const uint16_t*>(indices)[k]
-                                                                    : static_cast<const uint32_t*>(indices)[k];
+                                                                   : static_cast<const uint32_t*>(indices)[k];
         VertexPipeline::Process(drawState_, vertices + size_t{index - minIndex} * drawState_.stride, 1, &corners[k]);
         if (!(corners[k].w > 0)) return;
         screen[k] = Project(corners[k], target_);
@@ -705,8 +715,8 @@ bool RenderDevice::DrawTrianglePair(const ClipVertex* const first[3], const Clip
     TriangleSetup* setups = pairSetups_.data();
     bool built[2];
     for (int t = 0; t < 2; ++t) {
-        built[t] = TriangleSetupBuilder::Build(projected[t][0]->screen, projected[t][1]->screen, projected[t][2]->screen,
-                                               drawState_, target_, setups[t]);
+        built[t] = TriangleSetupBuilder::Build(projected[t][0]->screen, projected[t][1]->screen,
+                                               projected[t][2]->screen, drawState_, target_, setups[t]);
     }
     if (built[0] && built[1]) {
         bool depthTests[2], drawn[2];

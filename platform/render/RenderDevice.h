@@ -218,8 +218,8 @@ private:
         bool inside = false;  // within the clip volume (and guard band): `screen` is set
         ScreenVertex screen;
     };
-    std::vector<ProjectedVertex> projected_;  // per processed vertex, for draws on the fast paths
-    std::array<ClipVertex, 20> clipScratch_;  // vertices made by clipping one triangle
+    std::vector<ProjectedVertex> projected_;   // per processed vertex, for draws on the fast paths
+    std::array<ClipVertex, 20> clipScratch_;   // vertices made by clipping one triangle
     std::array<TriangleSetup, 2> pairSetups_;  // DrawTrianglePair's two set-ups
 };
 

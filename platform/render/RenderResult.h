@@ -12,9 +12,7 @@ enum class RenderResult : int {
     NotAvailable,
 };
 
-inline bool Failed(RenderResult result) {
-    return result != RenderResult::Ok;
-}
+inline bool Failed(RenderResult result) { return result != RenderResult::Ok; }
 
 // The text a log line gives for a result: "Invalid call", "Device lost", "Device not reset",
 // "Out of video memory", and "n/a" for any other code.

@@ -13,9 +13,7 @@ namespace Platform {
 // 4 x 4 floats stored row by row; points are row vectors: p' = p * M.
 using Matrix4 = std::array<float, 16>;
 
-inline constexpr Matrix4 IdentityMatrix4() {
-    return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-}
+inline constexpr Matrix4 IdentityMatrix4() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
 
 enum class TextureFormat : uint32_t {
     Unknown = 0,
@@ -84,34 +82,34 @@ inline constexpr TransformKind TextureTransformOf(uint32_t stage) {
 inline constexpr uint32_t kTransformKindCount = 3 + 8;
 
 enum class RenderState : uint32_t {
-    ZEnable,             // bool; on by default when the device has a depth buffer
-    FillMode,            // FillMode; Solid (only solid is drawn)
-    ShadeMode,           // ShadeMode; Gouraud
-    ZWriteEnable,        // bool; true
-    AlphaTestEnable,     // bool; false
-    SourceBlend,         // BlendFactor; One
-    DestinationBlend,    // BlendFactor; Zero
-    CullMode,            // CullMode; CounterClockwise
-    ZFunction,           // CompareFunction; LessEqual
-    AlphaReference,      // 0..255; 0
-    AlphaFunction,       // CompareFunction; Always
-    DitherEnable,        // bool; false (no effect)
-    AlphaBlendEnable,    // bool; false
-    FogEnable,           // bool; false (no effect)
-    SpecularEnable,      // bool; false (no effect)
-    StencilEnable,       // bool; false (the depth buffer has no stencil bits)
-    Clipping,            // bool; true (geometry is always clipped)
-    Lighting,            // bool; true
-    Ambient,             // packed 0xAARRGGBB; 0
-    ColorVertex,         // bool; true
-    NormalizeNormals,    // bool; false
+    ZEnable,                 // bool; on by default when the device has a depth buffer
+    FillMode,                // FillMode; Solid (only solid is drawn)
+    ShadeMode,               // ShadeMode; Gouraud
+    ZWriteEnable,            // bool; true
+    AlphaTestEnable,         // bool; false
+    SourceBlend,             // BlendFactor; One
+    DestinationBlend,        // BlendFactor; Zero
+    CullMode,                // CullMode; CounterClockwise
+    ZFunction,               // CompareFunction; LessEqual
+    AlphaReference,          // 0..255; 0
+    AlphaFunction,           // CompareFunction; Always
+    DitherEnable,            // bool; false (no effect)
+    AlphaBlendEnable,        // bool; false
+    FogEnable,               // bool; false (no effect)
+    SpecularEnable,          // bool; false (no effect)
+    StencilEnable,           // bool; false (the depth buffer has no stencil bits)
+    Clipping,                // bool; true (geometry is always clipped)
+    Lighting,                // bool; true
+    Ambient,                 // packed 0xAARRGGBB; 0
+    ColorVertex,             // bool; true
+    NormalizeNormals,        // bool; false
     DiffuseMaterialSource,   // MaterialColorSource; Color1
     SpecularMaterialSource,  // MaterialColorSource; Color2
     AmbientMaterialSource,   // MaterialColorSource; Material
     EmissiveMaterialSource,  // MaterialColorSource; Material
-    BlendOperation,      // BlendOperation; Add
-    ZBias,               // 0..16; 0 (no effect)
-    Wrap0,               // 0; texture-coordinate wrapping flags (no effect)
+    BlendOperation,          // BlendOperation; Add
+    ZBias,                   // 0..16; 0 (no effect)
+    Wrap0,                   // 0; texture-coordinate wrapping flags (no effect)
     Count
 };
 
@@ -137,26 +135,34 @@ enum class CompareFunction : uint32_t { Never = 1, Less, Equal, LessEqual, Great
 enum class MaterialColorSource : uint32_t { Material = 0, Color1, Color2 };
 
 enum class TextureStageState : uint32_t {
-    ColorOperation,           // TextureOperation; Modulate on stage 0, Disable elsewhere
-    ColorArgument1,           // TextureArgument; Texture
-    ColorArgument2,           // TextureArgument; Current
-    AlphaOperation,           // TextureOperation; SelectArgument1 on stage 0, Disable elsewhere
-    AlphaArgument1,           // TextureArgument; Texture
-    AlphaArgument2,           // TextureArgument; Current
-    TextureCoordinateIndex,   // the stage number (one coordinate set exists, so any value reads it)
-    AddressU,                 // TextureAddress; Wrap
-    AddressV,                 // TextureAddress; Wrap
-    MagnificationFilter,      // TextureFilter; Point
-    MinificationFilter,       // TextureFilter; Point
-    MipFilter,                // TextureFilter; None
-    MaxAnisotropy,            // 1 (anisotropic filtering is drawn as linear)
-    TextureTransformFlags,    // TextureTransformFlags; Disable
+    ColorOperation,          // TextureOperation; Modulate on stage 0, Disable elsewhere
+    ColorArgument1,          // TextureArgument; Texture
+    ColorArgument2,          // TextureArgument; Current
+    AlphaOperation,          // TextureOperation; SelectArgument1 on stage 0, Disable elsewhere
+    AlphaArgument1,          // TextureArgument; Texture
+    AlphaArgument2,          // TextureArgument; Current
+    TextureCoordinateIndex,  // the stage number (one coordinate set exists, so any value reads it)
+    AddressU,                // TextureAddress; Wrap
+    AddressV,                // TextureAddress; Wrap
+    MagnificationFilter,     // TextureFilter; Point
+    MinificationFilter,      // TextureFilter; Point
+    MipFilter,               // TextureFilter; None
+    MaxAnisotropy,           // 1 (anisotropic filtering is drawn as linear)
+    TextureTransformFlags,   // TextureTransformFlags; Disable
     Count
 };
 
 // How a stage combines its two arguments. Disabling a stage's alpha while its colour runs
 // passes the incoming alpha through.
-enum class TextureOperation : uint32_t { Disable = 1, SelectArgument1, SelectArgument2, Modulate, Modulate2x, Modulate4x, Add };
+enum class TextureOperation : uint32_t {
+    Disable = 1,
+    SelectArgument1,
+    SelectArgument2,
+    Modulate,
+    Modulate2x,
+    Modulate4x,
+    Add
+};
 enum class TextureArgument : uint32_t { Diffuse = 0, Current = 1, Texture = 2 };
 enum class TextureAddress : uint32_t { Wrap = 1, Clamp = 3 };
 enum class TextureFilter : uint32_t { None = 0, Point, Linear, Anisotropic };

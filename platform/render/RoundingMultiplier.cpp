@@ -10,7 +10,8 @@ namespace {
 
 bool MultipliesExactly(int32_t multiplier, uint32_t factor) {
     for (int32_t x = 0; x < 256; ++x) {
-        if (static_cast<uint32_t>((x * multiplier + (1 << 14)) >> 15) != PixelMath::Mul8(static_cast<uint32_t>(x), factor)) {
+        if (static_cast<uint32_t>((x * multiplier + (1 << 14)) >> 15) !=
+            PixelMath::Mul8(static_cast<uint32_t>(x), factor)) {
             return false;
         }
     }

@@ -30,7 +30,7 @@ struct SpanJob {
     uint16_t* depth = nullptr;   // first depth value, or null without a depth test
     int count = 0;
     bool depthWrite = false;
-    int32_t z = 0, zStep = 0;  // depth plane (z * 65535 << 12) at the first pixel, per pixel
+    int32_t z = 0, zStep = 0;      // depth plane (z * 65535 << 12) at the first pixel, per pixel
     uint32_t color = 0xFFFFFFFFu;  // SpanColor::Constant
     int32_t channels[4] = {};      // SpanColor::Gouraud: r, g, b, a << 16 at the first pixel
     int32_t channelSteps[4] = {};
@@ -40,7 +40,7 @@ struct SpanJob {
     const uint32_t* texelsBelow = nullptr;  // Shifted and Rows: first texel of the lower row
     int32_t fu = 0, fv = 0;                 // Shifted: bilinear weights, 0..255; Rows: fv
     int32_t textureWidth = 0, textureHeight = 0;
-    bool wrapU = false, wrapV = false;  // wrap needs power-of-two sides
+    bool wrapU = false, wrapV = false;           // wrap needs power-of-two sides
     int32_t u = 0, v = 0, uStep = 0, vStep = 0;  // texels << 16 at the first pixel, per pixel
     // SpanSampler::Bilinear: when not 0, `texels` is texel (0, 0) of a copy of the level with a
     // one-texel border all round, addressed as the level is, rows this many texels apart: each

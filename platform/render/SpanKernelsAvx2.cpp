@@ -22,13 +22,18 @@ struct Ops {
     // Each lane's low 16 bits copied to the four words of its pixel, in Unpack8Lo and Unpack8Hi order.
     static constexpr bool kHasByteShuffle = true;
     static void SpreadWords(V a, V& low, V& high) {
-        low = _mm256_shuffle_epi8(a, _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5)));
-        high = _mm256_shuffle_epi8(a, _mm256_broadcastsi128_si256(_mm_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13)));
+        low = _mm256_shuffle_epi8(
+            a, _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5)));
+        high = _mm256_shuffle_epi8(
+            a, _mm256_broadcastsi128_si256(_mm_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13)));
     }
     static V Set8(char x) { return _mm256_set1_epi8(x); }
     static V Interleave8Lo(V a, V b) { return _mm256_unpacklo_epi8(a, b); }
     static V Interleave8Hi(V a, V b) { return _mm256_unpackhi_epi8(a, b); }
-    template <int n> static V Sll16(V a) { return _mm256_slli_epi16(a, n); }
+    template <int n>
+    static V Sll16(V a) {
+        return _mm256_slli_epi16(a, n);
+    }
 
     static V Set1(int32_t x) { return _mm256_set1_epi32(x); }
     static V Set16(int16_t x) { return _mm256_set1_epi16(x); }
@@ -36,8 +41,14 @@ struct Ops {
     static void Store(void* p, V v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
     static V Add32(V a, V b) { return _mm256_add_epi32(a, b); }
     static V Sub32(V a, V b) { return _mm256_sub_epi32(a, b); }
-    template <int n> static V Sra32(V a) { return _mm256_srai_epi32(a, n); }
-    template <int n> static V Sll32(V a) { return _mm256_slli_epi32(a, n); }
+    template <int n>
+    static V Sra32(V a) {
+        return _mm256_srai_epi32(a, n);
+    }
+    template <int n>
+    static V Sll32(V a) {
+        return _mm256_slli_epi32(a, n);
+    }
     static V And(V a, V b) { return _mm256_and_si256(a, b); }
     static V Or(V a, V b) { return _mm256_or_si256(a, b); }
     static V Xor(V a, V b) { return _mm256_xor_si256(a, b); }
@@ -95,7 +106,10 @@ struct Ops {
     static V MulHiU16(V a, V b) { return _mm256_mulhi_epu16(a, b); }
     static V Add16(V a, V b) { return _mm256_add_epi16(a, b); }
     static V Sub16(V a, V b) { return _mm256_sub_epi16(a, b); }
-    template <int n> static V Srl16(V a) { return _mm256_srli_epi16(a, n); }
+    template <int n>
+    static V Srl16(V a) {
+        return _mm256_srli_epi16(a, n);
+    }
     static V AddSatU8(V a, V b) { return _mm256_adds_epu8(a, b); }
     static V Iota() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }
     // Each pixel's alpha word (the fourth of its four) copied to all four, in one byte shuffle.
@@ -106,8 +120,8 @@ struct Ops {
     }
     // The high 16-bit half of each 32-bit lane, holding 0..255, copied to both halves.
     static V HighWordPairs(V a) {
-        const V pairs = _mm256_setr_epi8(2, -1, 2, -1, 6, -1, 6, -1, 10, -1, 10, -1, 14, -1, 14, -1, 2, -1, 2, -1, 6, -1,
-                                         6, -1, 10, -1, 10, -1, 14, -1, 14, -1);
+        const V pairs = _mm256_setr_epi8(2, -1, 2, -1, 6, -1, 6, -1, 10, -1, 10, -1, 14, -1, 14, -1, 2, -1, 2, -1, 6,
+                                         -1, 6, -1, 10, -1, 10, -1, 14, -1, 14, -1);
         return _mm256_shuffle_epi8(a, pairs);
     }
 };
@@ -120,8 +134,6 @@ SpanFunction SpanKernelAvx2(SpanSampler sampler, SpanColor color, SpanBlend blen
     return LookUpKernel(sampler, color, blend);
 }
 
-RowFilterFunction RowFilterAvx2() {
-    return &FilterRow<Ops>;
-}
+RowFilterFunction RowFilterAvx2() { return &FilterRow<Ops>; }
 
 }  // namespace Platform

@@ -22,13 +22,18 @@ struct Ops {
     // Each lane's low 16 bits copied to the four words of its pixel, in Unpack8Lo and Unpack8Hi order.
     static constexpr bool kHasByteShuffle = true;
     static void SpreadWords(V a, V& low, V& high) {
-        low = _mm512_shuffle_epi8(a, _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5)));
-        high = _mm512_shuffle_epi8(a, _mm512_broadcast_i32x4(_mm_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13)));
+        low = _mm512_shuffle_epi8(
+            a, _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5)));
+        high = _mm512_shuffle_epi8(
+            a, _mm512_broadcast_i32x4(_mm_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13)));
     }
     static V Set8(char x) { return _mm512_set1_epi8(x); }
     static V Interleave8Lo(V a, V b) { return _mm512_unpacklo_epi8(a, b); }
     static V Interleave8Hi(V a, V b) { return _mm512_unpackhi_epi8(a, b); }
-    template <int n> static V Sll16(V a) { return _mm512_slli_epi16(a, n); }
+    template <int n>
+    static V Sll16(V a) {
+        return _mm512_slli_epi16(a, n);
+    }
 
     static V Set1(int32_t x) { return _mm512_set1_epi32(x); }
     static V Set16(int16_t x) { return _mm512_set1_epi16(x); }
@@ -36,8 +41,14 @@ struct Ops {
     static void Store(void* p, V v) { _mm512_storeu_si512(p, v); }
     static V Add32(V a, V b) { return _mm512_add_epi32(a, b); }
     static V Sub32(V a, V b) { return _mm512_sub_epi32(a, b); }
-    template <int n> static V Sra32(V a) { return _mm512_srai_epi32(a, n); }
-    template <int n> static V Sll32(V a) { return _mm512_slli_epi32(a, n); }
+    template <int n>
+    static V Sra32(V a) {
+        return _mm512_srai_epi32(a, n);
+    }
+    template <int n>
+    static V Sll32(V a) {
+        return _mm512_slli_epi32(a, n);
+    }
     static V And(V a, V b) { return _mm512_and_si512(a, b); }
     static V Or(V a, V b) { return _mm512_or_si512(a, b); }
     static V Xor(V a, V b) { return _mm512_xor_si512(a, b); }
@@ -85,17 +96,22 @@ struct Ops {
     static V MulHiU16(V a, V b) { return _mm512_mulhi_epu16(a, b); }
     static V Add16(V a, V b) { return _mm512_add_epi16(a, b); }
     static V Sub16(V a, V b) { return _mm512_sub_epi16(a, b); }
-    template <int n> static V Srl16(V a) { return _mm512_srli_epi16(a, n); }
+    template <int n>
+    static V Srl16(V a) {
+        return _mm512_srli_epi16(a, n);
+    }
     static V AddSatU8(V a, V b) { return _mm512_adds_epu8(a, b); }
     static V Iota() { return _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15); }
     // Each pixel's alpha word (the fourth of its four) copied to all four, in one byte shuffle.
     static V AlphaBroadcast16(V a) {
-        const V alphaWords = _mm512_broadcast_i32x4(_mm_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15));
+        const V alphaWords =
+            _mm512_broadcast_i32x4(_mm_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15));
         return _mm512_shuffle_epi8(a, alphaWords);
     }
     // The high 16-bit half of each 32-bit lane, holding 0..255, copied to both halves.
     static V HighWordPairs(V a) {
-        const V pairs = _mm512_broadcast_i32x4(_mm_setr_epi8(2, -1, 2, -1, 6, -1, 6, -1, 10, -1, 10, -1, 14, -1, 14, -1));
+        const V pairs =
+            _mm512_broadcast_i32x4(_mm_setr_epi8(2, -1, 2, -1, 6, -1, 6, -1, 10, -1, 10, -1, 14, -1, 14, -1));
         return _mm512_shuffle_epi8(a, pairs);
     }
 };
@@ -108,8 +124,6 @@ SpanFunction SpanKernelAvx512(SpanSampler sampler, SpanColor color, SpanBlend bl
     return LookUpKernel(sampler, color, blend);
 }
 
-RowFilterFunction RowFilterAvx512() {
-    return &FilterRow<Ops>;
-}
+RowFilterFunction RowFilterAvx512() { return &FilterRow<Ops>; }
 
 }  // namespace Platform

@@ -60,7 +60,8 @@ struct Vectors {
             lower = S::Add32(upper, S::Set1(job.borderedPitch));
         } else {
             upper = S::MulLo32(Address(y0, job.textureHeight, job.wrapV), S::Set1(job.textureWidth));
-            lower = S::MulLo32(Address(S::Add32(y0, S::Set1(1)), job.textureHeight, job.wrapV), S::Set1(job.textureWidth));
+            lower =
+                S::MulLo32(Address(S::Add32(y0, S::Set1(1)), job.textureHeight, job.wrapV), S::Set1(job.textureWidth));
         }
     }
 
@@ -71,7 +72,8 @@ struct Vectors {
     static V WeightPairs(int32_t weight) { return S::Set16(static_cast<int16_t>((weight << 8) | (256 - weight))); }
 
     static V LerpPaired(V pairs, V biasedPairs) {
-        return S::template Srl16<8>(S::Add16(S::MulAddBytes(pairs, biasedPairs), S::Set16(static_cast<int16_t>(0x8080))));
+        return S::template Srl16<8>(
+            S::Add16(S::MulAddBytes(pairs, biasedPairs), S::Set16(static_cast<int16_t>(0x8080))));
     }
 
     // One texel row filtered across with the span's fixed weight (`pairsU` where the instruction
@@ -199,9 +201,8 @@ inline __attribute__((always_inline)) typename S::V BlendWords(typename S::V sLo
 // `kTwoPlanes`: the run's first `split` pixels take the job's texture planes, the rest
 // `job.right` (SpanJob::splits).
 template <class S, SpanSampler kSampler, SpanColor kColor, SpanBlend kBlend, bool kTwoPlanes = false>
-inline __attribute__((always_inline)) void KernelRow(const SpanJob& job, int ahead, typename S::V* carry,
-                                                     bool carried, int split = 0,
-                                                     const typename S::V* constantFactors = nullptr) {
+inline __attribute__((always_inline)) void KernelRow(const SpanJob& job, int ahead, typename S::V* carry, bool carried,
+                                                     int split = 0, const typename S::V* constantFactors = nullptr) {
     constexpr bool kTexelRows =
         kSampler == SpanSampler::Copy || kSampler == SpanSampler::Shifted || kSampler == SpanSampler::Rows;
     const ptrdiff_t targetAhead = ahead * job.targetPitch, texelsAhead = ahead * job.texelPitch;
@@ -421,8 +422,9 @@ inline __attribute__((always_inline)) void KernelRow(const SpanJob& job, int ahe
             // saturates the same, and the destination need not be unpacked.
             V sLow = low, sHigh = high;
             if constexpr (!kHalves) sLow = S::Unpack8Lo(source), sHigh = S::Unpack8Hi(source);
-            result = S::AddSatU8(S::Pack16(W::Mul8(sLow, S::AlphaBroadcast16(sLow)), W::Mul8(sHigh, S::AlphaBroadcast16(sHigh))),
-                                 destination);
+            result = S::AddSatU8(
+                S::Pack16(W::Mul8(sLow, S::AlphaBroadcast16(sLow)), W::Mul8(sHigh, S::AlphaBroadcast16(sHigh))),
+                destination);
         } else {
             V sLow = low, sHigh = high;
             if constexpr (!kHalves) sLow = S::Unpack8Lo(source), sHigh = S::Unpack8Hi(source);
@@ -457,7 +459,8 @@ void KernelSpans(const SpanJob& request) {
     typename S::V colorFactors{};
     if constexpr (kColor == SpanColor::Constant) colorFactors = Vectors<S>::ConstantFactors(request.color);
     auto at = [](int32_t base, int32_t rowStep, int32_t step, int32_t row, int32_t first) {
-        return static_cast<int32_t>(static_cast<uint32_t>(base) + static_cast<uint32_t>(rowStep) * static_cast<uint32_t>(row) +
+        return static_cast<int32_t>(static_cast<uint32_t>(base) +
+                                    static_cast<uint32_t>(rowStep) * static_cast<uint32_t>(row) +
                                     static_cast<uint32_t>(step) * static_cast<uint32_t>(first));
     };
     const int ahead = 8;
@@ -742,7 +745,8 @@ void KernelCopyRows(const SpanJob& job) {
 // by their pitches and the depth plane by its row step.
 template <class S, SpanSampler kSampler, SpanColor kColor, SpanBlend kBlend>
 void Kernel(const SpanJob& request) {
-    if constexpr (kSampler == SpanSampler::None || kSampler == SpanSampler::Point || kSampler == SpanSampler::Bilinear) {
+    if constexpr (kSampler == SpanSampler::None || kSampler == SpanSampler::Point ||
+                  kSampler == SpanSampler::Bilinear) {
         if (request.spans) {
             KernelSpans<S, kSampler, kColor, kBlend>(request);
             return;
@@ -816,25 +820,22 @@ void FilterRow(const uint32_t* row, const int32_t* columns0, const int32_t* colu
     }
 }
 
-#define CORVANE_SPAN_BLENDS(sampler, color)                                                                          \
-    {                                                                                                                \
-        &Kernel<Ops, sampler, color, SpanBlend::Opaque>, &Kernel<Ops, sampler, color, SpanBlend::Alpha>,             \
-            &Kernel<Ops, sampler, color, SpanBlend::AlphaAdd>, &Kernel<Ops, sampler, color, SpanBlend::Add>,         \
+#define CORVANE_SPAN_BLENDS(sampler, color)                                                                           \
+    {                                                                                                                 \
+        &Kernel<Ops, sampler, color, SpanBlend::Opaque>, &Kernel<Ops, sampler, color, SpanBlend::Alpha>,              \
+            &Kernel<Ops, sampler, color, SpanBlend::AlphaAdd>, &Kernel<Ops, sampler, color, SpanBlend::Add>,          \
             &Kernel<Ops, sampler, color, SpanBlend::Premultiplied>, &Kernel<Ops, sampler, color, SpanBlend::Multiply> \
     }
-#define CORVANE_SPAN_COLORS(sampler)                                                                           \
-    {                                                                                                          \
-        CORVANE_SPAN_BLENDS(sampler, SpanColor::White), CORVANE_SPAN_BLENDS(sampler, SpanColor::Constant),     \
-            CORVANE_SPAN_BLENDS(sampler, SpanColor::Gouraud)                                                   \
+#define CORVANE_SPAN_COLORS(sampler)                                                                       \
+    {                                                                                                      \
+        CORVANE_SPAN_BLENDS(sampler, SpanColor::White), CORVANE_SPAN_BLENDS(sampler, SpanColor::Constant), \
+            CORVANE_SPAN_BLENDS(sampler, SpanColor::Gouraud)                                               \
     }
 
 const SpanFunction kSpanKernels[6][3][6] = {
-    CORVANE_SPAN_COLORS(SpanSampler::None),
-    CORVANE_SPAN_COLORS(SpanSampler::Copy),
-    CORVANE_SPAN_COLORS(SpanSampler::Shifted),
-    CORVANE_SPAN_COLORS(SpanSampler::Point),
-    CORVANE_SPAN_COLORS(SpanSampler::Bilinear),
-    CORVANE_SPAN_COLORS(SpanSampler::Rows),
+    CORVANE_SPAN_COLORS(SpanSampler::None),     CORVANE_SPAN_COLORS(SpanSampler::Copy),
+    CORVANE_SPAN_COLORS(SpanSampler::Shifted),  CORVANE_SPAN_COLORS(SpanSampler::Point),
+    CORVANE_SPAN_COLORS(SpanSampler::Bilinear), CORVANE_SPAN_COLORS(SpanSampler::Rows),
 };
 
 #undef CORVANE_SPAN_COLORS

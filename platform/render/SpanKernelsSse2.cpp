@@ -12,7 +12,7 @@ namespace {
 struct Ops {
     using V = __m128i;
     static constexpr int kLanes = 4;
-    static constexpr bool kHasWeightPairs = false;  // no byte multiply-add before SSSE3
+    static constexpr bool kHasWeightPairs = false;       // no byte multiply-add before SSSE3
     static constexpr bool kHasRoundingMultiply = false;  // nor a rounding one
     static constexpr bool kHasByteShuffle = false;
 
@@ -22,8 +22,14 @@ struct Ops {
     static void Store(void* p, V v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
     static V Add32(V a, V b) { return _mm_add_epi32(a, b); }
     static V Sub32(V a, V b) { return _mm_sub_epi32(a, b); }
-    template <int n> static V Sra32(V a) { return _mm_srai_epi32(a, n); }
-    template <int n> static V Sll32(V a) { return _mm_slli_epi32(a, n); }
+    template <int n>
+    static V Sra32(V a) {
+        return _mm_srai_epi32(a, n);
+    }
+    template <int n>
+    static V Sll32(V a) {
+        return _mm_slli_epi32(a, n);
+    }
     static V And(V a, V b) { return _mm_and_si128(a, b); }
     static V Or(V a, V b) { return _mm_or_si128(a, b); }
     static V Xor(V a, V b) { return _mm_xor_si128(a, b); }
@@ -32,7 +38,9 @@ struct Ops {
     static bool NoneSet(V a, V mask) {
         return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(a, mask), _mm_setzero_si128())) == 0xFFFF;
     }
-    static bool AllSet(V a, V mask) { return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(a, mask), mask)) == 0xFFFF; }
+    static bool AllSet(V a, V mask) {
+        return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(a, mask), mask)) == 0xFFFF;
+    }
     static V CmpGt32(V a, V b) { return _mm_cmpgt_epi32(a, b); }
     static V Min32(V a, V b) {
         V greater = _mm_cmpgt_epi32(a, b);
@@ -65,7 +73,9 @@ struct Ops {
                                 static_cast<int32_t>(base[i[2] + 1]), static_cast<int32_t>(base[i[3] + 1]));
     }
     // Four lanes are read one by one anyway: the same as GatherPairs.
-    static void GatherPairsLow(const uint32_t* base, V index, V& first, V& second) { GatherPairs(base, index, first, second); }
+    static void GatherPairsLow(const uint32_t* base, V index, V& first, V& second) {
+        GatherPairs(base, index, first, second);
+    }
     static V LoadDepth(const uint16_t* p) {
         return _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
     }
@@ -84,8 +94,14 @@ struct Ops {
     static V MulHiU16(V a, V b) { return _mm_mulhi_epu16(a, b); }
     static V Add16(V a, V b) { return _mm_add_epi16(a, b); }
     static V Sub16(V a, V b) { return _mm_sub_epi16(a, b); }
-    template <int n> static V Srl16(V a) { return _mm_srli_epi16(a, n); }
-    template <int n> static V Sll16(V a) { return _mm_slli_epi16(a, n); }
+    template <int n>
+    static V Srl16(V a) {
+        return _mm_srli_epi16(a, n);
+    }
+    template <int n>
+    static V Sll16(V a) {
+        return _mm_slli_epi16(a, n);
+    }
     static V AddSatU8(V a, V b) { return _mm_adds_epu8(a, b); }
     static V Iota() { return _mm_setr_epi32(0, 1, 2, 3); }
     static V AlphaBroadcast16(V a) {
@@ -105,8 +121,6 @@ SpanFunction SpanKernelSse2(SpanSampler sampler, SpanColor color, SpanBlend blen
     return LookUpKernel(sampler, color, blend);
 }
 
-RowFilterFunction RowFilterSse2() {
-    return &FilterRow<Ops>;
-}
+RowFilterFunction RowFilterSse2() { return &FilterRow<Ops>; }
 
 }  // namespace Platform

@@ -188,12 +188,14 @@ bool TriangleSetupBuilder::Build(const ScreenVertex& a, const ScreenVertex& b, c
         const float* source = state.flatShading ? flatColor : v[i]->clip->color;
         std::copy(source, source + 4, colors[i]);
     }
-    setup.constantColor = std::equal(colors[0], colors[0] + 4, colors[1]) && std::equal(colors[0], colors[0] + 4, colors[2]);
+    setup.constantColor =
+        std::equal(colors[0], colors[0] + 4, colors[1]) && std::equal(colors[0], colors[0] + 4, colors[2]);
     if (setup.constantColor) setup.packedColor = PackColor(colors[0]);
 
     if (setup.affine) {
         for (int k = 0; k < 4; ++k) {
-            setup.color[k] = ToFixedPlane(g.Plane(colors[0][k], colors[1][k], colors[2][k], ox, oy), 1 << kColorFractionBits);
+            setup.color[k] =
+                ToFixedPlane(g.Plane(colors[0][k], colors[1][k], colors[2][k], ox, oy), 1 << kColorFractionBits);
         }
     } else {
         double iw[3] = {v[0]->invW, v[1]->invW, v[2]->invW};

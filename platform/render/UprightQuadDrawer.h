@@ -53,8 +53,8 @@ private:
     FastRasterizer* fast_ = nullptr;
     double textureWidth_ = 0, textureHeight_ = 0;
     bool usable_ = false;
-    bool linear_ = false;         // sampled bilinearly
-    bool fastPrepared_ = false;  // FastRasterizer::PrepareOneToOne done for the draw
+    bool linear_ = false;                             // sampled bilinearly
+    bool fastPrepared_ = false;                       // FastRasterizer::PrepareOneToOne done for the draw
     TriangleSetupBuilder::KnownSteps knownSteps_[2];  // of each half of the last quad
     float lastColor_[4] = {255, 255, 255, 255};
     uint32_t lastPacked_ = 0xFFFFFFFFu;

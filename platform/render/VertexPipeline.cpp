@@ -19,9 +19,7 @@ uint32_t ReadU32(const uint8_t* p) {
     return value;
 }
 
-float Saturate(float value) {
-    return std::clamp(value, 0.0f, 1.0f);
-}
+float Saturate(float value) { return std::clamp(value, 0.0f, 1.0f); }
 
 ColorValue Unpack(uint32_t packed) {
     return {((packed >> 16) & 255) / 255.0f, ((packed >> 8) & 255) / 255.0f, (packed & 255) / 255.0f,
@@ -47,13 +45,20 @@ constexpr int kPlaneCount = 7;
 
 float PlaneDistance(const ClipVertex& v, int plane, float guard) {
     switch (plane) {
-        case 0: return v.z;                 // near
-        case 1: return v.w - v.z;           // far
-        case 2: return v.w - 1e-6f;         // in front of the eye
-        case 3: return guard * v.w - v.x;   // right of the guard band
-        case 4: return guard * v.w + v.x;   // left
-        case 5: return guard * v.w - v.y;   // top
-        default: return guard * v.w + v.y;  // bottom
+        case 0:
+            return v.z;  // near
+        case 1:
+            return v.w - v.z;  // far
+        case 2:
+            return v.w - 1e-6f;  // in front of the eye
+        case 3:
+            return guard * v.w - v.x;  // right of the guard band
+        case 4:
+            return guard * v.w + v.x;  // left
+        case 5:
+            return guard * v.w - v.y;  // top
+        default:
+            return guard * v.w + v.y;  // bottom
     }
 }
 

@@ -22,8 +22,8 @@ public:
     // Clips a triangle against near (z >= 0), far (z <= w), w > 0 and a guard band
     // |x|, |y| <= guard * w. Writes the polygon's vertices to `polygon` (pointers into the
     // inputs or into `scratch`) and returns how many there are: 0 when nothing is left.
-    static int ClipTriangle(const ClipVertex* a, const ClipVertex* b, const ClipVertex* c, float guard,
-                            int stageCount, ClipVertex scratch[kMaxClippedVertices * 2],
+    static int ClipTriangle(const ClipVertex* a, const ClipVertex* b, const ClipVertex* c, float guard, int stageCount,
+                            ClipVertex scratch[kMaxClippedVertices * 2],
                             const ClipVertex* polygon[kMaxClippedVertices]);
 };
 

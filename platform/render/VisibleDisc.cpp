@@ -60,8 +60,8 @@ VisibleDisc::Limits VisibleDisc::SkippableLimits(bool wrap, double radius) const
     return {-kAnywhere, kAnywhere, -kAnywhere, kAnywhere};
 }
 
-bool VisibleDisc::CutRuns(const Planes& planes, const Planes* right, int boxWidth, int rows, bool wrap,
-                          int32_t* spans, int32_t* splits, int faintAlpha) const {
+bool VisibleDisc::CutRuns(const Planes& planes, const Planes* right, int boxWidth, int rows, bool wrap, int32_t* spans,
+                          int32_t* splits, int faintAlpha) const {
     if (!useful_ || rows <= 0 || boxWidth <= 0 || (planes.uStep == 0 && planes.vStep == 0)) return false;
     // A faint draw's circle: of the texels that still show (never wider than the whole one's).
     const double visibleRadius = faintAlpha > 0 ? fainter_[std::min(faintAlpha, kMostFaintAlpha)] : radius_;
@@ -126,10 +126,12 @@ double VisibleDisc::Apart(const Planes& planes, const Planes& other, int boxWidt
     double farthest = 0;
     for (int64_t row : {int64_t{0}, int64_t{rows - 1}}) {
         for (int64_t x : {int64_t{0}, int64_t{boxWidth - 1}}) {
-            const double du = PointOf(other.u - planes.u, other.uStep - planes.uStep, other.uRowStep - planes.uRowStep,
-                                      x, row) + kPointOffset / kTexelUnit;
-            const double dv = PointOf(other.v - planes.v, other.vStep - planes.vStep, other.vRowStep - planes.vRowStep,
-                                      x, row) + kPointOffset / kTexelUnit;
+            const double du =
+                PointOf(other.u - planes.u, other.uStep - planes.uStep, other.uRowStep - planes.uRowStep, x, row) +
+                kPointOffset / kTexelUnit;
+            const double dv =
+                PointOf(other.v - planes.v, other.vStep - planes.vStep, other.vRowStep - planes.vRowStep, x, row) +
+                kPointOffset / kTexelUnit;
             farthest = std::max(farthest, std::sqrt(du * du + dv * dv));
         }
     }

@@ -27,7 +27,8 @@ WindowPresenter::WindowPresenter(SDL_Window* window, bool vsync, bool desktopFul
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     if (renderer_) SDL_RenderSetVSync(renderer_, vsync ? 1 : 0);
     SDL_RendererInfo info;
-    softwareRenderer_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    softwareRenderer_ =
+        renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 WindowPresenter::~WindowPresenter() {
@@ -82,7 +83,8 @@ bool WindowPresenter::PresentToWindowSurface(const uint32_t* pixels, int width, 
         std::memcpy(rows, pixels, rowBytes * static_cast<size_t>(height));
     } else {
         for (int y = 0; y < height; ++y) {
-            std::memcpy(rows + static_cast<size_t>(y) * surface->pitch, pixels + static_cast<size_t>(y) * width, rowBytes);
+            std::memcpy(rows + static_cast<size_t>(y) * surface->pitch, pixels + static_cast<size_t>(y) * width,
+                        rowBytes);
         }
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);

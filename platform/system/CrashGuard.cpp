@@ -2,10 +2,10 @@
 
 #include "platform/system/SignalStack.h"
 
-#include <atomic>
-#include <csignal>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <atomic>
+#include <csignal>
 
 namespace Platform {
 namespace {
@@ -19,7 +19,7 @@ struct CrashGuard::State {
     explicit State(const CrashReportSettings& settings) : report(settings) {}
 
     CrashReport report;
-    struct sigaction previous[kSignalCount]{};
+    struct sigaction previous[kSignalCount] {};
     // The thread writing the report, 0 while there is none.
     std::atomic<pid_t> handlingThread{0};
 };
@@ -32,7 +32,7 @@ std::atomic<CrashGuard::State*> g_active{nullptr};
 
 // Puts the system's handling back and lets the signal take the process down.
 [[noreturn]] void EndBySignal(int signal) {
-    struct sigaction fallback{};
+    struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
     sigaction(signal, &fallback, nullptr);
@@ -59,14 +59,14 @@ void OnSignal(int signal, siginfo_t* info, void* context) {
     pid_t none = 0;
     if (!state->handlingThread.compare_exchange_strong(none, self)) {
         if (none == self) EndBySignal(signal);  // the report itself faulted
-        for (;;) pause();  // another thread writes the report and ends the process
+        for (;;) pause();                       // another thread writes the report and ends the process
     }
     state->report.Write(signal, info, context);
     EndProcess();
 }
 
 void Arm(CrashGuard::State& state) {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_sigaction = OnSignal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);

@@ -2,9 +2,6 @@
 
 #include "platform/system/Folders.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <ctime>
 #include <fcntl.h>
 #include <link.h>
 #include <sys/stat.h>
@@ -12,6 +9,9 @@
 #include <sys/utsname.h>
 #include <ucontext.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
 
 namespace Platform {
 namespace {
@@ -22,17 +22,26 @@ constexpr int kInstructionBytes = 16;
 
 const char* SignalName(int signal) {
     switch (signal) {
-    case SIGSEGV: return "SIGSEGV";
-    case SIGBUS: return "SIGBUS";
-    case SIGFPE: return "SIGFPE";
-    case SIGILL: return "SIGILL";
-    case SIGABRT: return "SIGABRT";
-    default: return "";
+        case SIGSEGV:
+            return "SIGSEGV";
+        case SIGBUS:
+            return "SIGBUS";
+        case SIGFPE:
+            return "SIGFPE";
+        case SIGILL:
+            return "SIGILL";
+        case SIGABRT:
+            return "SIGABRT";
+        default:
+            return "";
     }
 }
 
 // Month, day and year of a count of days since 1970-01-01 (proleptic Gregorian).
-struct Date { unsigned month, day; long year; };
+struct Date {
+    unsigned month, day;
+    long year;
+};
 
 Date DateFromDays(long days) {
     days += 719468;
@@ -121,7 +130,9 @@ private:
 };
 
 CrashReport::CrashReport(const CrashReportSettings& settings)
-    : reportPath_(settings.reportPath), executable_(ExecutablePath()), text_(kTextCapacity),
+    : reportPath_(settings.reportPath),
+      executable_(ExecutablePath()),
+      text_(kTextCapacity),
       encoded_(kTextCapacity * 2) {
     utsname system{};
     header_ = "\nLinux:  ";
@@ -162,7 +173,7 @@ void CrashReport::ListModules() {
             const bool program = info->dlpi_name == nullptr || info->dlpi_name[0] == '\0';
             module.path = program ? report.executable_ : info->dlpi_name;
             if (module.path.empty()) return 0;
-            struct stat file{};
+            struct stat file {};
             if (stat(module.path.c_str(), &file) == 0) {
                 long seconds = static_cast<long>(file.st_mtime) + report.utcOffset_;
                 module.hasDate = true;
@@ -224,8 +235,10 @@ void CrashReport::AppendInstruction(Text& text, uintptr_t address) const noexcep
     for (int i = 0; i < kInstructionBytes; ++i) {
         uint8_t byte = 0;
         text << " ";
-        if (Probe(address + i, &byte, 1)) text.Hex(byte, 2);
-        else text << "??";
+        if (Probe(address + i, &byte, 1))
+            text.Hex(byte, 2);
+        else
+            text << "??";
     }
 }
 
@@ -294,7 +307,10 @@ void CrashReport::Write(int signal, const siginfo_t* info, const void* userConte
 
     text << "\r\nRegisters:";
 #if defined(__x86_64__)
-    static constexpr struct { const char* name; int index; } kRegisters[] = {
+    static constexpr struct {
+        const char* name;
+        int index;
+    } kRegisters[] = {
         {"\r\nRAX: ", REG_RAX}, {"  RBX: ", REG_RBX}, {"  RCX: ", REG_RCX}, {"  RDX: ", REG_RDX},
         {"\r\nRSI: ", REG_RSI}, {"  RDI: ", REG_RDI}, {"  RSP: ", REG_RSP}, {"  RBP: ", REG_RBP},
         {"\r\nR8:  ", REG_R8},  {"  R9:  ", REG_R9},  {"  R10: ", REG_R10}, {"  R11: ", REG_R11},
@@ -364,7 +380,7 @@ void CrashReport::SaveToFile(size_t length) noexcept {
     // the report's name must never hold the crashed program. Emptied once known plain.
     int fd = open(reportPath_.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
     if (fd < 0) return;  // a report that cannot be created is skipped
-    struct stat info{};
+    struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ftruncate(fd, 0) != 0) {
         close(fd);
         return;

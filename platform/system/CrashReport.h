@@ -78,7 +78,7 @@ private:
     std::string header_;      // the lines known ahead of time
     std::string executable_;  // the program's full path
     std::vector<Module> modules_;
-    long utcOffset_ = 0;      // seconds east of UTC, for the module's date
+    long utcOffset_ = 0;  // seconds east of UTC, for the module's date
     int probe_[2] = {-1, -1};
     std::vector<char> text_;  // the report being built
     size_t textLength_ = 0;

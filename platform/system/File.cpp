@@ -1,9 +1,9 @@
 #include "platform/system/File.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace Platform {
 namespace {
@@ -30,7 +30,7 @@ bool ParentFolderExists(const std::string& path) {
     size_t slash = path.rfind('/');
     if (slash == std::string::npos) return true;
     std::string parent = slash == 0 ? std::string("/") : path.substr(0, slash);
-    struct stat info{};
+    struct stat info {};
     return stat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
@@ -38,23 +38,50 @@ bool ParentFolderExists(const std::string& path) {
 
 int File::ErrorNumberFor(int errnoValue) {
     switch (errnoValue) {
-    case 0: return 0;
-    case ENOENT: case ENXIO: return kFileNotFound;
-    case ENOTDIR: return kPathNotFound;
-    case EMFILE: case ENFILE: return kTooManyOpenFiles;
-    case EACCES: case EPERM: case EISDIR: return kAccessDenied;
-    case ENOMEM: return kNotEnoughMemory;
-    case EROFS: return kWriteProtect;
-    case EBUSY: case ETXTBSY: case EWOULDBLOCK: return kSharingViolation;
-    case EEXIST: return kFileExists;
-    case EINVAL: case ESPIPE: case EBADF: return kInvalidParameter;
-    case ENOSPC: case EDQUOT: return kDiskFull;
-    case ENOTEMPTY: return kDirectoryNotEmpty;
-    case ENAMETOOLONG: return kNameTooLong;
-    case EFBIG: case EOVERFLOW: return kFileTooLarge;
-    case EIO: return kDeviceError;
-    case ELOOP: return kCannotResolveName;
-    default: return kGeneralFailure;
+        case 0:
+            return 0;
+        case ENOENT:
+        case ENXIO:
+            return kFileNotFound;
+        case ENOTDIR:
+            return kPathNotFound;
+        case EMFILE:
+        case ENFILE:
+            return kTooManyOpenFiles;
+        case EACCES:
+        case EPERM:
+        case EISDIR:
+            return kAccessDenied;
+        case ENOMEM:
+            return kNotEnoughMemory;
+        case EROFS:
+            return kWriteProtect;
+        case EBUSY:
+        case ETXTBSY:
+        case EWOULDBLOCK:
+            return kSharingViolation;
+        case EEXIST:
+            return kFileExists;
+        case EINVAL:
+        case ESPIPE:
+        case EBADF:
+            return kInvalidParameter;
+        case ENOSPC:
+        case EDQUOT:
+            return kDiskFull;
+        case ENOTEMPTY:
+            return kDirectoryNotEmpty;
+        case ENAMETOOLONG:
+            return kNameTooLong;
+        case EFBIG:
+        case EOVERFLOW:
+            return kFileTooLarge;
+        case EIO:
+            return kDeviceError;
+        case ELOOP:
+            return kCannotResolveName;
+        default:
+            return kGeneralFailure;
     }
 }
 
@@ -94,11 +121,14 @@ bool File::Open(const std::string& path, Access access) {
         return Fail(error);
     }
     // Only regular files are files: a folder, a pipe, a device or a socket is refused.
-    struct stat info{};
+    struct stat info {};
     int error = 0;
-    if (fstat(fd, &info) != 0) error = errno;
-    else if (S_ISDIR(info.st_mode)) error = EISDIR;
-    else if (!S_ISREG(info.st_mode)) error = EINVAL;
+    if (fstat(fd, &info) != 0)
+        error = errno;
+    else if (S_ISDIR(info.st_mode))
+        error = EISDIR;
+    else if (!S_ISREG(info.st_mode))
+        error = EINVAL;
     if (error != 0) {
         ::close(fd);
         return Fail(error);
@@ -160,7 +190,7 @@ int64_t File::Seek(int64_t offset, Origin origin) {
 int64_t File::Tell() const { return ::lseek(descriptor_, 0, SEEK_CUR); }
 
 int64_t File::Size() const {
-    struct stat info{};
+    struct stat info {};
     if (fstat(descriptor_, &info) != 0) return -1;
     return info.st_size;
 }

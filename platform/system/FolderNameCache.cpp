@@ -1,10 +1,10 @@
 #include "platform/system/FolderNameCache.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
 
 #include "platform/system/Folders.h"
 
@@ -98,7 +98,7 @@ bool FolderNameCache::Keeps(std::string_view folder) {
 bool FolderNameCache::FindIgnoringCase(const std::string& folder, std::string_view name, std::string& match,
                                        const struct stat* known) {
     const std::string path = folder.empty() ? "." : folder;
-    struct stat info{};
+    struct stat info {};
     if (known != nullptr) info = *known;
     if ((known != nullptr || ::stat(path.c_str(), &info) == 0) && S_ISDIR(info.st_mode)) {
         const std::lock_guard<std::mutex> lock(mutex_);

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <ctime>
 #include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
 #include <vector>
 
 namespace Platform {

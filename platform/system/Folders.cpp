@@ -2,16 +2,16 @@
 
 #include "platform/system/FolderNameCache.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <dirent.h>
-#include <fcntl.h>
 #include <fstream>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace Platform {
@@ -72,7 +72,7 @@ bool IsMissingBelowKeptFolder(const std::string& root, const std::vector<std::st
     for (size_t depth = parts.size() - 1; depth > 0 && end != std::string::npos && end > 0; --depth) {
         const std::string folder = whole.substr(0, end);
         if (cache.Keeps(folder)) {
-            struct stat info{};
+            struct stat info {};
             if (lstat(folder.c_str(), &info) != 0) return false;
             std::string match;
             return cache.FindIgnoringCase(folder, parts[depth], match, S_ISDIR(info.st_mode) ? &info : nullptr) &&
@@ -102,7 +102,6 @@ private:
 int OpenFolderAt(int parent, const char* name, bool followLink) {
     return ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
 }
-
 
 // Identity of a folder, to notice a link that leads back into a folder being walked.
 struct FolderId {
@@ -184,7 +183,7 @@ std::string UserFolder(std::string_view xdgKey, const char* fallbackName) {
 // ---- copying ----
 
 bool CopyOpenFileInto(int sourceFd, int targetFolderFd, const std::string& targetName) {
-    struct stat info{};
+    struct stat info {};
     if (fstat(sourceFd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
     // Written beside the target under a fresh name, then renamed over it: a link in
     // the target's place is replaced, never written through.
@@ -224,7 +223,7 @@ bool CopyFolderContents(int sourceFd, int targetFd, CopiedNames names, FolderCha
     bool ok = true;
     std::vector<std::string> files;
     for (const std::string& name : FolderNameCache::ReadNames(sourceFd)) {
-        struct stat info{};
+        struct stat info {};
         if (fstatat(sourceFd, name.c_str(), &info, 0) != 0) {
             ok = false;  // a broken link, or the entry went away
             continue;
@@ -259,7 +258,7 @@ bool CopyFolderContents(int sourceFd, int targetFd, CopiedNames names, FolderCha
 // Removes name inside an open folder; a folder goes with everything in it. Links are
 // removed as links: every folder is opened with O_NOFOLLOW relative to its parent.
 bool RemoveAt(int parentFd, const std::string& name) {
-    struct stat info{};
+    struct stat info {};
     if (fstatat(parentFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
     if (!S_ISDIR(info.st_mode)) return ::unlinkat(parentFd, name.c_str(), 0) == 0;
     if (::unlinkat(parentFd, name.c_str(), AT_REMOVEDIR) == 0) return true;
@@ -274,7 +273,7 @@ bool RemoveAt(int parentFd, const std::string& name) {
 void CollectFiles(int folderFd, const std::string& folder, const std::string& filter, bool recursive,
                   FolderChain& chain, std::vector<std::string>& out) {
     for (const std::string& name : FolderNameCache::ReadNames(folderFd)) {
-        struct stat info{};
+        struct stat info {};
         if (fstatat(folderFd, name.c_str(), &info, 0) != 0) continue;
         if (S_ISDIR(info.st_mode)) {
             if (!recursive || InChain(chain, info)) continue;
@@ -327,24 +326,24 @@ std::string DocumentsFolder() {
 std::string DesktopFolder() { return UserFolder("XDG_DESKTOP_DIR", "Desktop"); }
 
 bool IsFolder(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 bool IsFile(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 PathKind GetPathKind(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     if (path.empty() || stat(path.c_str(), &info) != 0) return PathKind::Missing;
     if (S_ISREG(info.st_mode)) return PathKind::File;
     return S_ISDIR(info.st_mode) ? PathKind::Folder : PathKind::Other;
 }
 
 bool IsOtherThanFileOrFolder(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     return !path.empty() && stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 
@@ -379,8 +378,8 @@ bool CopyFolder(const std::string& source, const std::string& target, CopiedName
     if (!in.Valid()) return false;
     if (!IsFolder(target)) CreateFolder(target);
     Descriptor out(::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    struct stat sourceInfo{};
-    struct stat targetInfo{};
+    struct stat sourceInfo {};
+    struct stat targetInfo {};
     if (!out.Valid() || fstat(in.Get(), &sourceInfo) != 0 || fstat(out.Get(), &targetInfo) != 0) return false;
     // The target is in the chain too, so a target inside the source is never copied into itself.
     FolderChain chain{{sourceInfo.st_dev, sourceInfo.st_ino}, {targetInfo.st_dev, targetInfo.st_ino}};
@@ -417,7 +416,7 @@ std::vector<std::string> ListSubfolders(const std::string& folder) {
     Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd.Valid()) return out;
     for (const std::string& name : FolderNameCache::ReadNames(fd.Get())) {
-        struct stat info{};
+        struct stat info {};
         if (fstatat(fd.Get(), name.c_str(), &info, 0) == 0 && S_ISDIR(info.st_mode)) out.push_back(Join(folder, name));
     }
     return out;
@@ -426,7 +425,7 @@ std::vector<std::string> ListSubfolders(const std::string& folder) {
 std::vector<std::string> ListFiles(const std::string& folder, std::string_view nameFilter, bool recursive) {
     std::vector<std::string> out;
     Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    struct stat info{};
+    struct stat info {};
     if (!fd.Valid() || fstat(fd.Get(), &info) != 0) return out;
     std::string filter = nameFilter == "*.*" ? std::string() : LowerCaseName(nameFilter);
     FolderChain chain{{info.st_dev, info.st_ino}};
@@ -435,7 +434,7 @@ std::vector<std::string> ListFiles(const std::string& folder, std::string_view n
 }
 
 std::string FindCaseInsensitive(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     if (path.empty() || lstat(path.c_str(), &info) == 0) return path;
     return MatchCaseInsensitive(path);
 }
@@ -448,7 +447,7 @@ std::string MatchCaseInsensitive(const std::string& path) {
     // The longest leading part that exists as written is looked for from the end (every
     // folder above an existing path exists too): data paths lie deep below their folder,
     // and most of a missing one's folders are there.
-    struct stat info{};
+    struct stat info {};
     bool infoIsFound = false;
     size_t known = parts.empty() ? 0 : parts.size() - 1;
     std::string found = root;

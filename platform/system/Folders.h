@@ -58,8 +58,7 @@ enum class CopiedNames { AsInSource, LowerCase };
 // CopiedNames::LowerCase every name made in the target is lower-cased. Unfinished
 // files, the leftovers of copies and saves cut off before their end (IsUnfinishedFile),
 // are not copied. Goes on past failures; true when everything was copied.
-bool CopyFolder(const std::string& source, const std::string& target,
-                CopiedNames names = CopiedNames::AsInSource);
+bool CopyFolder(const std::string& source, const std::string& target, CopiedNames names = CopiedNames::AsInSource);
 
 // Whether a file name is that of a copy (".part") or a save (".tmp") still being written,
 // or left behind when it was cut off.

@@ -2,10 +2,10 @@
 
 #include "platform/system/File.h"
 
-#include <cstdint>
 #include <sys/mman.h>
-#include <utility>
 #include <unistd.h>
+#include <cstdint>
+#include <utility>
 
 namespace Platform {
 namespace {

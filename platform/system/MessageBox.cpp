@@ -17,9 +17,12 @@ bool Headless() {
 
 Uint32 SdlFlags(MessageBoxKind kind) {
     switch (kind) {
-    case MessageBoxKind::Error: return SDL_MESSAGEBOX_ERROR;
-    case MessageBoxKind::Warning: return SDL_MESSAGEBOX_WARNING;
-    case MessageBoxKind::Information: break;
+        case MessageBoxKind::Error:
+            return SDL_MESSAGEBOX_ERROR;
+        case MessageBoxKind::Warning:
+            return SDL_MESSAGEBOX_WARNING;
+        case MessageBoxKind::Information:
+            break;
     }
     return SDL_MESSAGEBOX_INFORMATION;
 }

@@ -1,14 +1,14 @@
 #include "platform/system/Opener.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <linux/close_range.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace Platform {
@@ -29,7 +29,7 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
 bool IsWebAddress(std::string_view address) {
     size_t schemeLength = StartsWithIgnoringCase(address, "http://")    ? 7
                           : StartsWithIgnoringCase(address, "https://") ? 8
-                                                                         : 0;
+                                                                        : 0;
     if (schemeLength == 0 || address.size() == schemeLength) return false;
     for (char c : address) {
         auto byte = static_cast<unsigned char>(c);
@@ -52,7 +52,9 @@ std::string FindProgram(const std::string& program) {
     }
 }
 
-OpenResult NotStarted(const std::string& why) { return {OpenStatus::NotStarted, "Could not start " + g_opener + ": " + why}; }
+OpenResult NotStarted(const std::string& why) {
+    return {OpenStatus::NotStarted, "Could not start " + g_opener + ": " + why};
+}
 
 // Starts the opener with one argument, detached: a child forks the opener's process
 // and ends at once, so nothing is left to reap and the opener runs on when the game
@@ -85,8 +87,7 @@ OpenResult StartOpener(const std::string& argument) {
         return NotStarted(std::strerror(error));
     }
     int childStatus = 0;
-    while (waitpid(child, &childStatus, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(child, &childStatus, 0) < 0 && errno == EINTR) {}
     int execError = 0;
     ssize_t got;
     do {
@@ -102,13 +103,14 @@ OpenResult StartOpener(const std::string& argument) {
 
 OpenResult OpenWebAddress(const std::string& address) {
     if (!IsWebAddress(address)) {
-        return {OpenStatus::Refused, "Refused to open '" + address + "': only http:// and https:// addresses are opened"};
+        return {OpenStatus::Refused,
+                "Refused to open '" + address + "': only http:// and https:// addresses are opened"};
     }
     return StartOpener(address);
 }
 
 OpenResult OpenFolder(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     char* absolute = path.empty() || stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)
                          ? nullptr
                          : realpath(path.c_str(), nullptr);
@@ -128,7 +130,8 @@ std::string WebShortcutAddress(std::string_view shortcutText) {
         size_t end = shortcutText.find('\n');
         std::string_view line = shortcutText.substr(0, end);
         shortcutText = end == std::string_view::npos ? std::string_view() : shortcutText.substr(end + 1);
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+            line.remove_suffix(1);
         while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
         if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.remove_prefix(3);
         if (!line.empty() && line.front() == '[') {
@@ -140,6 +143,8 @@ std::string WebShortcutAddress(std::string_view shortcutText) {
     return std::string();
 }
 
-void SetOpenerProgram(std::string program) { g_opener = program.empty() ? std::string("xdg-open") : std::move(program); }
+void SetOpenerProgram(std::string program) {
+    g_opener = program.empty() ? std::string("xdg-open") : std::move(program);
+}
 
 }  // namespace Platform

@@ -1,8 +1,8 @@
 #include "platform/system/Registry.h"
 
+#include <sys/stat.h>
 #include <cstdlib>
 #include <fstream>
-#include <sys/stat.h>
 #include <vector>
 
 namespace Platform {
@@ -38,7 +38,7 @@ std::vector<std::string> MachineConfigFolders() {
 }
 
 bool FileExists(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 

@@ -32,8 +32,6 @@ SignalStack::~SignalStack() {
     sigaltstack(&restore, nullptr);
 }
 
-void SignalStack::ForThisThread() {
-    thread_local SignalStack stack;
-}
+void SignalStack::ForThisThread() { thread_local SignalStack stack; }
 
 }  // namespace Platform

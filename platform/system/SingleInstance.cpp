@@ -1,14 +1,14 @@
 #include "platform/system/SingleInstance.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace Platform {
@@ -31,7 +31,7 @@ std::string PrivateFolder() {
     if (runtime != nullptr && runtime[0] == '/') return runtime;
     const std::string folder = "/tmp/corvane-" + std::to_string(getuid());
     ::mkdir(folder.c_str(), 0700);
-    struct stat info{};
+    struct stat info {};
     if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
         (info.st_mode & 077) != 0) {
         return std::string();
@@ -108,7 +108,7 @@ void SingleInstance::ListenForRestoreRequests() {
     socketFd_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     sockaddr_un address{};
     const socklen_t length = SocketAddress(socketPath_, address);
-    struct stat info{};
+    struct stat info {};
     if (lstat(socketPath_.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) ::unlink(socketPath_.c_str());
     if (socketFd_ < 0 || ::bind(socketFd_, reinterpret_cast<sockaddr*>(&address), length) != 0) {
         if (problem_.empty()) {

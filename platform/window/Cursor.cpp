@@ -24,30 +24,30 @@ constexpr ResourceShape kStandardCursors[] = {
 
 SDL_SystemCursor SdlShape(CursorShape shape) {
     switch (shape) {
-    case CursorShape::IBeam:
-        return SDL_SYSTEM_CURSOR_IBEAM;
-    case CursorShape::Wait:
-        return SDL_SYSTEM_CURSOR_WAIT;
-    case CursorShape::Crosshair:
-        return SDL_SYSTEM_CURSOR_CROSSHAIR;
-    case CursorShape::WaitArrow:
-        return SDL_SYSTEM_CURSOR_WAITARROW;
-    case CursorShape::SizeNwSe:
-        return SDL_SYSTEM_CURSOR_SIZENWSE;
-    case CursorShape::SizeNeSw:
-        return SDL_SYSTEM_CURSOR_SIZENESW;
-    case CursorShape::SizeWe:
-        return SDL_SYSTEM_CURSOR_SIZEWE;
-    case CursorShape::SizeNs:
-        return SDL_SYSTEM_CURSOR_SIZENS;
-    case CursorShape::SizeAll:
-        return SDL_SYSTEM_CURSOR_SIZEALL;
-    case CursorShape::No:
-        return SDL_SYSTEM_CURSOR_NO;
-    case CursorShape::Hand:
-        return SDL_SYSTEM_CURSOR_HAND;
-    default:
-        return SDL_SYSTEM_CURSOR_ARROW;
+        case CursorShape::IBeam:
+            return SDL_SYSTEM_CURSOR_IBEAM;
+        case CursorShape::Wait:
+            return SDL_SYSTEM_CURSOR_WAIT;
+        case CursorShape::Crosshair:
+            return SDL_SYSTEM_CURSOR_CROSSHAIR;
+        case CursorShape::WaitArrow:
+            return SDL_SYSTEM_CURSOR_WAITARROW;
+        case CursorShape::SizeNwSe:
+            return SDL_SYSTEM_CURSOR_SIZENWSE;
+        case CursorShape::SizeNeSw:
+            return SDL_SYSTEM_CURSOR_SIZENESW;
+        case CursorShape::SizeWe:
+            return SDL_SYSTEM_CURSOR_SIZEWE;
+        case CursorShape::SizeNs:
+            return SDL_SYSTEM_CURSOR_SIZENS;
+        case CursorShape::SizeAll:
+            return SDL_SYSTEM_CURSOR_SIZEALL;
+        case CursorShape::No:
+            return SDL_SYSTEM_CURSOR_NO;
+        case CursorShape::Hand:
+            return SDL_SYSTEM_CURSOR_HAND;
+        default:
+            return SDL_SYSTEM_CURSOR_ARROW;
     }
 }
 
@@ -76,9 +76,8 @@ std::unique_ptr<Cursor> Cursor::FromPicture(const Picture& picture) {
         return nullptr;
     }
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint8_t*>(picture.rgba.data()), static_cast<int>(picture.width),
-        static_cast<int>(picture.height), 32, static_cast<int>(picture.width) * 4,
-        SDL_PIXELFORMAT_RGBA32);
+        const_cast<uint8_t*>(picture.rgba.data()), static_cast<int>(picture.width), static_cast<int>(picture.height),
+        32, static_cast<int>(picture.width) * 4, SDL_PIXELFORMAT_RGBA32);
     if (surface == nullptr) {
         return nullptr;
     }

@@ -9,9 +9,7 @@ namespace Platform {
 
 EventInjector::EventInjector(const Window& window) : windowId_(SDL_GetWindowID(window.Handle())) {}
 
-void EventInjector::Push(SDL_Event& event) {
-    SDL_PushEvent(&event);
-}
+void EventInjector::Push(SDL_Event& event) { SDL_PushEvent(&event); }
 
 void EventInjector::Key(SDL_Scancode key, bool down) {
     SDL_Event event{};
@@ -83,9 +81,7 @@ void EventInjector::Focus(bool gained) {
 void EventInjector::Minimise() { WindowEvent(SDL_WINDOWEVENT_MINIMIZED); }
 void EventInjector::Maximise() { WindowEvent(SDL_WINDOWEVENT_MAXIMIZED); }
 void EventInjector::Restore() { WindowEvent(SDL_WINDOWEVENT_RESTORED); }
-void EventInjector::Resize(int32_t width, int32_t height) {
-    WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, width, height);
-}
+void EventInjector::Resize(int32_t width, int32_t height) { WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, width, height); }
 
 void EventInjector::Suspend() {
     SDL_Event event{};

@@ -12,9 +12,7 @@ std::map<uint32_t, Picture>& Pictures() {
 
 }  // namespace
 
-void RegisterPictureResource(uint32_t number, Picture picture) {
-    Pictures()[number] = std::move(picture);
-}
+void RegisterPictureResource(uint32_t number, Picture picture) { Pictures()[number] = std::move(picture); }
 
 const Picture* FindPictureResource(uint32_t number) {
     auto found = Pictures().find(number);

@@ -17,13 +17,13 @@ constexpr uint32_t kRestorePollMilliseconds = 100;
 // Keys for which the system also types a character (as the engine's edit boxes expect).
 char16_t CharacterOfKey(uint16_t virtualKey) {
     switch (virtualKey) {
-    case 8:
-    case 9:
-    case 13:
-    case 27:
-        return static_cast<char16_t>(virtualKey);
-    default:
-        return 0;
+        case 8:
+        case 9:
+        case 13:
+        case 27:
+            return static_cast<char16_t>(virtualKey);
+        default:
+            return 0;
     }
 }
 
@@ -34,8 +34,8 @@ void SetIcon(SDL_Window* window, const Picture& icon) {
         return;
     }
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint8_t*>(icon.rgba.data()), static_cast<int>(icon.width),
-        static_cast<int>(icon.height), 32, static_cast<int>(icon.width) * 4, SDL_PIXELFORMAT_RGBA32);
+        const_cast<uint8_t*>(icon.rgba.data()), static_cast<int>(icon.width), static_cast<int>(icon.height), 32,
+        static_cast<int>(icon.width) * 4, SDL_PIXELFORMAT_RGBA32);
     if (surface != nullptr) {
         SDL_SetWindowIcon(window, surface);
         SDL_FreeSurface(surface);
@@ -76,8 +76,7 @@ Window::Window(const WindowSettings& settings) : form_(settings.form), fixed_(se
         fixed_ = DisplayBounds(0);
         flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP;
     }
-    window_ = SDL_CreateWindow(ToUtf8(settings.title).c_str(), fixed_.x, fixed_.y, fixed_.width,
-                               fixed_.height, flags);
+    window_ = SDL_CreateWindow(ToUtf8(settings.title).c_str(), fixed_.x, fixed_.y, fixed_.width, fixed_.height, flags);
     if (window_ == nullptr) {
         std::string reason = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -95,9 +94,7 @@ Window::~Window() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void Window::SetTitle(const std::u16string& title) {
-    SDL_SetWindowTitle(window_, ToUtf8(title).c_str());
-}
+void Window::SetTitle(const std::u16string& title) { SDL_SetWindowTitle(window_, ToUtf8(title).c_str()); }
 
 void Window::SetPlacement(WindowForm form, const WindowRect& client) {
     form_ = form;
@@ -199,75 +196,75 @@ bool Window::HasCloseRequest() const {
 
 void Window::DispatchEvent(const SDL_Event& event, const Handler& handle) {
     switch (event.type) {
-    case SDL_QUIT:
-        handle(Message(WindowMessage::Kind::Close));
-        break;
-    case SDL_WINDOWEVENT:
-        DispatchWindowEvent(event, handle);
-        break;
-    case SDL_KEYDOWN:
-        input_.HandleEvent(event);
-        DispatchKeyDown(event, handle);
-        break;
-    case SDL_KEYUP:
-        input_.HandleEvent(event);
-        break;
-    case SDL_TEXTINPUT:
-        DispatchText(event, handle);
-        break;
-    case SDL_MOUSEMOTION:
-        cursor_ = {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)};
-        break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        cursor_ = {static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
-        input_.HandleEvent(event);
-        break;
-    case SDL_APP_WILLENTERBACKGROUND:
-        handle(Message(WindowMessage::Kind::Suspend));
-        break;
-    case SDL_APP_DIDENTERFOREGROUND:
-        handle(Message(WindowMessage::Kind::Resume));
-        break;
-    default:
-        break;
+        case SDL_QUIT:
+            handle(Message(WindowMessage::Kind::Close));
+            break;
+        case SDL_WINDOWEVENT:
+            DispatchWindowEvent(event, handle);
+            break;
+        case SDL_KEYDOWN:
+            input_.HandleEvent(event);
+            DispatchKeyDown(event, handle);
+            break;
+        case SDL_KEYUP:
+            input_.HandleEvent(event);
+            break;
+        case SDL_TEXTINPUT:
+            DispatchText(event, handle);
+            break;
+        case SDL_MOUSEMOTION:
+            cursor_ = {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)};
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            cursor_ = {static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
+            input_.HandleEvent(event);
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            handle(Message(WindowMessage::Kind::Suspend));
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            handle(Message(WindowMessage::Kind::Resume));
+            break;
+        default:
+            break;
     }
 }
 
 void Window::DispatchWindowEvent(const SDL_Event& event, const Handler& handle) {
     switch (event.window.event) {
-    case SDL_WINDOWEVENT_CLOSE:
-        handle(Message(WindowMessage::Kind::Close));
-        break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-        hasFocus_ = true;
-        input_.SetForeground(true);
-        handle(Message(WindowMessage::Kind::Activated));
-        break;
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-        hasFocus_ = false;
-        input_.SetForeground(false);
-        handle(Message(WindowMessage::Kind::Deactivated));
-        break;
-    case SDL_WINDOWEVENT_MINIMIZED:
-        handle(Message(WindowMessage::Kind::Minimised));
-        break;
-    case SDL_WINDOWEVENT_MAXIMIZED:
-        // The size is fixed: a maximised window goes back at once; the program decides
-        // what maximising means.
-        if (form_ == WindowForm::Windowed) {
-            SDL_RestoreWindow(window_);
-        }
-        handle(Message(WindowMessage::Kind::Maximised));
-        break;
-    case SDL_WINDOWEVENT_RESTORED:
-        handle(Message(WindowMessage::Kind::Restored));
-        break;
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-        KeepFixedSize(event.window.data1, event.window.data2);
-        break;
-    default:
-        break;
+        case SDL_WINDOWEVENT_CLOSE:
+            handle(Message(WindowMessage::Kind::Close));
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            hasFocus_ = true;
+            input_.SetForeground(true);
+            handle(Message(WindowMessage::Kind::Activated));
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            hasFocus_ = false;
+            input_.SetForeground(false);
+            handle(Message(WindowMessage::Kind::Deactivated));
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            handle(Message(WindowMessage::Kind::Minimised));
+            break;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            // The size is fixed: a maximised window goes back at once; the program decides
+            // what maximising means.
+            if (form_ == WindowForm::Windowed) {
+                SDL_RestoreWindow(window_);
+            }
+            handle(Message(WindowMessage::Kind::Maximised));
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            handle(Message(WindowMessage::Kind::Restored));
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            KeepFixedSize(event.window.data1, event.window.data2);
+            break;
+        default:
+            break;
     }
 }
 

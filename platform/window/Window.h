@@ -45,9 +45,9 @@ enum class WindowForm : uint8_t {
 
 struct WindowSettings {
     std::u16string title;
-    WindowRect client;                  // place and size of the client area when windowed
+    WindowRect client;  // place and size of the client area when windowed
     WindowForm form = WindowForm::Windowed;
-    const Picture* icon = nullptr;      // null: the system's default icon
+    const Picture* icon = nullptr;  // null: the system's default icon
 };
 
 class WindowError : public std::runtime_error {

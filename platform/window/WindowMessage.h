@@ -7,9 +7,9 @@ namespace Platform {
 // What happened to the window, as its message pump hands it to the program.
 struct WindowMessage {
     enum class Kind : uint8_t {
-        Close,           // the close box, the window menu's Close, Alt+F4, or a request to quit
-        Activated,       // the window came to the front and has the keyboard focus
-        Deactivated,     // another window took the front and the keyboard focus
+        Close,        // the close box, the window menu's Close, Alt+F4, or a request to quit
+        Activated,    // the window came to the front and has the keyboard focus
+        Deactivated,  // another window took the front and the keyboard focus
         Minimised,
         Restored,        // back from minimised or maximised
         Maximised,       // the user asked to maximise (the window keeps its size)

@@ -8,8 +8,6 @@
 #include "engine/gui/GUIManager.h"
 #include "engine/gui/GUITextLabel.h"
 #include "quest/FindSceneByName.h"
-#include "quest/hints/Glint.h"
-#include "quest/hints/HintSystem.h"
 #include "quest/QuestDataFile.h"
 #include "quest/QuestGraph.h"
 #include "quest/QuestItem.h"
@@ -17,6 +15,8 @@
 #include "quest/SceneInfoBase.h"
 #include "quest/Subscreen.h"
 #include "quest/SubscreenManager.h"
+#include "quest/hints/Glint.h"
+#include "quest/hints/HintSystem.h"
 #include "scene/SceneLayer.h"
 #include "scene/ScenePlayer.h"
 #include "tools/DataKeeper.h"
@@ -80,7 +80,8 @@ void GlintManager::LoadSubscreenGlints(Element& element, HintSystem& hints,
             sequences_.push_back(std::make_unique<GlintSequence>(name, timing_));
             sequence = sequences_.back().get();
         }
-        LoadGlints(*sequence, *scene, AttributeOrEmpty(element, "scene_folder"), AttributeOrEmpty(element, "glints_file"));
+        LoadGlints(*sequence, *scene, AttributeOrEmpty(element, "scene_folder"),
+                   AttributeOrEmpty(element, "glints_file"));
         AttachToQuests(name, hints);
     }
     ForEachElement(element, [&](Element& child) { LoadSubscreenGlints(child, hints, scenes); });
@@ -94,10 +95,11 @@ void GlintManager::LoadGlints(GlintSequence& sequence, SceneTools::ScenePlayer& 
         const std::string layerPath = AttributeOrEmpty(element, "layer");
         SceneTools::SceneLayer* layer = layerPath.empty() ? nullptr : scene.GetLayer(layerPath);
         if (layer == nullptr) {
-            RaiseQuestFatalError("Glints of scene '" + scene.GetName() + "': Cannot find parent layer '" + layerPath + "'");
+            RaiseQuestFatalError("Glints of scene '" + scene.GetName() + "': Cannot find parent layer '" + layerPath +
+                                 "'");
         }
-        glints_.push_back(
-            std::make_unique<Glint>(element.GetName(), sequence, element, scene, *layer, ReadOffset(element), material));
+        glints_.push_back(std::make_unique<Glint>(element.GetName(), sequence, element, scene, *layer,
+                                                  ReadOffset(element), material));
         sequence.AddGlint(glints_.back().get());
     });
 }

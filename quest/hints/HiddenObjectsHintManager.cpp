@@ -113,7 +113,8 @@ void HiddenObjectsHintManager::LoadHints(const std::string& path, Hints& hints, 
         if (condition == nullptr) RaiseHintsFileError(path, "Cannot find condition attribute!");
         Hint hint;
         hint.condition = condition;
-        ForEachElement(hintElement, [&](QuestElement& markElement) { hint.marks.push_back(ReadMark(markElement, path, scene)); });
+        ForEachElement(hintElement,
+                       [&](QuestElement& markElement) { hint.marks.push_back(ReadMark(markElement, path, scene)); });
         hints.push_back(std::move(hint));
     });
 }

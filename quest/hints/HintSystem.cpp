@@ -9,11 +9,11 @@
 #include "quest/ClickQuest.h"
 #include "quest/CollectInventoryItemQuest.h"
 #include "quest/CompleteMiniGameQuest.h"
-#include "quest/hints/HintResult.h"
 #include "quest/NavigationGraph.h"
 #include "quest/QuestGraph.h"
 #include "quest/QuestItem.h"
 #include "quest/QuestLog.h"
+#include "quest/hints/HintResult.h"
 
 namespace Ostrel {
 
@@ -52,7 +52,8 @@ void HintSystem::GetHint(std::string_view location, HintResult& hint) {
     if (finalQuest != nullptr && finalQuest->IsDone()) return;
     LocationNode* start = mainNavigation_->FindLocation(location);
     if (start == nullptr) {
-        LogQuestWarning("Hint system: Location '" + std::string(location) + "' is not in the navigation graph, no hint");
+        LogQuestWarning("Hint system: Location '" + std::string(location) +
+                        "' is not in the navigation graph, no hint");
         return;
     }
     if (FindQuestOnScene(start->GetName(), hint)) return;
@@ -100,10 +101,12 @@ bool HintSystem::FindNearestQuestScene(LocationNode* start, HintResult& hint) {
     NavigationPath path;
     mainNavigation_->FindPath(path, start, nearest);
     if (path.GetLocations().size() < 2) {
-        RaiseQuestFatalError("Hint system: Path from '" + start->GetName() + "' to '" + nearest->GetName() + "' is empty!");
+        RaiseQuestFatalError("Hint system: Path from '" + start->GetName() + "' to '" + nearest->GetName() +
+                             "' is empty!");
     }
     const Transition* first = path.GetFirstTransition();
-    if (first == nullptr) RaiseQuestFatalError("Hint system: Cannot find first nearest transition in path: " + PathText(path));
+    if (first == nullptr)
+        RaiseQuestFatalError("Hint system: Cannot find first nearest transition in path: " + PathText(path));
     hint.layers = first->GetLayer();
     hint.kind = 0;
     return true;
@@ -118,7 +121,8 @@ void HintSystem::ExplainQuest(const std::string& target, std::string_view locati
     }
     std::vector<QuestItem*> chain;
     QuestItem* required = mainQuests_->FindLastRequiredQuest(target, chain);
-    if (required == nullptr) RaiseQuestFatalError("Hint system: Cannot find last required quest for target '" + target + "'!");
+    if (required == nullptr)
+        RaiseQuestFatalError("Hint system: Cannot find last required quest for target '" + target + "'!");
     for (QuestItem* step : chain) {
         if (std::find(tried.begin(), tried.end(), step) == tried.end()) tried.push_back(step);
     }
@@ -130,7 +134,8 @@ void HintSystem::ExplainQuest(const std::string& target, std::string_view locati
         RaiseQuestFatalError("Hints: Cannot find src location ' " + std::string(location) + "' in navigation.xml");
     }
     LocationNode* destination = mainNavigation_->FindLocation(scene);
-    if (destination == nullptr) RaiseQuestFatalError("Hints: Cannot find dst location ' " + scene + "' in navigation.xml");
+    if (destination == nullptr)
+        RaiseQuestFatalError("Hints: Cannot find dst location ' " + scene + "' in navigation.xml");
 
     NavigationGraph::Paths paths;
     mainNavigation_->FindAllPaths(source, destination, paths);
@@ -155,8 +160,8 @@ void HintSystem::ExplainQuest(const std::string& target, std::string_view locati
             return;
         }
         const auto& conditions = lock->GetConditionQuests();
-        const auto blocker =
-            std::find_if(conditions.begin(), conditions.end(), [](const QuestItem* condition) { return !condition->IsDone(); });
+        const auto blocker = std::find_if(conditions.begin(), conditions.end(),
+                                          [](const QuestItem* condition) { return !condition->IsDone(); });
         // Only a negated quest name locks a way whose quests are all done: nothing to explain.
         if (blocker == conditions.end()) continue;
         LogQuestMessage("... but transition to '" + lock->GetDestination()->GetName() + "' is locked by '" +
@@ -199,11 +204,11 @@ void HintSystem::OnLayerClicked(std::string_view layer, std::string_view scene) 
 }
 
 void HintSystem::OnMiniGameCompleted(std::string_view miniGame) {
-    Complete([&](const QuestGraph& graph) -> QuestItem* { return graph.FindMiniGameQuest(miniGame); },
-             [&] {
-                 LogQuestError("Vadara: Cant find quest for complete mini game with name '" + std::string(miniGame) +
-                               "'!");
-             });
+    Complete(
+        [&](const QuestGraph& graph) -> QuestItem* { return graph.FindMiniGameQuest(miniGame); },
+        [&] {
+            LogQuestError("Vadara: Cant find quest for complete mini game with name '" + std::string(miniGame) + "'!");
+        });
 }
 
 }  // namespace Ostrel

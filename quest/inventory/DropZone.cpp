@@ -70,7 +70,8 @@ bool DropZone::HitTest(const CorvaneEngine::Rect& heldItem, const SceneTools::Sc
     const CorvaneEngine::Vector2 centre{std::min(heldItem.left, heldItem.right) + kCentreOffset,
                                         std::min(heldItem.bottom, heldItem.top) + kCentreOffset};
     for (int side = kSmallestSquare; side <= kLargestSquare; side += kSmallestSquare) {
-        if (AnyOutlinePoint(centre, side, [&](const CorvaneEngine::Vector2& point) { return IsHitAt(point, layers); })) {
+        if (AnyOutlinePoint(centre, side,
+                            [&](const CorvaneEngine::Vector2& point) { return IsHitAt(point, layers); })) {
             return true;
         }
     }

@@ -2,8 +2,8 @@
 
 #include "engine/gui/GUIManager.h"
 #include "engine/gui/GUIWindow.h"
-#include "quest/inventory/GiveItemPopUpWindowBase.h"
 #include "quest/QuestLog.h"
+#include "quest/inventory/GiveItemPopUpWindowBase.h"
 #include "scene/SceneVariableManager.h"
 #include "tools/SoundLibrary.h"
 
@@ -71,10 +71,12 @@ void InventoryBase::LayoutSlots() {
 
 // Records.
 
-std::unique_ptr<InventoryItemRecord> InventoryBase::CreateItemRecord(
-    InventoryNotifierBase* notifier, GameTools::DataKeeper* resources, GameTools::XMLNode<char>& itemElement,
-    GameTools::XMLNode<char>* countLabelElement, const GUITools::GUITextTool* texts,
-    SceneTools::SceneVariableManager* variables) {
+std::unique_ptr<InventoryItemRecord> InventoryBase::CreateItemRecord(InventoryNotifierBase* notifier,
+                                                                     GameTools::DataKeeper* resources,
+                                                                     GameTools::XMLNode<char>& itemElement,
+                                                                     GameTools::XMLNode<char>* countLabelElement,
+                                                                     const GUITools::GUITextTool* texts,
+                                                                     SceneTools::SceneVariableManager* variables) {
     auto record = std::make_unique<InventoryItemRecord>();
     record->notifier = notifier;
     record->resources = resources;
@@ -161,20 +163,19 @@ void InventoryBase::FlyItemToSlot(InventoryItemRecord& record, const std::string
     record.contextWindow = context;
     SetItemState(record, State::kArriving);
     auto flyIn = std::make_unique<InventoryItemFlyController>(partName, record.handle.get(), *record.descriptor,
-                                                             *record.resources);
+                                                              *record.resources);
     flyIn->StartFromScene(slotPoint, start, context);
     record.flyIns.push_back(std::move(flyIn));
 }
 
-void InventoryBase::FlyItemFromPopUp(InventoryItemRecord& record, const std::string& partName,
-                                     const Vector2& slotPoint, GiveItemPopUpWindowBase* popUp,
-                                     CorvaneEngine::GUIWindow* context) {
+void InventoryBase::FlyItemFromPopUp(InventoryItemRecord& record, const std::string& partName, const Vector2& slotPoint,
+                                     GiveItemPopUpWindowBase* popUp, CorvaneEngine::GUIWindow* context) {
     record.contextWindow = context;
     record.flightStart = kPopUpFlightStart;
     record.flightControl = kFlightControl;
     record.flightEnd = slotPoint;
     auto flyIn = std::make_unique<InventoryItemFlyController>(partName, record.handle.get(), *record.descriptor,
-                                                             *record.resources);
+                                                              *record.resources);
     flyIn->StartFromPopUp(popUp, slotPoint, context);
     record.flyIns.push_back(std::move(flyIn));
 }
@@ -342,8 +343,8 @@ void InventoryBase::StepPutBack(InventoryItemRecord& record) {
 
 void InventoryBase::UpdateIcon(InventoryItemRecord& record) const {
     const bool inSlot = record.state == State::kInSlot;
-    const bool shown = (record.collectedCount == 1 && inSlot) ||
-                       (record.collectedCount >= 2 && (!record.flyIns.empty() || inSlot));
+    const bool shown =
+        (record.collectedCount == 1 && inSlot) || (record.collectedCount >= 2 && (!record.flyIns.empty() || inSlot));
     record.icon->SetShown(shown);
     record.icon->UpdateFade();
 }

@@ -32,9 +32,8 @@ InventoryItem::InventoryItem(const std::string& partName, GameTools::DataKeeper&
                              const InventoryItemInfo& descriptor)
     : descriptor_(descriptor), materialName_(descriptor.GetPartMaterial(partName)) {
     const Vector2 offset = descriptor.GetOffsetPoint();
-    sprite_ = std::make_unique<GameTools::Sprite2D>(Vector2{-offset.x, -offset.y},
-                                                    resources.GetModel(descriptor.GetModel()),
-                                                    resources.GetShader(materialName_));
+    sprite_ = std::make_unique<GameTools::Sprite2D>(
+        Vector2{-offset.x, -offset.y}, resources.GetModel(descriptor.GetModel()), resources.GetShader(materialName_));
     lastValidPosition_ = sprite_->GetPosition();
     sprite_->SetAlpha(0.0f);
     SetVisible(true);

@@ -7,11 +7,11 @@
 #include "engine/graphics/SpriteGroup.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/gui/GUIWindow.h"
+#include "quest/QuestLog.h"
 #include "quest/inventory/GiveItemPopUpWindowBase.h"
 #include "quest/inventory/InventoryItem.h"
 #include "quest/inventory/InventoryItemRecord.h"
 #include "quest/inventory/InventoryNotifierBase.h"
-#include "quest/QuestLog.h"
 #include "tools/DataKeeper.h"
 #include "tools/Sprite2D.h"
 

@@ -108,7 +108,8 @@ void InventoryItemInfo::ReadIcons(Element& element) {
     Element* icons = element.FindChild("icon");
     Element* conditions = element.FindChild("icon_by_condition");
     if (icons != nullptr && conditions != nullptr) {
-        RaiseQuestFatalError("Item '" + name_ + "' in inventory.xml contains both 'icon' and 'icon_by_condition' nodes!");
+        RaiseQuestFatalError("Item '" + name_ +
+                             "' in inventory.xml contains both 'icon' and 'icon_by_condition' nodes!");
     }
     if (icons != nullptr) {
         for (size_t i = 0; i < icons->GetChildCount(); ++i) {

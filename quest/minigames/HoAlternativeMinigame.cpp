@@ -1,7 +1,7 @@
 #include "quest/minigames/HoAlternativeMinigame.h"
 
-#include "quest/minigames/HoAlternativeMinigameState.h"
 #include "quest/QuestLog.h"
+#include "quest/minigames/HoAlternativeMinigameState.h"
 
 namespace Ostrel {
 

@@ -23,8 +23,8 @@ std::u16string FilePath(const std::u16string& folder) { return folder + u"\\" + 
 void MiniGameStateBase::Save(const std::u16string& folder) {
     uint32_t timeBits = 0;
     std::memcpy(&timeBits, &playTime, sizeof timeBits);
-    const char bytes[kFileSize] = {static_cast<char>(completed != 0),    static_cast<char>(skipOffered != 0),
-                                   static_cast<char>(skipped != 0),      static_cast<char>(timeBits & 0xff),
+    const char bytes[kFileSize] = {static_cast<char>(completed != 0),       static_cast<char>(skipOffered != 0),
+                                   static_cast<char>(skipped != 0),         static_cast<char>(timeBits & 0xff),
                                    static_cast<char>(timeBits >> 8 & 0xff), static_cast<char>(timeBits >> 16 & 0xff),
                                    static_cast<char>(timeBits >> 24)};
     try {

@@ -1,11 +1,11 @@
 #include "quest/minigames/MiniGamesManager.h"
 
 #include "engine/gui/GUIWindow.h"
+#include "quest/QuestLog.h"
 #include "quest/minigames/MiniGameBase.h"
 #include "quest/minigames/MiniGamesFactoryBase.h"
 #include "quest/saves/ProfileGameState.h"
 #include "quest/saves/ProfileHOG.h"
-#include "quest/QuestLog.h"
 #include "scene/SceneLayer.h"
 #include "scene/SceneVariableManager.h"
 
@@ -50,7 +50,8 @@ MiniGamesManager::~MiniGamesManager() {
 
 void MiniGamesManager::LoadConfig(SceneTools::SceneLayer* clickAreaLayer, SceneTools::ScenePlayer* scene,
                                   const std::string& name, SceneTools::SceneLayer* carryingLayer) {
-    if (miniGames_ == nullptr) RaiseQuestFatalError("The level node does not contain mini games sub node in levels.xml!");
+    if (miniGames_ == nullptr)
+        RaiseQuestFatalError("The level node does not contain mini games sub node in levels.xml!");
     Node* element = miniGames_->FindChild(name);
     if (element == nullptr) RaiseQuestFatalError("Can't find mini game '" + name + "' config in levels.xml!");
     const char* type = element->GetAttribute("type");

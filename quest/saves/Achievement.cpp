@@ -8,6 +8,8 @@ Achievement::Achievement(std::string name, int32_t target) : name(std::move(name
 
 Achievement::~Achievement() = default;
 
-bool Achievement::HasKey(const std::string& key) const { return std::find(keys.begin(), keys.end(), key) != keys.end(); }
+bool Achievement::HasKey(const std::string& key) const {
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
 
 }  // namespace Ostrel

@@ -4,8 +4,8 @@
 
 #include "engine/core/BinaryFields.h"
 #include "engine/core/FileBinary.h"
-#include "quest/saves/ProfileFields.h"
 #include "quest/QuestLog.h"
+#include "quest/saves/ProfileFields.h"
 
 namespace Ostrel {
 
@@ -40,7 +40,8 @@ Achievement& AchievementManager::AddAchievement(std::string_view name, int32_t t
 
 void AchievementManager::ReceiveAchievement(std::string_view name, std::string_view key) {
     Achievement* achievement = FindAchievement(name);
-    if (achievement == nullptr) RaiseQuestFatalError("ReceiveAchievement: Cannot find achievement '" + std::string(name) + "'");
+    if (achievement == nullptr)
+        RaiseQuestFatalError("ReceiveAchievement: Cannot find achievement '" + std::string(name) + "'");
     const std::string keyText(key);
     if (!keyText.empty() && achievement->HasKey(keyText)) return;
     if (achievement->target >= 0) achievement->progress = achievement->target;
@@ -57,7 +58,8 @@ void AchievementManager::IncrementProgress(std::string_view name, std::string_vi
     const std::string keyText(key);
     if (achievement->HasKey(keyText)) return;
     // Widened: a progress read from a file may already be the largest value.
-    achievement->progress = static_cast<int32_t>(std::min<int64_t>(int64_t{achievement->progress} + 1, achievement->target));
+    achievement->progress =
+        static_cast<int32_t>(std::min<int64_t>(int64_t{achievement->progress} + 1, achievement->target));
     achievement->keys.push_back(keyText);
     if (achievement->progress == achievement->target) achievement->received = true;
 }

@@ -7,6 +7,8 @@
 #include "engine/core/FileManager.h"
 #include "engine/core/Folders.h"
 #include "engine/core/StringUtils.h"
+#include "quest/QuestGraph.h"
+#include "quest/SubscreenManagerState.h"
 #include "quest/hints/HintSystem.h"
 #include "quest/minigames/HoAlternativeMinigame.h"
 #include "quest/minigames/HoAlternativeMinigameState.h"
@@ -15,8 +17,6 @@
 #include "quest/saves/ProfileFields.h"
 #include "quest/saves/ProfileScene.h"
 #include "quest/saves/ProfileSideFile.h"
-#include "quest/QuestGraph.h"
-#include "quest/SubscreenManagerState.h"
 #include "scene/SceneVariableManager.h"
 #include "scene/SceneVariableManagerState.h"
 
@@ -292,9 +292,8 @@ void ProfileGameState::SaveInventory() {
 
 void ProfileGameState::LoadInventory() {
     const std::u16string path = GetSideFilePath(kInventoryFile);
-    const bool read = ReadSideFile(path, DamagedCopyPath(profilePath_, path), [&](CorvaneEngine::FileBinary& file) {
-        *inventory_ = ReadInventory(file);
-    });
+    const bool read = ReadSideFile(path, DamagedCopyPath(profilePath_, path),
+                                   [&](CorvaneEngine::FileBinary& file) { *inventory_ = ReadInventory(file); });
     if (!read) inventory_ = std::make_unique<ProfileInventoryState>();
 }
 
@@ -324,8 +323,8 @@ void ProfileGameState::SaveVariables() {
 void ProfileGameState::LoadVariables() {
     const std::u16string path = GetSideFilePath(kVariablesFile);
     SceneTools::SceneVariableManagerState state;
-    const bool read =
-        ReadSideFile(path, DamagedCopyPath(profilePath_, path), [&](CorvaneEngine::FileBinary&) { state.LoadFromFile(path); });
+    const bool read = ReadSideFile(path, DamagedCopyPath(profilePath_, path),
+                                   [&](CorvaneEngine::FileBinary&) { state.LoadFromFile(path); });
     if (read) state.Apply(*variables_);
 }
 

@@ -30,7 +30,8 @@ ProfileHOG::~ProfileHOG() {
     try {
         Close();
     } catch (const CorvaneEngine::Error& error) {
-        CorvaneEngine::LogError(u"The profile '" + GetFileName() + u"' was not saved at its end: " + error.GetMessage());
+        CorvaneEngine::LogError(u"The profile '" + GetFileName() + u"' was not saved at its end: " +
+                                error.GetMessage());
     }
 }
 

@@ -17,7 +17,7 @@ class ScriptStorage;
 namespace SceneTools {
 class SceneState;
 class SceneVariableManager;
-}
+}  // namespace SceneTools
 
 namespace Ostrel {
 

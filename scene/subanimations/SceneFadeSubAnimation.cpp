@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/gui/GUIWindow.h"
-#include "scene/subanimations/SceneFadeSubAnimationState.h"
 #include "scene/SceneLayer.h"
+#include "scene/subanimations/SceneFadeSubAnimationState.h"
 #include "tools/Sprite2D.h"
 
 namespace SceneTools {

@@ -6,10 +6,10 @@
 #include "engine/core/TimerManager.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/gui/GUIWindow.h"
-#include "scene/subanimations/SceneFollowMouseSubAnimationState.h"
 #include "scene/SceneLayer.h"
 #include "scene/SceneLayerContainer.h"
 #include "scene/SceneVariableReaders.h"
+#include "scene/subanimations/SceneFollowMouseSubAnimationState.h"
 #include "tools/Sprite2D.h"
 
 namespace SceneTools {
@@ -35,8 +35,7 @@ float EngineFrameTime() {
 }  // namespace
 
 SceneFollowMouseSubAnimation::SceneFollowMouseSubAnimation(SceneLayer* layer, GameTools::DataKeeper* resources,
-                                                           SceneVariableManager* variables,
-                                                           SceneLayerContainer* layers)
+                                                           SceneVariableManager* variables, SceneLayerContainer* layers)
     : SceneSubAnimation(layer, resources, variables) {
     if (const GameTools::Sprite2D* sprite = layer->GetSprite()) {
         home_ = sprite->GetPosition();

@@ -10,11 +10,11 @@
 #include "engine/graphics/ModelManager.h"
 #include "engine/graphics/Skeleton.h"
 #include "engine/gui/GUIWindow.h"
-#include "scene/subanimations/SceneControlledFrames.h"
 #include "scene/SceneLayer.h"
+#include "scene/SceneVariableReaders.h"
+#include "scene/subanimations/SceneControlledFrames.h"
 #include "scene/subanimations/SceneModelSubAnimationState.h"
 #include "scene/subanimations/SceneSpeedValue.h"
-#include "scene/SceneVariableReaders.h"
 #include "tools/DataKeeper.h"
 #include "tools/Sprite2D.h"
 
@@ -48,8 +48,10 @@ Vector3 PlacedUnitBoxCentre(const Matrix4& placement) {
 Matrix4 SkinnedPlacement(const Matrix4& bone, const CorvaneEngine::Vector2& corner, const CorvaneEngine::Vector2& size,
                          const Matrix4* cameraTransform) {
     const Matrix4 scale = ScaleMatrix(size.x, size.y, 1.0f);
-    const Matrix4 reference = cameraTransform != nullptr ? CorvaneEngine::MultiplyMatrix4(scale, *cameraTransform) : scale;
-    const Matrix4 centring = CorvaneEngine::MakeTranslationMatrix(Vector3::Scale(PlacedUnitBoxCentre(reference), -1.0f));
+    const Matrix4 reference =
+        cameraTransform != nullptr ? CorvaneEngine::MultiplyMatrix4(scale, *cameraTransform) : scale;
+    const Matrix4 centring =
+        CorvaneEngine::MakeTranslationMatrix(Vector3::Scale(PlacedUnitBoxCentre(reference), -1.0f));
     const Matrix4 toCentre =
         CorvaneEngine::MakeTranslationMatrix(Vector3{corner.x + size.x / 2.0f, corner.y + size.y / 2.0f, 0.0f});
     return CorvaneEngine::MultiplyMatrix4(
@@ -122,10 +124,11 @@ void SceneModelSubAnimation::CarryMotionToLayer() const {
     const CorvaneEngine::Vector2 position = sprite->GetPosition();
     const CorvaneEngine::Vector2 parent = control->GetParentPosition();
     const CorvaneEngine::Camera* camera = control->GetCamera();
-    const Matrix4* cameraTransform = camera != nullptr && camera->modelTransformFlag ? &camera->modelTransform : nullptr;
-    control->ownMatrix = SkinnedPlacement(ownModel_->GetSkeleton()->GetBone(0).fullMatrix,
-                                          {position.x + parent.x, position.y + parent.y}, control->GetSize(),
-                                          cameraTransform);
+    const Matrix4* cameraTransform =
+        camera != nullptr && camera->modelTransformFlag ? &camera->modelTransform : nullptr;
+    control->ownMatrix =
+        SkinnedPlacement(ownModel_->GetSkeleton()->GetBone(0).fullMatrix,
+                         {position.x + parent.x, position.y + parent.y}, control->GetSize(), cameraTransform);
 }
 
 void SceneModelSubAnimation::Update(float layerClock) {

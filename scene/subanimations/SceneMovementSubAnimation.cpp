@@ -4,8 +4,8 @@
 
 #include "engine/core/Random.h"
 #include "scene/SceneLayer.h"
-#include "scene/subanimations/SceneMovementSubAnimationState.h"
 #include "scene/SceneVariableReaders.h"
+#include "scene/subanimations/SceneMovementSubAnimationState.h"
 #include "tools/Spline.h"
 #include "tools/Sprite2D.h"
 
@@ -51,8 +51,10 @@ void SceneMovementSubAnimation::StartCurve(float layerClock, float timeOffset, f
         const float a = CorvaneEngine::RandomFloat() / 2.0f;
         const float c = 0.5f + CorvaneEngine::RandomFloat() / 2.0f;
         const float push = a * c / 2.0f;
-        const CorvaneEngine::Vector2 q1{p0.x + a * d.x + push * perpendicular.x, p0.y + a * d.y + push * perpendicular.y};
-        const CorvaneEngine::Vector2 q2{p0.x + c * d.x - push * perpendicular.x, p0.y + c * d.y - push * perpendicular.y};
+        const CorvaneEngine::Vector2 q1{p0.x + a * d.x + push * perpendicular.x,
+                                        p0.y + a * d.y + push * perpendicular.y};
+        const CorvaneEngine::Vector2 q2{p0.x + c * d.x - push * perpendicular.x,
+                                        p0.y + c * d.y - push * perpendicular.y};
         points.insert(points.begin() + 1, {q1, q2});
     }
     BuildCurve();

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "engine/graphics/AnimationControl.h"
+#include "scene/SceneVariableReaders.h"
 #include "scene/subanimations/ScenePointWalkState.h"
 #include "scene/subanimations/SceneSpeedValue.h"
-#include "scene/SceneVariableReaders.h"
 
 namespace SceneTools {
 

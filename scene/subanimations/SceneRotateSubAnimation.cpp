@@ -6,9 +6,9 @@
 
 #include "engine/gui/GUIWindow.h"
 #include "scene/SceneLayer.h"
+#include "scene/SceneVariableReaders.h"
 #include "scene/subanimations/SceneRotateSubAnimationState.h"
 #include "scene/subanimations/SceneSpeedValue.h"
-#include "scene/SceneVariableReaders.h"
 #include "tools/Sprite2D.h"
 
 namespace SceneTools {

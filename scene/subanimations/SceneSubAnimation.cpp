@@ -1,8 +1,8 @@
 #include "scene/subanimations/SceneSubAnimation.h"
 
 #include "engine/core/Random.h"
-#include "scene/subanimations/SceneSubAnimationState.h"
 #include "scene/SceneVariableReaders.h"
+#include "scene/subanimations/SceneSubAnimationState.h"
 
 namespace SceneTools {
 

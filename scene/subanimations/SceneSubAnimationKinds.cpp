@@ -11,10 +11,9 @@ struct KindRow {
 
 // Indexed by kind id.
 constexpr KindRow kKinds[kSubAnimationKindCount] = {
-    {"fade", 8},         {"model", 9},         {"shader", 10},       {"movement", 11},
-    {"rotate", 12},      {"video", 13},        {"follow_mouse", 14}, {"scene_player", 15},
-    {"scale", 16},       {"window", 0},        {"button", 1},        {"check_box", 2},
-    {"slider", 3},       {"scroll_area", 4},   {"text_label", 5},    {"edit_box", 6},
+    {"fade", 8},          {"model", 9},         {"shader", 10},    {"movement", 11}, {"rotate", 12}, {"video", 13},
+    {"follow_mouse", 14}, {"scene_player", 15}, {"scale", 16},     {"window", 0},    {"button", 1},  {"check_box", 2},
+    {"slider", 3},        {"scroll_area", 4},   {"text_label", 5}, {"edit_box", 6},
 };
 
 }  // namespace

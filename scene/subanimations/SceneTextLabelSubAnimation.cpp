@@ -10,8 +10,8 @@
 #include "engine/gui/GUITextLabel.h"
 #include "scene/SceneLayer.h"
 #include "scene/SceneSubstituteVariables.h"
-#include "scene/subanimations/SceneTextLabelSubAnimationState.h"
 #include "scene/SceneVariableReaders.h"
+#include "scene/subanimations/SceneTextLabelSubAnimationState.h"
 #include "tools/GUITextTool.h"
 #include "tools/Sprite2D.h"
 
@@ -173,9 +173,9 @@ void SceneTextLabelSubAnimation::ApplyTurn(GUITextLabel& label) const {
     const CorvaneEngine::Vector2& size = label.GetSize();
     const CorvaneEngine::Vector2 place = label.GetAbsolutePosition();
     const CorvaneEngine::Vector3 centre{size.x / 2.0f, size.y / 2.0f, 0.0f};
-    const CorvaneEngine::Matrix4 turn = CorvaneEngine::MultiplyMatrix4(
-        CorvaneEngine::MakeRotationMatrix({0.0f, 0.0f, 1.0f}, angle_),
-        CorvaneEngine::MakeTranslationMatrix({-centre.x, -centre.y, 0.0f}));
+    const CorvaneEngine::Matrix4 turn =
+        CorvaneEngine::MultiplyMatrix4(CorvaneEngine::MakeRotationMatrix({0.0f, 0.0f, 1.0f}, angle_),
+                                       CorvaneEngine::MakeTranslationMatrix({-centre.x, -centre.y, 0.0f}));
     const CorvaneEngine::Matrix4 back = CorvaneEngine::MultiplyMatrix4(
         CorvaneEngine::MakeTranslationMatrix({place.x, place.y, 0.0f}), CorvaneEngine::MakeTranslationMatrix(centre));
     label.usesOwnMatrix = true;

@@ -39,7 +39,8 @@ std::vector<int16_t> Decode(const std::string& file, uint32_t& rate, uint32_t& c
 PcmBuffer Sine(uint32_t rate, uint32_t channels, size_t frames) {
     PcmBuffer sound{rate, channels, {}};
     for (size_t i = 0; i < frames; ++i) {
-        for (uint32_t c = 0; c < channels; ++c) sound.samples.push_back(0.5f * std::sin(0.05f * static_cast<float>(i + c)));
+        for (uint32_t c = 0; c < channels; ++c)
+            sound.samples.push_back(0.5f * std::sin(0.05f * static_cast<float>(i + c)));
     }
     return sound;
 }
@@ -78,7 +79,8 @@ TEST(GeneratedMedia, VorbisFilesDecodeToTheSoundAndAreTheSameEveryTime) {
 }
 
 TEST(GeneratedMedia, SoundDescriptionsLastTheirLengthAndNameTheElementThatIsWrong) {
-    auto good = Description(R"(<sound rate="8000" channels="1" length="0.5"><voice tempo="120">C4/1 -/1</voice></sound>)");
+    auto good =
+        Description(R"(<sound rate="8000" channels="1" length="0.5"><voice tempo="120">C4/1 -/1</voice></sound>)");
     const PcmBuffer sound = Authoring::SoundSynth::Synthesise(good.first_child());
     EXPECT_EQ(sound.Frames(), 4000u);
     float peak = 0;
@@ -86,8 +88,9 @@ TEST(GeneratedMedia, SoundDescriptionsLastTheirLengthAndNameTheElementThatIsWron
     EXPECT_GT(peak, 0.1f);
     EXPECT_LE(peak, 1.0f);
 
-    for (const char* bad : {R"(<sound><voice>H4</voice></sound>)", R"(<sound><voice instrument="kazoo">C4</voice></sound>)",
-                            R"(<sound><tone frequency="440"/></sound>)", R"(<sound><drum/></sound>)"}) {
+    for (const char* bad :
+         {R"(<sound><voice>H4</voice></sound>)", R"(<sound><voice instrument="kazoo">C4</voice></sound>)",
+          R"(<sound><tone frequency="440"/></sound>)", R"(<sound><drum/></sound>)"}) {
         auto document = Description(bad);
         try {
             Authoring::SoundSynth::Synthesise(document.first_child());
@@ -114,7 +117,8 @@ TEST(GeneratedMedia, PicturesAreTheSameEveryTimeAndKeepTheirAlpha) {
     EXPECT_EQ(first->Get(0, 0).a, 0.0f);
     EXPECT_NEAR(first->Get(16, 16).a, 1.0f, 1e-4);
 
-    auto bad = Description(R"(<picture width="8" height="8"><ellipse x="1" y="1" rx="2" ry="2" color="red"/></picture>)");
+    auto bad =
+        Description(R"(<picture width="8" height="8"><ellipse x="1" y="1" rx="2" ry="2" color="red"/></picture>)");
     EXPECT_THROW(Authoring::PicturePainter::Paint(bad.first_child(), alpha), std::runtime_error);
     auto unknown = Description(R"(<picture width="8" height="8"><sparkle/></picture>)");
     EXPECT_THROW(Authoring::PicturePainter::Paint(unknown.first_child(), alpha), std::runtime_error);
@@ -201,14 +205,19 @@ TEST(GeneratedMedia, ParticleAndTexturePackDescriptionsFillTheirRecords) {
     EXPECT_EQ(frame.y, 4.0f);
     EXPECT_EQ(pages.GetFrameFileName(0, 0), "sheet0");
 
-    for (const char* bad : {R"(<particles texture="glow"><size>1; 2</size></particles>)",
-                            R"(<particles texture="glow" blend="multiply"/>)", R"(<particles/>)",
-                            R"(<texture_pack pages="p0" width="8" height="8"><layer name="a"><frame page="1" rect="0 0 1 1"/></layer></texture_pack>)",
-                            R"(<texture_pack pages="p0" width="8" height="8"/>)"}) {
+    for (
+        const char* bad :
+        {R"(<particles texture="glow"><size>1; 2</size></particles>)",
+         R"(<particles texture="glow" blend="multiply"/>)", R"(<particles/>)",
+         R"(<texture_pack pages="p0" width="8" height="8"><layer name="a"><frame page="1" rect="0 0 1 1"/></layer></texture_pack>)",
+         R"(<texture_pack pages="p0" width="8" height="8"/>)"}) {
         auto document = Description(bad);
         layers.clear();
-        EXPECT_THROW(Authoring::ParticleDescription::Read(document.first_child(), parameters, material), std::runtime_error) << bad;
-        EXPECT_THROW(Authoring::TexturePackDescription::Read(document.first_child(), layers, pages), std::runtime_error) << bad;
+        EXPECT_THROW(Authoring::ParticleDescription::Read(document.first_child(), parameters, material),
+                     std::runtime_error)
+            << bad;
+        EXPECT_THROW(Authoring::TexturePackDescription::Read(document.first_child(), layers, pages), std::runtime_error)
+            << bad;
     }
 }
 

@@ -27,7 +27,8 @@ TEST(PackWriter, WritesHeaderIndexAndDataInTheFormatsLayout) {
     uint32_t dataStart = 17 + static_cast<uint32_t>(index.size());
     index.replace(11, 4, U32(dataStart));
     index.replace(index.size() - 12, 4, U32(dataStart + 2));
-    std::string expected = U32(dataStart + 3) + "CVPAK" + U32(201) + U32(static_cast<uint32_t>(index.size())) + index + "BBA";
+    std::string expected =
+        U32(dataStart + 3) + "CVPAK" + U32(201) + U32(static_cast<uint32_t>(index.size())) + index + "BBA";
     EXPECT_EQ(writer.Build(), expected);
 }
 
@@ -36,9 +37,15 @@ TEST(PackWriter, SortsNamesByUnsignedBytesAndFilesApartFromFolders) {
     for (std::string name : {"\xe9", "b", "B", "a"}) writer.AddFile(name, "x");
     writer.AddFile("a/x", "y");  // a folder may share its name with a file
     std::string pack = writer.Build();
-    size_t positionB = pack.find("\x02" "B\0"s);
-    size_t positionA = pack.find("\x02" "a\0"s);
-    size_t positionLowerB = pack.find("\x02" "b\0"s);
+    size_t positionB = pack.find(
+        "\x02"
+        "B\0"s);
+    size_t positionA = pack.find(
+        "\x02"
+        "a\0"s);
+    size_t positionLowerB = pack.find(
+        "\x02"
+        "b\0"s);
     size_t positionAccent = pack.find("\x02\xe9\0"s);
     EXPECT_LT(positionB, positionA);
     EXPECT_LT(positionA, positionLowerB);

@@ -29,8 +29,8 @@ protected:
         GUIFixture::SetUp();
         const Authoring::FontWriter letters = GUITest::OlderLetters(u"_ .0123456789'\\|]^~?\u20ac");
         GUITest::InstallFont(world_.InstallFolder(), "console", letters, 10.0f, 0.5f);
-        console_ = Console::Instance(new Console("data\\console\\console", "console", u"test v1.00", 0.95f, 308.0f,
-                                                 1000.0f));
+        console_ =
+            Console::Instance(new Console("data\\console\\console", "console", u"test v1.00", 0.95f, 308.0f, 1000.0f));
         world_.Clock().SetAutoStep(0);
     }
 
@@ -221,7 +221,8 @@ TEST_F(ConsoleTest, TheOpenConsoleMatchesTheGoldenPicture) {
     const uint32_t* pixels = device.BackBufferPixels();
     frame.pixels.assign(pixels, pixels + static_cast<size_t>(frame.width) * frame.height);
     for (uint32_t& pixel : frame.pixels) pixel |= 0xFF000000u;
-    const std::filesystem::path golden = std::filesystem::path(CORVANE_SOURCE_DIR) / "tests/engine/data/console_open.png";
+    const std::filesystem::path golden =
+        std::filesystem::path(CORVANE_SOURCE_DIR) / "tests/engine/data/console_open.png";
     const std::string mismatch = TestSupport::CompareWithGolden(golden, frame, 2);
     EXPECT_TRUE(mismatch.empty()) << mismatch;
 }

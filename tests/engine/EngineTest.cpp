@@ -113,7 +113,7 @@ TEST(Engine, TitleGivesTheVersionInHundreds) {
     };
     const Case cases[] = {
         {u"", 205, u"Corvane Engine v0.74"},  // an empty title takes the engine's name and version
-        {u"Quill", 1, u"Quill v0.01"},         // the loader's version when the registry holds none
+        {u"Quill", 1, u"Quill v0.01"},        // the loader's version when the registry holds none
         {u"Quill", 105, u"Quill v1.05"},
         {u"Quill", 1230, u"Quill v12.30"},
     };
@@ -235,10 +235,10 @@ TEST(EngineShutdown, ManagersGoAtProcessExitTheLogLast) {
             std::exit(MessageManager::Instance() != nullptr ? 0 : 3);
         },
         testing::ExitedWithCode(0), "");
-    EXPECT_TRUE(AppearInOrder(LogText(world), {"Initialization of DirectInput devices...",
-                                               "Initialization of BASS Subsystem:", "BASS Subsystem destroying:",
-                                               "DirectInput devices destroying:", "Direct3D Subsystem destroying:",
-                                               "Window destroying:", "Engine Test Log end: "}));
+    EXPECT_TRUE(AppearInOrder(LogText(world),
+                              {"Initialization of DirectInput devices...", "Initialization of BASS Subsystem:",
+                               "BASS Subsystem destroying:", "DirectInput devices destroying:",
+                               "Direct3D Subsystem destroying:", "Window destroying:", "Engine Test Log end: "}));
 }
 
 }  // namespace

@@ -135,7 +135,7 @@ TEST_F(GameBaseTest, TheFrameRunsTheSpriteManagersPassesAndTheCursorHitArea) {
     packed->GetControl()->hover = true;
     quad->GetControl()->GetModel()->GetMaterial()->alphaBlend = false;
     game->Frame();
-    EXPECT_FALSE(packed->GetControl()->hover);  // the hit pass: the pointer is elsewhere
+    EXPECT_FALSE(packed->GetControl()->hover);                               // the hit pass: the pointer is elsewhere
     EXPECT_TRUE(quad->GetControl()->GetModel()->GetMaterial()->alphaBlend);  // the update pass
 }
 

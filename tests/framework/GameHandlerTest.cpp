@@ -2,12 +2,12 @@
 #include "framework/GameHandlerOptionsBase.h"
 #include "framework/GameHandlerSoundsBase.h"
 
+#include "engine/Console.h"
 #include "engine/core/Config.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/gui/GUITextLabel.h"
-#include "engine/Console.h"
 #include "tests/framework/FrameworkTestSupport.h"
 #include "tests/support/ChildProcess.h"
 #include "tools/SoundLibrary.h"
@@ -167,8 +167,8 @@ TEST_F(GameHandlerTest, TheTextureCacheVariableSetsTheCacheSizeWithoutWrapping) 
         const char* value;
         uint32_t expected;
     };
-    for (const Case& c : {Case{"0", initial}, Case{"-5", initial}, Case{"64", 64u << 20},
-                          Case{"4096", 0xFFFFFFFFu}, Case{"100000", 0xFFFFFFFFu}}) {
+    for (const Case& c : {Case{"0", initial}, Case{"-5", initial}, Case{"64", 64u << 20}, Case{"4096", 0xFFFFFFFFu},
+                          Case{"100000", 0xFFFFFFFFu}}) {
         Configuration().SetValue("d_set_textures_cache", c.value);
         game->Frame();
         EXPECT_EQ(textures.GetCacheSize(), c.expected) << c.value;
@@ -204,7 +204,8 @@ TEST_F(GameHandlerTest, TheStatisticsLabelShowsCountsWhileSwitchedOn) {
 TEST_F(GameHandlerTest, TheSoundsBaseMovesTheCurrentPlaylistOn) {
     std::filesystem::create_directories(world.InstallFolder() / "data" / "audio");
     std::ofstream(world.InstallFolder() / "data" / "audio" / "playlists.xml")
-        << "<playlists><playlist name=\"quiet\" play_mode=\"loop\"><silence duration=\"0\"/><silence duration=\"0\"/></playlist></playlists>";
+        << "<playlists><playlist name=\"quiet\" play_mode=\"loop\"><silence duration=\"0\"/><silence "
+           "duration=\"0\"/></playlist></playlists>";
     auto game = MakeGame();
 
     class Sounds : public GameFramework::GameHandlerSoundsBase {
@@ -232,8 +233,8 @@ TEST_F(GameHandlerTest, AtExitTheConsoleGoesBeforeTheGUIManager) {
         auto game = MakeGame();
         game->CreateConsole();
         std::atexit([] {
-            const bool inOrder = CorvaneEngine::Console::Instance() == nullptr &&
-                                 CorvaneEngine::GUIManager::Instance() != nullptr;
+            const bool inOrder =
+                CorvaneEngine::Console::Instance() == nullptr && CorvaneEngine::GUIManager::Instance() != nullptr;
             if (!inOrder) std::_Exit(3);
         });
         game->Frame();

@@ -46,7 +46,9 @@ protected:
         return world.DataHome() / "Test Maker" / Platform::ToUtf8(title) / "default";
     }
 
-    std::string LogText() const { return TestSupport::ReadFileBytes(UserFolder() / (Platform::ToUtf8(title) + ".html")); }
+    std::string LogText() const {
+        return TestSupport::ReadFileBytes(UserFolder() / (Platform::ToUtf8(title) + ".html"));
+    }
 
     EngineEnvironment world;
     std::u16string title = TestSupport::UniqueTitle(u"Loader Test");
@@ -60,7 +62,9 @@ TEST_F(GameLoaderTest, DistributorKeepsTheLowerCaseLettersOfItsName) {
     const Case cases[] = {
         {R"(<distributor name="Games Shop!"/>)", "gamesshop"},
         {R"(<settings><distributor name="Games Shop!"/></settings>)", "gamesshop"},
-        {"<distributor name=\"\xC3\x84" "BC\"/>", "bc"},  // the letter A with diaeresis goes
+        {"<distributor name=\"\xC3\x84"
+         "BC\"/>",
+         "bc"},  // the letter A with diaeresis goes
         {R"(<distributor name="123"/>)", "default"},
         {R"(<distributor name=""/>)", "default"},
         {R"(<distributor/>)", "default"},
@@ -129,20 +133,19 @@ TEST_F(GameLoaderTest, ClosingTheWindowEndsTheRunWithExitCodeOne) {
     EXPECT_EXIT(
         {
             TestLoader loader(title, {.onFrame = [](TestGame& game) {
-                                          if (game.fullFrames == 3) TestSupport::InjectorForEngineWindow().Close();
-                                          if (game.fullFrames > 4) std::_Exit(4);  // the loop did not end
-                                      }});
+                                  if (game.fullFrames == 3) TestSupport::InjectorForEngineWindow().Close();
+                                  if (game.fullFrames > 4) std::_Exit(4);  // the loop did not end
+                              }});
             const bool finished = loader.Run();
             const bool clean = loader.GetGame() == nullptr && TestSupport::InstanceLockIsFree(title);
             std::exit(finished && clean ? 1 : 3);
         },
         testing::ExitedWithCode(1), "");
     const std::string log = LogText();
-    EXPECT_TRUE(TestSupport::AppearInOrder(log, {"Initialization of File Manager...", "Window creation:",
-                                                 "Initialization of Direct3D subsystem...",
-                                                 "Initialization of DirectInput devices...", "Exiting...",
-                                                 "DirectInput devices destroying:", "Direct3D Subsystem destroying:",
-                                                 "Window destroying:", "Log end: "}))
+    EXPECT_TRUE(TestSupport::AppearInOrder(
+        log, {"Initialization of File Manager...", "Window creation:", "Initialization of Direct3D subsystem...",
+              "Initialization of DirectInput devices...", "Exiting...",
+              "DirectInput devices destroying:", "Direct3D Subsystem destroying:", "Window destroying:", "Log end: "}))
         << log;
     EXPECT_THAT(TestSupport::ReadFileBytes(UserFolder() / (Platform::ToUtf8(title) + ".ini")),
                 HasSubstr("d_pause_on_no_focus 1\r\n"));
@@ -155,8 +158,8 @@ TEST_F(GameLoaderTest, EngineErrorWhileTheGameIsMadeIsShownAndTheRunEnds) {
             TestLoader loader(title, {.onFrame = {}, .fullScreen = false, .failAfterInit = true});
             const bool finished = loader.Run();
             // Shutdown found no game and let go of the lock.
-            const bool clean = loader.createGameCalls == 1 && loader.GetGame() == nullptr &&
-                               !loader.IsGameCreated() && TestSupport::InstanceLockIsFree(title);
+            const bool clean = loader.createGameCalls == 1 && loader.GetGame() == nullptr && !loader.IsGameCreated() &&
+                               TestSupport::InstanceLockIsFree(title);
             std::exit(finished && clean ? 1 : 3);
         },
         testing::ExitedWithCode(1), "Fatal Error: Test failure while the game is made");
@@ -193,8 +196,8 @@ TEST_F(GameLoaderTest, CrashInAFrameWritesTheReportAndEndsWithTheCrashCode) {
         std::filesystem::remove(UserFolder() / "error_report.txt");
         const pid_t child = TestSupport::StartChild([&] {
             TestLoader loader(title, {.onFrame = [&](TestGame& game) {
-                                          if (game.fullFrames == 2) c.crash();
-                                      }});
+                                  if (game.fullFrames == 2) c.crash();
+                              }});
             loader.Run();
             _exit(3);  // the crash came back to the caller
         });
@@ -221,8 +224,8 @@ TEST_F(GameLoaderTest, APipeInPlaceOfTheIniFileIsSkippedAndTheGameStarts) {
     ASSERT_EQ(mkfifo(ini.c_str(), 0600), 0);
     const pid_t child = TestSupport::StartChild([&] {
         TestLoader loader(title, {.onFrame = [](TestGame& game) {
-                                      if (game.fullFrames == 2) CorvaneEngine::Engine::RequestExit();
-                                  }});
+                              if (game.fullFrames == 2) CorvaneEngine::Engine::RequestExit();
+                          }});
         loader.Run();
         _exit(loader.createGameCalls == 1 ? 1 : 3);
     });
@@ -255,8 +258,9 @@ TEST_F(GameLoaderTest, AnErrorNotRaisedThroughTheLogIsLoggedBeforeTheBox) {
     const std::string errorLine = "<FONT color=\"#FF0000\"><BR>Incorrect + 'data\\leaves.gtp' file format!";
     const pid_t child = TestSupport::StartChild([&] {
         TestLoader loader(title, {.onFrame = [](TestGame& game) {
-                                      if (game.fullFrames == 2) throw CorvaneEngine::FileError(u"Incorrect + 'data\\leaves.gtp' file format");
-                                  }});
+                              if (game.fullFrames == 2)
+                                  throw CorvaneEngine::FileError(u"Incorrect + 'data\\leaves.gtp' file format");
+                          }});
         loader.Run();
         std::exit(1);
     });
@@ -264,7 +268,8 @@ TEST_F(GameLoaderTest, AnErrorNotRaisedThroughTheLogIsLoggedBeforeTheBox) {
     EXPECT_TRUE(end.exited && end.code == 1) << end.Describe();
     EXPECT_TRUE(TestSupport::AppearInOrder(LogText(), {errorLine, "Log end: "})) << LogText();
 
-    end = RunOneFrameInChild(title, {.onFrame = {}, .fullScreen = false, .failAfterInit = false, .throwAfterInit = true});
+    end =
+        RunOneFrameInChild(title, {.onFrame = {}, .fullScreen = false, .failAfterInit = false, .throwAfterInit = true});
     EXPECT_TRUE(end.exited && end.code == 1) << end.Describe();
     EXPECT_TRUE(TestSupport::AppearInOrder(LogText(), {"Initialization of File Manager...", errorLine, "Log end: "}))
         << LogText();
@@ -274,8 +279,8 @@ TEST_F(GameLoaderTest, AnErrorNotRaisedThroughTheLogIsLoggedBeforeTheBox) {
 // restore requests cannot be heard) is logged, with its reason, once the log exists.
 TEST_F(GameLoaderTest, WhatTheStartFoundBeforeTheLogIsLoggedWithItsReason) {
     InstallHere();
-    std::filesystem::create_directories(world.RuntimeFolder() /
-                                        (Platform::ToUtf8(GameFramework::GameLoaderBase::RestoreName(title)) + ".socket"));
+    std::filesystem::create_directories(
+        world.RuntimeFolder() / (Platform::ToUtf8(GameFramework::GameLoaderBase::RestoreName(title)) + ".socket"));
     struct Case {
         std::optional<std::string> file;
         std::string reason;
@@ -314,29 +319,29 @@ TEST_F(GameLoaderTest, SecondCopyRestoresTheFirstAndEndsWithoutAGame) {
         world.RuntimeFolder() / (Platform::ToUtf8(GameFramework::GameLoaderBase::LockName(title)) + ".lock");
     const std::string secondCopyErrors = (world.InstallFolder() / "second_copy_stderr.txt").string();
     TestLoader first(title, {.onFrame = [&](TestGame& game) {
-                                  CorvaneEngine::Window& window = *CorvaneEngine::Window::Instance();
-                                  if (game.fullFrames == 1) {
-                                      CorvaneEngine::Config::Instance()->SetValue("d_pause_on_no_focus", "0");
-                                      window.Minimise();
-                                  } else if (game.fullFrames == 2) {
-                                      minimisedBeforeSecondCopy = window.IsMinimised();
-                                      lockFileWhileRunning = std::filesystem::exists(lockFile);
-                                      const pid_t child = fork();
-                                      if (child == 0) {
-                                          if (!std::freopen(secondCopyErrors.c_str(), "w", stderr)) _exit(71);
-                                          TestLoader second(firstTitle);
-                                          const bool finished = second.Run();
-                                          std::fflush(stderr);
-                                          _exit(!finished ? 70 : second.createGameCalls != 0 || second.IsGameCreated() ? 3 : 1);
-                                      }
-                                      int status = 0;
-                                      waitpid(child, &status, 0);
-                                      secondCopyStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -2;
-                                  } else if (restoredAtFrame == 0 && !window.IsMinimised()) {
-                                      restoredAtFrame = game.fullFrames;
-                                  }
-                                  if (restoredAtFrame != 0 || game.fullFrames > 10) CorvaneEngine::Engine::RequestExit();
-                              }});
+                         CorvaneEngine::Window& window = *CorvaneEngine::Window::Instance();
+                         if (game.fullFrames == 1) {
+                             CorvaneEngine::Config::Instance()->SetValue("d_pause_on_no_focus", "0");
+                             window.Minimise();
+                         } else if (game.fullFrames == 2) {
+                             minimisedBeforeSecondCopy = window.IsMinimised();
+                             lockFileWhileRunning = std::filesystem::exists(lockFile);
+                             const pid_t child = fork();
+                             if (child == 0) {
+                                 if (!std::freopen(secondCopyErrors.c_str(), "w", stderr)) _exit(71);
+                                 TestLoader second(firstTitle);
+                                 const bool finished = second.Run();
+                                 std::fflush(stderr);
+                                 _exit(!finished ? 70 : second.createGameCalls != 0 || second.IsGameCreated() ? 3 : 1);
+                             }
+                             int status = 0;
+                             waitpid(child, &status, 0);
+                             secondCopyStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+                         } else if (restoredAtFrame == 0 && !window.IsMinimised()) {
+                             restoredAtFrame = game.fullFrames;
+                         }
+                         if (restoredAtFrame != 0 || game.fullFrames > 10) CorvaneEngine::Engine::RequestExit();
+                     }});
     EXPECT_TRUE(first.Run());
     EXPECT_TRUE(minimisedBeforeSecondCopy);
     EXPECT_TRUE(lockFileWhileRunning);

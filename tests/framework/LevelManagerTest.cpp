@@ -49,7 +49,8 @@ protected:
         std::string xml = "<levels>";
         for (size_t s = 0; s < stages.size(); ++s) {
             xml += "<stage start_place=\"s" + std::to_string(s) + "l0\">";
-            for (int l = 0; l < stages[s]; ++l) xml += "<level place=\"s" + std::to_string(s) + "l" + std::to_string(l) + "\"/>";
+            for (int l = 0; l < stages[s]; ++l)
+                xml += "<level place=\"s" + std::to_string(s) + "l" + std::to_string(l) + "\"/>";
             xml += "</stage>";
         }
         return xml + "</levels>";

@@ -172,7 +172,8 @@ TEST_F(ProfileKillTest, EveryStartAfterAKillFindsTheLastOrThePreviousSave) {
     for (int kill = 0; kill < kKills; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill));
         int fd = -1;
-        const pid_t child = StartReporting(fd, [&](int reportFd) { SaveUntilKilled(user_, fileName_, true, reportFd); });
+        const pid_t child =
+            StartReporting(fd, [&](int reportFd) { SaveUntilKilled(user_, fileName_, true, reportFd); });
         ASSERT_GE(child, 0);
         Reports reports(fd);
         // Loaded, then the first save done: from here on the child only saves.
@@ -225,7 +226,8 @@ TEST_F(ProfileKillTest, AStartKilledWhileItRestoresTheProfileLosesNothing) {
     for (; rounds < kMostRounds && killedRestores < kKilledRestores; ++rounds) {
         SCOPED_TRACE("round " + std::to_string(rounds));
         int fd = -1;
-        const pid_t saver = StartReporting(fd, [&](int reportFd) { SaveUntilKilled(user_, fileName_, false, reportFd); });
+        const pid_t saver =
+            StartReporting(fd, [&](int reportFd) { SaveUntilKilled(user_, fileName_, false, reportFd); });
         ASSERT_GE(saver, 0);
         uint32_t reported = known;
         {

@@ -19,8 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using TestSupport::EnginePath;
-using TestSupport::U32;
 using TestSupport::TestProfileManager;
+using TestSupport::U32;
 using TestSupport::Utf8;
 
 // "profiles.pmf" naming the display name (ASCII).
@@ -43,7 +43,8 @@ protected:
     }
     std::vector<std::string> Names(const TestProfileManager& manager) const {
         std::vector<std::string> names;
-        for (size_t i = 0; i < manager.GetProfileCount(); ++i) names.push_back(Utf8(manager.GetProfile(i)->GetDisplayName()));
+        for (size_t i = 0; i < manager.GetProfileCount(); ++i)
+            names.push_back(Utf8(manager.GetProfile(i)->GetDisplayName()));
         return names;
     }
     std::string ListBytes() const { return TestSupport::ReadFileBytes(user_ / "profiles.pmf"); }
@@ -112,8 +113,10 @@ TEST_F(ProfileManagerTest, AMissingDamagedOrStaleListFileMakesTheFirstProfileCur
     const std::string cases[] = {"<none>", "garbage", ListFile("Zed"), ListFile("").substr(0, 13)};
     for (const std::string& list : cases) {
         SCOPED_TRACE(list);
-        if (list == "<none>") fs::remove(user_ / "profiles.pmf");
-        else Overwrite(user_ / "profiles.pmf", list);
+        if (list == "<none>")
+            fs::remove(user_ / "profiles.pmf");
+        else
+            Overwrite(user_ / "profiles.pmf", list);
         auto manager = Start();
         ASSERT_NE(manager->Current(), nullptr);
         EXPECT_EQ(Utf8(manager->Current()->GetDisplayName()), "Alice");
@@ -144,9 +147,9 @@ TEST_F(ProfileManagerTest, AnInterruptedSaveIsRestoredFromTheBackup) {
     // The log tells what happened, and calls nothing damaged.
     const std::string file = Utf8(manager->Profile(0)->GetFileName());
     const std::vector<std::string> logged = TestSupport::LoggedTexts();
-    EXPECT_EQ(logged, (std::vector<std::string>{"Profile '" + file + "': The last save of the profile did not finish",
-                                                "(ProfileManagerBase): Profile '" + file +
-                                                    "' is restored from its backup"}));
+    EXPECT_EQ(logged,
+              (std::vector<std::string>{"Profile '" + file + "': The last save of the profile did not finish",
+                                        "(ProfileManagerBase): Profile '" + file + "' is restored from its backup"}));
     for (const auto& message : CorvaneEngine::MessageManager::Instance()->GetMessages()) {
         EXPECT_LT(message.kind, CorvaneEngine::MessageManager::kError) << Utf8(message.text);
     }
@@ -233,7 +236,8 @@ TEST_F(ProfileManagerTest, AFailedWriteKeepsTheLastGoodProfile) {
             profile->counter = 1;
             ASSERT_TRUE(profile->Save());
             goodFile = TestSupport::ReadFileBytes(user_ / "profiles" / Utf8(profile->GetFileName()));
-            const std::string goodBackup = TestSupport::ReadFileBytes(user_ / "profiles_copy" / Utf8(profile->GetFileName()));
+            const std::string goodBackup =
+                TestSupport::ReadFileBytes(user_ / "profiles_copy" / Utf8(profile->GetFileName()));
             c.block(*profile);
             profile->counter = 2;
             CorvaneEngine::MessageManager::Instance()->ClearMessageList();

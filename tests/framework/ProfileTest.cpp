@@ -18,8 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 using GameFramework::ProfileBase;
 using TestSupport::EnginePath;
-using TestSupport::U32;
 using TestSupport::TestProfile;
+using TestSupport::U32;
 using TestSupport::Utf8;
 
 uint32_t U32At(const std::string& bytes, size_t at) {
@@ -119,7 +119,8 @@ TEST_F(ProfileTest, ThreeLettersGiveSixteenCharactersAndTakenNamesAreNeverReused
     EXPECT_EQ(reopened->counter, 1u);
     EXPECT_EQ(Utf8(reopened->GetDisplayName()), "Abcdefghijklmnop");
     // A 14-letter stem has room for one digit: with all ten taken, the digits widen.
-    for (char digit = '0'; digit <= '9'; ++digit) dir_.Write("user/profiles/abcdefghijklmn_" + std::string(1, digit) + ".upf", "x");
+    for (char digit = '0'; digit <= '9'; ++digit)
+        dir_.Write("user/profiles/abcdefghijklmn_" + std::string(1, digit) + ".upf", "x");
     EXPECT_TRUE(IsNameWithDigits(Utf8(New(u"Abcdefghijklmn")->GetFileName()), "abcdefghijklmn_", 2));
     // A leftover folder without its file counts as taken as well.
     fs::create_directories(Profiles() / "abcdefghijklmnopq");
@@ -153,8 +154,8 @@ TEST_F(ProfileTest, SaveWritesTheFileTheLockAndTheBackupAndLoadReadsThemBack) {
     std::string blockD(32, '\0');
     blockD[0] = 0x11;
     blockD[31] = 0x22;
-    const std::string expected = U32(42) + name + U32(7) + U32(0xA0B0C0D0u) + "\x01" + blockD + "\x01" +
-                                 U32(profile->ComputeIntegrityCode());
+    const std::string expected =
+        U32(42) + name + U32(7) + U32(0xA0B0C0D0u) + "\x01" + blockD + "\x01" + U32(profile->ComputeIntegrityCode());
     EXPECT_EQ(file.substr(25), expected);
     EXPECT_NE(profile->ComputeIntegrityCode(), 0u);
 
@@ -331,7 +332,8 @@ TEST_F(ProfileTest, DeleteAndMoveAsideTakeFileFolderAndBackup) {
     auto deleted = Saved(u"Gail", 1);
     const std::string gail = Utf8(deleted->GetFileName()).substr(0, 16);
     deleted->DeleteFiles();
-    for (const fs::path& path : {Profiles() / gail, Profiles() / (gail + ".upf"), Copies() / gail, Copies() / (gail + ".upf")}) {
+    for (const fs::path& path :
+         {Profiles() / gail, Profiles() / (gail + ".upf"), Copies() / gail, Copies() / (gail + ".upf")}) {
         EXPECT_FALSE(fs::exists(path)) << path;
     }
 

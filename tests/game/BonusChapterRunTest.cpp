@@ -11,17 +11,17 @@
 #include <string>
 
 #include "engine/gui/GUITextLabel.h"
-#include "game/play/hud/CommentBox.h"
-#include "game/play/inventory/InventorySubscreenManager.h"
-#include "game/play/hud/MiniGameDescription.h"
 #include "game/play/PlayGameLogicMaker.h"
+#include "game/play/hud/CommentBox.h"
+#include "game/play/hud/MiniGameDescription.h"
+#include "game/play/inventory/InventorySubscreenManager.h"
 #include "game/shell/GameHandlerGameCredits.h"
 #include "game/shell/GameLogicMaker.h"
+#include "quest/Subscreen.h"
 #include "quest/minigames/MiniGameBase.h"
 #include "quest/minigames/MiniGameStateBase.h"
 #include "quest/minigames/MiniGamesManager.h"
 #include "quest/saves/ProfileGameState.h"
-#include "quest/Subscreen.h"
 #include "tests/game/FerryHouseSteps.h"
 #include "tests/game/SavedProfiles.h"
 
@@ -60,7 +60,8 @@ const Ostrel::InventoryItemRecord* Record(const GameRunWorld& run, const std::st
 void ClickSlot(GameRunWorld& run, const std::string& item) {
     TheGame::Inventory& inventory = *Hud(run).inventory;
     run.MoveTo(400.0f, 10.0f);
-    AwaitState(run, [&] { return inventory.openProgress == 1.0f; }, "the bar up");
+    AwaitState(
+        run, [&] { return inventory.openProgress == 1.0f; }, "the bar up");
     const CorvaneEngine::Vector2 slot = inventory.GetItemSlotCenter(item);
     run.ClickAt(slot.x, slot.y);
 }
@@ -70,11 +71,13 @@ void ClickSlot(GameRunWorld& run, const std::string& item) {
 void TakeByPopUp(GameRunWorld& run, const std::string& layer, const std::string& item) {
     TheGame::Inventory& inventory = *Hud(run).inventory;
     ClickPlaceLayer(run, layer);
-    AwaitState(run, [&] { return inventory.GetPopUp().IsOpen(); }, "the give-item pop-up");
+    AwaitState(
+        run, [&] { return inventory.GetPopUp().IsOpen(); }, "the give-item pop-up");
     run.Frames(40);
     ClickLayer(run, inventory.GetScene(), "give_item_pop_up/window/background/close_button");
-    AwaitState(run, [&] { return !inventory.GetPopUp().IsOpen() && Carries(run, item) && !inventory.arriving; },
-               "the item in the bar");
+    AwaitState(
+        run, [&] { return !inventory.GetPopUp().IsOpen() && Carries(run, item) && !inventory.arriving; },
+        "the item in the bar");
 }
 
 // A casual profile's bonus button starts the chapter in its start place.
@@ -84,7 +87,8 @@ void BonusButtonOpensTheDuskGate(GameRunWorld& run) {
     run.ClickMenuLayer("window_difficulty/controls/button_casual");
     run.Frames(20);
     run.ClickMenuLayer("window_main_menu/controls/button_bonus");
-    AwaitState(run, [&] { return InPlace(run, "moor_gate_dusk"); }, "the moor gate at dusk");
+    AwaitState(
+        run, [&] { return InPlace(run, "moor_gate_dusk"); }, "the moor gate at dusk");
     run.Frames(60);
     EXPECT_EQ(Hud(run).inventory->GetRecords().size(), 0u);
     EXPECT_EQ(Observed(run).MiniGame(), nullptr) << "the lantern's game runs before its close-up opens";
@@ -126,14 +130,16 @@ void TheTinderboxIsUsedUpInItsCloseUp(GameRunWorld& run) {
     run.Frames(60);
     ClickSlot(run, "tinderbox");
     Ostrel::Subscreen& closeUp = *Observed(run).CloseUp("iss_tinderbox");
-    AwaitState(run, [&] { return closeUp.IsOpened() && PlaceVariable(run, "_tinderbox_open") == "1"; },
-               "the tinderbox's close-up");
+    AwaitState(
+        run, [&] { return closeUp.IsOpened() && PlaceVariable(run, "_tinderbox_open") == "1"; },
+        "the tinderbox's close-up");
     run.MoveTo(683.0f, 500.0f);
     run.Frames(60);
     EXPECT_EQ(run.ScreenProblem("bonus_tinderbox_683x384.png"), "");
 
     ClickLayer(run, *closeUp.GetScene(), "flint");
-    AwaitState(run, [&] { return !closeUp.IsOpened() && !Carries(run, "tinderbox"); }, "the tinderbox used up");
+    AwaitState(
+        run, [&] { return !closeUp.IsOpened() && !Carries(run, "tinderbox"); }, "the tinderbox used up");
     EXPECT_EQ(PlaceVariable(run, "_tinderbox_struck"), "1");
     EXPECT_EQ(PlaceVariable(run, "_interactive_complete_tinderbox"), "");
     run.Frames(60);
@@ -146,11 +152,13 @@ void TheTinderboxIsUsedUpInItsCloseUp(GameRunWorld& run) {
 void TheLanternIsSkippedAndTheChapterEnds(GameRunWorld& run) {
     TheGame::UI& ui = *Hud(run).ui;
     ClickPlaceLayer(run, "lantern_post");
-    AwaitState(run, [&] { return Observed(run).MiniGame() != nullptr; }, "the lantern's game");
+    AwaitState(
+        run, [&] { return Observed(run).MiniGame() != nullptr; }, "the lantern's game");
     Ostrel::MiniGameBase& game = *Observed(run).MiniGame();
     EXPECT_EQ(game.GetName(), "light_lantern");
     EXPECT_TRUE(game.IsSkipOffered());
-    AwaitState(run, [&] { return ui.GetDescription().GetSlide() == 0.0f; }, "the description in");
+    AwaitState(
+        run, [&] { return ui.GetDescription().GetSlide() == 0.0f; }, "the description in");
     run.Frames(30);
     EXPECT_EQ(ui.GetDescription().GetText()->GetText(), u"Light the lantern on the post to call the ferry.");
     EXPECT_EQ(run.ScreenProblem("bonus_lantern_game_683x384.png"), "");
@@ -161,8 +169,9 @@ void TheLanternIsSkippedAndTheChapterEnds(GameRunWorld& run) {
                PlaceLayerWindow(run, "lantern_close_up/flame").GetAlpha() > 0.99f;
     };
     AwaitState(run, flameBurnsInThePlace, "the flame shown before the chapter ends");
-    AwaitState(run, [&] { return run.Variable(TheGame::GameHandlerGameCredits::kOpenVariable) == "final"; },
-               "the final credits");
+    AwaitState(
+        run, [&] { return run.Variable(TheGame::GameHandlerGameCredits::kOpenVariable) == "final"; },
+        "the final credits");
     EXPECT_EQ(*run.Game().GetCurrentGameLogicSlot(), nullptr);
     run.Frames(120);
     EXPECT_EQ(run.ScreenProblem("bonus_final_credits_683x384.png"), "");

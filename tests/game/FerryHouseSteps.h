@@ -19,29 +19,29 @@
 #include "engine/gui/GUICheckBox.h"
 #include "engine/gui/GUITextLabel.h"
 #include "engine/gui/GUIWindow.h"
+#include "game/play/GameLogic.h"
 #include "game/play/hud/CommentBox.h"
 #include "game/play/hud/Dialog.h"
 #include "game/play/hud/DiaryHUD.h"
-#include "game/play/GameLogic.h"
-#include "game/play/inventory/GiveItemPopUpWindow.h"
 #include "game/play/hud/HUDManager.h"
 #include "game/play/hud/HintRunes.h"
-#include "game/play/inventory/Inventory.h"
 #include "game/play/hud/MapHUD.h"
 #include "game/play/hud/UI.h"
+#include "game/play/inventory/GiveItemPopUpWindow.h"
+#include "game/play/inventory/Inventory.h"
 #include "game/shell/GUIGameUI.h"
 #include "game/shell/GameMainMenu.h"
 #include "game/shell/Profile.h"
 #include "game/shell/ProfileManager.h"
 #include "game/shell/PuzzlePieceCollector.h"
 #include "game/shell/ScoreState.h"
-#include "quest/saves/Achievement.h"
-#include "quest/saves/AchievementManager.h"
-#include "quest/hints/HintSystem.h"
-#include "quest/saves/ProfileGameState.h"
 #include "quest/QuestGraph.h"
 #include "quest/QuestItem.h"
+#include "quest/hints/HintSystem.h"
 #include "quest/inventory/InventoryBase.h"
+#include "quest/saves/Achievement.h"
+#include "quest/saves/AchievementManager.h"
+#include "quest/saves/ProfileGameState.h"
 #include "scene/SceneLayer.h"
 #include "scene/SceneLayerContainer.h"
 #include "scene/ScenePlayer.h"
@@ -107,7 +107,8 @@ inline void NewGameThenLeaveTheMoorGateFinished(GameRunWorld& run) {
     run.ClickMenuLayer("window_difficulty/controls/button_casual");
     run.Frames(20);
     run.ClickMenuLayer("window_main_menu/controls/button_new_game");
-    AwaitState(run, [&] { return InPlace(run, "moor_gate"); }, "the moor gate");
+    AwaitState(
+        run, [&] { return InPlace(run, "moor_gate"); }, "the moor gate");
     run.Frames(30);
     SceneTools::SceneVariableManager& variables = *Place(run)->GetVariables();
     variables.SetVariable("_hidden_completed-moor_gate", "1");
@@ -118,18 +119,21 @@ inline void NewGameThenLeaveTheMoorGateFinished(GameRunWorld& run) {
     auto& profile = *static_cast<TheGame::Profile*>(run.Game().GetProfileManager()->GetCurrentProfile());
     profile.GetMainGameState().GetHintSystem()->OnItemCollected("key");
     variables.SetVariable("_go_to_place", "ferry_house");
-    AwaitState(run, [&] { return InPlace(run, "ferry_house"); }, "the ferry house");
+    AwaitState(
+        run, [&] { return InPlace(run, "ferry_house"); }, "the ferry house");
 }
 
 // The key arrives through the give-item pop-up; its button closes it and the key flies to
 // the bar. The pointer and the menu's mist differ between routes, hence the picture's name.
 inline void TheKeyComesByPopUp(GameRunWorld& run, const std::string& golden = "ferry_house_key_pop_up_683x384.png") {
     TheGame::Inventory& inventory = *Hud(run).inventory;
-    AwaitState(run, [&] { return inventory.GetPopUp().IsOpen(); }, "the give-item pop-up");
+    AwaitState(
+        run, [&] { return inventory.GetPopUp().IsOpen(); }, "the give-item pop-up");
     run.Frames(40);
     EXPECT_EQ(run.ScreenProblem(golden), "");
     ClickLayer(run, inventory.GetScene(), "give_item_pop_up/window/background/close_button");
-    AwaitState(run, [&] { return !inventory.GetPopUp().IsOpen() && Carries(run, "key"); }, "the key in the bar");
+    AwaitState(
+        run, [&] { return !inventory.GetPopUp().IsOpen() && Carries(run, "key"); }, "the key in the bar");
     run.Frames(120);
 }
 
@@ -137,15 +141,18 @@ inline void TheKeyComesByPopUp(GameRunWorld& run, const std::string& golden = "f
 inline void TheFerrymanGreets(GameRunWorld& run) {
     TheGame::Dialog& dialog = *Hud(run).dialog;
     ClickPlaceLayer(run, "ferryman");
-    AwaitState(run, [&] { return dialog.IsActive() && dialog.GetState() == TheGame::Dialog::kShown; }, "the greeting");
+    AwaitState(
+        run, [&] { return dialog.IsActive() && dialog.GetState() == TheGame::Dialog::kShown; }, "the greeting");
     EXPECT_EQ(dialog.GetName(), "ferryman_greeting");
     EXPECT_EQ(dialog.GetPhraseIndex(), 0);
     EXPECT_EQ(run.ScreenProblem("ferry_house_greeting_683x384.png"), "");
     run.ClickAt(683.0f, 700.0f);
-    AwaitState(run, [&] { return dialog.GetPhraseIndex() == 1 && dialog.GetState() == TheGame::Dialog::kShown; },
-               "the second phrase");
+    AwaitState(
+        run, [&] { return dialog.GetPhraseIndex() == 1 && dialog.GetState() == TheGame::Dialog::kShown; },
+        "the second phrase");
     run.ClickAt(683.0f, 700.0f);
-    AwaitState(run, [&] { return !dialog.IsActive(); }, "the end of the greeting");
+    AwaitState(
+        run, [&] { return !dialog.IsActive(); }, "the end of the greeting");
 }
 
 // The hint button: with the greeting over, the hint leads to the chest, ringing it and the
@@ -155,7 +162,8 @@ inline void AHintRingsTheChestAndTheKey(GameRunWorld& run) {
     ASSERT_TRUE(ui.GetHintRunes().empty());
     // The panel slid out for the greeting comes back.
     const CorvaneEngine::GUIWindow& button = *ui.GetScene()->GetLayer(TheGame::UI::kHintButton)->GetWindow();
-    AwaitState(run, [&] { return Middle(button).x < kGameWidth && Middle(button).y > 0.0f; }, "the hint button");
+    AwaitState(
+        run, [&] { return Middle(button).x < kGameWidth && Middle(button).y > 0.0f; }, "the hint button");
     run.Frames(30);
     ClickLayer(run, *ui.GetScene(), TheGame::UI::kHintButton);
     ASSERT_EQ(ui.GetHintRunes().size(), 2u);
@@ -164,8 +172,9 @@ inline void AHintRingsTheChestAndTheKey(GameRunWorld& run) {
     EXPECT_NEAR(ui.GetHintRunes()[0]->GetCentre().x, chest.x, 1.0f);
     EXPECT_NEAR(ui.GetHintRunes()[0]->GetCentre().y, chest.y, 1.0f);
     EXPECT_NEAR(ui.GetHintRunes()[1]->GetCentre().x, slot.x, 1.0f);
-    AwaitState(run, [&] { return ui.GetHintRunes()[0]->GetCurrentRadius() == ui.GetHintRunes()[0]->GetTargetRadius(); },
-               "the runes closed in");
+    AwaitState(
+        run, [&] { return ui.GetHintRunes()[0]->GetCurrentRadius() == ui.GetHintRunes()[0]->GetTargetRadius(); },
+        "the runes closed in");
     EXPECT_EQ(run.ScreenProblem("ferry_house_hint_683x384.png"), "");
 }
 
@@ -177,7 +186,8 @@ inline void TheKeyOpensTheChest(GameRunWorld& run) {
     // The bar comes up for the pointer at the screen's lower edge and stays up while the
     // pointer is over it.
     run.MoveTo(400.0f, 10.0f);
-    AwaitState(run, [&] { return inventory.openProgress == 1.0f; }, "the bar up");
+    AwaitState(
+        run, [&] { return inventory.openProgress == 1.0f; }, "the bar up");
     const CorvaneEngine::Vector2 slot = inventory.GetItemSlotCenter("key");
     run.ClickAt(slot.x, slot.y);
     ASSERT_NE(inventory.GetHeldSlot(), nullptr) << "the key was not taken up at " << slot.x << "," << slot.y;
@@ -185,12 +195,13 @@ inline void TheKeyOpensTheChest(GameRunWorld& run) {
     run.MoveTo(chest.x, chest.y);
     run.Frames(20);
     run.ClickAt(chest.x, chest.y);
-    AwaitState(run, [&] { return !Carries(run, "key") && inventory.GetHeldSlot() == nullptr; }, "the key used up");
+    AwaitState(
+        run, [&] { return !Carries(run, "key") && inventory.GetHeldSlot() == nullptr; }, "the key used up");
     run.Frames(20);
     EXPECT_EQ(PlaceLayerWindow(run, "chest_open").GetAlpha(), 1.0f);
     EXPECT_EQ(hud.ui->GetCommentBox().GetLabel()->GetText(), u"The chest is open at last.");
-    const auto* points =
-        dynamic_cast<const CorvaneEngine::GUITextLabel*>(hud.ui->GetScene()->GetLayer("bonus_container/bonus_0/points")->GetWindow());
+    const auto* points = dynamic_cast<const CorvaneEngine::GUITextLabel*>(
+        hud.ui->GetScene()->GetLayer("bonus_container/bonus_0/points")->GetWindow());
     ASSERT_NE(points, nullptr);
     EXPECT_EQ(points->GetText(), u"+250");
     EXPECT_EQ(PlaceVariable(run, "TOTAL_SCORE"), "250");
@@ -207,7 +218,8 @@ inline bool InScene(const GameRunWorld& run, const std::string& name) {
 inline void TheShelfGivesTheCoinAndThePiece(GameRunWorld& run) {
     TheGame::HUDManager& hud = Hud(run);
     ClickPlaceLayer(run, "shelf");
-    AwaitState(run, [&] { return InScene(run, "ferry_shelf"); }, "the shelf's close-up");
+    AwaitState(
+        run, [&] { return InScene(run, "ferry_shelf"); }, "the shelf's close-up");
     EXPECT_EQ(PlaceVariable(run, "_ferry_shelf_open"), "1");
     run.Frames(30);
     EXPECT_EQ(run.ScreenProblem("ferry_shelf_open_683x384.png"), "");
@@ -215,20 +227,24 @@ inline void TheShelfGivesTheCoinAndThePiece(GameRunWorld& run) {
     // The coin is handed over by the pop-up, whose button sends it to the bar.
     TheGame::Inventory& inventory = *hud.inventory;
     ClickPlaceLayer(run, "coin");
-    AwaitState(run, [&] { return inventory.GetPopUp().IsOpen(); }, "the coin's pop-up");
+    AwaitState(
+        run, [&] { return inventory.GetPopUp().IsOpen(); }, "the coin's pop-up");
     run.Frames(40);
     ClickLayer(run, inventory.GetScene(), "give_item_pop_up/window/background/close_button");
-    AwaitState(run, [&] { return !inventory.GetPopUp().IsOpen() && Carries(run, "coin"); }, "the coin in the bar");
+    AwaitState(
+        run, [&] { return !inventory.GetPopUp().IsOpen() && Carries(run, "coin"); }, "the coin in the bar");
     run.Frames(120);
     ClickPlaceLayer(run, "piece_01");
-    AwaitState(run, [&] { return PlaceVariable(run, "_collection_new_piece_found") == "1"; }, "the piece's flight");
+    AwaitState(
+        run, [&] { return PlaceVariable(run, "_collection_new_piece_found") == "1"; }, "the piece's flight");
     EXPECT_EQ(hud.pieces->GetCollected(), std::set<uint32_t>{0u});
     EXPECT_EQ(PlaceVariable(run, "_collect_collection_piece_index"), "");
     run.Frames(30);
     EXPECT_EQ(run.ScreenProblem("ferry_shelf_emptied_683x384.png"), "");
 
     ClickPlaceLayer(run, "close_button");
-    AwaitState(run, [&] { return InScene(run, "ferry_house"); }, "the shelf closed");
+    AwaitState(
+        run, [&] { return InScene(run, "ferry_house"); }, "the shelf closed");
     EXPECT_EQ(PlaceVariable(run, "_ferry_shelf_open"), "");
     run.Frames(30);
 }
@@ -249,8 +265,8 @@ inline void TheDiaryOpensAndCloses(GameRunWorld& run) {
     const Book books[] = {
         {"left_part_parent/diary_ui_parent/book_selection", [&] { return hud.diary->IsOpened(); },
          hud.diary->GetScene(), "book/close_button", "ferry_house_diary_683x384.png"},
-        {"left_part_parent/map_ui_parent/map_button", [&] { return hud.map->IsOpened(); },
-         hud.map->GetScene(), "root_container/close_button", "ferry_house_map_683x384.png"},
+        {"left_part_parent/map_ui_parent/map_button", [&] { return hud.map->IsOpened(); }, hud.map->GetScene(),
+         "root_container/close_button", "ferry_house_map_683x384.png"},
     };
     // The bar covers both buttons when up. A new game keeps it locked up: its lock box
     // frees it.
@@ -262,13 +278,15 @@ inline void TheDiaryOpensAndCloses(GameRunWorld& run) {
         // The bar slides away once the pointer has left it for a while, and the pointer then
         // reaches the buttons without raising it again.
         run.MoveTo(683.0f, 400.0f);
-        AwaitState(run, [&] { return inventory.openProgress == 0.0f; }, "the bar down");
+        AwaitState(
+            run, [&] { return inventory.openProgress == 0.0f; }, "the bar down");
         ClickLayer(run, panel, book.button);
         AwaitState(run, book.opened, "the book open");
         run.Frames(60);
         EXPECT_EQ(run.ScreenProblem(book.golden), "");
         ClickLayer(run, *book.scene, book.closeButton);
-        AwaitState(run, [&] { return !book.opened(); }, "the book closed");
+        AwaitState(
+            run, [&] { return !book.opened(); }, "the book closed");
         run.Frames(60);
     }
     EXPECT_TRUE(InPlace(run, "ferry_house"));
@@ -279,14 +297,19 @@ inline void TheDiaryOpensAndCloses(GameRunWorld& run) {
 inline void EscapeThenMainMenuThenQuit(GameRunWorld& run,
                                        const std::string& menuGolden = "ferry_house_back_in_menu_683x384.png") {
     run.PressKey(SDL_SCANCODE_ESCAPE);
-    AwaitState(run, [&] { return run.Variable("_engine_game_logic_state") == "pause"; }, "the pause");
+    AwaitState(
+        run, [&] { return run.Variable("_engine_game_logic_state") == "pause"; }, "the pause");
     run.Frames(30);
     EXPECT_EQ(run.ScreenProblem("ferry_house_pause_683x384.png"), "");
 
     run.ClickInterfaceLayer("window_pause/button_main_menu");
-    AwaitState(run, [&] { return *run.Game().GetCurrentGameLogicSlot() == nullptr && run.Game().GetMainMenu()->GetScene() != nullptr &&
-                                 run.Variable("_engine_is_main_menu").empty(); },
-               "the main menu");
+    AwaitState(
+        run,
+        [&] {
+            return *run.Game().GetCurrentGameLogicSlot() == nullptr &&
+                   run.Game().GetMainMenu()->GetScene() != nullptr && run.Variable("_engine_is_main_menu").empty();
+        },
+        "the main menu");
     EXPECT_EQ(*run.Game().GetHUDSlot(), nullptr);
     run.Frames(60);
     EXPECT_EQ(run.ScreenProblem(menuGolden), "");

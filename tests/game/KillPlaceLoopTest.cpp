@@ -219,7 +219,8 @@ TEST_F(KillPlaceLoopTest, EveryStartAfterAKillFindsThePlacesAsTheLastOrThePrevio
             // The first save runs to its end: its length spreads the kills, somewhat past it.
             const auto begin = std::chrono::steady_clock::now();
             EXPECT_TRUE(SaveOnce(driver, started, place, std::nullopt));
-            const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin);
+            const auto took =
+                std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin);
             delay.emplace(0, took.count() * 5 / 4);
         }
         for (int kill = 0; kill < kKillsPerStart && !HasFailure(); ++kill, ++killed) {

@@ -18,19 +18,19 @@ extern "C" {
 #include "engine/core/MessageManager.h"
 #include "engine/gui/GUIWindow.h"
 #include "game/play/GameLogic.h"
-#include "game/play/inventory/GiveItemPopUpWindow.h"
-#include "game/play/hud/HUDManager.h"
-#include "game/play/inventory/Inventory.h"
-#include "quest/inventory/InventoryBase.h"
 #include "game/play/PlayGameLogicMaker.h"
+#include "game/play/hud/HUDManager.h"
+#include "game/play/inventory/GiveItemPopUpWindow.h"
+#include "game/play/inventory/Inventory.h"
 #include "game/shell/Game.h"
 #include "game/shell/GameLoader.h"
 #include "game/shell/GameLogicMaker.h"
 #include "game/shell/GameMainMenu.h"
 #include "particles/CEmberRandom.h"
-#include "platform/window/EventInjector.h"
 #include "platform/system/ManualClock.h"
 #include "platform/system/Utf8.h"
+#include "platform/window/EventInjector.h"
+#include "quest/inventory/InventoryBase.h"
 #include "scene/SceneLayer.h"
 #include "scene/ScenePlayer.h"
 #include "scene/SceneScriptManager.h"
@@ -71,7 +71,8 @@ public:
           // No sound device: the engine runs silently and without audio threads, so that the
           // savers forked from it hold no lock another thread took.
           audioDriver_("SDL_AUDIODRIVER", "none") {
-        for (const fs::path& folder : {folders.RuntimeFolder(), folders.Home(), folders.FatalErrors(), folders.UserFolder()}) {
+        for (const fs::path& folder :
+             {folders.RuntimeFolder(), folders.Home(), folders.FatalErrors(), folders.UserFolder()}) {
             fs::create_directories(folder);
         }
         CorvaneEngine::MessageManager::SetFatalErrorFolder(TestSupport::EnginePath(folders.FatalErrors()));
@@ -132,8 +133,8 @@ private:
         const fs::path registry = folders_.ConfigHome() / "Brantwell Games";
         fs::create_directories(registry);
         std::ofstream(registry / "Quillmoor 5 CE.registry", std::ios::trunc)
-            << "SOFTWARE\\Brantwell Games\\Quillmoor 5 CE\\InstallPath=" << (fs::path(CORVANE_BINARY_DIR) / "install").string()
-            << "\n";
+            << "SOFTWARE\\Brantwell Games\\Quillmoor 5 CE\\InstallPath="
+            << (fs::path(CORVANE_BINARY_DIR) / "install").string() << "\n";
         const fs::path ini = folders_.UserFolder() / "Quillmoor 5 CE.ini";
         if (!fs::exists(ini)) std::ofstream(ini) << "v_fullscreen 0\r\n";
     }
@@ -231,7 +232,8 @@ private:
     // The loaded place, or null while none is loaded.
     TheGame::GameLogic* Place() const {
         auto* place = dynamic_cast<TheGame::GameLogic*>(*game_->GetCurrentGameLogicSlot());
-        return place != nullptr && place->IsLoaded() && Variable("_engine_game_logic_state") == "game" ? place : nullptr;
+        return place != nullptr && place->IsLoaded() && Variable("_engine_game_logic_state") == "game" ? place
+                                                                                                       : nullptr;
     }
 
     TheGame::HUDManager& Hud() const { return *static_cast<TheGame::HUDManager*>(*game_->GetHUDSlot()); }
@@ -282,7 +284,8 @@ private:
         TheGame::Inventory& inventory = *Hud().inventory;
         if (!FramesUntil([&] { return inventory.GetPopUp().IsOpen(); }, kPopUpFrames)) return false;
         Frames(40);
-        SceneTools::SceneLayer* close = inventory.GetScene().GetLayer("give_item_pop_up/window/background/close_button");
+        SceneTools::SceneLayer* close =
+            inventory.GetScene().GetLayer("give_item_pop_up/window/background/close_button");
         if (close == nullptr) Stop("the pop-up has no close button");
         ClickAt(Middle(*close->GetWindow()));
         if (!FramesUntil([&] { return !inventory.GetPopUp().IsOpen() && inventory.FindItem("key") != nullptr; },
@@ -302,7 +305,8 @@ private:
         MoveTo(chest.x, chest.y);
         Frames(20);
         ClickAt(chest);
-        if (!FramesUntil([&] { return inventory.FindItem("key") == nullptr; }, kPopUpFrames)) Stop("the chest stayed shut");
+        if (!FramesUntil([&] { return inventory.FindItem("key") == nullptr; }, kPopUpFrames))
+            Stop("the chest stayed shut");
         TestSupport::Report(reportFd_, kChestOpened);
         for (;;) {
             for (const char* layer : {"ferryman", "boat", "shelf", "close_button"}) {

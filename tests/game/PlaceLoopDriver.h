@@ -34,10 +34,10 @@ struct RunFolders {
 
 // What a place's save holds of the driver's stamps, as read back from disk.
 struct SavedStamps {
-    uint32_t generation = 0;                   // the shared variable; 0 before any
+    uint32_t generation = 0;  // the shared variable; 0 before any
     bool carriesCoin = false;
-    uint32_t foundItems = 0;                   // the first this many of kListItems are found
-    std::optional<uint32_t> moorGateStorage;   // the places' script storage
+    uint32_t foundItems = 0;                  // the first this many of kListItems are found
+    std::optional<uint32_t> moorGateStorage;  // the places' script storage
     std::optional<uint32_t> ferryHouseStorage;
 
     bool operator==(const SavedStamps& other) const;
@@ -53,9 +53,9 @@ SavedStamps ExpectedSave(const SavedStamps& start, const std::string& place, boo
 inline constexpr uint32_t kStop = 0;
 
 // Reports of the driver, in order: the generation the started game holds, its place (0
-// moor_gate, 1 ferry_house) and whether the place has scripts (1) or not (0). Its first command is the count of found items of moor_gate's
-// first list on disk; then for every generation command: the pid of the forked saver, and
-// once the saver has ended, its wait status.
+// moor_gate, 1 ferry_house) and whether the place has scripts (1) or not (0). Its first command is the count of found
+// items of moor_gate's first list on disk; then for every generation command: the pid of the forked saver, and once the
+// saver has ended, its wait status.
 inline constexpr uint32_t kMoorGate = 0, kFerryHouse = 1;
 
 // Starts the game in the folders (a new profile "Pia" and "New game" the first time,

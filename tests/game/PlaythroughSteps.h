@@ -14,10 +14,10 @@
 #include "engine/gui/GUITextLabel.h"
 #include "engine/gui/GUIWindow.h"
 #include "game/play/GameLogic.h"
-#include "game/play/hud/HUDManager.h"
-#include "game/play/cardpairs/HoCardPairsGameplay.h"
-#include "game/play/hud/UI.h"
 #include "game/play/PlayGameLogicMaker.h"
+#include "game/play/cardpairs/HoCardPairsGameplay.h"
+#include "game/play/hud/HUDManager.h"
+#include "game/play/hud/UI.h"
 #include "game/shell/GameHandlerLogos.h"
 #include "game/shell/GameLogicMaker.h"
 #include "game/shell/GameMainMenu.h"
@@ -25,8 +25,8 @@
 #include "scene/SceneLayer.h"
 #include "scene/ScenePlayer.h"
 #include "scene/SceneVariableManager.h"
-#include "tools/Sprite2D.h"
 #include "tests/game/GameRunWorld.h"
+#include "tools/Sprite2D.h"
 
 namespace Playthrough {
 
@@ -197,8 +197,9 @@ public:
 
         for (int pair = 0; pair < kMostPairs && place.CardPairs() != nullptr; ++pair) {
             ASSERT_NO_FATAL_FAILURE(MatchAPair(*place.CardPairs()));
-            run.FramesUntil([&] { return place.CardPairs() == nullptr || place.CardPairs()->GetState() == Gameplay::kInput; },
-                            kFindFrames);
+            run.FramesUntil(
+                [&] { return place.CardPairs() == nullptr || place.CardPairs()->GetState() == Gameplay::kInput; },
+                kFindFrames);
         }
         ASSERT_TRUE(run.FramesUntil([&] { return PlaceVariable("_hidden_completed-moor_gate") == "1"; }, kFindFrames));
         EXPECT_EQ(place.List(1).GetUnfinishedGroupCount(), 0);

@@ -79,16 +79,19 @@ TEST(Quillmoor, OpensItsWindowRunsFramesAndEndsWithExitCodeOneWhenClosed) {
     // One folder per distributor; the install folder's data names the one in use.
     const std::filesystem::path titleFolder = home.Path() / "data" / "Brantwell Games" / "Quillmoor 5 CE";
     std::vector<std::filesystem::path> distributorFolders;
-    for (const auto& entry : std::filesystem::directory_iterator(titleFolder)) distributorFolders.push_back(entry.path());
+    for (const auto& entry : std::filesystem::directory_iterator(titleFolder))
+        distributorFolders.push_back(entry.path());
     ASSERT_EQ(distributorFolders.size(), 1u);
     const std::filesystem::path userFolder = distributorFolders.front();
     const std::string log = TestSupport::ReadFileBytes(userFolder / "Quillmoor 5 CE.html");
     EXPECT_TRUE(TestSupport::AppearInOrder(
-        log, {"Quillmoor 5 CE Log: ", "Initialization of File Manager...", "Window creation:",
-              "Initialization of Direct3D subsystem...", "Initialization of DirectInput devices...", "Exiting...",
-              "DirectInput devices destroying:", "Direct3D Subsystem destroying:", "Window destroying:", "Quillmoor 5 CE Log end: "}))
+        log, {"Quillmoor 5 CE Log: ", "Initialization of File Manager...",
+              "Window creation:", "Initialization of Direct3D subsystem...", "Initialization of DirectInput devices...",
+              "Exiting...", "DirectInput devices destroying:", "Direct3D Subsystem destroying:", "Window destroying:",
+              "Quillmoor 5 CE Log end: "}))
         << log;
-    EXPECT_NE(TestSupport::ReadFileBytes(userFolder / "Quillmoor 5 CE.ini").find("v_fullscreen 1\r\n"), std::string::npos);
+    EXPECT_NE(TestSupport::ReadFileBytes(userFolder / "Quillmoor 5 CE.ini").find("v_fullscreen 1\r\n"),
+              std::string::npos);
 }
 
 TEST(Quillmoor, RunsItsFirstFrameAndEndsWhenTheIniFileHoldsExit) {
@@ -117,8 +120,8 @@ TEST(Quillmoor, RunsItsFirstFrameAndEndsWhenTheIniFileHoldsExit) {
     EXPECT_TRUE(TestSupport::AppearInOrder(
         log, {"Quillmoor 5 CE Log: ", "Initialization of File Manager...", "...Pack file ", "pack0.pak found...",
               "......It contains ", "Window creation:", "...Registering the window class...",
-              "Initialization of Direct3D subsystem...", "...Creating device...", "Capabilities:",
-              "Initialization of DirectInput devices...", "...Keyboard:", "...Mouse:", "Exiting...",
+              "Initialization of Direct3D subsystem...", "...Creating device...",
+              "Capabilities:", "Initialization of DirectInput devices...", "...Keyboard:", "...Mouse:", "Exiting...",
               "DirectInput devices destroying:", "Direct3D Subsystem destroying:", "Window destroying:",
               "Quillmoor 5 CE Log end: "}))
         << log;

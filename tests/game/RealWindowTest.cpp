@@ -63,7 +63,8 @@ std::optional<std::string> RunTool(const std::string& display, std::vector<std::
     close(output[1]);
     std::string text;
     char buffer[256];
-    for (ssize_t got; (got = read(output[0], buffer, sizeof(buffer))) > 0;) text.append(buffer, static_cast<size_t>(got));
+    for (ssize_t got; (got = read(output[0], buffer, sizeof(buffer))) > 0;)
+        text.append(buffer, static_cast<size_t>(got));
     close(output[0]);
     if (!started) return std::nullopt;
     int status = 0;
@@ -84,7 +85,8 @@ bool PollUntil(const std::function<bool()>& check, int seconds) {
 
 TestSupport::Picture Crop(const TestSupport::Picture& picture, const Area& area) {
     TestSupport::Picture part;
-    if (area.x + area.width > static_cast<int>(picture.width) || area.y + area.height > static_cast<int>(picture.height)) {
+    if (area.x + area.width > static_cast<int>(picture.width) ||
+        area.y + area.height > static_cast<int>(picture.height)) {
         return part;
     }
     part.width = static_cast<uint32_t>(area.width);
@@ -162,7 +164,8 @@ public:
     bool FindWindow() {
         return PollUntil(
             [&] {
-                const auto found = RunTool(display_, {"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid_)});
+                const auto found =
+                    RunTool(display_, {"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid_)});
                 std::istringstream ids(found.value_or(""));
                 for (std::string id; std::getline(ids, id);) {
                     window_ = id;
@@ -209,7 +212,8 @@ public:
     TestSupport::Picture Screen() const {
         TestSupport::Picture picture;
         const fs::path file = home_.Path() / "screen.png";
-        if (RunTool(display_, {"import", "-window", "root", "png32:" + file.string()})) TestSupport::LoadPng(file, picture);
+        if (RunTool(display_, {"import", "-window", "root", "png32:" + file.string()}))
+            TestSupport::LoadPng(file, picture);
         return picture;
     }
     // The problem of the window's part against the reviewed picture; empty when they match.
@@ -344,8 +348,8 @@ TEST(RealWindow, APlayerMakesAProfileAndFindsTheFirstListThenEscapeAndCloseEndWi
               "");
 
     // Casual, then a new game: the loading screen, then the moor gate with its first list.
-    ASSERT_EQ(run.ClickUntil(kDifficulty.x, kDifficulty.y, kMainMenu, "real_window_main_menu.png",
-                             kDifficultyQuestion, "real_window_difficulty.png"),
+    ASSERT_EQ(run.ClickUntil(kDifficulty.x, kDifficulty.y, kMainMenu, "real_window_main_menu.png", kDifficultyQuestion,
+                             "real_window_difficulty.png"),
               "");
     ASSERT_EQ(run.ClickUntil(kCasual.x, kCasual.y, kDifficultyQuestion, "real_window_difficulty.png", kMainMenu,
                              "real_window_main_menu.png"),
@@ -355,7 +359,8 @@ TEST(RealWindow, APlayerMakesAProfileAndFindsTheFirstListThenEscapeAndCloseEndWi
               "");
 
     // The four objects found; the list closes and the card table's list comes up.
-    for (const Point& object : kFirstList) EXPECT_TRUE(run.FindAt(object.x, object.y, kList)) << object.x << ", " << object.y;
+    for (const Point& object : kFirstList)
+        EXPECT_TRUE(run.FindAt(object.x, object.y, kList)) << object.x << ", " << object.y;
     EXPECT_EQ(run.WaitForArea(kPlaceLowerRight, "real_window_moor_gate_first_list_found.png"), "");
 
     // ESCAPE pauses the place; closing the window ends the program as the player's close.

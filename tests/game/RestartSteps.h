@@ -28,7 +28,8 @@ inline constexpr const char* kFirstList[] = {"lantern", "quill", "bell", "horses
 // The player walks from the finished moor gate to the ferry house.
 inline void WalkToTheFerryHouse(GameRunWorld& run) {
     ClickPlaceLayer(run, "to_ferry_house");
-    AwaitState(run, [&] { return InPlace(run, "ferry_house"); }, "the ferry house");
+    AwaitState(
+        run, [&] { return InPlace(run, "ferry_house"); }, "the ferry house");
 }
 
 // What the game left on disk, read as the next start reads it: one undamaged profile whose
@@ -74,7 +75,8 @@ inline void ExpectTheMenuOfTheSavedGame(GameRunWorld& run) {
 // is handed over again, the coin is in the bar.
 inline void ContinueInTheFerryHouse(GameRunWorld& run) {
     run.ClickMenuLayer("window_main_menu/controls/button_continue");
-    AwaitState(run, [&] { return InPlace(run, "ferry_house"); }, "the ferry house");
+    AwaitState(
+        run, [&] { return InPlace(run, "ferry_house"); }, "the ferry house");
     run.Frames(120);
     EXPECT_FALSE(Hud(run).inventory->GetPopUp().IsOpen());
     EXPECT_TRUE(Carries(run, "coin"));
@@ -90,13 +92,16 @@ inline void TheMapLeadsToTheClearedMoorGate(GameRunWorld& run) {
     TheGame::Inventory& inventory = *hud.inventory;
     // The bar, when up, covers the map's button: the pointer leaves it until it slides away.
     run.MoveTo(683.0f, 400.0f);
-    AwaitState(run, [&] { return inventory.openProgress == 0.0f; }, "the bar down");
+    AwaitState(
+        run, [&] { return inventory.openProgress == 0.0f; }, "the bar down");
     ClickLayer(run, *hud.ui->GetScene(), "left_part_parent/map_ui_parent/map_button");
-    AwaitState(run, [&] { return hud.map->IsOpened(); }, "the map open");
+    AwaitState(
+        run, [&] { return hud.map->IsOpened(); }, "the map open");
     run.Frames(60);
     EXPECT_EQ(run.ScreenProblem("restart_map_683x384.png"), "");
     ClickLayer(run, *hud.map->GetScene(), "root_container/moor_gate/slot/opened_picture");
-    AwaitState(run, [&] { return InPlace(run, "moor_gate"); }, "the moor gate");
+    AwaitState(
+        run, [&] { return InPlace(run, "moor_gate"); }, "the moor gate");
     EXPECT_FALSE(hud.map->IsOpened());
     run.Frames(120);
     SceneTools::ScenePlayer& gate = *Place(run)->GetMainPlayer();
@@ -112,8 +117,9 @@ inline void TheMapLeadsToTheClearedMoorGate(GameRunWorld& run) {
 // closing title; the story counts as done.
 inline void TheFerryEndsTheGame(GameRunWorld& run) {
     ClickPlaceLayer(run, "ferry");
-    AwaitState(run, [&] { return run.Variable(TheGame::GameHandlerGameCredits::kOpenVariable) == "final"; },
-               "the final credits");
+    AwaitState(
+        run, [&] { return run.Variable(TheGame::GameHandlerGameCredits::kOpenVariable) == "final"; },
+        "the final credits");
     EXPECT_EQ(*run.Game().GetCurrentGameLogicSlot(), nullptr);
     auto& credits = run.FindHandler<TheGame::GameHandlerGameCredits>();
     const std::u16string closing = run.Game().GetTextTool()->GetText("credits/block_end/title");

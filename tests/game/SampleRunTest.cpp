@@ -74,8 +74,8 @@ TEST(SampleRun, LogosThenTheWelcomeWindowMakeAFirstProfileWhoseChoicesAreOnDisk)
     const fs::path folder = fs::path(profiles[0]).replace_extension();
     EXPECT_TRUE(fs::is_directory(folder / "se"));
     EXPECT_TRUE(fs::is_directory(folder / "ce"));
-    CorvaneEngine::FileManager::Instance(new CorvaneEngine::FileManager(
-        TestSupport::EnginePath(GameRunTest::kInstall), TestSupport::EnginePath(user), false));
+    CorvaneEngine::FileManager::Instance(new CorvaneEngine::FileManager(TestSupport::EnginePath(GameRunTest::kInstall),
+                                                                        TestSupport::EnginePath(user), false));
     {
         TheGame::ProfileManager fromDisk(TestSupport::EnginePath(user));
         ASSERT_EQ(fromDisk.GetProfileCount(), 1u);

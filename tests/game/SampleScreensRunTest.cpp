@@ -7,8 +7,8 @@
 // the log is an error.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -30,8 +30,8 @@
 #include "game/shell/ProfileManager.h"
 #include "tests/game/GameRunWorld.h"
 #include "tests/support/TempDir.h"
-#include "tools/Sprite2D.h"
 #include "tools/SoundLibrary.h"
+#include "tools/Sprite2D.h"
 
 namespace {
 
@@ -88,8 +88,8 @@ TEST_F(SampleScreensRunTest, APiecePlacedInTheJigsawIsInTheProfileOnDisk) {
 
     const std::filesystem::path user = run_.UserFolder();
     run_.Stop();
-    CorvaneEngine::FileManager::Instance(new CorvaneEngine::FileManager(
-        TestSupport::EnginePath(GameRunTest::kInstall), TestSupport::EnginePath(user), false));
+    CorvaneEngine::FileManager::Instance(new CorvaneEngine::FileManager(TestSupport::EnginePath(GameRunTest::kInstall),
+                                                                        TestSupport::EnginePath(user), false));
     {
         TheGame::ProfileManager fromDisk(TestSupport::EnginePath(user));
         ASSERT_EQ(fromDisk.GetProfileCount(), 1u);
@@ -127,8 +127,7 @@ TEST_F(SampleScreensRunTest, AMusicSliderDraggedAndConfirmedIsSavedInTheConfigur
     run_.ClickMenuLayer("window_options/controls/button_1");
     EXPECT_EQ(run_.Variable("_engine_track_main_menu_options"), "");
     EXPECT_NEAR(std::stof(CorvaneEngine::Config::Instance()->GetValueAsString("g_music_volume")), volume, 1e-4f);
-    const std::string saved =
-        "g_music_volume " + CorvaneEngine::Config::Instance()->GetValueAsString("g_music_volume");
+    const std::string saved = "g_music_volume " + CorvaneEngine::Config::Instance()->GetValueAsString("g_music_volume");
     EXPECT_NE(IniOnDisk().find(saved), std::string::npos) << IniOnDisk();
 }
 

@@ -3,8 +3,8 @@
 // the same end as "Quit": the main loop stops, the place and the profile are saved.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -41,7 +41,7 @@ uint32_t MonotonicMilliseconds() {
 TheGame::GameLogic* LoadedPlace(GameRunWorld& run) {
     auto* place = dynamic_cast<TheGame::GameLogic*>(*run.Game().GetCurrentGameLogicSlot());
     return place != nullptr && place->IsLoaded() && run.Variable("_engine_game_logic_state") == "game" ? place
-                                                                                                           : nullptr;
+                                                                                                       : nullptr;
 }
 
 // Plays into the start place, marks it, takes the focus away and runs the program's main

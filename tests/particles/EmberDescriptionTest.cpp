@@ -80,8 +80,8 @@ TEST(EmberDescription, BadDescriptionsNameTheElement) {
 TEST(EmberDescription, EveryCommittedFuzzSeedLoads) {
     LibraryOnDevice host;
     int seeds = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(CORVANE_SOURCE_DIR) /
-                                                                  "fuzz/corpus/fuzz_ember")) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(CORVANE_SOURCE_DIR) / "fuzz/corpus/fuzz_ember")) {
         SCOPED_TRACE(entry.path().string());
         const auto loaded = host.Load(TestSupport::ReadFileBytes(entry.path()));
         EXPECT_EQ(loaded->GetNumEmitters(), 2);

@@ -247,8 +247,7 @@ TEST(EmberDrawing, RenderEmittersChainsOneLayerIndexAcrossEmitters) {
     single.name = "single";
     document.emitters.push_back(single);
     Effect effect(document);
-    std::unique_ptr<CEmberParticleEmitter> second(
-        static_cast<CEmberParticleEmitter*>(effect.file->CreateEmitter("e")));
+    std::unique_ptr<CEmberParticleEmitter> second(static_cast<CEmberParticleEmitter*>(effect.file->CreateEmitter("e")));
     std::unique_ptr<CEmberParticleEmitter> third(
         static_cast<CEmberParticleEmitter*>(effect.file->CreateEmitter("single")));
     for (CEmberParticleEmitter* emitter : {effect.emitter.get(), second.get(), third.get()}) {

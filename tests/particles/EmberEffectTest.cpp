@@ -26,10 +26,10 @@
 #include "particles/EmberFileIO.h"
 #include "particles/IEmberParticleEmitter.h"
 #include "scene/SceneEffectsFactoryBase.h"
-#include "tools/Sprite2D.h"
 #include "tests/particles/EmberPictures.h"
 #include "tests/support/HalfSizeScreen.h"
 #include "tests/support/SceneWorld.h"
+#include "tools/Sprite2D.h"
 
 namespace {
 
@@ -152,7 +152,8 @@ TEST_F(EmberEffectTest, FramesAreSimulatedInSlicesOfAtMostTwoHundredths) {
     const float before = effect->GetTime();
     Frame(*effect, 50);
     float expected = before;
-    for (const float slice : Ember::FrameSlices(CorvaneEngine::TimerManager::Instance()->GetFrameTime())) expected += slice;
+    for (const float slice : Ember::FrameSlices(CorvaneEngine::TimerManager::Instance()->GetFrameTime()))
+        expected += slice;
     EXPECT_EQ(effect->GetTime(), expected);
     EXPECT_NEAR(effect->GetTime() - before, 0.05f, 1e-5f);
     EXPECT_GT(effect->GetEmitter()->GetNumParticles(), 0);
@@ -181,11 +182,11 @@ TEST_F(EmberEffectTest, LaterStartsPreWarmToTheStartTime) {
         const char* startedBefore;
         float timeAfterStart;
     };
-    for (const Case& c : {Case{R"(start_time="1.0")", "", 0.0f}, Case{R"(start_time="1.0")", "1", fiveSteps},
-                          Case{R"(start_time="1.0" hot_start="1")", "", fiveSteps},
-                          Case{R"(start_time="0")", "1", 0.0f},
-                          // A start time too far away for the steps stops at their limit.
-                          Case{R"(start_time="1e30")", "1", steps(Ember::kMostPreWarmSteps)}}) {
+    for (const Case& c :
+         {Case{R"(start_time="1.0")", "", 0.0f}, Case{R"(start_time="1.0")", "1", fiveSteps},
+          Case{R"(start_time="1.0" hot_start="1")", "", fiveSteps}, Case{R"(start_time="0")", "1", 0.0f},
+          // A start time too far away for the steps stops at their limit.
+          Case{R"(start_time="1e30")", "1", steps(Ember::kMostPreWarmSteps)}}) {
         SCOPED_TRACE(std::string(c.attributes) + " / " + c.startedBefore);
         MakeScene(std::string(R"(effect_file="stream.ember" )") + c.attributes);
         if (*c.startedBefore != '\0') scene_->variables.SetVariable("spark_already_started", c.startedBefore);
@@ -261,9 +262,9 @@ TEST_F(EmberEffectTest, ManualLoopRestartsOnlyEffectsThatHadParticles) {
         const char* attributes;
         bool restarts;
     };
-    for (const Case& c : {Case{R"(effect_file="burst.ember" manual_loop="1")", true},
-                          Case{R"(effect_file="burst.ember")", false},
-                          Case{R"(effect_file="never.ember" manual_loop="1")", false}}) {
+    for (const Case& c :
+         {Case{R"(effect_file="burst.ember" manual_loop="1")", true}, Case{R"(effect_file="burst.ember")", false},
+          Case{R"(effect_file="never.ember" manual_loop="1")", false}}) {
         SCOPED_TRACE(c.attributes);
         MakeScene(c.attributes);
         Ember effect(scene_->Layer("spark"), &scene_->variables);
@@ -327,7 +328,8 @@ TEST_F(EmberEffectTest, BrokenEffectDataIsFatalAndNamesTheFile) {
             EXPECT_EQ(text, c.text);
         } else {
             // The engine's or the kit's own message, then the file.
-            EXPECT_TRUE(text.ends_with(u" file " + folder + CorvaneEngine::ToWideString(c.file))) << CorvaneEngine::ToNarrowString(text);
+            EXPECT_TRUE(text.ends_with(u" file " + folder + CorvaneEngine::ToWideString(c.file)))
+                << CorvaneEngine::ToNarrowString(text);
             EXPECT_NE(text, u"(no fatal error)");
         }
         EXPECT_FALSE(effect.IsStarted());
@@ -376,8 +378,8 @@ TEST_F(EmberEffectTest, MovingAndHalfTransparentLayersFrame) {
 
     CorvaneEngine::Image screen;
     CorvaneEngine::RenderSystem::Instance()->ReadScreen(screen);
-    const std::string mismatch =
-        TestSupport::CompareWithGolden(kGoldenFolder / "ember_moving_layers.png", TestSupport::HalfSizeScreen(screen), 2);
+    const std::string mismatch = TestSupport::CompareWithGolden(kGoldenFolder / "ember_moving_layers.png",
+                                                                TestSupport::HalfSizeScreen(screen), 2);
     EXPECT_TRUE(mismatch.empty()) << mismatch;
 }
 
@@ -415,8 +417,8 @@ TEST_F(EmberEffectTest, TheEngineStreamSeeksLikeTheKitExpects) {
     struct Case {
         int offset, origin, result, position;
     };
-    for (const Case& c : {Case{3, 0, 0, 3}, Case{2, 1, 0, 5}, Case{-1, 1, 0, 4}, Case{0, 2, 0, 10},
-                          Case{-4, 2, 0, 6}, Case{11, 0, -1, 10}, Case{-20, 1, -1, 0}, Case{0, 7, -1, 0}}) {
+    for (const Case& c : {Case{3, 0, 0, 3}, Case{2, 1, 0, 5}, Case{-1, 1, 0, 4}, Case{0, 2, 0, 10}, Case{-4, 2, 0, 6},
+                          Case{11, 0, -1, 10}, Case{-20, 1, -1, 0}, Case{0, 7, -1, 0}}) {
         EXPECT_EQ(stream.Seek(c.offset, c.origin), c.result) << c.offset << " from " << c.origin;
         EXPECT_EQ(stream.Tell(), c.position) << c.offset << " from " << c.origin;
     }

@@ -65,8 +65,9 @@ struct EngineEffect {
         file.reset(library->LoadEmberFile(&stream));
         file->CreateTextures();
         emitter.reset(file->CreateEmitter(name.c_str()));
-        device.CreateModel([](CorvaneEngine::Model&, void* context) { static_cast<IEmberParticleEmitter*>(context)->Render(); },
-                           emitter.get());
+        device.CreateModel(
+            [](CorvaneEngine::Model&, void* context) { static_cast<IEmberParticleEmitter*>(context)->Render(); },
+            emitter.get());
     }
     ~EngineEffect() {
         emitter.reset();
@@ -125,7 +126,8 @@ TEST_F(EmberEngineTest, TexturesArePaddedToPowersOfTwoAndRefuseHugeSides) {
     EXPECT_TRUE(shader.alphaBlend);
     delete texture;
 
-    for (const auto& [width, height] : {std::pair{0x8001, 1}, std::pair{1, 0x8001}, std::pair{0, 4}, std::pair{4, -1}}) {
+    for (const auto& [width, height] :
+         {std::pair{0x8001, 1}, std::pair{1, 0x8001}, std::pair{0, 4}, std::pair{4, -1}}) {
         bitmap.width = width;
         bitmap.height = height;
         texture = nullptr;
@@ -243,12 +245,13 @@ TEST_F(EmberEngineTest, TransparentQuadsAreLeftOutWhenAsked) {
         for (int quad = 0; quad < 4; ++quad) {
             for (int corner = 0; corner < 4; ++corner) {
                 const Kit kit{float(quad * 10 + corner), 0, 0, 1, kitAlphas[quad][corner] << 24 | 0x102030u, 0, 0};
-                std::memcpy(static_cast<unsigned char*>(buffer.GetData()) + ((quad + 1) * 4 + corner) * sizeof(Kit), &kit,
-                            sizeof(Kit));
+                std::memcpy(static_cast<unsigned char*>(buffer.GetData()) + ((quad + 1) * 4 + corner) * sizeof(Kit),
+                            &kit, sizeof(Kit));
             }
         }
         const int written = buffer.ConvertVertices(1, 4, c.windowAlpha, c.skip);
-        const auto* out = reinterpret_cast<const CorvaneEngine::ColoredVertex*>(buffer.GetEngineVertices()->GetData()) + 4;
+        const auto* out =
+            reinterpret_cast<const CorvaneEngine::ColoredVertex*>(buffer.GetEngineVertices()->GetData()) + 4;
         std::vector<uint32_t> alphas;
         std::vector<float> firstX;
         for (int quad = 0; quad < written; ++quad) {
@@ -290,7 +293,8 @@ TEST_F(EmberEngineTest, AdditiveAndNewestFirstTintedFrame) {
     tinting.Step(0.0f, 160.0f, 110.0f);
     RunFrame();
     RunFrame();  // the first frame after a mode set is skipped
-    const std::string mismatch = TestSupport::CompareWithGolden(kGoldenFolder / "ember_additive_tinted.png", BackBuffer(), 2);
+    const std::string mismatch =
+        TestSupport::CompareWithGolden(kGoldenFolder / "ember_additive_tinted.png", BackBuffer(), 2);
     EXPECT_TRUE(mismatch.empty()) << mismatch;
 }
 

@@ -9,8 +9,8 @@
 #include "particles/CEmberException.h"
 #include "particles/CEmberFile.h"
 #include "particles/CException.h"
-#include "tests/support/TempDir.h"
 #include "tests/particles/EmberTestSupport.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -65,10 +65,10 @@ void SpellPlainEmitter(Spell& s, int32_t version, const SpellRecords& layers) {
     s.Curves({9, 17}).F32(0).F32(0).Curve(7);
     layers(s);
     s.Str("smoke").F32(1).F32(1).F32(1).F32(1);  // name, tint
-    s.I32(0).I32(1);                            // uniform, point count 1
-    if (version >= 0x25000) s.I32(1);           // point count 2
-    s.I32(0).I32(1).I32(0).I32(0);              // reverse, both, shape type, flags
-    s.Curves({18, 19, 4}).I32(0).F32(100.0f);   // trigger, duration
+    s.I32(0).I32(1);                             // uniform, point count 1
+    if (version >= 0x25000) s.I32(1);            // point count 2
+    s.I32(0).I32(1).I32(0).I32(0);               // reverse, both, shape type, flags
+    s.Curves({18, 19, 4}).I32(0).F32(100.0f);    // trigger, duration
 }
 
 void SpellLayer(Spell& s, int32_t version, const SpellRecords& subEmitters);
@@ -89,26 +89,26 @@ void SpellChain(Spell& s, int depth) {
 }
 
 void SpellLayer(Spell& s, int32_t version, const SpellRecords& subEmitters) {
-    s.I32(1).I32(3);           // shape flag, shape id
-    s.Str("sparks");           // name
-    s.I32(0).I32(2).I32(45);   // additive, direction mode, direction angle
-    s.I32(1).I32(0);           // flip horizontally, vertically
-    s.I32(1 | 4 | 16 | 32);    // single burst, random spin sign, random orbit sign, separate height
+    s.I32(1).I32(3);          // shape flag, shape id
+    s.Str("sparks");          // name
+    s.I32(0).I32(2).I32(45);  // additive, direction mode, direction angle
+    s.I32(1).I32(0);          // flip horizontally, vertically
+    s.I32(1 | 4 | 16 | 32);   // single burst, random spin sign, random orbit sign, separate height
     s.I32(2).F32(0).F32(1).F32(0).F32(0).F32(1).F32(1).F32(0).F32(0).F32(1).F32(0.5f);  // colour keys
-    s.I32(2).I32(1);           // repeat, random colour
+    s.I32(2).I32(1);                                                                    // repeat, random colour
     s.Curves({0, 7, 4, 6, 1, 2, 10, 16, 17, 19, 24, 20, 30, 35, 32, 33});
     if (version >= 0x26000) s.Curves({8, 18, 31});
     s.Curves({9, 37, 27, 11, 22, 36, 39});
     if (version >= 0x27000) s.Curve(23);
-    s.F32(0.25f).I32(1);       // follow-emitter factor, newest first
+    s.F32(0.25f).I32(1);  // follow-emitter factor, newest first
     s.Curves({3, 21, 38});
     subEmitters(s);
     s.I32(2).F32(0.1f).F32(0.2f).F32(0.3f);  // orientation mode, rotation angles
     s.Curves({12, 13, 14, 15, 25, 26, 40, 41, 28});
     s.I32(1).I32(11).I32(3).F32(0.5f).I32(1);  // mesh list: instance 11, weight 3, scale, random axis
-    s.I32(0).I32(5);           // source alpha, burst count
+    s.I32(0).I32(5);                           // source alpha, burst count
     s.Curves({5, 29, 34});
-    s.F32(0.5f).F32(-0.5f);    // pivot
+    s.F32(0.5f).F32(-0.5f);  // pivot
 }
 
 void SpellEmitter(Spell& s, int32_t version) {
@@ -117,19 +117,19 @@ void SpellEmitter(Spell& s, int32_t version) {
     s.Curves({10, 1, 3, 5, 2, 11, 12, 13, 6, 8, 14, 15});
     if (version >= 0x25000) s.Curve(16);
     s.Curves({9, 17});
-    s.F32(1.5f).F32(-2.5f);    // default external force
+    s.F32(1.5f).F32(-2.5f);  // default external force
     s.Curve(7);
-    s.I32(1);                  // layers
+    s.I32(1);  // layers
     SpellLayer(s, version, [version](Spell& s) {
         s.I32(1);  // one sub-emitter without layers
         SpellPlainEmitter(s, version, [](Spell& s) { s.I32(0); });
     });
     s.Str("fire").F32(0.1f).F32(0.2f).F32(0.3f).F32(0.4f);  // name, tint
-    s.I32(1).I32(3);           // uniform emission, point count 1
+    s.I32(1).I32(3);                                        // uniform emission, point count 1
     if (version >= 0x25000) s.I32(4);
     s.I32(1).I32(0).I32(4).I32(1);  // reverse, both directions, shape type, flags (3D)
     s.Curves({18, 19, 4});
-    s.I32(1).F32(7.5f);        // sub-emitter trigger, duration
+    s.I32(1).F32(7.5f);  // sub-emitter trigger, duration
 }
 
 void SpellShape(Spell& s, int32_t version, const std::string& name, int32_t id, const std::string& frame) {
@@ -148,15 +148,15 @@ std::string SpellFile(int32_t version) {
     s.I32(1).I32(7).Str("img").I32(3).Raw("abc");
     s.I32(1).I32(5);
     for (int i = 1; i <= 13; ++i) s.I32(i);
-    s.I32(0);                                              // no map 1
+    s.I32(0);                                                 // no map 1
     s.I32(1).I32(21).I32(22).I32(23).I32(24).I32(25).I32(7);  // map 2 on image 7
     s.I32(1).I32(1).I32(9).Str("quad");
     for (int i = 0; i < 12; ++i) s.F32(static_cast<float>(i));
-    s.I32(3).F32(0).F32(0).F32(0).F32(1).F32(0).F32(0).F32(0).F32(1).F32(0);  // vertices
-    s.I32(1).I32(0).I32(1).I32(2);                                             // faces
+    s.I32(3).F32(0).F32(0).F32(0).F32(1).F32(0).F32(0).F32(0).F32(1).F32(0);                // vertices
+    s.I32(1).I32(0).I32(1).I32(2);                                                          // faces
     s.I32(1).I32(3).F32(0).F32(0).F32(1).F32(0).F32(0).F32(1).I32(1).I32(0).I32(1).I32(2);  // channel 0
-    s.I32(5);                                                                  // material id
-    s.I32(1).I32(11).I32(9).F32(1).F32(2).F32(3);                             // mesh instance
+    s.I32(5);                                                                               // material id
+    s.I32(1).I32(11).I32(9).F32(1).F32(2).F32(3);                                           // mesh instance
     // Shapes: one used by the layer, one by nobody.
     s.I32(2);
     SpellShape(s, version, "spark", 3, "PN");
@@ -312,8 +312,8 @@ TEST(EmberFileReader, TruncationAnywhereGivesTheShortReadText) {
     const Case cases[] = {
         {0, "Archive serialization error: Cannot read 4 bytes, 0 readed"},
         {2, "Archive serialization error: Cannot read 4 bytes, 2 readed"},
-        {9, "Archive serialization error: Cannot read 4 bytes, 1 readed"},     // inside the image count
-        {17, "Archive serialization error: Cannot read 3 bytes, 0 readed"},    // inside the image name
+        {9, "Archive serialization error: Cannot read 4 bytes, 1 readed"},   // inside the image count
+        {17, "Archive serialization error: Cannot read 3 bytes, 0 readed"},  // inside the image name
         {whole.size() - 1, "Archive serialization error: Cannot read 4 bytes, 3 readed"},
     };
     for (const Case& c : cases) {
@@ -377,11 +377,12 @@ TEST(EmberFileReader, RefusesMalformedFilesWithTheirTexts) {
          "File was saved using new Ember editor. Please, make sure your are using SDK from the same distribution."},
         {"negative count", Header() + Spell().I32(-1).bytes, kCorrupt},
         {"object type 2", Header() + Spell().I32(0).I32(0).I32(1).I32(2).bytes, kCorrupt},
-        {"129 channels", Header() + Spell().I32(0).I32(0).I32(1).I32(1).I32(9).Str("").bytes +
-                             std::string(48, '\0') + Spell().I32(0).I32(0).I32(129).bytes,
+        {"129 channels",
+         Header() + Spell().I32(0).I32(0).I32(1).I32(1).I32(9).Str("").bytes + std::string(48, '\0') +
+             Spell().I32(0).I32(0).I32(129).bytes,
          kCorrupt},
-        {"negative frame size", Header() + Spell().I32(0).I32(0).I32(0).I32(0).I32(1).Str("s").I32(1).I32(0).I32(1)
-                                               .I32(-5).bytes + Trailer(),
+        {"negative frame size",
+         Header() + Spell().I32(0).I32(0).I32(0).I32(0).I32(1).Str("s").I32(1).I32(0).I32(1).I32(-5).bytes + Trailer(),
          kCorrupt},
         {"sub-emitters 17 deep", ChainFile(17), kCorrupt},
         {"trailing byte", ChainFile(0) + "x", kCorrupt},

@@ -7,8 +7,8 @@
 #include "authoring/EmberWriter.h"
 #include "particles/CEmberFile.h"
 #include "particles/CEmberParticleEmitterPrototype.h"
-#include "particles/files/CMemoryFile.h"
 #include "particles/CString.h"
+#include "particles/files/CMemoryFile.h"
 #include "tests/particles/EmberTestSupport.h"
 
 namespace {

@@ -82,8 +82,7 @@ public:
         *out = made;
         return 0;
     }
-    int CreateVertexBuffer2(IVertexBuffer2** out, int vertexCount, int vertexSize, int formatCode,
-                            int flags) override {
+    int CreateVertexBuffer2(IVertexBuffer2** out, int vertexCount, int vertexSize, int formatCode, int flags) override {
         return IDevice::CreateVertexBuffer2(out, vertexCount, vertexSize, formatCode, flags);
     }
     int RenderQuads(IVertexBuffer* buffer, int firstQuad, int quadCount, int) override {

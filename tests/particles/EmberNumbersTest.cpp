@@ -29,7 +29,7 @@ TEST(EmberCurve, InterpolatesLinearlyOrSmoothly) {
         float t;
         float expected;
     };
-    const Case cases[] = {{false, 5.0f, 0.5f},  {true, 5.0f, 0.5f},   {false, 2.5f, 0.25f},
+    const Case cases[] = {{false, 5.0f, 0.5f},    {true, 5.0f, 0.5f},   {false, 2.5f, 0.25f},
                           {true, 2.5f, 0.15625f}, {false, -3.0f, 0.0f}, {true, 40.0f, 1.0f}};
     for (const Case& c : cases) {
         EXPECT_FLOAT_EQ(TwoKeys(c.smooth).GetValue(c.t), c.expected) << "smooth " << c.smooth << " t " << c.t;

@@ -109,10 +109,10 @@ TEST(EmberRoundTrip, OmittedCurvesGetNeutralKeysAndFieldsTheirDefaults) {
         ASSERT_EQ(record.curves[i].GetKeyCount(), 1) << i;
         EXPECT_EQ(record.curves[i].GetValue(0.0f), EmberWriter::NeutralEmitterValue(i)) << i;
     }
-    EXPECT_EQ(record.curves[1].GetValue(0.0f), 1.0f);  // rate factor
-    EXPECT_EQ(record.curves[8].GetValue(0.0f), 1.0f);  // zoom
-    EXPECT_EQ(record.curves[9].GetValue(0.0f), 0.0f);  // tint amount
-    EXPECT_EQ(record.curves[12].GetValue(0.0f), 0.0f); // emission angle
+    EXPECT_EQ(record.curves[1].GetValue(0.0f), 1.0f);   // rate factor
+    EXPECT_EQ(record.curves[8].GetValue(0.0f), 1.0f);   // zoom
+    EXPECT_EQ(record.curves[9].GetValue(0.0f), 0.0f);   // tint amount
+    EXPECT_EQ(record.curves[12].GetValue(0.0f), 0.0f);  // emission angle
     const CEmberParticleLayerPrototype& layer = *record.GetLayer(0);
     EXPECT_EQ(layer.curves[0].GetValue(0.0f), 0.0f);
     EXPECT_EQ(layer.curves[30].GetValue(0.0f), 1.0f);
@@ -323,7 +323,8 @@ TEST(EmberRoundTrip, EmittersByNameAndLiveEmitters) {
     emitter.Restart();
     EXPECT_EQ(emitter.GetNumParticles(), 0);
     EXPECT_FALSE(layer.burstDone);
-    layer.AddParticle()->attached.push_back({0.0f, new CEmberParticleEmitter(layer.record->subEmitters[0].get(), &emitter)});
+    layer.AddParticle()->attached.push_back(
+        {0.0f, new CEmberParticleEmitter(layer.record->subEmitters[0].get(), &emitter)});
     // The emitter's destruction frees the particle and its attached emitter.
 }
 

@@ -49,8 +49,7 @@ private:
 // Records bitmaps and textures; a bitmap made from a whole file keeps the file pointer.
 class PictureDevice : public RecordingDevice {
 public:
-    int CreateVertexBuffer2(IVertexBuffer2** out, int vertexCount, int vertexSize, int formatCode,
-                            int flags) override {
+    int CreateVertexBuffer2(IVertexBuffer2** out, int vertexCount, int vertexSize, int formatCode, int flags) override {
         requests.push_back({vertexCount, vertexSize, formatCode, flags});
         if (requests.size() > 1 && meshBufferResult < 0) return meshBufferResult;
         *out = new Buffer(setData, setDataResult);
@@ -260,10 +259,8 @@ TEST(EmberShapeTest, ProviderFramesGetTheirBaseSizeAndLayersFlipTheRectangle) {
         float expected[4];
     };
     const Case cases[] = {
-        {false, false, false, {0.25f, 0.5f, 0.75f, 1.0f}},
-        {false, true, false, {0.75f, 0.5f, 0.25f, 1.0f}},
-        {false, false, true, {0.25f, 1.0f, 0.75f, 0.5f}},
-        {true, false, false, {0.25f, 1.0f, 0.75f, 0.5f}},
+        {false, false, false, {0.25f, 0.5f, 0.75f, 1.0f}}, {false, true, false, {0.75f, 0.5f, 0.25f, 1.0f}},
+        {false, false, true, {0.25f, 1.0f, 0.75f, 0.5f}},  {true, false, false, {0.25f, 1.0f, 0.75f, 0.5f}},
         {true, false, true, {0.25f, 0.5f, 0.75f, 1.0f}},
     };
     CEmberParticleEmitterPrototype* record = file->GetEmitterRecord(0);
@@ -394,7 +391,8 @@ TEST(EmberSceneTest, PickMeshByWeight) {
             const auto pick = list.PickMesh(random);
             if (pick.instance == &second) {
                 ++seconds;
-                const float length = pick.axis[0] * pick.axis[0] + pick.axis[1] * pick.axis[1] + pick.axis[2] * pick.axis[2];
+                const float length =
+                    pick.axis[0] * pick.axis[0] + pick.axis[1] * pick.axis[1] + pick.axis[2] * pick.axis[2];
                 EXPECT_NEAR(length, 1.0f, 1e-4f);
                 EXPECT_EQ(pick.scale, 3.0f);
             } else {

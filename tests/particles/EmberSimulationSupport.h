@@ -73,8 +73,7 @@ public:
 // Records state, blend, texture, data and draw calls in order.
 class DrawingDevice : public RecordingDevice {
 public:
-    int CreateVertexBuffer2(IVertexBuffer2** out, int vertexCount, int vertexSize, int formatCode,
-                            int flags) override {
+    int CreateVertexBuffer2(IVertexBuffer2** out, int vertexCount, int vertexSize, int formatCode, int flags) override {
         requests.push_back({vertexCount, vertexSize, formatCode, flags});
         buffer = new DrawBuffer(calls, vertexCount * vertexSize);
         *out = buffer;

@@ -108,8 +108,8 @@ std::vector<SimulationCase> SimulationCases() {
     rectangle.emitters[0].curves[16] = Constant(20.0f);
     cases.push_back({"uniform 3 x 2 rectangle: corners and edge midpoints", rectangle, [](Effect& effect) {
                          effect.Step(0.0f, 0.02f, true, 100.0f, 50.0f);
-                         const std::vector<std::pair<float, float>> expected = {
-                             {85, 40}, {85, 60}, {100, 40}, {100, 60}, {115, 40}, {115, 60}};
+                         const std::vector<std::pair<float, float>> expected = {{85, 40},  {85, 60},  {100, 40},
+                                                                                {100, 60}, {115, 40}, {115, 60}};
                          EXPECT_EQ(Positions(effect.Layer()), expected);
                      }});
 
@@ -260,10 +260,23 @@ std::vector<float> State(const CEmberParticleEmitter& emitter) {
     std::vector<float> state;
     for (int i = 0; i < emitter.GetNumLayers(); ++i) {
         for (const CEmberParticle* p : Particles(*emitter.GetLayer(i))) {
-            const float fields[] = {p->position[0], p->position[1], p->position[2], p->direction[0],
-                                    p->direction[1], p->angle, p->speed, p->width, p->height, p->opacity,
-                                    p->color[0], p->color[1], p->color[2], p->color[3], p->noisePhase,
-                                    float(p->frame), float(p->attached.size())};
+            const float fields[] = {p->position[0],
+                                    p->position[1],
+                                    p->position[2],
+                                    p->direction[0],
+                                    p->direction[1],
+                                    p->angle,
+                                    p->speed,
+                                    p->width,
+                                    p->height,
+                                    p->opacity,
+                                    p->color[0],
+                                    p->color[1],
+                                    p->color[2],
+                                    p->color[3],
+                                    p->noisePhase,
+                                    float(p->frame),
+                                    float(p->attached.size())};
             state.insert(state.end(), std::begin(fields), std::end(fields));
             for (const CEmberParticle::CAttached& attached : p->attached) {
                 const std::vector<float> inner = State(*attached.emitter);

@@ -29,9 +29,9 @@ public:
     }
     int Write(const void*, int) override { return 0; }
     int Seek(int offset, int origin) override {
-        const long long base = origin == 1 ? static_cast<long long>(position_)
-                             : origin == 2 ? static_cast<long long>(bytes_.size())
-                                           : 0;
+        const long long base = origin == 1   ? static_cast<long long>(position_)
+                               : origin == 2 ? static_cast<long long>(bytes_.size())
+                                             : 0;
         const long long target = base + offset;
         if (target < 0 || target > static_cast<long long>(bytes_.size())) return -1;
         position_ = static_cast<size_t>(target);
@@ -60,8 +60,7 @@ class RecordingDevice : public IDevice {
 public:
     void SetState(int, int) override {}
     void SetBlendFunc(int, int) override {}
-    int CreateVertexBuffer2(IVertexBuffer2** out, int vertexCount, int vertexSize, int formatCode,
-                            int flags) override {
+    int CreateVertexBuffer2(IVertexBuffer2** out, int vertexCount, int vertexSize, int formatCode, int flags) override {
         requests.push_back({vertexCount, vertexSize, formatCode, flags});
         if (createResult < 0) return createResult;
         *out = new RecordingBuffer;

@@ -59,7 +59,8 @@ TEST_F(CommentManagerTest, APathWithoutTextsIsFatalUnlessAskedFirst) {
     EXPECT_FALSE(comments_->HasTexts("comments/none"));
     EXPECT_FALSE(comments_->HasTexts("comments/single/only"));
     CorvaneEngine::SetRandomSeed(77);
-    EXPECT_EQ(FatalText([&] { comments_->GetRandomText("comments/none"); }), "Can't find random texts at 'comments/none'!");
+    EXPECT_EQ(FatalText([&] { comments_->GetRandomText("comments/none"); }),
+              "Can't find random texts at 'comments/none'!");
     EXPECT_EQ(CorvaneEngine::GetRandomSeed(), 77u);  // nothing drawn
 }
 

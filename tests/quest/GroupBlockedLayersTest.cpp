@@ -15,8 +15,8 @@ using QuestTest::Quad;
 class GroupBlockedLayersTest : public ::testing::Test {
 protected:
     GroupBlockedLayersTest()
-        : scene_(world_, QuestTest::SceneOf(Quad("door", "0 0", "50 50") + Quad("box", "100 0", "50 50") +
-                                            "<shelf>" + Quad("chest", "200 0", "50 50") + "</shelf>")) {
+        : scene_(world_, QuestTest::SceneOf(Quad("door", "0 0", "50 50") + Quad("box", "100 0", "50 50") + "<shelf>" +
+                                            Quad("chest", "200 0", "50 50") + "</shelf>")) {
         // cups blocks the door and the box, bell the box, pen the chest and a layer the
         // scene does not have.
         Authoring::WriteFile(world_.Install() / "data/scenes/gate/items.xml",

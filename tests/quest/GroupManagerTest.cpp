@@ -25,8 +25,9 @@ protected:
 
     // The text database: `groups` is the XML below "gameplay/ho_items/gate".
     void UseTexts(const std::string& groups) {
-        dir_.Write("data/texts/texts.xml", "<texts language=\"C\"><input_letters letters=\"a\"/><gameplay><ho_items><gate>" +
-                                               groups + "</gate></ho_items></gameplay></texts>");
+        dir_.Write("data/texts/texts.xml",
+                   "<texts language=\"C\"><input_letters letters=\"a\"/><gameplay><ho_items><gate>" + groups +
+                       "</gate></ho_items></gameplay></texts>");
         texts_ = std::make_unique<GUITools::GUITextTool>();
         TakeLog();
     }
@@ -132,7 +133,8 @@ TEST_F(GroupManagerTest, BrokenItemFilesAreFatalAndAnEmptyPathGivesAnEmptyList) 
               std::string("Group attribute not found in ") + kItemPath + " file!");
     dir_.Write("data/scenes/gate/items.xml", "<items><bell group=");
     EXPECT_NE(FatalText([&] { GroupManager(kItemPath, texts_.get(), "gate"); }).find("items.xml"), std::string::npos);
-    EXPECT_NE(FatalText([&] { GroupManager("data\\scenes\\gate\\none.xml", texts_.get(), "gate"); }), "<no fatal error>");
+    EXPECT_NE(FatalText([&] { GroupManager("data\\scenes\\gate\\none.xml", texts_.get(), "gate"); }),
+              "<no fatal error>");
 
     const GroupManager empty("", texts_.get(), "gate");
     EXPECT_TRUE(empty.GetGroups().empty());
@@ -141,9 +143,9 @@ TEST_F(GroupManagerTest, BrokenItemFilesAreFatalAndAnEmptyPathGivesAnEmptyList) 
 }
 
 TEST_F(GroupManagerTest, ItemAndGroupAttributesAreReadAndTheLastGroupValueWins) {
-    const std::unique_ptr<GroupManager> manager = Load(
-        R"(default_color="0.5, 0.75" wait_for_finish_mode="1")",
-        R"(<cup_a group="cups" layer_full_name="table/cup_a" hint_position="12 -4.5" silhouette_name="cup_shape"
+    const std::unique_ptr<GroupManager> manager =
+        Load(R"(default_color="0.5, 0.75" wait_for_finish_mode="1")",
+             R"(<cup_a group="cups" layer_full_name="table/cup_a" hint_position="12 -4.5" silhouette_name="cup_shape"
                   group_font="old" color="1 1 1 1" list_id="3">
              <block door="x" layer="door"/><block layer="box"/>
            </cup_a>

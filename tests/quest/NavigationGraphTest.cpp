@@ -95,7 +95,8 @@ TEST_F(NavigationGraphTest, ConditionsAreRewrittenOverQuestsAndLockWhenFalse) {
     // (read_note='1')^!(solve_maze='1'): locked unless the note is read and the maze unsolved.
     const struct {
         bool readNote, solveMaze, locked;
-    } table[] = {{false, false, true}, {true, false, false}, {false, true, true}, {true, true, true}, {false, false, true}};
+    } table[] = {
+        {false, false, true}, {true, false, false}, {false, true, true}, {true, true, true}, {false, false, true}};
     for (const auto& row : table) {
         SetDone({"read_note"}, row.readNote);
         SetDone({"solve_maze"}, row.solveMaze);

@@ -1,7 +1,7 @@
 #include <string>
 
-#include "quest/hints/HintSystem.h"
 #include "quest/QuestGraph.h"
+#include "quest/hints/HintSystem.h"
 #include "tests/quest/QuestTestSupport.h"
 
 namespace {
@@ -35,8 +35,8 @@ TEST_F(QuestDataFatalTest, BrokenDataStopsTheGameWithAMessageNamingTheDefect) {
          "<b type=\"inventory_item\" inventory_item=\"k\"/></hall></q>",
          specialty, navigation, "Hint system: Get inventory item quest with item 'k' is already exist!"},
         {"an apply quest with an empty item",
-         "<q final_quest=\"a\"><hall><a type=\"apply_item\" inventory_item=\"\" drop_zone=\"z\"/></hall></q>", specialty,
-         navigation, "Vadara: Quest 'a' has empty item name !"},
+         "<q final_quest=\"a\"><hall><a type=\"apply_item\" inventory_item=\"\" drop_zone=\"z\"/></hall></q>",
+         specialty, navigation, "Vadara: Quest 'a' has empty item name !"},
         {"a condition quest without highlight",
          "<q final_quest=\"a\"><hall><a type=\"condition\" condition=\"v='1'\"/></hall></q>", specialty, navigation,
          "Vadara: Quest 'a' has no layer to highlight!"},
@@ -49,8 +49,8 @@ TEST_F(QuestDataFatalTest, BrokenDataStopsTheGameWithAMessageNamingTheDefect) {
          specialty, navigation, "Hint system: Parent quest 'b' for 'ais already exist!"},
         {"a specialty file without active", quests, "<s/>", navigation,
          "AutoTest: active attribute not found in data\\hint_system\\quest_specialty_se.xml"},
-        {"a specialty quest without type", quests, "<s active=\"1\"><hall><b click_layer=\"y\"/></hall></s>", navigation,
-         "AutoTest: type attribute not found in data\\hint_system\\quest_specialty_se.xml"},
+        {"a specialty quest without type", quests, "<s active=\"1\"><hall><b click_layer=\"y\"/></hall></s>",
+         navigation, "AutoTest: type attribute not found in data\\hint_system\\quest_specialty_se.xml"},
         {"a specialty quest repeating a quest name", quests,
          "<s active=\"1\"><hall><a type=\"click\" click_layer=\"y\"/></hall></s>", navigation,
          "Hint system: Quest 'a' already exist!"},
@@ -84,15 +84,19 @@ TEST_F(QuestDataFatalTest, BrokenDataStopsTheGameWithAMessageNamingTheDefect) {
 // Every kind names its key attribute; a quest element without it cannot be built.
 TEST_F(QuestDataFatalTest, AQuestWithoutItsKindsKeyAttributeIsFatal) {
     WriteData("navigation_se.xml", "<n><hall/></n>");
-    const char* const kinds[][2] = {{"inventory_item", "inventory_item"}, {"apply_item", "inventory_item"},
-                                    {"dialog", "dialog"},                 {"condition", "condition"},
-                                    {"click", "click_layer"},             {"complete_mini_game", "mini_game_name"}};
+    const char* const kinds[][2] = {{"inventory_item", "inventory_item"},
+                                    {"apply_item", "inventory_item"},
+                                    {"dialog", "dialog"},
+                                    {"condition", "condition"},
+                                    {"click", "click_layer"},
+                                    {"complete_mini_game", "mini_game_name"}};
     for (const auto& [type, key] : kinds) {
         SCOPED_TRACE(type);
         WriteData("quest_se.xml", std::string("<q final_quest=\"a\"><hall><a type=\"") + type +
                                       "\" highlight_layer=\"h\" drop_zone=\"z\"/></hall></q>");
-        EXPECT_EQ(FatalText([&] { Ostrel::QuestGraph graph(&variables_, kQuestPath, ""); }),
-                  std::string("Hint system: Quest 'a' has no '") + key + "' attribute in data\\hint_system\\quest_se.xml");
+        EXPECT_EQ(
+            FatalText([&] { Ostrel::QuestGraph graph(&variables_, kQuestPath, ""); }),
+            std::string("Hint system: Quest 'a' has no '") + key + "' attribute in data\\hint_system\\quest_se.xml");
     }
 }
 

@@ -10,9 +10,9 @@
 #include "quest/CollectInventoryItemQuest.h"
 #include "quest/CompleteMiniGameQuest.h"
 #include "quest/DialogQuest.h"
+#include "quest/QuestItem.h"
 #include "quest/hints/HintResult.h"
 #include "quest/hints/HintSystem.h"
-#include "quest/QuestItem.h"
 #include "tests/quest/QuestTestSupport.h"
 
 namespace {
@@ -94,10 +94,10 @@ TEST_F(QuestGraphTest, EachKindFillsTheHintFromItsOwnFields) {
     };
     const Case cases[] = {
         {"read_note", "note", "", "", ""},
-        {"take_candle", "candle", "", "", ""},             // collect: its item when no layer is named
-        {"wind_clock", "clock", "", "", ""},               // click: its click layer
+        {"take_candle", "candle", "", "", ""},                   // collect: its item when no layer is named
+        {"wind_clock", "clock", "", "", ""},                     // click: its click layer
         {"hang_portrait", "portrait_hook", "portrait", "", ""},  // apply: its drop zone
-        {"get_key", "desk", "lever", "desk_zone", "use"},  // the item to apply wins over the named one
+        {"get_key", "desk", "lever", "desk_zone", "use"},        // the item to apply wins over the named one
         {"read_book", "book|desk", "", "", ""},
         {"solve_maze", "hedge", "", "", ""},
         {"light_lamp", "", "", "", ""},
@@ -129,7 +129,8 @@ TEST_F(QuestGraphTest, ConditionQuestsFollowTheVariablesBothWays) {
         if (step.bookOpen != nullptr) variables_.SetVariable("book_open", step.bookOpen);
         if (step.page != nullptr) variables_.SetVariable("page", step.page);
         Main().UpdateQuestStates();
-        EXPECT_EQ(readBook.IsDone(), step.done) << (step.bookOpen ? step.bookOpen : "-") << " " << (step.page ? step.page : "-");
+        EXPECT_EQ(readBook.IsDone(), step.done)
+            << (step.bookOpen ? step.bookOpen : "-") << " " << (step.page ? step.page : "-");
     }
 }
 
@@ -172,7 +173,7 @@ TEST_F(QuestGraphTest, OpenQuestOnSceneNeedsAnUndoneQuestWithPrerequisitesDone) 
         {{}, "hall", true},
         {{}, "tower", false},  // a cycle, and a lamp without its candle
         {{"take_candle"}, "tower", true},
-        {{}, "cellar", false},  // no quests
+        {{}, "cellar", false},                                       // no quests
         {{"read_note", "take_candle", "wind_clock"}, "hall", true},  // the inactive quest counts here
         {{"read_note", "take_candle", "wind_clock", "hang_portrait"}, "hall", false},
     };
@@ -186,9 +187,11 @@ TEST_F(QuestGraphTest, OpenQuestOnSceneNeedsAnUndoneQuestWithPrerequisitesDone) 
 TEST_F(QuestGraphTest, ProgressIsTheTruncatedShareOfCountedQuests) {
     WriteData("quest_se.xml",
               "<q final_quest=\"c\"><s>"
-              "<a type=\"click\" click_layer=\"a\"/><b type=\"click\" click_layer=\"b\"/><c type=\"click\" click_layer=\"c\"/>"
+              "<a type=\"click\" click_layer=\"a\"/><b type=\"click\" click_layer=\"b\"/><c type=\"click\" "
+              "click_layer=\"c\"/>"
               "<free type=\"click\" click_layer=\"f\" ignore_for_game_progress=\"1\"/></s></q>");
-    WriteData("uncounted.xml", "<q final_quest=\"a\"><s><a type=\"click\" click_layer=\"a\" ignore_for_game_progress=\"7\"/></s></q>");
+    WriteData("uncounted.xml",
+              "<q final_quest=\"a\"><s><a type=\"click\" click_layer=\"a\" ignore_for_game_progress=\"7\"/></s></q>");
     struct Case {
         Strings done;
         uint32_t progress;
@@ -208,8 +211,9 @@ TEST_F(QuestGraphTest, ProgressIsTheTruncatedShareOfCountedQuests) {
 }
 
 TEST_F(QuestGraphTest, SavedBlockListsQuestsInNameOrderAndLoadsOnlyKnownNames) {
-    WriteData("quest_se.xml", "<q final_quest=\"zeta\"><s><zeta type=\"click\" click_layer=\"z\"/>"
-                              "<alpha type=\"dialog\" dialog=\"d\"/><mid type=\"click\" click_layer=\"m\"/></s></q>");
+    WriteData("quest_se.xml",
+              "<q final_quest=\"zeta\"><s><zeta type=\"click\" click_layer=\"z\"/>"
+              "<alpha type=\"dialog\" dialog=\"d\"/><mid type=\"click\" click_layer=\"m\"/></s></q>");
     Main().FindQuest("zeta")->SetDone(true);
     const std::u16string path = Engine(dir_.Path() / "state.bin");
     {
@@ -261,8 +265,9 @@ TEST_F(QuestGraphTest, SpecialtyQuestsJoinOnlyTheAlternativeGraph) {
 TEST_F(QuestGraphTest, AMissingSpecialtyFileIsOneErrorPerSceneElement) {
     WriteData("quest_se.xml", "<q final_quest=\"a\"><one><a type=\"click\" click_layer=\"a\"/></one><two/></q>");
     QuestGraph alternative(&variables_, kQuestPath, kSpecialtyPath);
-    const std::string line = "\nQuestGraph: Loading alternative quest error: could not file: "
-                             "\"data\\hint_system\\quest_specialty_se.xml\"!!";
+    const std::string line =
+        "\nQuestGraph: Loading alternative quest error: could not file: "
+        "\"data\\hint_system\\quest_specialty_se.xml\"!!";
     EXPECT_EQ(TakeLog(), (Strings{line, line}));
     EXPECT_NE(alternative.FindQuest("a"), nullptr);
 }

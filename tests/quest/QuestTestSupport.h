@@ -14,10 +14,10 @@
 #include "engine/core/MessageManager.h"
 #include "engine/core/NativePath.h"
 #include "platform/system/Utf8.h"
-#include "quest/hints/HintResult.h"
-#include "quest/hints/HintSystem.h"
 #include "quest/QuestGraph.h"
 #include "quest/QuestItem.h"
+#include "quest/hints/HintResult.h"
+#include "quest/hints/HintSystem.h"
 #include "scene/SceneVariableManager.h"
 #include "tests/support/TempDir.h"
 
@@ -75,7 +75,9 @@ protected:
         CorvaneEngine::MessageManager::SetFatalErrorFolder(u"");
     }
 
-    static std::u16string Engine(const std::filesystem::path& path) { return CorvaneEngine::FromNativePath(path.string()); }
+    static std::u16string Engine(const std::filesystem::path& path) {
+        return CorvaneEngine::FromNativePath(path.string());
+    }
 
     // Writes a file under data\hint_system.
     void WriteData(const std::string& name, const std::string& text) { dir_.Write("data/hint_system/" + name, text); }

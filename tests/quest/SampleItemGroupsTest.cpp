@@ -29,7 +29,8 @@ protected:
     // The item files the place's item-groups file names, in list order.
     static Strings ItemFiles() {
         Strings files;
-        const std::unique_ptr<Ostrel::QuestElement> root = Ostrel::ParseQuestDataFile(std::string(kFolder) + "item_groups.xml");
+        const std::unique_ptr<Ostrel::QuestElement> root =
+            Ostrel::ParseQuestDataFile(std::string(kFolder) + "item_groups.xml");
         Ostrel::ForEachElement(*root, [&](Ostrel::QuestElement& list) {
             if (const char* file = list.GetAttribute("items_file")) files.push_back(std::string(kFolder) + file);
         });
@@ -62,7 +63,8 @@ TEST_F(SampleItemGroupsTest, BothListsHaveAGroupPerItemWithItsTitle) {
 }
 
 TEST_F(SampleItemGroupsTest, TheFirstListsItemsAreLayersOfTheScene) {
-    const std::unique_ptr<Ostrel::QuestElement> scene = Ostrel::ParseQuestDataFile(std::string(kFolder) + "moor_gate.xml");
+    const std::unique_ptr<Ostrel::QuestElement> scene =
+        Ostrel::ParseQuestDataFile(std::string(kFolder) + "moor_gate.xml");
     Ostrel::QuestElement* layers = scene->FindChild("layers");
     ASSERT_NE(layers, nullptr);
     const Ostrel::GroupManager manager(ItemFiles().front(), texts_.get(), "moor_gate");

@@ -89,7 +89,10 @@ TEST_F(SampleLocationsTest, EveryPlaceCarriesWhatItsLocationRecordReads) {
         Strings itemFiles;
     };
     const Expected expected[] = {
-        {"moor_gate", "data\\scenes\\moor_gate\\moor_gate.xml", "", "data\\scenes\\moor_gate\\hints.xml",
+        {"moor_gate",
+         "data\\scenes\\moor_gate\\moor_gate.xml",
+         "",
+         "data\\scenes\\moor_gate\\hints.xml",
          {"data\\scenes\\moor_gate\\items.xml", "data\\scenes\\moor_gate\\items_cards.xml"}},
         {"ferry_house", "data\\scenes\\ferry_house\\ferry_house.xml", "data\\scenes\\ferry_house\\glints.xml", "", {}},
         {"moor_gate_dusk", "data\\scenes\\moor_gate\\moor_gate_dusk.xml", "", "", {}},

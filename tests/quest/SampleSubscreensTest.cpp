@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
+#include "quest/Subscreen.h"
+#include "quest/SubscreenManager.h"
 #include "quest/minigames/MiniGameBase.h"
 #include "quest/minigames/MiniGamesFactoryBase.h"
 #include "quest/minigames/MiniGamesManager.h"
-#include "quest/Subscreen.h"
-#include "quest/SubscreenManager.h"
 #include "scene/SceneLayer.h"
 #include "scene/ScenePlayer.h"
 #include "tests/quest/PlaceScenes.h"
@@ -39,7 +39,8 @@ Node* FindPlace(Node& levels, const std::string& name) {
 
 class SampleFactory : public Ostrel::MiniGamesFactoryBase {
 public:
-    std::unique_ptr<Ostrel::MiniGameBase> Create(const std::string& type, const Ostrel::MiniGameContext& context) override {
+    std::unique_ptr<Ostrel::MiniGameBase> Create(const std::string& type,
+                                                 const Ostrel::MiniGameContext& context) override {
         types.push_back(type);
         return std::make_unique<Ostrel::MiniGameBase>(context);
     }
@@ -49,8 +50,8 @@ public:
 class SampleSubscreensTest : public ::testing::Test {
 protected:
     SampleSubscreensTest() {
-        for (const char* file : {"scenes/ferry_house/ferry_shelf.xml", "scenes/ferry_house/ferry_shelf.lua",
-                                 "texts/texts.xml"}) {
+        for (const char* file :
+             {"scenes/ferry_house/ferry_shelf.xml", "scenes/ferry_house/ferry_shelf.lua", "texts/texts.xml"}) {
             const std::string text = TestSupport::ReadFileBytes(kSampleData / file);
             EXPECT_FALSE(text.empty()) << file;
             Authoring::WriteFile(world_.world.Install() / "data" / file, text);
@@ -73,8 +74,7 @@ protected:
 TEST_F(SampleSubscreensTest, TheFerryShelfOpensClosesAndHandsOverItsCoin) {
     Node* ferryHouse = FindPlace(*levels_, "ferry_house");
     ASSERT_NE(ferryHouse, nullptr);
-    Ostrel::SubscreenManager manager(ferryHouse->FindChild("subscreens"), "data\\scenes\\", group_,
-                                     scenes_.Window());
+    Ostrel::SubscreenManager manager(ferryHouse->FindChild("subscreens"), "data\\scenes\\", group_, scenes_.Window());
     ASSERT_EQ(manager.GetSubscreens().size(), 1u);
     Ostrel::Subscreen& shelf = *manager.FindSubscreen("ferry_shelf");
     EXPECT_EQ(shelf.GetScene()->GetFilePath(), "data\\scenes\\ferry_house\\ferry_shelf.xml");

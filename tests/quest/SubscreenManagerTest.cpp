@@ -48,17 +48,18 @@ protected:
         world_.Write("data\\scenes\\place\\place.xml", R"(<place><layers>
             <floor shader="scene/white" position="0 0" size="800 600"/></layers><maps/></place>)");
         world_.Write("data\\scenes\\sub\\shelf.xml", CloseUp("shelf", "", "shelf.lua"));
-        world_.Write("data\\scenes\\sub\\shelf.lua", "function ON_OPEN(s) note('shelf open') end\n"
-                                                     "function ON_CLOSE(s) note('shelf close') end\n"
-                                                     "function ping(s) note('shelf ping') end\n");
+        world_.Write("data\\scenes\\sub\\shelf.lua",
+                     "function ON_OPEN(s) note('shelf open') end\n"
+                     "function ON_CLOSE(s) note('shelf close') end\n"
+                     "function ping(s) note('shelf ping') end\n");
         // The box has no ON_OPEN, and a deeper tree of layers.
         world_.Write("data\\scenes\\sub\\box.xml",
                      CloseUp("box", "<lid shader=\"scene/white\" size=\"5 5\"><hinge><pin/></hinge></lid>", "box.lua"));
-        world_.Write("data\\scenes\\sub\\box.lua", "function ON_CLOSE(s) note('box close') end\n"
-                                                   "function ping(s) note('box ping') end\n");
+        world_.Write("data\\scenes\\sub\\box.lua",
+                     "function ON_CLOSE(s) note('box close') end\n"
+                     "function ping(s) note('box ping') end\n");
         world_.Write("data\\scenes\\sub\\drawer.xml", CloseUp("drawer", "", ""));
-        place_ = group_.CreatePlayer("place", "data\\scenes\\place\\place.xml", scenes_.Window(),
-                                     nullptr);
+        place_ = group_.CreatePlayer("place", "data\\scenes\\place\\place.xml", scenes_.Window(), nullptr);
     }
 
     SubscreenManager& Load(const char* element = kPlaceElement) {
@@ -334,8 +335,9 @@ TEST_F(SubscreenManagerTest, TheCurrentSubscreensControlsFollowThePermission) {
 
 TEST_F(SubscreenManagerTest, BrokenSubscreensEndTheGame) {
     world_.Write("data\\scenes\\sub\\bare.xml", "<bare><layers><darkveil/></layers><maps/></bare>");
-    world_.Write("data\\scenes\\sub\\plain.xml",
-                 "<plain><layers><darkveil/><close_button shader=\"scene/white\" size=\"5 5\"/></layers><maps/></plain>");
+    world_.Write(
+        "data\\scenes\\sub\\plain.xml",
+        "<plain><layers><darkveil/><close_button shader=\"scene/white\" size=\"5 5\"/></layers><maps/></plain>");
     world_.Write("data\\scenes\\sub\\noveil.xml",
                  "<noveil><layers><close_button type=\"button\"/></layers><maps/></noveil>");
     const struct {

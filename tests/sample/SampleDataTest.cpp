@@ -5,16 +5,16 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <map>
+#include <memory>
 #include <set>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "engine/core/FileBinary.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/MessageManager.h"
-#include "engine/core/FileBinary.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/ModelFileData.h"
 #include "engine/graphics/ModelFileReader.h"
@@ -71,8 +71,10 @@ void VisitSounds(XMLNode<char>* node, const std::string& path,
     for (size_t i = 0; i < node->GetChildCount(); ++i) {
         XMLNode<char>* child = node->GetChild(i);
         const std::string name = path.empty() ? child->GetName() : path + "/" + child->GetName();
-        if (child->HasAttribute("file_name")) visit(child, name);
-        else VisitSounds(child, name, visit);
+        if (child->HasAttribute("file_name"))
+            visit(child, name);
+        else
+            VisitSounds(child, name, visit);
     }
 }
 
@@ -185,23 +187,36 @@ TEST_F(SampleDataTest, EverySoundOfTheSoundListDecodesAndEveryPlaylistTrackIsASo
         names.insert(name);
         ExpectSoundDecodes(kInstall / "data" / "audio" / NativeRelative(element->GetAttribute("file_name")));
     });
-    EXPECT_EQ(names, (std::set<std::string>{"music/moor_theme", "sounds/click", "sounds/pickup", "sounds/wrong",
-                                            "sounds/ho_item_cross_out", "sounds/ho_good_click",
-                                            "sounds/ho_bad_click", "sounds/ho_item_fly", "sounds/ho_item_land",
-                                            "sounds/ho_puzzle_solved", "sounds/rapid_click_penalty",
+    EXPECT_EQ(names, (std::set<std::string>{"music/moor_theme",
+                                            "sounds/click",
+                                            "sounds/pickup",
+                                            "sounds/wrong",
+                                            "sounds/ho_item_cross_out",
+                                            "sounds/ho_good_click",
+                                            "sounds/ho_bad_click",
+                                            "sounds/ho_item_fly",
+                                            "sounds/ho_item_land",
+                                            "sounds/ho_puzzle_solved",
+                                            "sounds/rapid_click_penalty",
                                             "sounds/show_give_item_pop_up",
-                                            "sounds/music_volume_slider", "sounds/environment_volume_slider",
-                                            "sounds/volume_slider", "sounds/voice_volume_slider",
-                                            "sounds/ui/book_open", "sounds/ui/book_close",
-                                            "environment/wind", "logos/back1_logo_big",
+                                            "sounds/music_volume_slider",
+                                            "sounds/environment_volume_slider",
+                                            "sounds/volume_slider",
+                                            "sounds/voice_volume_slider",
+                                            "sounds/ui/book_open",
+                                            "sounds/ui/book_close",
+                                            "environment/wind",
+                                            "logos/back1_logo_big",
                                             "sounds/mini_games/ho_puzzle/pick",
                                             "sounds/mini_games/ho_puzzle/apply",
                                             "sounds/ho_alternative/card_select",
                                             "sounds/ho_alternative/selected_cards_failed",
                                             "sounds/ho_alternative/selected_cards_agree",
                                             "sounds/ho_alternative/cards_panel_is_full",
-                                            "sounds/ho_alternative/all_pairs_collected", "sounds/inventory/pick_item",
-                                            "sounds/inventory/put_item", "sounds/inventory/show_give_item_pop_up",
+                                            "sounds/ho_alternative/all_pairs_collected",
+                                            "sounds/inventory/pick_item",
+                                            "sounds/inventory/put_item",
+                                            "sounds/inventory/show_give_item_pop_up",
                                             "sounds/inventory/give_item_pop_up_item_fly"}));
 
     auto playlists = Parse("data\\audio\\playlists.xml");
@@ -273,7 +288,8 @@ TEST_F(SampleDataTest, MaterialsModelsParticleSystemsAndTexturePacksRead) {
     }
     const auto packs = DataFiles(".gtp");
     ASSERT_EQ(packs.size(), 3u);
-    const auto leaves = std::find_if(packs.begin(), packs.end(), [](const fs::path& file) { return file.stem() == "leaves"; });
+    const auto leaves =
+        std::find_if(packs.begin(), packs.end(), [](const fs::path& file) { return file.stem() == "leaves"; });
     ASSERT_NE(leaves, packs.end());
     GameTools::TexturePackFile::Layers layers;
     GameTools::TexturePackFile::Read(DataPath(*leaves), layers);

@@ -65,8 +65,8 @@ TEST_F(SampleExtrasWindowTest, TheExtrasWindowOpensTheJigsawAndAPlacedPieceReach
     ClickLayer("window_main_menu/controls/button_extras");
     Frames(2);
     ASSERT_TRUE(extras_->IsWindowOpen());
-    EXPECT_EQ(dynamic_cast<CorvaneEngine::GUITextLabel&>(*menu_->FindLayerWindow(
-                                                             TheGame::GameHandlerGameExtras::kPuzzleTitleLayer))
+    EXPECT_EQ(dynamic_cast<CorvaneEngine::GUITextLabel&>(
+                  *menu_->FindLayerWindow(TheGame::GameHandlerGameExtras::kPuzzleTitleLayer))
                   .GetText(),
               u"Moor Puzzle\nPieces found: 3 of 35");
     EXPECT_EQ(extras_->GetTrackSounds().size(), 3u);

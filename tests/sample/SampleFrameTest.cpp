@@ -21,9 +21,9 @@
 #include "engine/gui/GUIManager.h"
 #include "tests/engine/graphics/GraphicsTestEnvironment.h"
 #include "tests/framework/TestProfiles.h"
+#include "tests/sample/SamplePlace.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/HalfSizeScreen.h"
-#include "tests/sample/SamplePlace.h"
 #include "tests/support/TempDir.h"
 #include "tools/SpriteManager.h"
 

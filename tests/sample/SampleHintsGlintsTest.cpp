@@ -13,14 +13,14 @@
 #include "engine/core/MessageManager.h"
 #include "engine/graphics/AnimationControl.h"
 #include "platform/system/Utf8.h"
-#include "quest/hints/Glint.h"
-#include "quest/hints/GlintManager.h"
-#include "quest/hints/HiddenObjectsHintManager.h"
-#include "quest/hints/HintSystem.h"
 #include "quest/LocationInfo.h"
 #include "quest/QuestGraph.h"
 #include "quest/QuestItem.h"
 #include "quest/SubscreenInfo.h"
+#include "quest/hints/Glint.h"
+#include "quest/hints/GlintManager.h"
+#include "quest/hints/HiddenObjectsHintManager.h"
+#include "quest/hints/HintSystem.h"
 #include "scene/SceneEventManager.h"
 #include "scene/ScenePlayer.h"
 #include "scene/ScenePlayerCreatorBase.h"
@@ -62,11 +62,13 @@ protected:
                 location_.Load(place);
                 if (GameTools::XMLNode<char>* lists = place.FindChild("resources")) {
                     for (size_t r = 0; r < lists->GetChildCount(); ++r) {
-                        if (const char* list = lists->GetChild(r)->GetAttribute("file_name")) resources_.LoadFromFile(list, true);
+                        if (const char* list = lists->GetChild(r)->GetAttribute("file_name"))
+                            resources_.LoadFromFile(list, true);
                     }
                 }
                 AddScene(location_.GetPlaceName(), location_.GetSceneFile());
-                for (const auto& subscreen : location_.GetSubscreens()) AddScene(subscreen->GetName(), subscreen->GetSceneFile());
+                for (const auto& subscreen : location_.GetSubscreens())
+                    AddScene(subscreen->GetName(), subscreen->GetSceneFile());
                 return location_;
             }
         }
@@ -98,15 +100,18 @@ TEST_F(SampleHintsGlintsTest, TheMoorGatesObjectsAreHintedAtUntilCollected) {
     const Ostrel::HiddenObjectsHintManager::Hints& moorGate = *hints.GetHintsByScene().at("moor_gate");
     ASSERT_FALSE(moorGate.empty());
     // Each object is marked where it lies; the key, won at the card table, by the table.
-    const std::map<std::string, std::string> markedLayer = {{"lantern", "lantern"}, {"quill", "quill"},
-                                                            {"bell", "bell"},       {"horseshoe", "horseshoe"},
+    const std::map<std::string, std::string> markedLayer = {{"lantern", "lantern"},
+                                                            {"quill", "quill"},
+                                                            {"bell", "bell"},
+                                                            {"horseshoe", "horseshoe"},
                                                             {"key", "card_table"}};
     const std::string prefix = "_collected-moor_gate-", suffix = "=''";
     std::vector<std::string> items;
     for (const auto& hint : moorGate) {
         ASSERT_EQ(hint.marks.size(), 1u);
         ASSERT_TRUE(hint.condition.starts_with(prefix) && hint.condition.ends_with(suffix)) << hint.condition;
-        const std::string item = hint.condition.substr(prefix.size(), hint.condition.size() - prefix.size() - suffix.size());
+        const std::string item =
+            hint.condition.substr(prefix.size(), hint.condition.size() - prefix.size() - suffix.size());
         ASSERT_EQ(markedLayer.count(item), 1u) << item;
         EXPECT_EQ(hint.marks.front().name, markedLayer.at(item));
         EXPECT_GT(hint.marks.front().radius, 10.0f) << item;
@@ -123,14 +128,15 @@ TEST_F(SampleHintsGlintsTest, TheMoorGatesObjectsAreHintedAtUntilCollected) {
 TEST_F(SampleHintsGlintsTest, TheFerryHouseChestSparklesUntilItIsOpened) {
     LoadPlace("ferry_house");
     for (const auto& player : group_.GetPlayers()) player->Start();
-    Ostrel::HintSystem hintSystem({&variables_, "data\\hint_system\\navigation_se.xml", "data\\hint_system\\quest_se.xml",
-                                   "data\\hint_system\\quest_specialty_se.xml"});
+    Ostrel::HintSystem hintSystem({&variables_, "data\\hint_system\\navigation_se.xml",
+                                   "data\\hint_system\\quest_se.xml", "data\\hint_system\\quest_specialty_se.xml"});
     Ostrel::GlintManager glints(group_, hintSystem, resources_, Ostrel::GlintTiming{}, nullptr, *entry_);
     glints.SetGlintsAllowed(true);
     ASSERT_EQ(glints.GetGlints().size(), 1u);
     const Ostrel::Glint& chest = *glints.GetGlints().front();
     EXPECT_EQ(chest.GetName(), "chest_glint");
-    EXPECT_EQ(chest.GetQuests(), std::vector<Ostrel::QuestItem*>{hintSystem.GetMainQuestGraph().FindQuest("open_chest")});
+    EXPECT_EQ(chest.GetQuests(),
+              std::vector<Ostrel::QuestItem*>{hintSystem.GetMainQuestGraph().FindQuest("open_chest")});
 
     bool shown = false;
     for (int frame = 0; frame < 41; ++frame) {

@@ -90,9 +90,9 @@ protected:
 };
 
 TEST_F(SampleInterfaceTest, TheInterfaceHasItsParentWindowsAndEveryCursorItsPicture) {
-    for (const char* layer : {"window_game_logic_bottom", "window_game_logic_upper", "window_cursor",
-                              "window_main_menu_bottom", "window_credits", "window_menu_button/button",
-                              "window_pause", "window_loading"}) {
+    for (const char* layer :
+         {"window_game_logic_bottom", "window_game_logic_upper", "window_cursor", "window_main_menu_bottom",
+          "window_credits", "window_menu_button/button", "window_pause", "window_loading"}) {
         EXPECT_NE(ui_->FindLayerWindow(layer), nullptr) << layer;
     }
     // Back to front: the level, the HUD, the main menu, the credits, the cursor; the scene

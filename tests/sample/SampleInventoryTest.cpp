@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core/MessageManager.h"
+#include "engine/core/NativePath.h"
 #include "engine/graphics/AnimationControl.h"
 #include "engine/graphics/Shader.h"
 #include "platform/system/Utf8.h"
@@ -21,7 +22,6 @@
 #include "tools/GUITextTool.h"
 #include "tools/Sprite2D.h"
 #include "tools/XMLParser.h"
-#include "engine/core/NativePath.h"
 
 namespace {
 
@@ -63,7 +63,8 @@ TEST(SampleInventoryTest, EveryItemAndPieceIsDrawnWithItsOwnPicturesAndTheAnimat
         Ostrel::InventoryItemIcon icon(resources, item, nullptr);
         EXPECT_EQ(icon.GetPlusOff() != nullptr, item.IsInteractive()) << item.GetName();
         if (item.IsInteractive()) {
-            for (const char* badge : {Ostrel::InventoryItemIcon::kPlusOnMaterial, Ostrel::InventoryItemIcon::kPlusOffMaterial}) {
+            for (const char* badge :
+                 {Ostrel::InventoryItemIcon::kPlusOnMaterial, Ostrel::InventoryItemIcon::kPlusOffMaterial}) {
                 EXPECT_TRUE(fs::is_regular_file(PictureOf(resources, badge))) << badge;
             }
         }

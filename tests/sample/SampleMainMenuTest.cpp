@@ -29,7 +29,8 @@ protected:
     }
     std::vector<std::u16string> ProfileNames() {
         std::vector<std::u16string> names;
-        for (size_t i = 0; i < profiles_->GetProfileCount(); ++i) names.push_back(profiles_->GetProfile(i)->GetDisplayName());
+        for (size_t i = 0; i < profiles_->GetProfileCount(); ++i)
+            names.push_back(profiles_->GetProfile(i)->GetDisplayName());
         return names;
     }
 
@@ -53,8 +54,8 @@ TEST_F(SampleMainMenuTest, AFirstPlayerTypesANameAndChoosesExpert) {
     EXPECT_EQ(store_.GetVariable("_engine_track_welcome"), "track");
 
     Type("ada");
-    EXPECT_EQ(dynamic_cast<CorvaneEngine::GUIEditBox&>(
-                  *menu_->FindLayerWindow("window_welcome/controls/edit_box/text")).GetEditText(),
+    EXPECT_EQ(dynamic_cast<CorvaneEngine::GUIEditBox&>(*menu_->FindLayerWindow("window_welcome/controls/edit_box/text"))
+                  .GetEditText(),
               u"ada");
     ClickLayer("window_welcome/controls/button_ok");
     Frames(4);
@@ -63,7 +64,8 @@ TEST_F(SampleMainMenuTest, AFirstPlayerTypesANameAndChoosesExpert) {
     EXPECT_EQ(ada.GetDisplayName(), u"ada");
     EXPECT_EQ(store_.GetVariable("MAIN_GAMEPLAY_PROGRESS"), "0");
     EXPECT_EQ(dynamic_cast<CorvaneEngine::GUITextLabel&>(
-                  *menu_->FindLayerWindow("window_main_menu/controls/button_profile/profile_name_text")).GetText(),
+                  *menu_->FindLayerWindow("window_main_menu/controls/button_profile/profile_name_text"))
+                  .GetText(),
               u"Welcome, ada!");
 
     ClickLayer("window_main_menu/controls/button_difficulty");

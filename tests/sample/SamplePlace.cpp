@@ -34,9 +34,9 @@ SamplePlace::SamplePlace(uint32_t gameWidth, uint32_t gameHeight) {
     resources_ = std::make_unique<GameTools::DataKeeper>();
     for (const char* file : kResourceFiles) resources_->LoadFromFile(file, true);
 
-    player_ = std::make_unique<SceneTools::ScenePlayer>(
-        kSceneFile, resources_.get(), CorvaneEngine::GUIManager::Instance()->GetBackLayerWindow(), nullptr, nullptr,
-        nullptr, nullptr, nullptr, false);
+    player_ = std::make_unique<SceneTools::ScenePlayer>(kSceneFile, resources_.get(),
+                                                        CorvaneEngine::GUIManager::Instance()->GetBackLayerWindow(),
+                                                        nullptr, nullptr, nullptr, nullptr, nullptr, false);
     player_->Start();
     StartFireflies(kFirefliesX, kFirefliesY);
 }

@@ -9,12 +9,12 @@
 
 #include "engine/core/MessageManager.h"
 #include "engine/gui/GUIWindow.h"
+#include "platform/system/Utf8.h"
 #include "scene/SceneLayer.h"
 #include "scene/ScenePlayer.h"
-#include "platform/system/Utf8.h"
 #include "tests/support/SceneWorld.h"
-#include "tools/Sprite2D.h"
 #include "tools/DataKeeper.h"
+#include "tools/Sprite2D.h"
 
 namespace {
 
@@ -42,9 +42,9 @@ protected:
     SceneTools::ScenePlayer& Play(const std::string& sceneFile, const std::vector<std::string>& resourceLists) {
         resources_ = std::make_unique<GameTools::DataKeeper>();
         for (const std::string& list : resourceLists) resources_->LoadFromFile(list, true);
-        player_ = std::make_unique<SceneTools::ScenePlayer>(sceneFile, resources_.get(),
-                                                            world_.GUI().GetMiddleLayerWindow(), nullptr, nullptr,
-                                                            nullptr, nullptr, nullptr, false);
+        player_ =
+            std::make_unique<SceneTools::ScenePlayer>(sceneFile, resources_.get(), world_.GUI().GetMiddleLayerWindow(),
+                                                      nullptr, nullptr, nullptr, nullptr, nullptr, false);
         player_->Start();
         ExpectNoErrors();
         Frames(8);
@@ -69,8 +69,8 @@ protected:
 };
 
 TEST_F(SamplePlaceScenesTest, TheFerryHouseKeepsItsOpenChestHiddenUntilTheChestOpens) {
-    SceneTools::ScenePlayer& scene = Play("data\\scenes\\ferry_house\\ferry_house.xml",
-                                          {"data\\scenes\\ferry_house\\resources.xml"});
+    SceneTools::ScenePlayer& scene =
+        Play("data\\scenes\\ferry_house\\ferry_house.xml", {"data\\scenes\\ferry_house\\resources.xml"});
     for (const char* layer : {"ferryman", "chest", "chest_open", "shelf", "boat", "ferry", "to_moor_gate"}) {
         EXPECT_NE(scene.GetLayer(layer), nullptr) << layer;
     }
@@ -87,8 +87,9 @@ TEST_F(SamplePlaceScenesTest, TheFerryHouseKeepsItsOpenChestHiddenUntilTheChestO
 }
 
 TEST_F(SamplePlaceScenesTest, TheMoorGateAtDuskPlays) {
-    SceneTools::ScenePlayer& scene = Play("data\\scenes\\moor_gate\\moor_gate_dusk.xml",
-                                          {"data\\scenes\\common\\resources.xml", "data\\scenes\\moor_gate\\resources.xml"});
+    SceneTools::ScenePlayer& scene =
+        Play("data\\scenes\\moor_gate\\moor_gate_dusk.xml",
+             {"data\\scenes\\common\\resources.xml", "data\\scenes\\moor_gate\\resources.xml"});
     EXPECT_EQ(scene.GetRunState(), SceneTools::ScenePlayer::kRunning);
     for (const char* layer : {"backdrop", "dusk", "oar_blade", "oar_shaft", "oar_grip", "tinderbox", "lantern_post",
                               "lantern_close_up/wick"}) {

@@ -49,7 +49,8 @@ protected:
     }
 
     // The built install folder, with the sample's data.
-    SoundTest::SoundWorld world_{Platform::AudioOutput::OnDemand, std::filesystem::path(CORVANE_BINARY_DIR) / "install"};
+    SoundTest::SoundWorld world_{Platform::AudioOutput::OnDemand,
+                                 std::filesystem::path(CORVANE_BINARY_DIR) / "install"};
     std::unique_ptr<GameTools::SoundLibrary> library_;
     std::unique_ptr<GameTools::MusicBox> music_;
 };
@@ -70,12 +71,12 @@ TEST_F(SampleSoundTest, TheListsLoadAndThePlaceMusicFadesIn) {
 }
 
 TEST_F(SampleSoundTest, EveryEffectPlays) {
-    for (const char* name : {"sounds/click", "sounds/pickup", "sounds/wrong", "sounds/ho_item_cross_out",
-                             "sounds/ho_good_click", "sounds/ho_bad_click", "sounds/ho_item_fly", "sounds/ho_item_land",
-                             "sounds/ho_puzzle_solved", "sounds/rapid_click_penalty", "sounds/music_volume_slider",
-                             "sounds/environment_volume_slider", "sounds/volume_slider", "sounds/voice_volume_slider",
-                             "environment/wind", "sounds/mini_games/ho_puzzle/pick",
-                             "sounds/mini_games/ho_puzzle/apply"}) {
+    for (const char* name :
+         {"sounds/click", "sounds/pickup", "sounds/wrong", "sounds/ho_item_cross_out", "sounds/ho_good_click",
+          "sounds/ho_bad_click", "sounds/ho_item_fly", "sounds/ho_item_land", "sounds/ho_puzzle_solved",
+          "sounds/rapid_click_penalty", "sounds/music_volume_slider", "sounds/environment_volume_slider",
+          "sounds/volume_slider", "sounds/voice_volume_slider", "environment/wind", "sounds/mini_games/ho_puzzle/pick",
+          "sounds/mini_games/ho_puzzle/apply"}) {
         library_->PlaySound(name, false, 0.0f);
         float peak = 0.0f;
         for (int i = 0; i < 5; ++i) peak = std::max(peak, Frame());

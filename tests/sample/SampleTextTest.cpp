@@ -61,10 +61,11 @@ TEST_F(SampleTextTest, EveryFontNameHasItsFolderSizeAndColour) {
         float red;
         uint32_t frames;
     };
-    const Case cases[] = {{"menu", "credits_line", 24, 1, 1},        {"comment_box", "menu", 24, 1, 1},
-                          {"inventory_item_name", "menu", 24, 1, 1}, {"ho_item_title", "map_location_title", 20, 0.25f, 1},
-                          {"console", "button", 14, 1, 1},           {"credits_title", "credits_title", 32, 1, 1},
-                          {"wallpaper", "wallpaper", 40, 1, 217}};
+    const Case cases[] = {
+        {"menu", "credits_line", 24, 1, 1},        {"comment_box", "menu", 24, 1, 1},
+        {"inventory_item_name", "menu", 24, 1, 1}, {"ho_item_title", "map_location_title", 20, 0.25f, 1},
+        {"console", "button", 14, 1, 1},           {"credits_title", "credits_title", 32, 1, 1},
+        {"wallpaper", "wallpaper", 40, 1, 217}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CorvaneEngine::GUIFont* font = Font(c.name);

@@ -43,7 +43,8 @@ void ExpectScreenLike(const char* golden) {
 // Triangles the software device has drawn on its reference path rather than a fast span loop.
 uint64_t ReferenceTriangles() {
     auto* render = dynamic_cast<CorvaneEngine::RenderSystem_D3D8*>(CorvaneEngine::RenderSystem::Instance());
-    auto* device = render != nullptr ? dynamic_cast<CorvaneEngine::SoftwareGraphicsDevice*>(render->GetDevice()) : nullptr;
+    auto* device =
+        render != nullptr ? dynamic_cast<CorvaneEngine::SoftwareGraphicsDevice*>(render->GetDevice()) : nullptr;
     return device != nullptr ? device->Device().DrawStatistics().referenceTriangles : ~uint64_t{0};
 }
 

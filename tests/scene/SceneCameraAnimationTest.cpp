@@ -5,8 +5,8 @@
 #include "engine/core/NativePath.h"
 #include "engine/graphics/AnimationControl.h"
 #include "engine/graphics/Camera.h"
-#include "engine/graphics/SpriteGroupManager.h"
 #include "engine/graphics/ParticleSystemManager.h"
+#include "engine/graphics/SpriteGroupManager.h"
 #include "tests/engine/graphics/FrameClock.h"
 #include "tests/engine/graphics/ModelTestSupport.h"
 #include "tests/scene/SceneTestBytes.h"
@@ -83,7 +83,8 @@ TEST_F(SceneCameraAnimationTest, CommandWords) {
              a.GetAnimationControl()->time = 7;
              a.RunCommand("loop");
          },
-         "loop", {true, true, false, 10, 7}},
+         "loop",
+         {true, true, false, 10, 7}},
         {"start again after a new model",
          [](auto& a) {
              a.RunCommand("start");
@@ -91,13 +92,16 @@ TEST_F(SceneCameraAnimationTest, CommandWords) {
              a.GetAnimationControl()->time = 7;
              a.RunCommand("start");
          },
-         "start", {false, true, false, 10, 0}},
-        {"stop", [](auto& a) {
+         "start",
+         {false, true, false, 10, 0}},
+        {"stop",
+         [](auto& a) {
              a.RunCommand("loop");
              a.GetAnimationControl()->time = 7;
              a.RunCommand("stop");
          },
-         "stop", {true, false, true, 10, 0}},
+         "stop",
+         {true, false, true, 10, 0}},
         {"pause then resume",
          [](auto& a) {
              a.RunCommand("start");
@@ -105,15 +109,19 @@ TEST_F(SceneCameraAnimationTest, CommandWords) {
              a.GetAnimationControl()->complete = true;
              a.RunCommand("resume");
          },
-         "resume", {false, true, false, 10, 0}},
+         "resume",
+         {false, true, false, 10, 0}},
         {"loop_on_load keeps the position",
          [](auto& a) {
              a.speed = 4;
              a.GetAnimationControl()->time = 7;
              a.RunCommand("loop_on_load");
          },
-         "loop_on_load", {true, true, false, 4, 7}},
-        {"an unknown word becomes the command", [](auto& a) { a.RunCommand("dance"); }, "dance",
+         "loop_on_load",
+         {true, true, false, 4, 7}},
+        {"an unknown word becomes the command",
+         [](auto& a) { a.RunCommand("dance"); },
+         "dance",
          {false, false, false, 0, 0}},
     };
     for (const auto& c : cases) {
@@ -151,7 +159,8 @@ TEST_F(SceneCameraAnimationTest, StateBlocksAreByteExactWithAndWithoutAPlaybackR
     animation.RunCommand("pause");
     const auto state = animation.CreateState();
     animation.SaveState(*state);
-    const std::string record = LeF32(10) + LeF32(12.5f) + std::string("\1\1\0\0", 4) + LeU32(2) + LeU32(22) + LeU32(23) + LeF32(0.5f);
+    const std::string record =
+        LeF32(10) + LeF32(12.5f) + std::string("\1\1\0\0", 4) + LeU32(2) + LeU32(22) + LeU32(23) + LeF32(0.5f);
     EXPECT_EQ(SaveBlock(*state), "\1" + record + ShortText("pause_on_load") + LeF32(12.5f) + ShortText("cam_a"));
 }
 
@@ -231,7 +240,8 @@ TEST_F(SceneCameraAnimationTest, IdentityMatrixTolerance) {
         int element;
         float value;
         bool identity;
-    } cases[] = {{1, 0.0002f, false}, {1, 0.00009f, true}, {15, 1.0002f, false}, {5, 0.99991f, true}, {3, -0.0002f, false}};
+    } cases[] = {
+        {1, 0.0002f, false}, {1, 0.00009f, true}, {15, 1.0002f, false}, {5, 0.99991f, true}, {3, -0.0002f, false}};
     for (const auto& c : cases) {
         CorvaneEngine::Matrix4 matrix;
         matrix.m[c.element] = c.value;

@@ -30,9 +30,13 @@ public:
 // Every script notes its calls with its scene's name, through a helper variable the
 // scene's own file sets.
 std::string NotingScript(const std::string& who) {
-    return "function init(s) note('" + who + " init') end\n"
-           "function startup(s) note('" + who + " startup') end\n"
-           "function update(s) note('" + who + " update') end\n";
+    return "function init(s) note('" + who +
+           " init') end\n"
+           "function startup(s) note('" +
+           who +
+           " startup') end\n"
+           "function update(s) note('" +
+           who + " update') end\n";
 }
 
 class SceneChildScenesTest : public ::testing::Test {
@@ -53,9 +57,8 @@ protected:
 
     // The menu made by a creator with the test's script helpers, started.
     std::unique_ptr<ScenePlayer> MakeMenu(ScenePlayerCreatorBase& creator) {
-        std::unique_ptr<ScenePlayer> menu(creator.CreateScene("menu", "data\\scenes\\menu.xml",
-                                                              world_.world.GUI().GetMiddleLayerWindow(), nullptr,
-                                                              nullptr, false));
+        std::unique_ptr<ScenePlayer> menu(creator.CreateScene(
+            "menu", "data\\scenes\\menu.xml", world_.world.GUI().GetMiddleLayerWindow(), nullptr, nullptr, false));
         menu->SetCreator(&creator);
         menu->Start();
         return menu;
@@ -77,8 +80,8 @@ TEST_F(SceneChildScenesTest, OpenTwiceMakesOneChildNamedAfterParentAndLayerAndCl
     const struct {
         const char* text;
         bool open;
-    } steps[] = {{"Open", false}, {"open", true}, {"open", true}, {"", true}, {"Close", true}, {"close", false},
-                 {"close", false}};
+    } steps[] = {{"Open", false}, {"open", true},   {"open", true},  {"", true},
+                 {"Close", true}, {"close", false}, {"close", false}};
     const ScenePlayer* first = nullptr;
     for (const auto& step : steps) {
         SCOPED_TRACE(step.text);
@@ -112,7 +115,8 @@ TEST_F(SceneChildScenesTest, AChildFiresItsInitEventAtOnceRunsScriptsFromTheNext
 
     ScriptNotes().clear();
     world_.Frames(2, *menu);
-    EXPECT_EQ(ScriptNotes(), (Notes{"menu update", "options startup", "options update", "menu update", "options update"}));
+    EXPECT_EQ(ScriptNotes(),
+              (Notes{"menu update", "options startup", "options update", "menu update", "options update"}));
 }
 
 TEST_F(SceneChildScenesTest, WithoutACreatorAChildIsNamedAfterItsFileAndSharesTheParentsObjects) {
@@ -131,7 +135,8 @@ TEST_F(SceneChildScenesTest, WithoutACreatorAChildIsNamedAfterItsFileAndSharesTh
 }
 
 TEST_F(SceneChildScenesTest, ARecordWhoseLayerIsMissingNeverOpens) {
-    world_.Write("data\\scenes\\menu.xml", R"(<menu include="inc.xml"><layers><options scene_player="options"/></layers><maps/></menu>)");
+    world_.Write("data\\scenes\\menu.xml",
+                 R"(<menu include="inc.xml"><layers><options scene_player="options"/></layers><maps/></menu>)");
     auto menu = world_.MakeStarted("data\\scenes\\menu.xml");
     const_cast<std::string&>(menu->GetChildScenes()[0].layerPath) = "gone";
     world_.Frames(1, *menu);
@@ -167,7 +172,8 @@ protected:
 };
 
 TEST_F(ScenePlayersGroupTest, MembersGetInitBeforeTheirInitEventAndRunScriptsInPassesOverTheGroup) {
-    ScenePlayer* place = group_.CreatePlayer("place", "data\\scenes\\place.xml", world_.world.GUI().GetMiddleLayerWindow(), nullptr);
+    ScenePlayer* place =
+        group_.CreatePlayer("place", "data\\scenes\\place.xml", world_.world.GUI().GetMiddleLayerWindow(), nullptr);
     group_.CreatePlayer("", "data\\scenes\\overlay.xml", world_.world.GUI().GetMiddleLayerWindow(), nullptr);
     EXPECT_EQ(group_.GetNames(), (std::vector<std::string>{"place", ""}));
     EXPECT_EQ(place->GetEventManager(), &events_);
@@ -179,7 +185,8 @@ TEST_F(ScenePlayersGroupTest, MembersGetInitBeforeTheirInitEventAndRunScriptsInP
 }
 
 TEST_F(ScenePlayersGroupTest, AnEventFiredInOneMemberAnimatesAnotherAndAFilterLimitsIt) {
-    ScenePlayer* place = group_.CreatePlayer("place", "data\\scenes\\place.xml", world_.world.GUI().GetMiddleLayerWindow(), nullptr);
+    ScenePlayer* place =
+        group_.CreatePlayer("place", "data\\scenes\\place.xml", world_.world.GUI().GetMiddleLayerWindow(), nullptr);
     ScenePlayer* overlay =
         group_.CreatePlayer("overlay", "data\\scenes\\overlay.xml", world_.world.GUI().GetMiddleLayerWindow(), nullptr);
     StartAll();
@@ -191,9 +198,11 @@ TEST_F(ScenePlayersGroupTest, AnEventFiredInOneMemberAnimatesAnotherAndAFilterLi
 }
 
 TEST_F(ScenePlayersGroupTest, APausedGroupKeepsTimeAndTimersButStillCallsUpdate) {
-    ScenePlayer* place = group_.CreatePlayer("place", "data\\scenes\\place.xml", world_.world.GUI().GetMiddleLayerWindow(), nullptr);
+    ScenePlayer* place =
+        group_.CreatePlayer("place", "data\\scenes\\place.xml", world_.world.GUI().GetMiddleLayerWindow(), nullptr);
     world_.Write("data\\scenes\\quiet.xml", "<quiet><layers/><maps/></quiet>");
-    ScenePlayer* fresh = group_.CreatePlayer("fresh", "data\\scenes\\quiet.xml", world_.world.GUI().GetMiddleLayerWindow(), nullptr);
+    ScenePlayer* fresh =
+        group_.CreatePlayer("fresh", "data\\scenes\\quiet.xml", world_.world.GUI().GetMiddleLayerWindow(), nullptr);
     place->Start();
     Frames(1);
     place->GetTimerManager()->AddTimer("wait", 1.0f, 1.0f);

@@ -123,17 +123,21 @@ TEST_F(SceneEventsTest, BrokenMapsAndAnimationsEndTheProgramWithTheirTexts) {
     const Case cases[] = {
         {"<s>" + animations + R"(<layers><a maps="nowhere"/></layers><maps/></s>)",
          u"Layer 'a': Cannot find map 'nowhere'!"},
-        {"<s>" + animations + R"(<layers><a maps="m"/></layers><maps><m><p event="go"/></m></maps></s>)", u"Wrong map!"},
+        {"<s>" + animations + R"(<layers><a maps="m"/></layers><maps><m><p event="go"/></m></maps></s>)",
+         u"Wrong map!"},
         {"<s>" + animations + R"(<layers><a maps="m"/></layers><maps><m><p animation="look"/></m></maps></s>)",
          u"Wrong map!"},
-        {"<s>" + animations + R"(<layers><a maps="m"/></layers><maps><m><p event="go" animation="jump"/></m></maps></s>)",
+        {"<s>" + animations +
+             R"(<layers><a maps="m"/></layers><maps><m><p event="go" animation="jump"/></m></maps></s>)",
          u"Subscribing layer 'a': Unknown animation: jump"},
         {R"(<s><animations><look/><look/></animations><layers/><maps/></s>)",
          u"Animation with name 'look' already exist in scene!"},
         {"<s>" + animations + R"(<layers><a/></layers><maps><m/><n/><m/></maps></s>)",
          u"Scene 'data\\scenes\\room.xml': Map 'm' is duplicated!"},
-        {"<s>" + animations + R"(<layers><a/></layers></s>)", u"Scene 'data\\scenes\\room.xml': Does not contain 'maps' node!"},
-        {"<s>" + animations + R"(<a/><maps/></s>)", u"(SceneLayerContainer::LoadLayers): node 'sdoesn't have child 'layers'"},
+        {"<s>" + animations + R"(<layers><a/></layers></s>)",
+         u"Scene 'data\\scenes\\room.xml': Does not contain 'maps' node!"},
+        {"<s>" + animations + R"(<a/><maps/></s>)",
+         u"(SceneLayerContainer::LoadLayers): node 'sdoesn't have child 'layers'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);

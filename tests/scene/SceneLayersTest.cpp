@@ -76,7 +76,8 @@ TEST_F(SceneLayersTest, NameAndPathSearchesListLayersInCreationOrder) {
 }
 
 TEST_F(SceneLayersTest, EveryElementTakesADepthStepAndExtraHeightLeavesFreeSteps) {
-    TestScene scene(world_, Scene(R"(<first extra_height="5"/><second/><third extra_height="2"><inner/></third><last/>)"));
+    TestScene scene(world_,
+                    Scene(R"(<first extra_height="5"/><second/><third extra_height="2"><inner/></third><last/>)"));
     const int32_t root = scene.layers->GetRootWindow()->GetTotalLayer();
     struct Case {
         const char* path;
@@ -104,8 +105,8 @@ TEST_F(SceneLayersTest, DuplicateSiblingTagsThrowAndTheSameTagUnderAnotherParent
 }
 
 TEST_F(SceneLayersTest, SnappingAlignsLayersToTheirParentOrToTheScreen) {
-    const std::string children =                              //
-        Quad("right", "5 5", "40 20", R"(hsnap="right")") +   //
+    const std::string children =                             //
+        Quad("right", "5 5", "40 20", R"(hsnap="right")") +  //
         Quad("hcenter", "5 5", "40 20", R"(hsnap="center")") +
         Quad("left", "5 5", "40 20", R"(hsnap="left" vsnap="top")") +
         Quad("vcenter", "5 5", "40 20", R"(vsnap="center")") + Quad("bottom", "5 5", "40 20", R"(vsnap="bottom")") +
@@ -118,9 +119,9 @@ TEST_F(SceneLayersTest, SnappingAlignsLayersToTheirParentOrToTheScreen) {
         Vector2 local;
     };
     // Absolute snaps: the screen is 800 × 600 units; the parent sits at (100, 50).
-    for (const Case c : {Case{"right", {160, 5}}, Case{"hcenter", {80, 5}}, Case{"left", {0, 80}},
-                         Case{"vcenter", {5, 40}}, Case{"bottom", {5, 0}}, Case{"screen_left", {-100, 530}},
-                         Case{"screen_right", {660, -50}}}) {
+    for (const Case c :
+         {Case{"right", {160, 5}}, Case{"hcenter", {80, 5}}, Case{"left", {0, 80}}, Case{"vcenter", {5, 40}},
+          Case{"bottom", {5, 0}}, Case{"screen_left", {-100, 530}}, Case{"screen_right", {660, -50}}}) {
         SCOPED_TRACE(c.path);
         const Vector2& position = scene.Window(std::string("parent/") + c.path).GetPosition();
         EXPECT_FLOAT_EQ(position.x, c.local.x);
@@ -251,8 +252,9 @@ TEST_F(SceneHoverTest, ASelectionEntersItsOwnerInFrontAndItselfOneStepBehind) {
 }
 
 TEST_F(SceneHoverTest, ThePointSearchIgnoresVisibilityButNotTheEnabledState) {
-    TestScene scene(world_, Scene(Quad("hidden", "0 0", "100 100") + Quad("disabled", "0 0", "100 100", R"(enabled="0")") +
-                                  Quad("beside", "200 0", "100 100")));
+    TestScene scene(world_,
+                    Scene(Quad("hidden", "0 0", "100 100") + Quad("disabled", "0 0", "100 100", R"(enabled="0")") +
+                          Quad("beside", "200 0", "100 100")));
     CorvaneEngine::GUIWindow& hidden = scene.Window("hidden");
     hidden.visible = false;
     hidden.UpdateVisible();
@@ -264,7 +266,8 @@ TEST_F(SceneHoverTest, ThePointSearchIgnoresVisibilityButNotTheEnabledState) {
 }
 
 TEST_F(SceneLayersTest, LayerStatesRoundTripAndAClearFlipFlagLeavesAMirroredSpriteMirrored) {
-    const std::string xml = Scene(Quad("door", "10 20", "40 40", R"(flip_uv="v" cursor="hand")") + Quad("lamp", "0 0", "8 8"));
+    const std::string xml =
+        Scene(Quad("door", "10 20", "40 40", R"(flip_uv="v" cursor="hand")") + Quad("lamp", "0 0", "8 8"));
     TestScene written(world_, xml);
     written.Layer("lamp").cursor = "eye";
     written.Layer("lamp").scenePlayerState = "open";
@@ -311,8 +314,9 @@ TEST_F(SceneLayersTest, LayerStatesRoundTripAndAClearFlipFlagLeavesAMirroredSpri
 }
 
 TEST_F(SceneLayersTest, ACameraReachesEveryLayerButTheCameraIgnoredOnes) {
-    TestScene scene(world_, Scene(Quad("room", "0 0", "10 10", "", Quad("hud", "0 0", "5 5", R"(camera_ignored="1")",
-                                                                        Quad("icon", "0 0", "2 2")))));
+    TestScene scene(world_,
+                    Scene(Quad("room", "0 0", "10 10", "",
+                               Quad("hud", "0 0", "5 5", R"(camera_ignored="1")", Quad("icon", "0 0", "2 2")))));
     CorvaneEngine::Camera* camera = CorvaneEngine::CameraManager::Instance()->CreateCamera(1);
     scene.layers->SetCamera(camera);
     EXPECT_EQ(scene.Window("room").GetCamera(), camera);

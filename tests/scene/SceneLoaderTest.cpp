@@ -45,7 +45,8 @@ protected:
 
     static std::vector<std::string> ChildTags(Node* node) {
         std::vector<std::string> tags;
-        for (size_t i = 0; node != nullptr && i < node->GetChildCount(); ++i) tags.push_back(node->GetChild(i)->GetName());
+        for (size_t i = 0; node != nullptr && i < node->GetChildCount(); ++i)
+            tags.push_back(node->GetChild(i)->GetName());
         return tags;
     }
     static std::string Attribute(Node* node, const char* name) {
@@ -58,16 +59,17 @@ protected:
 
 private:
     void Mount() {
-        CorvaneEngine::FileManager::Instance(new CorvaneEngine::FileManager(
-            CorvaneEngine::FromNativePath((dir_.Path() / "base").string()),
-            CorvaneEngine::FromNativePath((dir_.Path() / "user").string()), true));
+        CorvaneEngine::FileManager::Instance(
+            new CorvaneEngine::FileManager(CorvaneEngine::FromNativePath((dir_.Path() / "base").string()),
+                                           CorvaneEngine::FromNativePath((dir_.Path() / "user").string()), true));
     }
 };
 
 TEST_F(SceneLoaderTest, ASectionIncludeAppendsTheAliasedSectionsInOrderAlsoFromAPack) {
     Write("data\\scenes\\scene.xml",
           R"(<room include="lists\inc.xml"><layers include=" a ;b"><own/></layers><scripts><s/></scripts></room>)");
-    Write("data\\scenes\\lists\\inc.xml", R"(<list><a file_name="..\a.xml"/><b file_name="\data\packed\b.xml"/></list>)");
+    Write("data\\scenes\\lists\\inc.xml",
+          R"(<list><a file_name="..\a.xml"/><b file_name="\data\packed\b.xml"/></list>)");
     Write("data\\scenes\\a.xml", R"(<a><layers><a1 x="1"><deep/></a1><a2/></layers><maps><m/></maps></a>)");
     Authoring::PackWriter pack;
     pack.AddFile("packed\\b.xml", R"(<b><layers><b1/></layers></b>)");
@@ -133,7 +135,8 @@ TEST_F(SceneLoaderTest, BrokenIncludesAndTemplatesEndTheProgram) {
         {R"(<s include="dup.xml"><layers include="a;b"/></s>)",
          u"Trying to add different include file to library with the same alias 'a' !"},
         {R"(<s include="inc.xml"><layers include="a;zz"/></s>)", u"Can't find include scene with alias 'zz'!"},
-        {R"(<s include="inc.xml"><maps><m template="a"/></maps></s>)", u"Wrong template attribute value 'a' in node 'm'"},
+        {R"(<s include="inc.xml"><maps><m template="a"/></maps></s>)",
+         u"Wrong template attribute value 'a' in node 'm'"},
         {R"(<s include="inc.xml"><layers><m template="a:y"/></layers></s>)",
          u"Can't find src template node by path: 'y' in scene 'a'!"},
         {R"(<s include="inc.xml"><maps><m template="a:"/></maps></s>)",
@@ -151,7 +154,8 @@ TEST_F(SceneLoaderTest, BrokenIncludesAndTemplatesEndTheProgram) {
 }
 
 TEST_F(SceneLoaderTest, HostedScenesReserveDepthAndLeaveRecordsInDocumentOrder) {
-    Write("data\\scenes\\inc.xml", R"(<list><map file_name="map.xml"/><diary file_name="diary.xml"/><bare file_name="bare.xml"/></list>)");
+    Write("data\\scenes\\inc.xml",
+          R"(<list><map file_name="map.xml"/><diary file_name="diary.xml"/><bare file_name="bare.xml"/></list>)");
     Write("data\\scenes\\map.xml", R"(<map><layers><back/><pins extra_height="2"><pin/></pins></layers></map>)");
     Write("data\\scenes\\diary.xml", R"(<diary><layers><page/></layers></diary>)");
     Write("data\\scenes\\bare.xml", R"(<bare/>)");
@@ -171,7 +175,8 @@ TEST_F(SceneLoaderTest, HostedScenesReserveDepthAndLeaveRecordsInDocumentOrder) 
     // A hosted scene without layers adds nothing; the last top-level host's one layer is
     // reserved by an appended element.
     EXPECT_EQ(Attribute(layers->FindChild("shelf"), "extra_height"), "(none)");
-    EXPECT_EQ(ChildTags(layers), (std::vector<std::string>{"room", "next", "shelf", "book", "__engine_extra_height_layer_room"}));
+    EXPECT_EQ(ChildTags(layers),
+              (std::vector<std::string>{"room", "next", "shelf", "book", "__engine_extra_height_layer_room"}));
     EXPECT_EQ(Attribute(layers->FindChild("__engine_extra_height_layer_room"), "extra_height"), "1");
 
     ASSERT_EQ(loader_.GetChildScenes().size(), 2u);
@@ -204,13 +209,15 @@ TEST_F(SceneLoaderTest, DeepNestingAndSelfReferringTemplatesEndTheLoadInsteadOfT
     for (int i = 0; i < 5000; ++i) deep += "</l>";
     deep += "</layers></s>";
     Write("data\\scenes\\scene.xml", deep);
-    EXPECT_EQ(FatalText(), u"Loading scene 'data\\scenes\\scene.xml': elements, templates and included scenes nest deeper "
-                           u"than 1000 levels");
+    EXPECT_EQ(FatalText(),
+              u"Loading scene 'data\\scenes\\scene.xml': elements, templates and included scenes nest deeper "
+              u"than 1000 levels");
 
     Write("data\\scenes\\inc.xml", R"(<list><self file_name="self.xml"/></list>)");
     Write("data\\scenes\\self.xml", R"(<self include="inc.xml"><layers><x><y template="self:x"/></x></layers></self>)");
     Write("data\\scenes\\scene.xml", R"(<s include="inc.xml"><layers include="self"/></s>)");
-    EXPECT_EQ(FatalText(), u"Loading scene 'data\\scenes\\self.xml': template 'self:x' of node 'y' names the node's own branch");
+    EXPECT_EQ(FatalText(),
+              u"Loading scene 'data\\scenes\\self.xml': template 'self:x' of node 'y' names the node's own branch");
 }
 
 }  // namespace

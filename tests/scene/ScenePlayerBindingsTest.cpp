@@ -184,9 +184,9 @@ TEST_F(ScenePlayerBindingsTest, ATimerGetsTheDurationItsArgumentsAsk) {
     // Two numbers (numeric text included) reach (name, longest, shortest); anything else
     // reaches (name, duration).
     const Case cases[] = {
-        {"'a'", 0.0f},         {"'b', 4", 4.0f},        {"'c', '3'", 3.0f},      {"'d', 0, 5", 5.0f},
-        {"'e', '0', '5'", 5.0f}, {"'f', 0, 5, 1", 0.0f},  {"'g', 0, 'x'", 0.0f},   {"'h', 7, 7", 7.0f},
-        {"'i', 9, nil", 9.0f},
+        {"'a'", 0.0f},         {"'b', 4", 4.0f},        {"'c', '3'", 3.0f},
+        {"'d', 0, 5", 5.0f},   {"'e', '0', '5'", 5.0f}, {"'f', 0, 5, 1", 0.0f},
+        {"'g', 0, 'x'", 0.0f}, {"'h', 7, 7", 7.0f},     {"'i', 9, nil", 9.0f},
     };
     std::string script = "function init(scene)\n  scene:create_timer('r', 2, 5)\n";
     for (const Case& c : cases) script += std::string("  scene:create_timer(") + c.arguments + ")\n";
@@ -315,8 +315,9 @@ function update(scene)
         Frame();
         Frame();
         EXPECT_EQ(Shown("frame2"), Lines{"frame2"});
-        EXPECT_EQ(errors_, Lines{"Lua script: Error in file \"data\\scenes\\room.lua\" [string \"data\\scenes\\room.lua\"]:" +
-                                 line + ": " + c.error});
+        EXPECT_EQ(errors_,
+                  Lines{"Lua script: Error in file \"data\\scenes\\room.lua\" [string \"data\\scenes\\room.lua\"]:" +
+                        line + ": " + c.error});
         player_.reset();
         messages_.clear();
         errors_.clear();

@@ -178,15 +178,19 @@ TEST_F(ScenePlayerTest, BadNamesInQueriesEndTheProgramNamingSceneAndFunction) {
          u"Scene 'hall'. Function IsPlayingAnimation(): Unknown sub animation type 'window'!"},
         {[&] { scene.IsButtonPushed("cancel"); },
          u"Scene 'hall'. Function IsButtonPushed(): Can't find button 'cancel' in scene!"},
-        {[&] { scene.IsButtonPushed("box/lid"); }, u"Scene 'hall'. Function IsButtonPushed(): Layer 'lid' is not a button!"},
+        {[&] { scene.IsButtonPushed("box/lid"); },
+         u"Scene 'hall'. Function IsButtonPushed(): Layer 'lid' is not a button!"},
         {[&] { scene.GetCheckBoxState("tick"); },
          u"Scene 'hall'. Function GetCheckBoxState(): Can't find layer 'tick' in scene!"},
-        {[&] { scene.GetCheckBoxState("ok"); }, u"Scene 'hall'. Function GetCheckBoxState(): Layer 'ok' is not a checkbox!"},
+        {[&] { scene.GetCheckBoxState("ok"); },
+         u"Scene 'hall'. Function GetCheckBoxState(): Layer 'ok' is not a checkbox!"},
         {[&] { scene.GetEditBoxValue("name"); },
          u"Scene 'hall'. Function GetEditBoxValue(): Can't find layer 'name' in scene!"},
-        {[&] { scene.GetEditBoxValue("door"); }, u"Scene 'hall'. Function GetEditBoxValue(): Layer 'door' is not an editbox!"},
+        {[&] { scene.GetEditBoxValue("door"); },
+         u"Scene 'hall'. Function GetEditBoxValue(): Layer 'door' is not an editbox!"},
         {[&] { scene.GetSliderTick("door"); }, u"SceneLayerContainer::GetSliderTick: Cannot find slider 'door'!"},
-        {[&] { scene.GetSliderTickCount("volume"); }, u"SceneLayerContainer::GetSliderTick: Cannot find slider 'volume'!"},
+        {[&] { scene.GetSliderTickCount("volume"); },
+         u"SceneLayerContainer::GetSliderTick: Cannot find slider 'volume'!"},
     };
     for (const auto& entry : cases) EXPECT_EQ(FatalText(entry.run), entry.text);
 }
@@ -194,7 +198,8 @@ TEST_F(ScenePlayerTest, BadNamesInQueriesEndTheProgramNamingSceneAndFunction) {
 TEST_F(ScenePlayerTest, LoadingFailuresEndTheProgramNamingTheFile) {
     world_.Write("data\\scenes\\twice.xml", R"(<twice><layers><a/><a/></layers><maps/></twice>)");
     const std::u16string loading = FatalText([&] { world_.Make("data\\scenes\\twice.xml"); });
-    EXPECT_EQ(loading.rfind(u"Scene 'data\\scenes\\twice.xml': Error loading: ", 0), 0u) << std::string(loading.begin(), loading.end());
+    EXPECT_EQ(loading.rfind(u"Scene 'data\\scenes\\twice.xml': Error loading: ", 0), 0u)
+        << std::string(loading.begin(), loading.end());
     EXPECT_GT(loading.size(), std::u16string(u"Scene 'data\\scenes\\twice.xml': Error loading: ").size());
 
     world_.Write("data\\scenes\\nomaps.xml", R"(<nomaps><layers/></nomaps>)");

@@ -42,7 +42,8 @@ std::string Garbled(std::string bytes, const std::string& from, const std::strin
 class SceneStateTest : public ::testing::Test {
 protected:
     SceneStateTest() {
-        world_.Write("data\\scenes\\one.xml", R"(<one><layers><lamp shader="scene/white" position="10 20" size="8 8"/></layers><maps/></one>)");
+        world_.Write("data\\scenes\\one.xml",
+                     R"(<one><layers><lamp shader="scene/white" position="10 20" size="8 8"/></layers><maps/></one>)");
         world_.Write("data\\scenes\\hall.xml", kLampScene);
     }
 
@@ -73,16 +74,15 @@ TEST_F(SceneStateTest, AOneLayerScenesFileHoldsItsFieldsInOrder) {
 
     const std::string one = "\x01";
     const std::string zero = std::string(1, '\0');
-    const std::string body =
-        ShortText("one") +
-        // The layer: name, clock, opacity, visible, enabled, position, scale, cursor, colour,
-        // draw-order offset, flipped, rotation, pivot, scene-player state, sub-animations.
-        ShortText("lamp") + LeF32(0) + LeF32(1) + one + one + LeF32(10) + LeF32(20) + LeF32(1) + LeF32(1) +
-        ShortText("") + LeF32(1) + LeF32(1) + LeF32(1) + LeF32(1) + LeU32(0) + zero + LeF32(0) + LeF32(0) + LeF32(0) +
-        ShortText("close") + subAnimations +
-        // Timers, variables, sounds (no sounds, no muted groups, the flag), time, run state.
-        LeU32(1) + ShortText("t") + LeF32(0) + LeF32(2) + LeU32(1) + LeU32(1) + "x" + zero + LeU32(3) + "yes" + zero +
-        LeU32(0) + LeU32(0) + zero + LeF32(0) + LeU32(0);
+    const std::string body = ShortText("one") +
+                             // The layer: name, clock, opacity, visible, enabled, position, scale, cursor, colour,
+                             // draw-order offset, flipped, rotation, pivot, scene-player state, sub-animations.
+                             ShortText("lamp") + LeF32(0) + LeF32(1) + one + one + LeF32(10) + LeF32(20) + LeF32(1) +
+                             LeF32(1) + ShortText("") + LeF32(1) + LeF32(1) + LeF32(1) + LeF32(1) + LeU32(0) + zero +
+                             LeF32(0) + LeF32(0) + LeF32(0) + ShortText("close") + subAnimations +
+                             // Timers, variables, sounds (no sounds, no muted groups, the flag), time, run state.
+                             LeU32(1) + ShortText("t") + LeF32(0) + LeF32(2) + LeU32(1) + LeU32(1) + "x" + zero +
+                             LeU32(3) + "yes" + zero + LeU32(0) + LeU32(0) + zero + LeF32(0) + LeU32(0);
     const std::string header = LeU32(static_cast<uint32_t>(13 + body.size())) + "SCSTF" + LeU32(114);
     EXPECT_EQ(StateBytes(*player, "one.scf"), header + body);
 

@@ -28,7 +28,9 @@ inline std::string LeF32(float value) {
 // Length byte (text length + 1), the text and a zero byte.
 inline std::string ShortText(const std::string& text) { return static_cast<char>(text.size() + 1) + text + '\0'; }
 
-inline std::u16string EnginePath(const std::filesystem::path& path) { return CorvaneEngine::FromNativePath(path.string()); }
+inline std::u16string EnginePath(const std::filesystem::path& path) {
+    return CorvaneEngine::FromNativePath(path.string());
+}
 
 // Writes through `write` into the file and gives the bytes it holds.
 inline std::string WrittenBytes(const std::filesystem::path& path,

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/core/FatalError.h"
-#include "engine/core/MessageManager.h"
 #include "engine/core/FileError.h"
+#include "engine/core/MessageManager.h"
 #include "engine/core/TimerManager.h"
 #include "platform/system/ManualClock.h"
 
@@ -57,7 +57,8 @@ public:
     }
     std::vector<std::u16string> Log() const {
         std::vector<std::u16string> lines;
-        for (const auto& message : CorvaneEngine::MessageManager::Instance()->GetMessages()) lines.push_back(message.text);
+        for (const auto& message : CorvaneEngine::MessageManager::Instance()->GetMessages())
+            lines.push_back(message.text);
         return lines;
     }
 

@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 using SceneTools::SceneTimerManager;
@@ -32,7 +31,9 @@ protected:
         }
     }
 
-    std::u16string Path(const std::string& name) const { return CorvaneEngine::FromNativePath((dir_.Path() / name).string()); }
+    std::u16string Path(const std::string& name) const {
+        return CorvaneEngine::FromNativePath((dir_.Path() / name).string());
+    }
 
     SceneTest::LogAndClock world_;
     TestSupport::TempDir dir_;
@@ -100,8 +101,8 @@ TEST_F(SceneTimersTest, StateKeepsElapsedAndDurationAndWritesElapsedFirst) {
 
     const std::u16string path = Path("timers.bin");
     EXPECT_EQ(SceneTest::WrittenBytes(dir_.Path() / "timers.bin", [&](auto& file) { state.Save(file); }),
-              LeU32(2) + SceneTest::ShortText("a") + LeF32(0.25f) + LeF32(0.5f) + SceneTest::ShortText("b") + LeF32(0.25f) +
-                  LeF32(3.0f));
+              LeU32(2) + SceneTest::ShortText("a") + LeF32(0.25f) + LeF32(0.5f) + SceneTest::ShortText("b") +
+                  LeF32(0.25f) + LeF32(3.0f));
 
     SceneTimerManagerState loaded;
     CorvaneEngine::FileBinary file(path, false, 0);
@@ -117,8 +118,9 @@ TEST_F(SceneTimersTest, StateKeepsElapsedAndDurationAndWritesElapsedFirst) {
 }
 
 TEST_F(SceneTimersTest, BlocksOfNoTimersAndDamagedBlocks) {
-    EXPECT_EQ(SceneTest::WrittenBytes(dir_.Path() / "none.bin", [](auto& file) { SceneTimerManagerState().Save(file); }),
-              LeU32(0));
+    EXPECT_EQ(
+        SceneTest::WrittenBytes(dir_.Path() / "none.bin", [](auto& file) { SceneTimerManagerState().Save(file); }),
+        LeU32(0));
 
     for (const std::string& block : {LeU32(0xFFFFFFFF), LeU32(2) + SceneTest::ShortText("a") + LeF32(0) + LeF32(0)}) {
         dir_.Write("bad.bin", block);

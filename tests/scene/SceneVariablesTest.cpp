@@ -25,7 +25,8 @@ Pairs CapturedPairs(const SceneVariableManager& store) {
     SceneVariableManagerState state;
     state.Capture(store);
     Pairs pairs;
-    for (size_t i = 0; i + 1 < state.GetTexts().size(); i += 2) pairs.emplace(state.GetTexts()[i], state.GetTexts()[i + 1]);
+    for (size_t i = 0; i + 1 < state.GetTexts().size(); i += 2)
+        pairs.emplace(state.GetTexts()[i], state.GetTexts()[i + 1]);
     EXPECT_EQ(state.GetTexts().size(), pairs.size() * 2);
     return pairs;
 }
@@ -34,11 +35,15 @@ using SceneTest::LeU32;
 
 std::string Text(const std::string& text) { return LeU32(static_cast<uint32_t>(text.size())) + text + '\0'; }
 
-std::string SvmsfFile(const std::string& body) { return LeU32(static_cast<uint32_t>(13 + body.size())) + "SVMSF" + LeU32(100) + body; }
+std::string SvmsfFile(const std::string& body) {
+    return LeU32(static_cast<uint32_t>(13 + body.size())) + "SVMSF" + LeU32(100) + body;
+}
 
 class SceneVariablesTest : public ::testing::Test {
 protected:
-    std::u16string Path(const std::string& name) const { return CorvaneEngine::FromNativePath((dir_.Path() / name).string()); }
+    std::u16string Path(const std::string& name) const {
+        return CorvaneEngine::FromNativePath((dir_.Path() / name).string());
+    }
 
     SceneTest::LogAndClock world_;
     TestSupport::TempDir dir_;

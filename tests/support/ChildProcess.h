@@ -12,7 +12,7 @@ struct ChildEnd {
     bool hung = false;    // it did not end by itself within the limit, and was killed
     bool exited = false;  // it ended through exit: code holds its exit code
     int code = -1;
-    int signal = 0;       // the signal that ended it, when it did not exit
+    int signal = 0;  // the signal that ended it, when it did not exit
 
     // "exit 70", "signal 11" or "hung", for failure messages.
     std::string Describe() const;

@@ -87,7 +87,8 @@ std::string CompareWithGolden(const std::filesystem::path& golden, const Picture
         if (ReplaceGolden(golden, actual)) return "";
         problem += "; cannot replace it";
     }
-    std::filesystem::path written = std::filesystem::path(CORVANE_BINARY_DIR) / (golden.stem().string() + ".actual.png");
+    std::filesystem::path written =
+        std::filesystem::path(CORVANE_BINARY_DIR) / (golden.stem().string() + ".actual.png");
     SavePng(written, actual);
     return problem + "; actual picture written to " + written.string();
 }

@@ -28,8 +28,7 @@ public:
     }
     // Everything reported until the child's end; the last value, or `fallback` when none came.
     uint32_t Last(uint32_t fallback) {
-        while (Next()) {
-        }
+        while (Next()) {}
         return last_.value_or(fallback);
     }
 

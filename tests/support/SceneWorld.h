@@ -74,7 +74,8 @@ public:
             for (uint32_t x = 0; x < 16; ++x) {
                 const bool top = y < 8;
                 const bool right = x >= 8;
-                checker.pixels.push_back(top ? (right ? 0xFFE0D020u : 0xFF2040D0u) : (right ? 0xFF20B040u : 0xFFD03020u));
+                checker.pixels.push_back(top ? (right ? 0xFFE0D020u : 0xFF2040D0u)
+                                             : (right ? 0xFF20B040u : 0xFFD03020u));
             }
         }
         WritePicture("data/scene/checker.png", checker);
@@ -111,7 +112,8 @@ public:
 
     static std::vector<std::u16string> Log() {
         std::vector<std::u16string> lines;
-        for (const auto& message : CorvaneEngine::MessageManager::Instance()->GetMessages()) lines.push_back(message.text);
+        for (const auto& message : CorvaneEngine::MessageManager::Instance()->GetMessages())
+            lines.push_back(message.text);
         return lines;
     }
     // How many error lines of this text the log holds.

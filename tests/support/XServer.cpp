@@ -4,11 +4,11 @@
 #include <sstream>
 #include <vector>
 
-#include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 extern char** environ;
 
@@ -26,8 +26,8 @@ bool OnPath(const std::string& program) {
 XServer::XServer(const std::string& screen) {
     int ready[2];
     if (pipe(ready) != 0) return;
-    std::vector<std::string> args{"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0",
-                                  screen, "-nolisten", "tcp"};
+    std::vector<std::string> args{"Xvfb",      "-displayfd", std::to_string(ready[1]), "-screen", "0", screen,
+                                  "-nolisten", "tcp"};
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);

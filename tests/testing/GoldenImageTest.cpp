@@ -23,11 +23,8 @@ TEST(GoldenImage, UpdateSwitchReplacesOnlyWhenSetToOne) {
     };
     const uint32_t kGolden = 0xFF102030u, kActual = 0xFFA0B0C0u;
     const Case cases[] = {
-        {std::nullopt, true, false, kGolden},
-        {"0", true, false, kGolden},
-        {"1", true, true, kActual},
-        {std::nullopt, false, false, 0},
-        {"1", false, true, kActual},
+        {std::nullopt, true, false, kGolden}, {"0", true, false, kGolden}, {"1", true, true, kActual},
+        {std::nullopt, false, false, 0},      {"1", false, true, kActual},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.update.value_or("unset") + (c.goldenExists ? ", golden present" : ", golden missing"));

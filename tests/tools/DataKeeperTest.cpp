@@ -122,7 +122,8 @@ TEST_F(DataKeeperTest, AQueuedFileLoadsIn102StepsOrTwoWithTheFillBudget) {
 
 TEST_F(DataKeeperTest, LoadAllLoadsWhatIsQueuedOnceEvenWhenCalledAgainOrAfterSteps) {
     WriteLevel();
-    WriteResources("more.xml", R"(<resources><shader name="more"/><model name="m" file_name="models\door.mdl"/></resources>)");
+    WriteResources("more.xml",
+                   R"(<resources><shader name="more"/><model name="m" file_name="models\door.mdl"/></resources>)");
     keeper_->LoadFromFile("data\\level.xml", false);
     for (int call = 0; call < 40; ++call) keeper_->LoadNextStep();
     keeper_->LoadAll();

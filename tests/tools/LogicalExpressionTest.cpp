@@ -21,7 +21,8 @@ class LogicalExpressionTest : public ::testing::Test {
 protected:
     LogicalExpressionTest() {
         MessageManager::SetFatalErrorFolder(CorvaneEngine::FromNativePath(dir_.Native()));
-        MessageManager::Instance(new MessageManager(u"Test", u"", false, false, CorvaneEngine::FromNativePath(dir_.Native())));
+        MessageManager::Instance(
+            new MessageManager(u"Test", u"", false, false, CorvaneEngine::FromNativePath(dir_.Native())));
     }
     ~LogicalExpressionTest() override {
         MessageManager::Reset();
@@ -38,7 +39,8 @@ protected:
 
     static std::vector<std::string> Logged() {
         std::vector<std::string> texts;
-        for (const auto& message : MessageManager::Instance()->GetMessages()) texts.push_back(Platform::ToUtf8(message.text));
+        for (const auto& message : MessageManager::Instance()->GetMessages())
+            texts.push_back(Platform::ToUtf8(message.text));
         return texts;
     }
 

@@ -54,9 +54,10 @@ protected:
 
 TEST_F(LuaScriptTest, ExtraFilesLoadFirstAndEveryGlobalFunctionIsRecorded) {
     world_.Write("data\\scenes\\common\\helpers.lua", "function helper() return 'help' end\nshared = 'extra'");
-    LuaScript& script = Run("function update(scene) end\nseen = helper()\nlocal function hidden() end\n"
-                            "table_value = {}",
-                            kPark, {"data\\scenes\\common\\helpers.lua"});
+    LuaScript& script =
+        Run("function update(scene) end\nseen = helper()\nlocal function hidden() end\n"
+            "table_value = {}",
+            kPark, {"data\\scenes\\common\\helpers.lua"});
     EXPECT_TRUE(script.HasFunction("update"));
     EXPECT_TRUE(script.HasFunction("helper"));
     EXPECT_TRUE(script.HasFunction("print"));  // library functions are globals too
@@ -97,17 +98,19 @@ TEST_F(LuaScriptTest, PrintAndAssertDoNothingAndFileFunctionsAreRefused) {
 
 TEST_F(LuaScriptTest, RequireTriesTheScriptFolderThenTheCommonFolders) {
     Run("require 'a.b'");
-    const std::string tried = "a\\b"
-                              "\n\tLuaScript::PackageLoader no file 'data\\scenes\\park\\a\\b.lua'"
-                              "\n\tLuaScript::PackageLoader no file 'data\\scenes\\park\\a\\b\\init.lua'"
-                              "\n\tLuaScript::PackageLoader no file 'data\\scenes\\park\\lua\\a\\b.lua'"
-                              "\n\tLuaScript::PackageLoader no file 'data\\scenes\\park\\lua\\a\\b\\init.lua'"
-                              "\n\tLuaScript::PackageLoader no file 'data\\scenes\\common\\a\\b.lua'"
-                              "\n\tLuaScript::PackageLoader no file 'data\\scenes\\common\\a\\b\\init.lua'"
-                              "\n\tLuaScript::PackageLoader no file 'data\\scenes\\common\\lua_lib\\a\\b.lua'"
-                              "\n\tLuaScript::PackageLoader no file 'data\\scenes\\common\\lua_lib\\a\\b\\init.lua'";
-    EXPECT_EQ(world_.Errors(), (Lines{kParkHeader + " [string \"data\\scenes\\park\\park.lua\"]:1: module 'a.b' not "
-                                                    "found:\n\tno field package.preload['a.b']" +
+    const std::string tried =
+        "a\\b"
+        "\n\tLuaScript::PackageLoader no file 'data\\scenes\\park\\a\\b.lua'"
+        "\n\tLuaScript::PackageLoader no file 'data\\scenes\\park\\a\\b\\init.lua'"
+        "\n\tLuaScript::PackageLoader no file 'data\\scenes\\park\\lua\\a\\b.lua'"
+        "\n\tLuaScript::PackageLoader no file 'data\\scenes\\park\\lua\\a\\b\\init.lua'"
+        "\n\tLuaScript::PackageLoader no file 'data\\scenes\\common\\a\\b.lua'"
+        "\n\tLuaScript::PackageLoader no file 'data\\scenes\\common\\a\\b\\init.lua'"
+        "\n\tLuaScript::PackageLoader no file 'data\\scenes\\common\\lua_lib\\a\\b.lua'"
+        "\n\tLuaScript::PackageLoader no file 'data\\scenes\\common\\lua_lib\\a\\b\\init.lua'";
+    EXPECT_EQ(world_.Errors(), (Lines{kParkHeader +
+                                      " [string \"data\\scenes\\park\\park.lua\"]:1: module 'a.b' not "
+                                      "found:\n\tno field package.preload['a.b']" +
                                       tried + "a\\b" + "a\\b"}));
     // Both native searchers say what they were asked for, and load nothing.
     EXPECT_EQ(world_.Lines(MessageManager::kMessage),
@@ -193,7 +196,8 @@ TEST_F(LuaScriptTest, ReportErrorShortensFunctionChunksAndNamesValuesThatAreNotT
         {"error(nil)", " (error object is a nil value)"},
         {"error(print)", " (error object is a function value)"},
         {"error('plain', 0)", " plain"},
-        {"local t = nil\nt.x = 1", " [string \"data\\scenes\\park\\park.lua\"]:2: attempt to index local 't' (a nil value)"},
+        {"local t = nil\nt.x = 1",
+         " [string \"data\\scenes\\park\\park.lua\"]:2: attempt to index local 't' (a nil value)"},
         {"error('no function call here')", " [string \"data\\scenes\\park\\park.lua\"]:1: no function call here"},
         {"loadstring('function g()\\n local x = nil\\n return x.y\\nend\\ng()')()",
          " function function g() line 3 attempt to index local 'x' (a nil value)"},
@@ -230,8 +234,7 @@ TEST_F(LuaScriptTest, TheSandboxKeepsScriptsAwayFromTheSystem) {
         {"loadstring('return 1 + 1')()", "2"},
         {"select(2, loadstring(string.dump(function() end)))", "attempt to load a binary chunk"},
         {"select('#', loadstring(string.dump(function() end)))", "2"},
-        {"select(2, load(function() local s = chunk; chunk = nil; return s end))",
-         "attempt to load a binary chunk"},
+        {"select(2, load(function() local s = chunk; chunk = nil; return s end))", "attempt to load a binary chunk"},
         {"load((function() local p, i = {'return ', '7'}, 0 return function() i = i + 1 return p[i] end end)())()",
          "7"},
         {"select(2, pcall(loadstring))", "bad argument #1 to '?' (string expected, got no value)"},
@@ -269,9 +272,9 @@ TEST_F(LuaScriptTest, AModulePathOutsideTheInstallFolderLoadsNothing) {
     EXPECT_EQ(Global("evil_ran"), "nil");
     const Lines errors = world_.Errors();
     const std::string refusal = "(FileManager): The path '" + folder + "\\evil.lua' leads out of the install folder";
-    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(),
-                            [&](const std::string& line) { return line.find(refusal) != std::string::npos; }))
-        << ::testing::PrintToString(errors);
+    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [&](const std::string& line) {
+        return line.find(refusal) != std::string::npos;
+    })) << ::testing::PrintToString(errors);
 }
 
 TEST_F(LuaScriptTest, LongScriptNamesNeedNoShortBuffer) {
@@ -296,7 +299,8 @@ void RegisterEngineInterface(lua_State* state) {
 
 void RegisterGameObjects(lua_State* state) {
     lua_getglobal(state, "interface");
-    Registrations().push_back(std::string("game sees ") + (lua_isstring(state, -1) ? lua_tostring(state, -1) : "nothing"));
+    Registrations().push_back(std::string("game sees ") +
+                              (lua_isstring(state, -1) ? lua_tostring(state, -1) : "nothing"));
     lua_pop(state, 1);
 }
 

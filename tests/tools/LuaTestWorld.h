@@ -38,9 +38,9 @@ public:
 
     // A new file manager, which mounts the packs written so far.
     void Remount() const {
-        CorvaneEngine::FileManager::Instance(new CorvaneEngine::FileManager(
-            CorvaneEngine::FromNativePath(dir_.Native()), CorvaneEngine::FromNativePath((dir_.Path() / "user").string()),
-            true));
+        CorvaneEngine::FileManager::Instance(
+            new CorvaneEngine::FileManager(CorvaneEngine::FromNativePath(dir_.Native()),
+                                           CorvaneEngine::FromNativePath((dir_.Path() / "user").string()), true));
     }
 
     void Write(const std::string& enginePath, const std::string& bytes) const { dir_.Write(Native(enginePath), bytes); }
@@ -53,7 +53,8 @@ public:
         for (const auto& message : CorvaneEngine::MessageManager::Instance()->GetMessages()) {
             if (message.kind != kind) continue;
             std::string text = CorvaneEngine::ToNarrowString(message.text);
-            if (kind == CorvaneEngine::MessageManager::kError && text.size() >= 2) text = text.substr(1, text.size() - 2);
+            if (kind == CorvaneEngine::MessageManager::kError && text.size() >= 2)
+                text = text.substr(1, text.size() - 2);
             lines.push_back(text);
         }
         return lines;

@@ -61,7 +61,8 @@ protected:
         std::vector<uint32_t> order = {box_.GetCurrent()->GetCurrentIndex()};
         for (int frame = 0; frame < 1000 && order.size() < count; ++frame) {
             world_.Frame();
-            if (box_.GetCurrent()->GetCurrentIndex() != order.back()) order.push_back(box_.GetCurrent()->GetCurrentIndex());
+            if (box_.GetCurrent()->GetCurrentIndex() != order.back())
+                order.push_back(box_.GetCurrent()->GetCurrentIndex());
         }
         return order;
     }

@@ -29,16 +29,19 @@ TEST(ParseFloatList, EachTokenGivesItsNumericBeginningOrZero) {
         std::vector<float> values;
     };
     const Case cases[] = {
-        {"x7", {0}},                       // a letter first: no numeric beginning
-        {"7x 8", {7, 8}},                  // letters end the number, not the token
-        {"  ,,;  ", {}},                   // runs of separators give nothing
+        {"x7", {0}},       // a letter first: no numeric beginning
+        {"7x 8", {7, 8}},  // letters end the number, not the token
+        {"  ,,;  ", {}},   // runs of separators give nothing
         {"", {}},
         {"+.5 -.25 5.", {0.5f, -0.25f, 5}},
         {"1e 2E1 3e-1", {1, 20, 0.3f}},
         {"1e999 -1e999", {INFINITY, -INFINITY}},
-        {"1-2", {1}},                      // '-' extends the token
+        {"1-2", {1}},  // '-' extends the token
         {"0.1\t0.2\n0.3", {0.1f, 0.2f, 0.3f}},
-        {"2\xE9" "3 4\xA0" "5", {2, 4, 5}},  // é is a letter, the no-break space separates
+        {"2\xE9"
+         "3 4\xA0"
+         "5",
+         {2, 4, 5}},  // é is a letter, the no-break space separates
     };
     for (const Case& c : cases) {
         float out[6] = {-1, -1, -1, -1, -1, -1};

@@ -40,8 +40,8 @@ TEST(ResourceFileParserTest, NestingSpellsTheNameAndResourcesGroupsAddNothing) {
           <sound name="ignored"><shader name="never"/></sound>
           <texture_pack name="hero"/>
         </resources>)");
-    EXPECT_EQ(NamesOf(records), (std::vector<std::string>{"hero", "root", "ui/buttons/ok", "ui/inner",
-                                                          "ui/shader/unnamed_parent"}));
+    EXPECT_EQ(NamesOf(records),
+              (std::vector<std::string>{"hero", "root", "ui/buttons/ok", "ui/inner", "ui/shader/unnamed_parent"}));
     EXPECT_EQ(records.at("ui/inner").kind, ResourceRecord::kModel);
     EXPECT_EQ(records.at("hero").kind, ResourceRecord::kTexturePack);
     EXPECT_EQ(records.at("ui/shader/unnamed_parent").kind, ResourceRecord::kParticleSystem);

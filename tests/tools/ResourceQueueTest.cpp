@@ -157,8 +157,8 @@ TEST_F(ResourceQueueTest, ThePrePassSpreadsTheFramesOfAnimatedMaterials) {
     queue.LoadNextStep();
     std::vector<std::string> names;
     for (size_t i = 0; i < queue.GetQueueLength(); ++i) names.push_back(queue.GetRecord(i).name);
-    EXPECT_EQ(names, (std::vector<std::string>{"tl_0_1_0", "tl_0_1_1", "animated", "temporary", "tl_2_0_0",
-                                               "tl_2_0_1", "tl_2_0_2", "hero"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"tl_0_1_0", "tl_0_1_1", "animated", "temporary", "tl_2_0_0", "tl_2_0_1",
+                                               "tl_2_0_2", "hero"}));
     const ResourceRecord& frame = queue.GetRecord(1);
     EXPECT_TRUE(frame.noSharing);
     EXPECT_FALSE(frame.temporaryTextures);

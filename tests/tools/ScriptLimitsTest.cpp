@@ -76,11 +76,12 @@ private:
 
 TEST_F(ScriptLimitsTest, MemoryBeyondTheCeilingIsAScriptErrorAndTheStateGoesOn) {
     LiftTheTimeLimit();
-    Load("function hoard() hoard_table = {} for i = 1, 1e9 do hoard_table[i] = string.rep('x', 100000) .. i end end\n"
-         "function one_block() return string.rep('x', 1e9) end\n"
-         "function modest() local t = {} for i = 1, 1000 do t[i] = string.rep('y', 1000) .. i end size = #t end\n"
-         "hoard()\n"
-         "loaded = true");
+    Load(
+        "function hoard() hoard_table = {} for i = 1, 1e9 do hoard_table[i] = string.rep('x', 100000) .. i end end\n"
+        "function one_block() return string.rep('x', 1e9) end\n"
+        "function modest() local t = {} for i = 1, 1000 do t[i] = string.rep('y', 1000) .. i end size = #t end\n"
+        "hoard()\n"
+        "loaded = true");
     // At the top level of the file too: the file's error is logged and loading ends well.
     EXPECT_EQ(world_.Errors(), (Lines{kParkHeader + " not enough memory"}));
     EXPECT_EQ(Global("loaded"), "nil");
@@ -101,12 +102,13 @@ TEST_F(ScriptLimitsTest, MemoryBeyondTheCeilingIsAScriptErrorAndTheStateGoesOn) 
 }
 
 TEST_F(ScriptLimitsTest, ACallRunningPastTheTimeLimitIsEndedWithAnErrorNamingIt) {
-    Load("function spin() while true do end end\n"
-         "function stubborn() while true do pcall(spin) end end\n"
-         "function in_coroutine() while true do coroutine.resume(coroutine.create(spin)) end end\n"
-         "function quick() local s = 0 for i = 1, 10000 do s = s + i end total = s end\n"
-         "local function unnamed() while true do end end\n"
-         "function call_unnamed() unnamed() end\n");
+    Load(
+        "function spin() while true do end end\n"
+        "function stubborn() while true do pcall(spin) end end\n"
+        "function in_coroutine() while true do coroutine.resume(coroutine.create(spin)) end end\n"
+        "function quick() local s = 0 for i = 1, 10000 do s = s + i end total = s end\n"
+        "local function unnamed() while true do end end\n"
+        "function call_unnamed() unnamed() end\n");
     struct Case {
         const char* function;
         std::string logged;
@@ -141,8 +143,9 @@ TEST_F(ScriptLimitsTest, AMainChunkThatNeverEndsIsEndedAndTheStateIsKept) {
 
 TEST_F(ScriptLimitsTest, AnExitRequestEndsALongCallSoonAndLeavesShortOnesWhole) {
     LiftTheTimeLimit();
-    Load("function spin() while true do end end\n"
-         "function quick() local s = 0 for i = 1, 10000 do s = s + i end total = s end\n");
+    Load(
+        "function spin() while true do end end\n"
+        "function quick() local s = 0 for i = 1, 10000 do s = s + i end total = s end\n");
     exitRequested = true;
     EXPECT_TRUE(Call("quick"));
     EXPECT_EQ(Global("total"), "50005000");

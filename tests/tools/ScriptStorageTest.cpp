@@ -25,7 +25,9 @@ std::string F32(float value) {
     return U32(bits);
 }
 std::string Key(const std::string& key) { return std::string(1, static_cast<char>(key.size() + 1)) + key + '\0'; }
-std::string Header(size_t bodySize) { return U32(static_cast<uint32_t>(13 + bodySize)) + std::string("STOR\0", 5) + U32(100); }
+std::string Header(size_t bodySize) {
+    return U32(static_cast<uint32_t>(13 + bodySize)) + std::string("STOR\0", 5) + U32(100);
+}
 std::string StorFile(const std::string& body) { return Header(body.size()) + body; }
 
 class ScriptStorageTest : public ::testing::Test {
@@ -68,8 +70,10 @@ TEST_F(ScriptStorageLuaTest, ScriptsStoreNumbersBooleansTextsAndTables) {
         {"_storage.t = {} _storage.t.inner = {} _storage.t.inner.y = 'deep' return _storage.t.inner.y", "deep"},
         {"_storage.a = 1 local ok, message = pcall(function() _storage.a = nil end) return message .. _storage.a",
          "trying to set value of unknown type to storage1"},
-        {"_storage.a = 'kept' local ok, message = pcall(function() _storage.a = print end) return message .. _storage.a",
-         "trying to set value of unknown type to storage" "kept"},
+        {"_storage.a = 'kept' local ok, message = pcall(function() _storage.a = print end) return message .. "
+         "_storage.a",
+         "trying to set value of unknown type to storage"
+         "kept"},
         {"return select(2, pcall(function() _storage[string.rep('k', 255)] = 1 end))",
          "storage key is longer than 254 characters"},
         {"return select(2, pcall(getmetatable(_storage).__index, {}, 'x'))",
@@ -112,10 +116,9 @@ TEST_F(ScriptStorageTest, NestedTablesRoundTripByteForByte) {
     outer->SetNumber("n", 2.5f);
     outer->SetTable("inner")->SetBoolean("b", false);
     storage.Save(kFile);
-    const std::string expected = StorFile("B" + Key("done") + "\x01" + "S" + Key("name") + U32(4) +
-                                          std::string("hero\0", 5) + "T" + Key("outer") + "T" + Key("inner") + "B" +
-                                          Key("b") + std::string(1, '\0') + "x" + "N" + Key("n") + F32(2.5f) + "x" +
-                                          "x");
+    const std::string expected = StorFile(
+        "B" + Key("done") + "\x01" + "S" + Key("name") + U32(4) + std::string("hero\0", 5) + "T" + Key("outer") + "T" +
+        Key("inner") + "B" + Key("b") + std::string(1, '\0') + "x" + "N" + Key("n") + F32(2.5f) + "x" + "x");
     EXPECT_EQ(Saved(), expected);
 
     ScriptStorage loaded;
@@ -148,9 +151,15 @@ TEST_F(ScriptStorageTest, DamagedFilesAreRefusedAndChangeNothing) {
         std::string message;
     };
     const Case cases[] = {
-        {"key without its zero", StorFile("B\x02" "ab\x01x"), format},
+        {"key without its zero",
+         StorFile("B\x02"
+                  "ab\x01x"),
+         format},
         {"key of length 0", StorFile(std::string("B\0\x01x", 4)), format},
-        {"key longer than the file", StorFile("B\x40" "ab"), format},
+        {"key longer than the file",
+         StorFile("B\x40"
+                  "ab"),
+         format},
         {"text longer than the file", StorFile("S" + Key("s") + U32(0xFFFFFFFF) + "x"), format},
         {"text without its zero", StorFile("S" + Key("s") + U32(2) + "abcx"), format},
         {"tables 257 deep", StorFile(deep + std::string(258, 'x')), format},

@@ -82,8 +82,9 @@ TEST_F(SoundLibraryTest, SoundsAreNamedByTheirPathInAudioXmlAfterTheGuiSounds) {
     SoundLibrary& library = Loaded();
     std::vector<std::string> names;
     for (size_t i = 0; i < library.GetEntryCount(); ++i) names.push_back(library.GetEntry(i).name);
-    EXPECT_EQ(names, (std::vector<std::string>{"data\\gui\\button.wav", "sounds/click", "sounds/menu/open", "sounds/tick",
-                                               "sounds/tick", "sounds/tick", "ambience", "ambience", "music/theme"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"data\\gui\\button.wav", "sounds/click", "sounds/menu/open", "sounds/tick",
+                                        "sounds/tick", "sounds/tick", "ambience", "ambience", "music/theme"}));
 
     SoundLibrary::Entry& guiEntry = library.GetEntry(0);
     EXPECT_EQ(guiEntry.sound, gui);
@@ -309,8 +310,10 @@ TEST_F(SoundLibraryTest, AMissingOrMalformedAudioFileIsFatal) {
     TestSupport::TempDir fatalLogFolder;
     CorvaneEngine::MessageManager::SetFatalErrorFolder(CorvaneEngine::FromNativePath(fatalLogFolder.Native()));
     for (const char* xml : {"<audio><sounds></audio>", ""}) {
-        if (*xml != '\0') world_.WriteFile("data\\audio\\audio.xml", xml);
-        else world_.RemoveFile("data\\audio\\audio.xml");
+        if (*xml != '\0')
+            world_.WriteFile("data\\audio\\audio.xml", xml);
+        else
+            world_.RemoveFile("data\\audio\\audio.xml");
         SoundLibrary& library = MakeLibrary();
         EXPECT_THROW(library.Load(), CorvaneEngine::FatalError) << xml;
         const auto& messages = CorvaneEngine::MessageManager::Instance()->GetMessages();

@@ -55,7 +55,8 @@ TEST_F(SoundMixTest, AToneAtHalfVolumeMixesToHalfItsLevel) {
         const size_t start = world_.OutputFrames();
         world_.Frames(30);
         for (int side : {0, 1}) {
-            EXPECT_NEAR(Rms(world_.output, side, start, world_.OutputFrames() - start), 0.4 / std::sqrt(2.0), 0.002) << name;
+            EXPECT_NEAR(Rms(world_.output, side, start, world_.OutputFrames() - start), 0.4 / std::sqrt(2.0), 0.002)
+                << name;
         }
         EXPECT_NEAR(Cycles(world_.output, start, world_.OutputFrames() - start), 480, 1) << name;
         library_->StopSound(name, false, 0.0f);

@@ -43,8 +43,8 @@ TEST(ControlSounds, ElementAttributesReplaceOnlyTheirOwnDefaults) {
     EXPECT_EQ(select.buttonSelectSound, "hover_soft");
     EXPECT_EQ(select.editBoxPrintSound, "gui_default_edit_box_print");
 
-    const ControlSounds all = ReadFrom(
-        "<sprite editbox_print_sound=\"typing\" button_click_sound=\"click\" button_select_sound=\"\"/>");
+    const ControlSounds all =
+        ReadFrom("<sprite editbox_print_sound=\"typing\" button_click_sound=\"click\" button_select_sound=\"\"/>");
     EXPECT_EQ(all.buttonClickSound, "click");
     EXPECT_EQ(all.buttonSelectSound, "");
     EXPECT_EQ(all.editBoxPrintSound, "typing");

@@ -112,10 +112,10 @@ TEST_F(TexturePackFileTest, ARotatedFrameSwapsItsStoredMaskSize) {
     PutU32(bytes, 103);
     PutU32(bytes, 1);
     PictureTest::PutShortString(bytes, "a");
-    PutU32(bytes, 0);  // frame rate 0.0f
-    PutU32(bytes, 1);  // one frame
+    PutU32(bytes, 0);                                          // frame rate 0.0f
+    PutU32(bytes, 1);                                          // one frame
     for (int field = 0; field < 5; ++field) PutU32(bytes, 0);  // page and corners
-    bytes.push_back(1);                                       // rotated
+    bytes.push_back(1);                                        // rotated
     PutU32(bytes, 0);
     PutU32(bytes, 0);
     PutU32(bytes, 40);
@@ -163,9 +163,7 @@ TEST(TexturePackFrameTest, MaskBitsAreReadPixelByPixelAndClampedAtTheEdges) {
 }
 
 TEST_F(TexturePackFileTest, BrokenPacksRaiseTheirErrorsAndKeepTheLayersGiven) {
-    auto packBytes = [](std::vector<TexturePackWriter::NamedLayer> layers) {
-        return TexturePackWriter::Build(layers);
-    };
+    auto packBytes = [](std::vector<TexturePackWriter::NamedLayer> layers) { return TexturePackWriter::Build(layers); };
     std::vector<TexturePackWriter::NamedLayer> twice = SampleLayers();
     twice.push_back(twice.front());
     folder_.Write("data/empty.gtp", packBytes({}));

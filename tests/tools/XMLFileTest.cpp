@@ -41,7 +41,9 @@ protected:
     }
     ~XMLFileTest() override { FileManager::Reset(); }
 
-    std::string FullPath(std::u16string_view path) { return Platform::ToUtf8(FileManager::Instance()->GetFullPath(path)); }
+    std::string FullPath(std::u16string_view path) {
+        return Platform::ToUtf8(FileManager::Instance()->GetFullPath(path));
+    }
 
     TestSupport::TempDir dir_;
 };
@@ -56,13 +58,15 @@ TEST_F(XMLFileTest, LooseFilesParseWithTheirFullPathInErrors) {
     EXPECT_STREQ(root->FindChild("stage")->GetAttribute("start_place"), "hall");
 
     EXPECT_EQ(MessageOf([&] { parser.ParseFile("data\\bad.xml"); }),
-              "XML format error in file '" + FullPath(u"data\\bad.xml") + "' at position 10: Error parsing element attribute");
+              "XML format error in file '" + FullPath(u"data\\bad.xml") +
+                  "' at position 10: Error parsing element attribute");
     EXPECT_EQ(MessageOf([&] { parser.ParseFile("data\\missing.xml"); }),
               "Failed to open '" + FullPath(u"data\\missing.xml") + "' file");
 
     const std::u16string absolute = CorvaneEngine::FromNativePath((dir_.Path() / "data" / "bad.xml").string());
     EXPECT_EQ(MessageOf([&] { parser.ParseDiskFile(absolute); }),
-              "XML format error in file '" + Platform::ToUtf8(absolute) + "' at position 10: Error parsing element attribute");
+              "XML format error in file '" + Platform::ToUtf8(absolute) +
+                  "' at position 10: Error parsing element attribute");
 }
 
 TEST_F(XMLFileTest, FilesAboveTheLoadThresholdAreReadWhole) {

@@ -98,8 +98,7 @@ TEST(XMLParser, SiblingsAndTextsStayWithTheirParentsAtEveryDepth) {
         const char* shape;
     };
     const Case cases[] = {
-        {"<r><a>x<b>y</b>t</a><c z=\"1\">z<d/>w</c></r>",
-         "r[](a[x]([]()b[y]([]())[]())c[z]{z=1}([]()d[]()[]()))"},
+        {"<r><a>x<b>y</b>t</a><c z=\"1\">z<d/>w</c></r>", "r[](a[x]([]()b[y]([]())[]())c[z]{z=1}([]()d[]()[]()))"},
         {"<r><a><b><c>deep</c></b>after</a><e f=\"g\" h=\"i\"/>tail</r>",
          "r[tail](a[after](b[](c[deep]([]()))[]())e[]{f=g}{h=i}()[]())"},
     };
@@ -114,7 +113,8 @@ TEST(XMLParser, MalformedXmlGivesOffsetDescriptionAndName) {
     // The unquoted value starts at byte 10.
     EXPECT_EQ(ParseError("<abc><d x=1/></abc>", u"C:\\game\\data\\x.xml"),
               "XML format error in file 'C:\\game\\data\\x.xml' at position 10: Error parsing element attribute");
-    EXPECT_EQ(ParseError("<a><b></c></a>"), "XML format error in file 'test.xml' at position 8: Start-end tags mismatch");
+    EXPECT_EQ(ParseError("<a><b></c></a>"),
+              "XML format error in file 'test.xml' at position 8: Start-end tags mismatch");
     EXPECT_EQ(ParseError(""), "XML format error in file 'test.xml' at position 0: No document element found");
     EXPECT_EQ(ParseError("<a>", u""), "XML format error in file '' at position 2: Start-end tags mismatch");
 }
@@ -220,7 +220,8 @@ TEST(XMLParser, LargeTreesWithLongTextsSurviveOtherLoads) {
         }
     }
     for (const auto& root : kept) {
-        EXPECT_STREQ(root->GetChild(1234)->GetAttribute("long_attribute_name_2"), "data\\scenes\\hall\\resource_file_1234.xml");
+        EXPECT_STREQ(root->GetChild(1234)->GetAttribute("long_attribute_name_2"),
+                     "data\\scenes\\hall\\resource_file_1234.xml");
     }
     kept.clear();
     EXPECT_STREQ(detached->GetAttribute("name"), "item number 5");

@@ -6,8 +6,9 @@
 #include "engine/core/Controls.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/Error.h"
-#include "engine/core/StringUtils.h"
+#include "engine/core/KeyNames.h"
 #include "engine/core/Random.h"
+#include "engine/core/StringUtils.h"
 #include "engine/core/TimerManager.h"
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUIWindow.h"
@@ -21,7 +22,6 @@
 #include "tools/SoundLibrary.h"
 #include "tools/Sprite2D.h"
 #include "tools/XMLParser.h"
-#include "engine/core/KeyNames.h"
 
 namespace TheGame::HoCardPairs {
 
@@ -111,7 +111,8 @@ void Gameplay::LoadLayout(const std::string& name) {
     const std::string file = kLayoutFolder + name + ".xml";
     try {
         std::unique_ptr<GameTools::XMLNode<char>> root = GameTools::XMLParser().ParseFile(file);
-        if (root == nullptr) throw CorvaneEngine::Error(u"Card layout '" + CorvaneEngine::ToWideString(file) + u"' is empty!");
+        if (root == nullptr)
+            throw CorvaneEngine::Error(u"Card layout '" + CorvaneEngine::ToWideString(file) + u"' is empty!");
         const Layout layout = Layout::Read(*root, file);
         tutorialNeeded_ = layout.tutorialNeeded;
         CreateCards(layout);
@@ -135,8 +136,8 @@ void Gameplay::CreateCards(const Layout& layout) {
                                               static_cast<float>(i / layout.columns) * step.y};
             Card* covering = layer == 0 ? nullptr : cards_[i].get();
             const uint32_t picture = numbers[layout.pairNumbers[size_t{layer} * cells + i]];
-            cards_.push_back(std::make_unique<Card>(pack, cell, layer == 0 ? upperParent_ : lowerParent_, covering,
-                                                    picture));
+            cards_.push_back(
+                std::make_unique<Card>(pack, cell, layer == 0 ? upperParent_ : lowerParent_, covering, picture));
         }
     }
 }
@@ -338,9 +339,7 @@ void Gameplay::ShowHint(std::vector<HintRectangle>& rectangles) {
 
 bool Gameplay::IsFinished() const { return state_ == kFinished; }
 
-bool Gameplay::IsPanelFull() const {
-    return panelCount_ == static_cast<int32_t>(kSlotCount) && state_ == kInput;
-}
+bool Gameplay::IsPanelFull() const { return panelCount_ == static_cast<int32_t>(kSlotCount) && state_ == kInput; }
 
 void Gameplay::SendPanelTo(float x, float y) {
     for (Slot& slot : slots_) {

@@ -28,10 +28,9 @@ size_t CountLines(const std::u16string& text) { return 1 + std::count(text.begin
 }  // namespace
 
 CommentBox::CommentBox(GameTools::DataKeeper* resources, CorvaneEngine::GUIWindow* parent) {
-    background_ = std::make_unique<GameTools::Sprite2D>(resources->GetShader(kMaterial),
-                                                        CorvaneEngine::Vector2{0.0f, 704.0f},
-                                                        CorvaneEngine::Vector2{1024.0f, 128.0f},
-                                                        CorvaneEngine::Vector2{1.0f, 1.0f});
+    background_ = std::make_unique<GameTools::Sprite2D>(
+        resources->GetShader(kMaterial), CorvaneEngine::Vector2{0.0f, 704.0f}, CorvaneEngine::Vector2{1024.0f, 128.0f},
+        CorvaneEngine::Vector2{1.0f, 1.0f});
     background_->SetSize({1.334f, 1.0f});
     CorvaneEngine::GUIWindow* control = background_->GetControl();
     control->FlipVertical();

@@ -100,8 +100,10 @@ void Dialog::Update() {
                 alpha_ = 1.0f;
             }
         }
-        if (state_ == kAppearing || state_ == kShown) Advance();
-        else if (state_ == kDisappearing) FadeOut(dt);
+        if (state_ == kAppearing || state_ == kShown)
+            Advance();
+        else if (state_ == kDisappearing)
+            FadeOut(dt);
     }
     if (textParent_ != nullptr) textParent_->SetAlpha(std::clamp(alpha_, 0.0f, 1.0f));
     nextPhrase_->clear();

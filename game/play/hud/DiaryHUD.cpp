@@ -1,6 +1,7 @@
 #include "game/play/hud/DiaryHUD.h"
 
 #include "engine/core/Controls.h"
+#include "engine/core/KeyNames.h"
 #include "engine/core/StringUtils.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/gui/GUIWindow.h"
@@ -12,7 +13,6 @@
 #include "scene/SceneScriptManager.h"
 #include "scene/SceneVariableManager.h"
 #include "tools/SoundLibrary.h"
-#include "engine/core/KeyNames.h"
 
 namespace Ostrel {
 

@@ -5,9 +5,9 @@
 
 #include "engine/graphics/ShaderDescriptor.h"
 #include "game/shell/DifficultySettings.h"
+#include "game/shell/GameFwd.h"
 #include "game/shell/HUDManagerBase.h"
 #include "quest/QuestFwd.h"
-#include "game/shell/GameFwd.h"
 
 namespace CorvaneEngine {
 class GUITextLabel;

@@ -57,8 +57,10 @@ void HintRunes::RestartAnimations() {
         CorvaneEngine::AnimationControl* frames = runes_[i]->GetFrameAnimation();
         if (frames == nullptr) continue;
         frames->playing = true;
-        if (i % 2 == 0) frames->SetRandomTime();
-        else frames->time = frames->frameCount > 0 ? static_cast<float>(frames->frameCount - 1) : 0.0f;
+        if (i % 2 == 0)
+            frames->SetRandomTime();
+        else
+            frames->time = frames->frameCount > 0 ? static_cast<float>(frames->frameCount - 1) : 0.0f;
     }
 }
 
@@ -82,30 +84,30 @@ void HintRunes::Update() {
 
 void HintRunes::AdvancePhase(float frameTime) {
     switch (phase_) {
-    case kClosing: {
-        phaseTimer_ += frameTime * 0.5f;
-        const float c = std::clamp(phaseTimer_, 0.0f, 1.0f);
-        currentRadius_ = (1.0f - c) * startRadius_ + c * targetRadius_;
-        if (phaseTimer_ >= kPhaseDone) {
-            phaseTimer_ = 0.0f;
-            phase_ = kHolding;
+        case kClosing: {
+            phaseTimer_ += frameTime * 0.5f;
+            const float c = std::clamp(phaseTimer_, 0.0f, 1.0f);
+            currentRadius_ = (1.0f - c) * startRadius_ + c * targetRadius_;
+            if (phaseTimer_ >= kPhaseDone) {
+                phaseTimer_ = 0.0f;
+                phase_ = kHolding;
+            }
+            break;
         }
-        break;
-    }
-    case kHolding:
-        phaseTimer_ += frameTime * 0.5f;
-        if (phaseTimer_ >= kPhaseDone) {
-            phaseTimer_ = 0.0f;
-            phase_ = kFlyingOut;
+        case kHolding:
+            phaseTimer_ += frameTime * 0.5f;
+            if (phaseTimer_ >= kPhaseDone) {
+                phaseTimer_ = 0.0f;
+                phase_ = kFlyingOut;
+            }
+            break;
+        default: {
+            phaseTimer_ += frameTime;
+            const float c = std::clamp(phaseTimer_, 0.0f, 1.0f);
+            currentRadius_ = (1.0f - c) * targetRadius_ + c * startRadius_ * 0.5f;
+            if (phaseTimer_ >= kPhaseDone) alive_ = false;
+            break;
         }
-        break;
-    default: {
-        phaseTimer_ += frameTime;
-        const float c = std::clamp(phaseTimer_, 0.0f, 1.0f);
-        currentRadius_ = (1.0f - c) * targetRadius_ + c * startRadius_ * 0.5f;
-        if (phaseTimer_ >= kPhaseDone) alive_ = false;
-        break;
-    }
     }
 }
 
@@ -116,8 +118,8 @@ void HintRunes::PlaceRunes(float frameTime) {
     for (size_t i = 0; i < runes_.size(); ++i) {
         GameTools::Sprite2D& rune = *runes_[i];
         const float a = angle_ + 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / kRuneCount;
-        rune.SetAbsolutePosition({centre_.x + currentRadius_ * std::cos(a) - half,
-                                  centre_.y + currentRadius_ * std::sin(a) - half});
+        rune.SetAbsolutePosition(
+            {centre_.x + currentRadius_ * std::cos(a) - half, centre_.y + currentRadius_ * std::sin(a) - half});
         rune.SetRotation({half, half}, -(a + std::numbers::pi_v<float> / 2.0f) * 180.0f / std::numbers::pi_v<float>);
         const float alpha = std::clamp(rune.GetAlpha() + fade, 0.0f, 1.0f);
         rune.SetAlpha(alpha);

@@ -15,10 +15,10 @@
 #include "game/play/script/ScenePauseControl.h"
 #include "game/shell/DifficultySettings.h"
 #include "game/shell/Profile.h"
-#include "quest/hints/HintSystem.h"
 #include "quest/LocationNode.h"
 #include "quest/NavigationGraph.h"
 #include "quest/QuestGraph.h"
+#include "quest/hints/HintSystem.h"
 #include "scene/SceneLayer.h"
 #include "scene/SceneLayerContainer.h"
 #include "scene/ScenePlayer.h"
@@ -45,9 +45,7 @@ constexpr Vector2 kTitlePosition{-245.0f, 7.0f};
 constexpr float kScrollFirstFrame = 5.0f;
 constexpr float kScrollWidthUnit = 512.0f;
 
-bool IsBonusChapter(const TheGame::Profile& profile) {
-    return profile.GetGameplayType() == ProfileHOG::kBonusChapter;
-}
+bool IsBonusChapter(const TheGame::Profile& profile) { return profile.GetGameplayType() == ProfileHOG::kBonusChapter; }
 
 void SetShown(CorvaneEngine::GUIWindow* window, bool shown) {
     if (window == nullptr) return;
@@ -78,9 +76,9 @@ void MapHUD::Init(GameTools::SoundLibrary* sounds, GameTools::DataKeeper* resour
     difficulty_ = difficulty;
     window_ = CorvaneEngine::GUIManager::Instance()->CreateWindow(parent);
     const bool bonus = IsBonusChapter(*profile_);
-    scene_ = std::make_unique<SceneTools::ScenePlayer>(bonus ? "data\\map\\scene_ce.xml" : "data\\map\\scene.xml",
-                                                       resources, window_, texts, sounds, variables, nullptr, nullptr,
-                                                       false);
+    scene_ =
+        std::make_unique<SceneTools::ScenePlayer>(bonus ? "data\\map\\scene_ce.xml" : "data\\map\\scene.xml", resources,
+                                                  window_, texts, sounds, variables, nullptr, nullptr, false);
     scene_->Start();
     CreateSlots(bonus ? "data\\map\\scenes_names_ce.xml" : "data\\map\\scenes_names.xml");
     SceneTools::SceneVariableManager& sceneVariables = *scene_->GetVariables();
@@ -116,8 +114,8 @@ void MapHUD::CreateScroll() {
     if (!resources_->HasModel(kScroll) || !resources_->HasShader(kScroll)) {
         CorvaneEngine::RaiseFatalError(u"Map: Cannot find model 'map/scroll'");
     }
-    scroll_ = std::make_unique<GameTools::Sprite2D>(Vector2{}, resources_->GetModel(kScroll),
-                                                    resources_->GetShader(kScroll));
+    scroll_ =
+        std::make_unique<GameTools::Sprite2D>(Vector2{}, resources_->GetModel(kScroll), resources_->GetShader(kScroll));
     scroll_->SetParent(scene_->GetLayerContainer()->GetRootWindow());
     if (CorvaneEngine::AnimationControl* animation = scroll_->GetModelAnimation()) animation->playing = false;
     SetScrollShown(false);
@@ -241,8 +239,8 @@ void MapHUD::UpdateMarks() {
     std::string questMarks;
     size_t currentPosition = 0;
     for (size_t i = 0; i < locations_.size(); ++i) {
-        const bool open = difficulty_->hintsOn && IsReachable(reachable, locations_[i]) &&
-                          quests.HasOpenQuestOnScene(locations_[i]);
+        const bool open =
+            difficulty_->hintsOn && IsReachable(reachable, locations_[i]) && quests.HasOpenQuestOnScene(locations_[i]);
         questMarks += open ? '1' : '0';
         if (currentPosition == 0 && locations_[i] == current->GetName()) currentPosition = i + 1;
     }

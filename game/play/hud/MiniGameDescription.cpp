@@ -44,7 +44,8 @@ CorvaneEngine::GUIWindow* MiniGameDescription::RequireControl(const char* path) 
     const SceneTools::SceneLayer* layer = scene_->GetLayer(path);
     CorvaneEngine::GUIWindow* control = layer != nullptr ? SceneLayerControl::Of(*layer) : nullptr;
     if (control == nullptr) {
-        CorvaneEngine::RaiseFatalError(u"ui_minigame_description: cant find layer " + CorvaneEngine::ToWideString(path));
+        CorvaneEngine::RaiseFatalError(u"ui_minigame_description: cant find layer " +
+                                       CorvaneEngine::ToWideString(path));
     }
     return control;
 }

@@ -36,7 +36,9 @@ std::string AttributeOrEmpty(GameTools::XMLNode<char>& element, std::string_view
     return value != nullptr ? value : "";
 }
 
-uint32_t ReadUnsigned(const std::string& text) { return static_cast<uint32_t>(std::strtoul(text.c_str(), nullptr, 10)); }
+uint32_t ReadUnsigned(const std::string& text) {
+    return static_cast<uint32_t>(std::strtoul(text.c_str(), nullptr, 10));
+}
 
 bool ReadFlag(const std::string& text) { return std::atoi(text.c_str()) != 0; }
 

@@ -34,8 +34,10 @@ class UI {
 public:
     enum HintButtonMode : int32_t { kHint = 0, kSkip = 1, kUnset = 2 };
     static constexpr const char* kSceneFile = "data\\ingame_ui\\ui.xml";
-    static constexpr const char* kHintButton = "right_part_parent/hint_skip_button_parent/hint_button_parent/hint_button";
-    static constexpr const char* kSkipButton = "right_part_parent/hint_skip_button_parent/skip_button_parent/skip_button";
+    static constexpr const char* kHintButton =
+        "right_part_parent/hint_skip_button_parent/hint_button_parent/hint_button";
+    static constexpr const char* kSkipButton =
+        "right_part_parent/hint_skip_button_parent/skip_button_parent/skip_button";
     static constexpr float kMinimumRuneRadius = 80.0f;
 
     // Missing pop-up layers end the game; missing panel parts are tolerated.

@@ -3,9 +3,9 @@
 #include "engine/core/StringUtils.h"
 #include "engine/gui/GUITextLabel.h"
 #include "engine/gui/GUIWindow.h"
+#include "quest/QuestLog.h"
 #include "quest/inventory/InventoryItemInfo.h"
 #include "quest/inventory/InventoryItemRecord.h"
-#include "quest/QuestLog.h"
 #include "scene/SceneLayer.h"
 #include "scene/ScenePlayer.h"
 #include "scene/SceneScriptManager.h"
@@ -25,9 +25,7 @@ constexpr const char* kCloseFunction = "ON_CLOSE_GIVE_ITEM_POPUP";
 }  // namespace
 
 GiveItemPopUpWindow::GiveItemPopUpWindow(SceneTools::ScenePlayer& scene, const GUITools::GUITextTool* texts)
-    : texts_(texts),
-      scene_(scene),
-      closeRequest_(scene.GetVariables()->GetOrCreateVariable(kCloseVariable)) {
+    : texts_(texts), scene_(scene), closeRequest_(scene.GetVariables()->GetOrCreateVariable(kCloseVariable)) {
     window_ = &FindLayer(kWindowLayer);
     itemPlace_ = &FindLayer(kItemPlaceLayer);
     if (GameTools::Sprite2D* visual = window_->GetSprite()) visual->SetAlpha(0.0f);
@@ -38,10 +36,11 @@ GiveItemPopUpWindow::GiveItemPopUpWindow(SceneTools::ScenePlayer& scene, const G
                                      scene.GetFilePath() + "' is no text label!");
     }
     const CorvaneEngine::GUIWindow& place = *itemPlace_->GetWindow();
-    const Vector2 visual = itemPlace_->GetSprite() != nullptr ? itemPlace_->GetSprite()->GetPosition() : place.GetPosition();
+    const Vector2 visual =
+        itemPlace_->GetSprite() != nullptr ? itemPlace_->GetSprite()->GetPosition() : place.GetPosition();
     const Vector2 ancestors = place.GetParentPosition();
-    itemOffset_ = Vector2{visual.x + ancestors.x + place.GetSize().x * 0.5f,
-                          visual.y + ancestors.y + place.GetSize().y * 0.5f};
+    itemOffset_ =
+        Vector2{visual.x + ancestors.x + place.GetSize().x * 0.5f, visual.y + ancestors.y + place.GetSize().y * 0.5f};
 }
 
 SceneTools::SceneLayer& GiveItemPopUpWindow::FindLayer(const char* path) const {

@@ -325,7 +325,8 @@ void Inventory::SaveItems(Ostrel::ProfileInventoryState& saved) const {
         if (record == nullptr || record->descriptor->AreAllDropZonesUsed()) continue;
         Ostrel::ProfileInventoryEntry entry;
         entry.name = record->descriptor->GetName();
-        if (const auto parts = collectedParts_.find(record); parts != collectedParts_.end()) entry.parts = parts->second;
+        if (const auto parts = collectedParts_.find(record); parts != collectedParts_.end())
+            entry.parts = parts->second;
         entry.collected = record->collectedCount;
         saved.entries.push_back(std::move(entry));
     }
@@ -388,7 +389,8 @@ void Inventory::Update(bool interfaceHidden) {
 }
 
 void Inventory::UpdateVisibleSlide() {
-    visibleProgress = std::clamp(visibleProgress + FrameTime() * kVisibleSlideRate * (visible ? 1.0f : -1.0f), 0.0f, 1.0f);
+    visibleProgress =
+        std::clamp(visibleProgress + FrameTime() * kVisibleSlideRate * (visible ? 1.0f : -1.0f), 0.0f, 1.0f);
     const float hidden = (1.0f - visibleProgress) * (1.0f - visibleProgress);
     slotsWindow_->SetPosition(Vector2{kHiddenBarOffset.x * hidden, kHiddenBarOffset.y * hidden});
 }
@@ -435,8 +437,8 @@ bool Inventory::UpdateSlot(InventorySlot& slot, bool interfaceHidden, bool rebui
         hoveredSlot_ = &slot;
         hoveredName_ = record.descriptor->GetDisplayName();
     }
-    bool closeToBar = (state == State::kPutBack || state == State::kFlyingToSlot) &&
-                      record.sprite->GetPosition().y < kCloseToBarY;
+    bool closeToBar =
+        (state == State::kPutBack || state == State::kFlyingToSlot) && record.sprite->GetPosition().y < kCloseToBarY;
     for (const auto& flyIn : record.flyIns) {
         arriving = true;
         // A piece waiting in the open pop-up is not on its way yet.
@@ -458,8 +460,7 @@ void Inventory::UpdateInteractive(InventoryItemRecord& record, bool rebuildIcons
     SetShown(record.icon->GetPlusOn() != nullptr ? record.icon->GetPlusOn()->GetControl() : nullptr, on);
     SetShown(record.icon->GetPlusOff() != nullptr ? record.icon->GetPlusOff()->GetControl() : nullptr, !on);
     std::string& complete = variables_->GetOrCreateVariable("_interactive_complete_" + name);
-    if (ReadInteger(complete) != 0 && record.state != State::kApplied &&
-        record.state != State::kAppliedAndReturning) {
+    if (ReadInteger(complete) != 0 && record.state != State::kApplied && record.state != State::kAppliedAndReturning) {
         record.sprite->MoveInto(heldItemWindow_, kHeldItemLayer);
         record.sprite->PlayFlash();
         record.sprite->FadeOut(kFadeSpeed);
@@ -548,7 +549,8 @@ void Inventory::UpdateOpenClose() {
     const size_t first = std::min(static_cast<size_t>(position), frames.size() - 1);
     const size_t second = std::min(first + 1, frames.size() - 1);
     const float blend = position - static_cast<float>(first);
-    const CorvaneEngine::Transform box = CorvaneEngine::Transform::FromLerpedBoxes(frames[first], frames[second], blend);
+    const CorvaneEngine::Transform box =
+        CorvaneEngine::Transform::FromLerpedBoxes(frames[first], frames[second], blend);
     slide_->SetPosition(Vector2{box.centre.x, box.centre.y});
 }
 

@@ -9,9 +9,9 @@
 #include "engine/gui/GUITextLabel.h"
 #include "engine/gui/GUIWindow.h"
 #include "game/play/FrameClock.h"
+#include "quest/QuestLog.h"
 #include "quest/inventory/InventoryBase.h"
 #include "quest/inventory/InventoryItemRecord.h"
-#include "quest/QuestLog.h"
 #include "tools/DataKeeper.h"
 #include "tools/Sprite2D.h"
 

@@ -27,8 +27,8 @@ public:
     static constexpr float kPlateFramesPerSecond = 100.0f;
 
     // A missing name-plate model or material ends the game.
-    InventorySlot(Ostrel::InventoryBase& inventory, CorvaneEngine::GUIWindow* strip,
-                  const CorvaneEngine::Vector2& size, GameTools::DataKeeper& resources);
+    InventorySlot(Ostrel::InventoryBase& inventory, CorvaneEngine::GUIWindow* strip, const CorvaneEngine::Vector2& size,
+                  GameTools::DataKeeper& resources);
     ~InventorySlot() override;
 
     // The base step, then the name plate and the flash.

@@ -39,9 +39,8 @@ public:
     // Loads every close-up of the file; an unreadable file ends the game. The initialiser
     // (may be null) loads the scenes' scripts.
     InventorySubscreenManager(CorvaneEngine::GUIWindow* parentWindow, SceneTools::SceneVariableManager* variables,
-                              const std::string& folder, GameTools::DataKeeper* gameData,
-                              GUITools::GUITextTool* texts, GameTools::SoundLibrary* sounds,
-                              GameTools::ScriptInitialiserBase* initialiser = nullptr);
+                              const std::string& folder, GameTools::DataKeeper* gameData, GUITools::GUITextTool* texts,
+                              GameTools::SoundLibrary* sounds, GameTools::ScriptInitialiserBase* initialiser = nullptr);
     ~InventorySubscreenManager() override;
 
     // Once a frame: fades, close clicks (unless the caller took the click), the current

@@ -73,9 +73,8 @@ void GroupTitle::CreateCrossOutPicture(GameTools::DataKeeper* interfaceData) {
         interfaceData != nullptr ? interfaceData->GetShader(kCrossOutMaterial) : nullptr;
     const CorvaneEngine::Vector2 corner{(size_.x - kCrossOutWidth) * 0.5f + kCrossOutShift,
                                         (size_.y - kCrossOutHeight) * 0.5f + kCrossOutShift};
-    crossOut_ = std::make_unique<GameTools::Sprite2D>(material, corner,
-                                                      CorvaneEngine::Vector2{kCrossOutWidth, kCrossOutHeight},
-                                                      CorvaneEngine::Vector2{1.0f, 1.0f});
+    crossOut_ = std::make_unique<GameTools::Sprite2D>(
+        material, corner, CorvaneEngine::Vector2{kCrossOutWidth, kCrossOutHeight}, CorvaneEngine::Vector2{1.0f, 1.0f});
     crossOut_->SetParent(container_);
     crossOut_->SetColor(kCrossOutColor);
     if (CorvaneEngine::AnimationControl* frames = crossOut_->GetFrameAnimation()) {

@@ -67,9 +67,7 @@ float GroupsDisplayList::FrameTime() {
     return timers != nullptr ? timers->GetFrameTime() : 0.0f;
 }
 
-bool GroupsDisplayList::IsSilhouetteMode() const {
-    return groups_->GetListMode() == Ostrel::GroupManager::kSilhouette;
-}
+bool GroupsDisplayList::IsSilhouetteMode() const { return groups_->GetListMode() == Ostrel::GroupManager::kSilhouette; }
 
 void GroupsDisplayList::OpenLayoutFile(CorvaneEngine::GUIWindow* parent) {
     layoutFile_ = IsSilhouetteMode() ? kSilhouetteLayout : kListLayout;
@@ -173,7 +171,8 @@ void GroupsDisplayList::ReadTitlesArea() {
         if (const char* size = LayerAttribute(area, "size")) titlesSize_ = GameTools::ParseVector2(size);
     }
     if (!IsPreset(titlesPosition_)) {
-        if (const char* position = LayerAttribute(area, "position")) titlesPosition_ = GameTools::ParseVector2(position);
+        if (const char* position = LayerAttribute(area, "position"))
+            titlesPosition_ = GameTools::ParseVector2(position);
     }
 }
 

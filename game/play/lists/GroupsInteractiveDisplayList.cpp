@@ -145,8 +145,8 @@ void GroupsInteractiveDisplayList::RestoreUnlockedPanels() {
 void GroupsInteractiveDisplayList::CheckFinished(uint32_t n) {
     GroupPanel& panel = panels_[n];
     if (panel.finished != 0) return;
-    const bool allCompleted =
-        std::all_of(panel.titles.begin(), panel.titles.end(), [](const GroupTitle* title) { return title->IsCompleted(); });
+    const bool allCompleted = std::all_of(panel.titles.begin(), panel.titles.end(),
+                                          [](const GroupTitle* title) { return title->IsCompleted(); });
     if (!allCompleted) return;
     panel.finished = 1;
     CallScriptsWithNumber(layout_->GetScriptManager(), "_ON_FINISH_HO_LIST", static_cast<int32_t>(n));

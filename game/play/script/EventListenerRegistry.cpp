@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "engine/core/Controls.h"
+#include "engine/core/KeyNames.h"
 #include "engine/core/TimerManager.h"
 #include "engine/gui/GUIWindow.h"
 #include "game/play/script/ScriptCalls.h"
 #include "scene/SceneLayer.h"
 #include "scene/ScenePlayer.h"
-#include "engine/core/KeyNames.h"
 
 namespace TheGame {
 
@@ -72,7 +72,8 @@ void EventListenerRegistry::Serve(Listener& listener) {
         CallScriptsOnFrame(scripts, kCallback, FrameTime());
     } else if (listener.event == kOnClick) {
         const SceneTools::SceneLayer* top = listener.scene->GetTopHoveredLayer();
-        if (top != nullptr && MouseButtonWentDown()) CallScriptsWithTwoStrings(scripts, kCallback, kOnClick, top->GetPath());
+        if (top != nullptr && MouseButtonWentDown())
+            CallScriptsWithTwoStrings(scripts, kCallback, kOnClick, top->GetPath());
     } else if (listener.event == kClickOnLayer) {
         const SceneTools::SceneLayer* top = listener.scene->GetTopHoveredLayer();
         if (listener.layer != nullptr && top == listener.layer && MouseButtonWentDown()) {

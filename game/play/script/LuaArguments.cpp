@@ -87,8 +87,8 @@ float LuaArguments::Float(lua_Number number) {
     return static_cast<float>(number);
 }
 
-void LuaArguments::RegisterClass(lua_State* state, const char* className, const char* luaType,
-                                 lua_CFunction collector, std::span<const Method> methods) {
+void LuaArguments::RegisterClass(lua_State* state, const char* className, const char* luaType, lua_CFunction collector,
+                                 std::span<const Method> methods) {
     tolua_module(state, nullptr, 0);
     tolua_beginmodule(state, nullptr);
     tolua_module(state, "TheGame", 0);

@@ -46,7 +46,8 @@ SceneTools::SceneLayer& Layer(lua_State* state, const char* function) {
 
 Sprite2D& Picture(lua_State* state, const char* function) {
     Sprite2D* sprite = Layer(state, function).GetSprite();
-    if (sprite == nullptr || sprite->GetControl() == nullptr) LuaArguments::Raise(state, function, "the layer has no picture");
+    if (sprite == nullptr || sprite->GetControl() == nullptr)
+        LuaArguments::Raise(state, function, "the layer has no picture");
     return *sprite;
 }
 

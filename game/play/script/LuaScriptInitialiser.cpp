@@ -1,8 +1,8 @@
 #include "game/play/script/LuaScriptInitialiser.h"
 
 #include "game/play/script/LuaAnimationControl.h"
-#include "game/play/script/LuaScenePlayer.h"
 #include "game/play/script/LuaSceneLayer.h"
+#include "game/play/script/LuaScenePlayer.h"
 #include "tools/ScriptStorageBinding.h"
 
 namespace TheGame {

@@ -30,8 +30,6 @@ void ScenePauseControl::Apply(SceneTools::ScenePlayer& scene, bool paused) {
     scene.GetLayerContainer()->input = !paused;
 }
 
-bool ScenePauseControl::AcceptsInput(const SceneTools::ScenePlayer& scene) {
-    return scene.GetLayerContainer()->input;
-}
+bool ScenePauseControl::AcceptsInput(const SceneTools::ScenePlayer& scene) { return scene.GetLayerContainer()->input; }
 
 }  // namespace TheGame

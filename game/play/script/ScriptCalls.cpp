@@ -136,8 +136,7 @@ bool CallScriptWithNumber(const SceneTools::SceneScriptManager& scripts, GameToo
     return CallScript(scripts, script, function, OneNumber(number));
 }
 
-void CallScriptsWithNumber(const SceneTools::SceneScriptManager* scripts, const std::string& function,
-                           int32_t number) {
+void CallScriptsWithNumber(const SceneTools::SceneScriptManager* scripts, const std::string& function, int32_t number) {
     CallScripts(scripts, function, OneNumber(number));
 }
 
@@ -146,8 +145,8 @@ bool CallScriptWithTwoNumbers(const SceneTools::SceneScriptManager& scripts, Gam
     return CallScript(scripts, script, function, TwoNumbers(first, second));
 }
 
-void CallScriptsWithTwoNumbers(const SceneTools::SceneScriptManager* scripts, const std::string& function,
-                               float first, float second) {
+void CallScriptsWithTwoNumbers(const SceneTools::SceneScriptManager* scripts, const std::string& function, float first,
+                               float second) {
     CallScripts(scripts, function, TwoNumbers(first, second));
 }
 

@@ -41,12 +41,11 @@ void CallScriptsOnExit(const SceneTools::SceneScriptManager* scripts, const std:
 
 bool CallScriptWithNumber(const SceneTools::SceneScriptManager& scripts, GameTools::LuaScript& script,
                           const std::string& function, int32_t number);
-void CallScriptsWithNumber(const SceneTools::SceneScriptManager* scripts, const std::string& function,
-                           int32_t number);
+void CallScriptsWithNumber(const SceneTools::SceneScriptManager* scripts, const std::string& function, int32_t number);
 
 bool CallScriptWithTwoNumbers(const SceneTools::SceneScriptManager& scripts, GameTools::LuaScript& script,
                               const std::string& function, float first, float second);
-void CallScriptsWithTwoNumbers(const SceneTools::SceneScriptManager* scripts, const std::string& function,
-                               float first, float second);
+void CallScriptsWithTwoNumbers(const SceneTools::SceneScriptManager* scripts, const std::string& function, float first,
+                               float second);
 
 }  // namespace TheGame

@@ -139,7 +139,9 @@ TEST_F(ConfigFileTest, LoadAppliesLinesAndKeepsTheRestWaitingForTheirNames) {
         "d_show_layers  1\r\n"
         "d_pause_on_no_focus   0\r\n"
         "\\\\r_texture_anisotropy 8\n"
-        "ui_console_key " + std::string(5000, 'k') + "\r\n"
+        "ui_console_key " +
+        std::string(5000, 'k') +
+        "\r\n"
         "unknown_name 7\r\n"
         "c_invert_mouse yes");
     auto config = Start();

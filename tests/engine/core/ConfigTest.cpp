@@ -248,11 +248,28 @@ TEST(ConfigTest, EngineVariablesAreRegisteredWithTheirDefaults) {
     std::vector<std::string> names;
     config.GetNames(names);
     const std::vector<std::string> expected = {
-        "c_invert_mouse", "exit", "focus_lost", "r_show_faces_edges", "r_show_faces_normals",
-        "r_show_mip_maps", "r_show_octree_nodes", "r_texture_anisotropy", "r_use_mip_mapping", "reset_config",
-        "sc_start_movie_record", "sc_stop_movie_record", "sc_take_screenshot", "sc_take_screenshot_format",
-        "sc_take_screenshot_jpg", "sc_take_screenshot_tga", "v_brightness", "v_contrast", "v_fullscreen",
-        "v_gamma", "v_vsync", "v_window_change_mode",
+        "c_invert_mouse",
+        "exit",
+        "focus_lost",
+        "r_show_faces_edges",
+        "r_show_faces_normals",
+        "r_show_mip_maps",
+        "r_show_octree_nodes",
+        "r_texture_anisotropy",
+        "r_use_mip_mapping",
+        "reset_config",
+        "sc_start_movie_record",
+        "sc_stop_movie_record",
+        "sc_take_screenshot",
+        "sc_take_screenshot_format",
+        "sc_take_screenshot_jpg",
+        "sc_take_screenshot_tga",
+        "v_brightness",
+        "v_contrast",
+        "v_fullscreen",
+        "v_gamma",
+        "v_vsync",
+        "v_window_change_mode",
     };
     EXPECT_EQ(names, expected);
 
@@ -290,9 +307,15 @@ TEST(ConfigTest, VideoModeTexts) {
         uint32_t height;
     };
     const Case cases[] = {
-        {"1366x768x32", 1366, 768}, {"1366X768x32", 1366, 768}, {"1024X768X16", 1024, 768},
-        {"800x600x", 800, 600},     {"x600x32", 0, 600},        {"1366x768", 640, 480},
-        {"", 640, 480},             {"1024", 640, 480},         {"ax-1x", 0, 4294967295u},
+        {"1366x768x32", 1366, 768},
+        {"1366X768x32", 1366, 768},
+        {"1024X768X16", 1024, 768},
+        {"800x600x", 800, 600},
+        {"x600x32", 0, 600},
+        {"1366x768", 640, 480},
+        {"", 640, 480},
+        {"1024", 640, 480},
+        {"ax-1x", 0, 4294967295u},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -53,8 +53,8 @@ TEST_F(ControlsTest, EveryKeyReadsUnderItsOwnNameOnly) {
 }
 
 TEST_F(ControlsTest, KeysWithoutANameAreNotReported) {
-    for (SDL_Scancode key : {SDL_SCANCODE_KP_ENTER, SDL_SCANCODE_LGUI, SDL_SCANCODE_RGUI,
-                             SDL_SCANCODE_APPLICATION, SDL_SCANCODE_MUTE}) {
+    for (SDL_Scancode key :
+         {SDL_SCANCODE_KP_ENTER, SDL_SCANCODE_LGUI, SDL_SCANCODE_RGUI, SDL_SCANCODE_APPLICATION, SDL_SCANCODE_MUTE}) {
         inject->Key(key, true);
     }
     Frame([&] { EXPECT_FALSE(controls->IsAnyKeyDown()); });
@@ -169,9 +169,8 @@ TEST_F(ControlsTest, MouseButtonsHaveTheirNamesAndEscapeTouchesNone) {
         uint8_t sdlButton;
         const char* name;
     };
-    for (Case c : {Case{SDL_BUTTON_LEFT, "MOUSE1"}, Case{SDL_BUTTON_RIGHT, "MOUSE2"},
-                   Case{SDL_BUTTON_MIDDLE, "MOUSE3"}, Case{SDL_BUTTON_X1, "MOUSE4"},
-                   Case{SDL_BUTTON_X2, "MOUSE5"}, Case{8, "MOUSE8"}}) {
+    for (Case c : {Case{SDL_BUTTON_LEFT, "MOUSE1"}, Case{SDL_BUTTON_RIGHT, "MOUSE2"}, Case{SDL_BUTTON_MIDDLE, "MOUSE3"},
+                   Case{SDL_BUTTON_X1, "MOUSE4"}, Case{SDL_BUTTON_X2, "MOUSE5"}, Case{8, "MOUSE8"}}) {
         inject->MouseButton(c.sdlButton, true, 1, 1);
         Frame([&] { EXPECT_TRUE(controls->IsKeyPressed(c.name)) << c.name; });
         inject->MouseButton(c.sdlButton, false, 1, 1);

@@ -85,7 +85,9 @@ TEST_F(FileBinaryTest, AFailedOpenNamesTheFile) {
 
 class CountingCallback : public CorvaneEngine::FlushWriteBufferCallbackBase {
 public:
-    void OnFlush(const unsigned char* bytes, uint32_t count) override { seen.append(reinterpret_cast<const char*>(bytes), count); }
+    void OnFlush(const unsigned char* bytes, uint32_t count) override {
+        seen.append(reinterpret_cast<const char*>(bytes), count);
+    }
     std::string seen;
 };
 
@@ -135,10 +137,14 @@ TEST_F(FileBinaryTest, ShortStringsRoundTripAndRefuseTextsTheirLengthByteCannotC
     }
     std::string bytes = Written();
     EXPECT_EQ(bytes.substr(0, 2), "\x01\0"s);
-    EXPECT_EQ(bytes.substr(2, 5), "\x04" "abc\0"s);
+    EXPECT_EQ(bytes.substr(2, 5),
+              "\x04"
+              "abc\0"s);
     EXPECT_EQ(bytes.size(), 2u + 5u + 256u + 7u);
     EXPECT_EQ(bytes.substr(7, 1), "\xff");
-    EXPECT_EQ(bytes.substr(bytes.size() - 7), "\x03" "a\0b\0\0\0"s);
+    EXPECT_EQ(bytes.substr(bytes.size() - 7),
+              "\x03"
+              "a\0b\0\0\0"s);
 
     FileBinary file(Engine(dir_.Path() / "out.bin"), false, 1 << 20);
     std::vector<std::string> texts;
@@ -150,7 +156,16 @@ TEST_F(FileBinaryTest, ShortStringsRoundTripAndRefuseTextsTheirLengthByteCannotC
 }
 
 TEST_F(FileBinaryTest, ReadsTextUpToItsFirstZeroAndTrustsNoStoredCount) {
-    FileBinary file(Make("\x04" "ab\0c" "\x02" "xy" "\x01" "\x03" "h\0\0\0i\0" "\x05" "q"s), false, 1 << 20);
+    FileBinary file(Make("\x04"
+                         "ab\0c"
+                         "\x02"
+                         "xy"
+                         "\x01"
+                         "\x03"
+                         "h\0\0\0i\0"
+                         "\x05"
+                         "q"s),
+                    false, 1 << 20);
     std::string text;
     file.ReadShortString(text);
     EXPECT_EQ(text, "ab");

@@ -25,7 +25,8 @@ using CorvaneEngine::MemoryMappedFile;
 TEST(EngineFile, ReportsAMissingFileAndAnUnknownModeInItsOwnWords) {
     TestSupport::TempDir dir;
     std::u16string missing = Engine(dir.Path() / "missing.bin");
-    EXPECT_EQ(MessageOf([&] { EngineFile file(missing, 0); }), u"Can't create file '" + missing + u"' GetLastError = 2");
+    EXPECT_EQ(MessageOf([&] { EngineFile file(missing, 0); }),
+              u"Can't create file '" + missing + u"' GetLastError = 2");
     std::u16string name = Engine(dir.Write("x.bin", "x"));
     EXPECT_EQ(MessageOf([&] { EngineFile file(name, 4); }), u"Invalid open mode for file " + name);
 }

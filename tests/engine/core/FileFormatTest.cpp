@@ -25,13 +25,15 @@ std::string MessageOf(const auto& action) {
 }
 
 std::string U32(uint32_t value) {
-    return {static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16), static_cast<char>(value >> 24)};
+    return {static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16),
+            static_cast<char>(value >> 24)};
 }
 
 class FileFormatTest : public ::testing::Test {
 protected:
     FileFormatTest() {
-        FileManager::Instance(new FileManager(FromNativePath(dir_.Native()), FromNativePath((dir_.Path() / "user").string()), false));
+        FileManager::Instance(
+            new FileManager(FromNativePath(dir_.Native()), FromNativePath((dir_.Path() / "user").string()), false));
     }
     ~FileFormatTest() override { FileManager::Reset(); }
 
@@ -88,9 +90,9 @@ TEST_F(FileFormatTest, EveryWayOfWritingTheBodyIsSummed) {
     std::string body(100000, '\0');
     for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>(i * 7 + i / 251);
     const std::vector<std::vector<std::pair<uint32_t, bool>>> plans = {
-        {{40960, false}, {59040, false}},                             // single writes above 32 KB
-        {{3, false}, {40960, false}, {1, false}, {59036, false}},     // odd offsets around them
-        {{10, true}, {5, false}, {99985, true}},                      // writes that ask for the count
+        {{40960, false}, {59040, false}},                          // single writes above 32 KB
+        {{3, false}, {40960, false}, {1, false}, {59036, false}},  // odd offsets around them
+        {{10, true}, {5, false}, {99985, true}},                   // writes that ask for the count
         {{32768, false}, {32768, false}, {32768, false}, {1696, false}},
     };
     for (const auto& plan : plans) {
@@ -122,7 +124,8 @@ TEST_F(FileFormatTest, DamagedFilesAreRejectedWithTheirMessages) {
     Corrupt(8);
 
     FileFormat newer("QM5PF", 9, true);
-    EXPECT_EQ(MessageOf([&] { newer.Open(kSave, false); }), "Incorrect '" + name + "' format version (8), current is 9");
+    EXPECT_EQ(MessageOf([&] { newer.Open(kSave, false); }),
+              "Incorrect '" + name + "' format version (8), current is 9");
     dir_.Write("profiles/p.upf", bytes.substr(0, 20));
     EXPECT_EQ(MessageOf([&] { format.Open(kSave, false); }), "Failed to read 4 bytes from '" + FullName() + "' file");
 }

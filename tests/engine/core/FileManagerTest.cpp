@@ -40,9 +40,7 @@ protected:
         MessageManager::Reset();
     }
 
-    void WritePack(const std::string& relative, Files files) {
-        dir_.Write(relative, Writer(files).Build());
-    }
+    void WritePack(const std::string& relative, Files files) { dir_.Write(relative, Writer(files).Build()); }
     void AppendPack(Files files) { Writer(files).AppendTo(executable_); }
 
     FileManager& Mount() {
@@ -157,7 +155,10 @@ TEST_F(FileManagerTest, PackLookupsAreCaseSensitiveAndSkipDoubledSeparators) {
 }
 
 TEST_F(FileManagerTest, AnAppendedPackWithABrokenTrailerIsSkipped) {
-    std::string trailer("\xff\xff\xff\x7f" "APC", 7);
+    std::string trailer(
+        "\xff\xff\xff\x7f"
+        "APC",
+        7);
     dir_.Write("base/game", "EXE" + trailer);
     WritePack("base/data/pack0.pak", {{"a.txt", "a"}});
     FileManager& files = Mount();

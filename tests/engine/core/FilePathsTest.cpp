@@ -43,15 +43,16 @@ TEST(FilePaths, MakesPathsRelativeToAReferringFileAndCollapsesParentSteps) {
     struct Case {
         std::string referring, relative, expected;
     };
-    for (const Case& c : std::vector<Case>{{"data\\scenes\\room\\r.xml", "..\\common\\x.xml", "data\\scenes\\common\\x.xml"},
-                                           {"data\\a\\b.xml", "..\\c.xml", "data\\c.xml"},
-                                           {"a.xml", "..\\c.xml", "\\..\\c.xml"},
-                                           {"data\\a\\b\\c.xml", "..\\..\\d.xml", "data\\d.xml"},
-                                           {"data\\a\\b.xml", "\\textures\\t", "textures\\t"},
-                                           {"data\\a\\b.xml", "/textures/t", "textures/t"},
-                                           {"data\\a\\b.xml", "c\\d.xml", "data\\a\\c\\d.xml"},
-                                           {"data\\a\\b.xml", "c\\..", "data\\a\\c\\.."},
-                                           {"", "x..\\y\\z", "\\x..\\y\\z"}}) {
+    for (const Case& c :
+         std::vector<Case>{{"data\\scenes\\room\\r.xml", "..\\common\\x.xml", "data\\scenes\\common\\x.xml"},
+                           {"data\\a\\b.xml", "..\\c.xml", "data\\c.xml"},
+                           {"a.xml", "..\\c.xml", "\\..\\c.xml"},
+                           {"data\\a\\b\\c.xml", "..\\..\\d.xml", "data\\d.xml"},
+                           {"data\\a\\b.xml", "\\textures\\t", "textures\\t"},
+                           {"data\\a\\b.xml", "/textures/t", "textures/t"},
+                           {"data\\a\\b.xml", "c\\d.xml", "data\\a\\c\\d.xml"},
+                           {"data\\a\\b.xml", "c\\..", "data\\a\\c\\.."},
+                           {"", "x..\\y\\z", "\\x..\\y\\z"}}) {
         EXPECT_EQ(MakeRelativePath(c.referring, c.relative), c.expected) << c.referring << " + " << c.relative;
         EXPECT_EQ(MakeRelativePathWide(std::u16string(c.referring.begin(), c.referring.end()),
                                        std::u16string(c.relative.begin(), c.relative.end())),

@@ -9,9 +9,7 @@
 namespace FileTestHelpers {
 
 // The engine's form of a native path (backslashes, UTF-16).
-inline std::u16string Engine(const std::filesystem::path& path) {
-    return CorvaneEngine::FromNativePath(path.string());
-}
+inline std::u16string Engine(const std::filesystem::path& path) { return CorvaneEngine::FromNativePath(path.string()); }
 
 // The message of the engine error the action throws, or "<no error>".
 template <typename Action>

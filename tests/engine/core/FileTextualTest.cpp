@@ -20,8 +20,8 @@ protected:
 
     std::unique_ptr<FileTextual> Reader(const std::string& bytes) {
         dir_.Write("in.txt", bytes);
-        return std::make_unique<FileTextual>(std::make_unique<FileBinary>(PathOf("in.txt"), false, 1u << 20), FileTextual::kRead,
-                                             FileTextual::kAnsi);
+        return std::make_unique<FileTextual>(std::make_unique<FileBinary>(PathOf("in.txt"), false, 1u << 20),
+                                             FileTextual::kRead, FileTextual::kAnsi);
     }
 
     static Lines ReadAll(FileTextual& text) {
@@ -64,7 +64,10 @@ TEST_F(FileTextualTest, EachEncodingWritesItsMarkAndReadsBackLineByLine) {
         {FileTextual::kUtf8, "\xEF\xBB\xBF"},
     };
     // Windows-1252 text: ü, ß, the euro sign (0x80) and a line longer than the buffer.
-    const Lines lines = {"first", "Gr\xFC\xDF" "e \x80 5", "", std::string(3000, 'x') + "\xE9", "last"};
+    const Lines lines = {"first",
+                         "Gr\xFC\xDF"
+                         "e \x80 5",
+                         "", std::string(3000, 'x') + "\xE9", "last"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.encoding);
         const std::string bytes = Write(c.encoding, lines);
@@ -92,7 +95,12 @@ TEST_F(FileTextualTest, LineEndsAndWholeText) {
         {"\r\n\r\n", {"", "", ""}},
         {"x", {"x"}},  // a one-byte file
         {"", {""}},
-        {std::string("EF\x00" "0", 4), {std::string("EF\x00" "0", 4)}},  // ANSI bytes pass as they are
+        {std::string("EF\x00"
+                     "0",
+                     4),
+         {std::string("EF\x00"
+                      "0",
+                      4)}},  // ANSI bytes pass as they are
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ReadBytes(c.bytes), c.lines) << c.bytes;
@@ -137,7 +145,11 @@ TEST_F(FileTextualTest, UnitsWithoutANarrowFormBecomeTheReplacement) {
     EXPECT_TRUE(utf16->HadUnconvertibleCharacter());
 
     // A stray continuation byte, and a four-byte lead that takes only itself.
-    auto utf8 = Reader("\xEF\xBB\xBF" "a\x80" "b\xF0\x9F\x98\x80" "c\xE2\x82\xAC");
+    auto utf8 = Reader(
+        "\xEF\xBB\xBF"
+        "a\x80"
+        "b\xF0\x9F\x98\x80"
+        "c\xE2\x82\xAC");
     EXPECT_EQ(ReadAll(*utf8), Lines{"a?b????c\x80"});
     EXPECT_TRUE(utf8->HadUnconvertibleCharacter());
 }

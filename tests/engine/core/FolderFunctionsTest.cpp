@@ -18,7 +18,8 @@ using namespace CorvaneEngine;
 
 TEST(FolderFunctions, ListFilesByExtensionMatchesAnywhereInLowerCasedVisibleNames) {
     TestSupport::TempDir dir;
-    for (const char* file : {"a.pak", "B.PAK.bak", "c.txt", "Sub/D.pak", ".hidden.pak", ".secret/e.pak", "Sub/Deeper/f.pak"}) {
+    for (const char* file :
+         {"a.pak", "B.PAK.bak", "c.txt", "Sub/D.pak", ".hidden.pak", ".secret/e.pak", "Sub/Deeper/f.pak"}) {
         dir.Write(file, "x");
     }
     std::u16string root = Engine(dir.Path());

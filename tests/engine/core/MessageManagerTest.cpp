@@ -77,8 +77,7 @@ TEST_F(MessageManagerTest, WritesHeadMessagesAndTailByteForByte) {
         log.reset();
 
         EXPECT_EQ(ReadFileBytes(LogFile()),
-                  kHead + "a<BR>b<BR>" +
-                      "<FONT color=\"#7F7F7F\"><BR>Low &lt;memory&gt; &amp; \"disk\"!<BR></FONT>" +
+                  kHead + "a<BR>b<BR>" + "<FONT color=\"#7F7F7F\"><BR>Low &lt;memory&gt; &amp; \"disk\"!<BR></FONT>" +
                       "<FONT color=\"#FF0000\"><BR>Failed!<BR></FONT>" + "Caf\xE9 \x80 <BR>" + kTail)
             << "reopen per message: " << reopen;
     }
@@ -135,14 +134,10 @@ TEST_F(MessageManagerTest, LogPathRules) {
         std::u16string path;
     };
     const Case cases[] = {
-        {u"game", folder, folder + u"\\game.html"},
-        {u"", folder, folder + u"\\Quillmoor.html"},
-        {u"game.log", u"", exe + u"\\game.log"},
-        {u"logs\\game", u"", exe + u"\\logs\\game"},
-        {u"C:\\logs\\game", u"", u"C:\\logs\\game"},
-        {u"\\\\server\\game", u"", u"\\\\server\\game"},
-        {u"\\var\\game", u"", u"\\var\\game"},
-        {u"game", u"user", exe + u"\\user\\game.html"},
+        {u"game", folder, folder + u"\\game.html"},  {u"", folder, folder + u"\\Quillmoor.html"},
+        {u"game.log", u"", exe + u"\\game.log"},     {u"logs\\game", u"", exe + u"\\logs\\game"},
+        {u"C:\\logs\\game", u"", u"C:\\logs\\game"}, {u"\\\\server\\game", u"", u"\\\\server\\game"},
+        {u"\\var\\game", u"", u"\\var\\game"},       {u"game", u"user", exe + u"\\user\\game.html"},
     };
     for (const Case& c : cases) {
         MessageManager log(u"Quillmoor", c.name, false, false, c.folder);
@@ -165,9 +160,9 @@ TEST_F(MessageManagerTest, FatalErrorDatesTheLineLogsAndThrows) {
     EXPECT_EQ(log->GetMessages()[0].kind, 4);
     EXPECT_EQ(log->GetMessages()[0].text, u"PROGRAM ABORTING: x\ny\n");
     log.reset();
-    EXPECT_EQ(ReadFileBytes(LogFile()), kHead + "<FONT color=\"#FF0000\">PROGRAM ABORTING: x<BR>y<BR><BR></FONT>" +
-                                            "<FONT color=\"#FF0000\">PROGRAM ABORTING: again &amp; &lt;more&gt;<BR><BR></FONT>" +
-                                            kTail);
+    EXPECT_EQ(ReadFileBytes(LogFile()),
+              kHead + "<FONT color=\"#FF0000\">PROGRAM ABORTING: x<BR>y<BR><BR></FONT>" +
+                  "<FONT color=\"#FF0000\">PROGRAM ABORTING: again &amp; &lt;more&gt;<BR><BR></FONT>" + kTail);
 }
 
 TEST_F(MessageManagerTest, FatalErrorLineFallsBackToThePerUserFolder) {

@@ -106,7 +106,8 @@ TEST_F(PackFileTest, EntryOffsetsCountFromTheStartOfTheHostFile) {
     writer.AddFile("f", "data");
     std::string rightOffsets = writer.Build(static_cast<uint32_t>(host.size()));
     std::string packStartOffsets = writer.Build(0);
-    PackFile right(Engine(dir_.Write("right.bin", host + rightOffsets)), 10, static_cast<uint32_t>(rightOffsets.size()));
+    PackFile right(Engine(dir_.Write("right.bin", host + rightOffsets)), 10,
+                   static_cast<uint32_t>(rightOffsets.size()));
     EXPECT_EQ(ReadEntry(right, "f"), "data");
     PackFile wrong(Engine(dir_.Write("wrong.bin", host + packStartOffsets)), 10, 0);
     EXPECT_NE(ReadEntry(wrong, "f"), "data");

@@ -24,7 +24,9 @@ std::string U32(uint32_t value) {
 }
 
 std::string Name(const std::string& name) { return static_cast<char>(name.size() + 1) + name + '\0'; }
-std::string Entry(const std::string& name, uint32_t offset, uint32_t size) { return Name(name) + U32(offset) + U32(size); }
+std::string Entry(const std::string& name, uint32_t offset, uint32_t size) {
+    return Name(name) + U32(offset) + U32(size);
+}
 
 std::vector<unsigned char> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
@@ -130,11 +132,20 @@ TEST(PackIndex, RejectsCountsNamesAndRangesTheBytesDoNotBackUp) {
         {"file count beyond the bytes", U32(0x10000000) + Entry("a", 0, 1) + U32(0)},
         {"subfolder count beyond the bytes", U32(0) + U32(0xffffffff)},
         {"name length zero", U32(1) + "\0"s + U32(0) + U32(1) + U32(0)},
-        {"name without its zero byte", U32(1) + "\x01" "a"s + U32(0) + U32(1) + U32(0)},
-        {"name length past the end", U32(1) + "\xff" "a\0"s + U32(0) + U32(1) + U32(0)},
+        {"name without its zero byte", U32(1) +
+                                           "\x01"
+                                           "a"s +
+                                           U32(0) + U32(1) + U32(0)},
+        {"name length past the end", U32(1) +
+                                         "\xff"
+                                         "a\0"s +
+                                         U32(0) + U32(1) + U32(0)},
         {"entry past the host's end", U32(1) + Entry("a", 90, 11) + U32(0)},
         {"entry offset + size wrapping 32 bits", U32(1) + Entry("a", 0xfffffff0, 0x20) + U32(0)},
-        {"subfolder name without its zero byte", U32(0) + U32(1) + "\x02" "ab"s + U32(0) + U32(0)},
+        {"subfolder name without its zero byte", U32(0) + U32(1) +
+                                                     "\x02"
+                                                     "ab"s +
+                                                     U32(0) + U32(0)},
     };
     for (const Case& c : cases) {
         try {

@@ -20,8 +20,11 @@ protected:
                    "SOFTWARE\\Brantwell Games\\Quillmoor 5 CE\\InstallPath=/opt/caf\xC3\xA9\n");
         dir_.Write("user/Brantwell Games/Quillmoor 5 CE.registry",
                    "SOFTWARE\\Brantwell Games\\Quillmoor 5 CE\\InstallPath=/home/u/game\n"
-                   "SOFTWARE\\Brantwell Games\\Quillmoor 5 CE\\Long=" + std::string(4095, 'a') + "\n"
-                   "SOFTWARE\\Brantwell Games\\Quillmoor 5 CE\\TooLong=" + std::string(4096, 'a') + "\n");
+                   "SOFTWARE\\Brantwell Games\\Quillmoor 5 CE\\Long=" +
+                       std::string(4095, 'a') +
+                       "\n"
+                       "SOFTWARE\\Brantwell Games\\Quillmoor 5 CE\\TooLong=" +
+                       std::string(4096, 'a') + "\n");
     }
 
     TestSupport::TempDir dir_;

@@ -57,8 +57,9 @@ TEST_F(SaveGroupTest, HeldSavesTakeTheirPlaceTogetherAtTheCommit) {
                                                                                     {"deep/b.sav.tmp", "new b"},
                                                                                     {"deep/c.sav.tmp", "new c"}}));
     EXPECT_TRUE(group.Commit());
-    EXPECT_EQ(FilesUnder(dir_.Path() / "game"),
-              (std::map<std::string, std::string>{{"a.sav", "new a"}, {"deep/b.sav", "new b"}, {"deep/c.sav", "new c"}}));
+    EXPECT_EQ(
+        FilesUnder(dir_.Path() / "game"),
+        (std::map<std::string, std::string>{{"a.sav", "new a"}, {"deep/b.sav", "new b"}, {"deep/c.sav", "new c"}}));
     // A committed group holds nothing more.
     SaveBytes(Game(u"a.sav"), "after");
     EXPECT_EQ(TestSupport::ReadFileBytes(dir_.Path() / "game" / "a.sav"), "after");
@@ -83,10 +84,9 @@ TEST_F(SaveGroupTest, OneFailedSaveOrNoCommitLeavesEveryFileAsItWas) {
             if (c.folderInTheWay) {
                 EXPECT_THROW(SaveBytes(Game(u"deep\\d.sav"), "new d"), CorvaneEngine::FileError);
             } else if (c.commit) {
-                EXPECT_THROW(CorvaneEngine::SaveFile(Game(u"deep\\d.sav"),
-                                                     [](CorvaneEngine::FileBinary&) {
-                                                         throw CorvaneEngine::FileError(u"disk full");
-                                                     }),
+                EXPECT_THROW(CorvaneEngine::SaveFile(
+                                 Game(u"deep\\d.sav"),
+                                 [](CorvaneEngine::FileBinary&) { throw CorvaneEngine::FileError(u"disk full"); }),
                              CorvaneEngine::FileError);
             }
             SaveBytes(Game(u"deep\\b.sav"), "new b");

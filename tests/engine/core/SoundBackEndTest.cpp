@@ -124,7 +124,8 @@ TEST_F(SoundBackEndTest, FilesThatCannotPlayGiveSilence) {
         {"data\\audio\\missing.wav", true, u"\nFailed to open '"},
         {"data\\audio\\bad.ogg", false, u"\nFailed to play 'data\\audio\\bad.ogg' sound file - damaged sound data!"},
         {"data\\audio\\bad.ogg", true, u"\nFailed to play 'data\\audio\\bad.ogg' sound file - damaged sound data!"},
-        {"data\\audio\\bad.wav", false, u"\nFailed to play 'data\\audio\\bad.wav' sound file - unsupported sound layout!"},
+        {"data\\audio\\bad.wav", false,
+         u"\nFailed to play 'data\\audio\\bad.wav' sound file - unsupported sound layout!"},
     };
     for (const Case& c : cases) {
         CorvaneEngine::MessageManager::Instance()->ClearMessageList();
@@ -171,7 +172,8 @@ TEST(SoundStartupTest, WithoutADeviceTheEngineGoesOnSilently) {
     ASSERT_EQ(log.size(), 4u);
     EXPECT_EQ(log[0], u"\nInitialization of BASS Subsystem:");
     EXPECT_EQ(log[1], u"...Creating a BASS device...");
-    EXPECT_EQ(log[2].rfind(u"\n(SoundSystem_BASS): The sound device cannot start: ", 0), 0u) << Platform::ToUtf8(log[2]);
+    EXPECT_EQ(log[2].rfind(u"\n(SoundSystem_BASS): The sound device cannot start: ", 0), 0u)
+        << Platform::ToUtf8(log[2]);
     EXPECT_NE(log[2].find(u"no_such_driver"), std::u16string::npos) << Platform::ToUtf8(log[2]);
     EXPECT_EQ(log[3], u"BASS Subsystem destroying:");
 

@@ -68,8 +68,8 @@ TEST_F(SoundFileReaderTest, ReadsTheDataOfPcmFilesWalkingChunksByTheirStoredSize
     const std::string data = Pcm16({1, -2, 3, -4, 5, -6});
     // An odd-sized chunk before "fmt " with no pad byte after it: the next chunk starts
     // right after its stored size.
-    const std::string file = Riff(Chunk("LIST", "abc", false) + Chunk("fmt ", FormatBody(1, 2, 44100, 16)) +
-                                  Chunk("data", data));
+    const std::string file =
+        Riff(Chunk("LIST", "abc", false) + Chunk("fmt ", FormatBody(1, 2, 44100, 16)) + Chunk("data", data));
     SoundFileReaderWAV reader(Write("odd.wav", file));
     EXPECT_EQ(reader.GetChannels(), 2u);
     EXPECT_EQ(reader.GetSampleRate(), 44100u);
@@ -92,8 +92,8 @@ TEST_F(SoundFileReaderTest, ReadsTheDataOfPcmFilesWalkingChunksByTheirStoredSize
     EXPECT_TRUE(end);
 
     // A data chunk that claims more than the file holds gives what is there.
-    SoundFileReaderWAV cut("cut.wav", FileManager::Instance()->OpenRead(
-                                          Write("cut.wav", file.substr(0, file.size() - 4)), 1 << 20));
+    SoundFileReaderWAV cut(
+        "cut.wav", FileManager::Instance()->OpenRead(Write("cut.wav", file.substr(0, file.size() - 4)), 1 << 20));
     EXPECT_EQ(ReadAll(cut, 1000), data.substr(0, data.size() - 4));
 }
 
@@ -106,7 +106,8 @@ TEST_F(SoundFileReaderTest, RefusesWhatItCannotPlayWithItsReason) {
     };
     const std::vector<Case> cases = {
         {"no RIFF", "RIFX" + Riff(Chunk("fmt ", FormatBody(1, 1, 22050, 8)) + data).substr(4), u"no RIFF header"},
-        {"zero RIFF size", "RIFF" + U32(0) + "WAVE" + Chunk("fmt ", FormatBody(1, 1, 22050, 8)) + data, u"no RIFF header"},
+        {"zero RIFF size", "RIFF" + U32(0) + "WAVE" + Chunk("fmt ", FormatBody(1, 1, 22050, 8)) + data,
+         u"no RIFF header"},
         {"three channels", Riff(Chunk("fmt ", FormatBody(1, 3, 44100, 16)) + data), u"no format chunk"},
         {"24 bits", Riff(Chunk("fmt ", FormatBody(1, 2, 44100, 24)) + data), u"no format chunk"},
         {"no channels", Riff(Chunk("fmt ", FormatBody(1, 0, 44100, 16)) + data), u"no format chunk"},
@@ -131,9 +132,11 @@ TEST_F(SoundFileReaderTest, BuffersTakeTheirLayoutFromTheReaderAndStreamAboveThe
         uint32_t declaredSize;
         bool streamed;
     };
-    for (const Case& c : {Case{SoundBuffer::kStreamingThreshold, false}, Case{SoundBuffer::kStreamingThreshold + 1, true}}) {
+    for (const Case& c :
+         {Case{SoundBuffer::kStreamingThreshold, false}, Case{SoundBuffer::kStreamingThreshold + 1, true}}) {
         // The data chunk declares the size; the file itself stays small.
-        const std::string file = Riff(Chunk("fmt ", FormatBody(1, 2, 44100, 16))) + "data" + U32(c.declaredSize) + "abcd";
+        const std::string file =
+            Riff(Chunk("fmt ", FormatBody(1, 2, 44100, 16))) + "data" + U32(c.declaredSize) + "abcd";
         CorvaneEngine::SoundBuffer_BASS buffer(Write("big.wav", file), scratch_.data(), true);
         EXPECT_EQ(buffer.GetDataSize(), c.declaredSize);
         EXPECT_EQ(buffer.IsStreamed(), c.streamed);
@@ -150,12 +153,13 @@ TEST_F(SoundFileReaderTest, UnreadableFilesBecomeEightBytesOfSilence) {
         const char* name;
         const char16_t* error;  // null: nothing logged
     };
-    for (const Case& c : std::vector<Case>{{"music.ogg", u"\nFailed to load 'music.ogg' sound file - unknown type!"},
-                                           {"noextension", u"\nFailed to load 'noextension' sound file - unknown type!"},
-                                           {"sound.WAV", u"\nFailed to load 'sound.WAV' sound file - unknown type!"},
-                                           {"broken.wav", u"\nFailed to load 'broken.wav' sound file - no RIFF header!"},
-                                           {"missing.wav", u"\nFailed to open '"},
-                                           {"", nullptr}}) {
+    for (const Case& c :
+         std::vector<Case>{{"music.ogg", u"\nFailed to load 'music.ogg' sound file - unknown type!"},
+                           {"noextension", u"\nFailed to load 'noextension' sound file - unknown type!"},
+                           {"sound.WAV", u"\nFailed to load 'sound.WAV' sound file - unknown type!"},
+                           {"broken.wav", u"\nFailed to load 'broken.wav' sound file - no RIFF header!"},
+                           {"missing.wav", u"\nFailed to open '"},
+                           {"", nullptr}}) {
         MessageManager::Instance()->ClearMessageList();
         CorvaneEngine::SoundBuffer_BASS buffer(c.name, scratch_.data(), false);
         ASSERT_TRUE(dynamic_cast<CorvaneEngine::SoundFileReaderEMP*>(buffer.GetReader())) << c.name;
@@ -194,8 +198,8 @@ public:
 TEST_F(SoundFileReaderTest, StreamingRefillsFinishedBlocksLoopingOrPaddingWithSilence) {
     const std::string data = "0123456789";
     // 8-bit mono declaring more than the scratch size, so it streams; only 10 bytes exist.
-    const std::string file = Riff(Chunk("fmt ", FormatBody(1, 1, 22050, 8))) + "data" +
-                             U32(SoundBuffer::kStreamingThreshold + 1) + data;
+    const std::string file =
+        Riff(Chunk("fmt ", FormatBody(1, 1, 22050, 8))) + "data" + U32(SoundBuffer::kStreamingThreshold + 1) + data;
     BlockDevice buffer(Write("stream.wav", file), scratch_.data(), false);
     buffer.finished = 1;
     buffer.Update();

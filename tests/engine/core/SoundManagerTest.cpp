@@ -55,7 +55,9 @@ public:
     Sound* CreateSound(const std::string& fileName, bool, bool keepPosition) override {
         return new FakeSound(fileName, keepPosition);
     }
-    Sound* CloneSound(const Sound& sound) override { return new FakeSound(sound.GetFileName(), sound.GetKeepPosition()); }
+    Sound* CloneSound(const Sound& sound) override {
+        return new FakeSound(sound.GetFileName(), sound.GetKeepPosition());
+    }
     CorvaneEngine::SoundBuffer* CreateSoundBuffer(const std::string& fileName, uint8_t* scratch, bool keep) override {
         ++buffersCreated;
         return new CorvaneEngine::SoundBuffer_BASS(fileName, scratch, keep);

@@ -32,9 +32,10 @@ TEST(SoundStress, EngineSoundsChangeWhileTheDeviceMixesAndDecodes) {
     world.WritePack("data/sounds.pak", pack);
 
     CorvaneEngine::SoundManager& manager = world.Manager();
-    const std::vector<std::pair<const char*, bool>> files = {
-        {"data\\audio\\tone.wav", false}, {"data\\audio\\long.wav", false},
-        {"data\\audio\\packed.wav", false}, {"data\\audio\\packed.wav", true}};
+    const std::vector<std::pair<const char*, bool>> files = {{"data\\audio\\tone.wav", false},
+                                                             {"data\\audio\\long.wav", false},
+                                                             {"data\\audio\\packed.wav", false},
+                                                             {"data\\audio\\packed.wav", true}};
     std::vector<Sound*> previous;
     for (int round = 0; round < kRounds; ++round) {
         std::vector<Sound*> current;

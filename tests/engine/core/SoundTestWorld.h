@@ -107,7 +107,8 @@ public:
     // The texts logged so far.
     std::vector<std::u16string> Log() const {
         std::vector<std::u16string> lines;
-        for (const auto& message : CorvaneEngine::MessageManager::Instance()->GetMessages()) lines.push_back(message.text);
+        for (const auto& message : CorvaneEngine::MessageManager::Instance()->GetMessages())
+            lines.push_back(message.text);
         return lines;
     }
     bool Logged(const std::u16string& text) const {
@@ -123,9 +124,9 @@ public:
 
 private:
     void Mount() {
-        CorvaneEngine::FileManager::Instance(new CorvaneEngine::FileManager(
-            CorvaneEngine::FromNativePath(install_.string()),
-            CorvaneEngine::FromNativePath((dir_.Path() / "user").string()), true));
+        CorvaneEngine::FileManager::Instance(
+            new CorvaneEngine::FileManager(CorvaneEngine::FromNativePath(install_.string()),
+                                           CorvaneEngine::FromNativePath((dir_.Path() / "user").string()), true));
     }
 
     TestSupport::TempDir dir_;

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <locale.h>
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
 #include <random>
 #include <string>
 #include <vector>
@@ -28,9 +28,9 @@ TEST(Windows1252, WholeByteRangeDecodesAndRoundTrips) {
     std::u16string wide = ToWideString(AllNonZeroBytes());
     ASSERT_EQ(wide.size(), 250u);  // 255 bytes less the five undefined ones
     for (char16_t unit = 1; unit < 0x80; ++unit) EXPECT_EQ(wide[unit - 1], unit);
-    EXPECT_EQ(wide[0x7F], u'\u20AC');   // 0x80 euro sign
-    EXPECT_EQ(wide[0x80], u'\u201A');   // 0x82, after the undefined 0x81
-    EXPECT_EQ(wide[0x99], u'\u0178');   // 0x9F, after five undefined bytes
+    EXPECT_EQ(wide[0x7F], u'\u20AC');  // 0x80 euro sign
+    EXPECT_EQ(wide[0x80], u'\u201A');  // 0x82, after the undefined 0x81
+    EXPECT_EQ(wide[0x99], u'\u0178');  // 0x9F, after five undefined bytes
     for (int b = 0xA0; b < 0x100; ++b) EXPECT_EQ(wide[b - 6], static_cast<char16_t>(b));
 
     std::string expected;
@@ -53,7 +53,9 @@ TEST(Windows1252, OnlyTheCodePagesCharactersSurviveNarrowing) {
 TEST(Windows1252, ConversionsStopAtZeroAndSkipUndefinedBytes) {
     EXPECT_EQ(ToWideString(std::string("ab\0cd", 5)), u"ab");
     EXPECT_EQ(ToNarrowString(std::u16string(u"ab\0cd", 5)), "ab");
-    EXPECT_EQ(ToWideString("a\x81" "b"), u"ab");
+    EXPECT_EQ(ToWideString("a\x81"
+                           "b"),
+              u"ab");
     EXPECT_EQ(ToWideString(static_cast<const char*>(nullptr)), u"");
     EXPECT_EQ(ToNarrowString(static_cast<const char16_t*>(nullptr)), "");
     EXPECT_EQ(ToNarrowString(u"Caf\u00e9 \u20ac"), "Caf\xE9 \x80");
@@ -99,7 +101,11 @@ TEST(StringTrim, RemovesStandardWhiteSpaceOnly) {
 }
 
 TEST(StringTrim, RemoveNonPrintableKeepsVisibleCharacters) {
-    std::string text = "a b\tc\x01" "d\x7F" "e\xA0" "f\x81g\xE9\x80";
+    std::string text =
+        "a b\tc\x01"
+        "d\x7F"
+        "e\xA0"
+        "f\x81g\xE9\x80";
     RemoveNonPrintable(text);
     EXPECT_EQ(text, "abcdefg\xE9\x80");
 }
@@ -142,11 +148,7 @@ TEST(StringSplit, PiecesBetweenDelimitersAfterTrimmingBothEnds) {
         std::vector<std::string> pieces;
     };
     const Case cases[] = {
-        {",a,,b,", {"a", "", "b"}},
-        {"", {}},
-        {"abc", {"abc"}},
-        {",,,", {""}},
-        {"a,b", {"a", "b"}},
+        {",a,,b,", {"a", "", "b"}}, {"", {}}, {"abc", {"abc"}}, {",,,", {""}}, {"a,b", {"a", "b"}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> pieces = {"left over"};
@@ -199,9 +201,15 @@ TEST(TextNumbers, UnsignedParsing) {
         uint32_t value;
     };
     const Case cases[] = {
-        {"42", 42},         {"  +7", 7},         {"12abc", 12},
-        {"abc", 0},         {"", 0},             {"-1", 4294967295u},
-        {"-5", 4294967291u}, {"4294967295", 4294967295u}, {"99999999999", 4294967295u},
+        {"42", 42},
+        {"  +7", 7},
+        {"12abc", 12},
+        {"abc", 0},
+        {"", 0},
+        {"-1", 4294967295u},
+        {"-5", 4294967291u},
+        {"4294967295", 4294967295u},
+        {"99999999999", 4294967295u},
         {"- 5", 0},
     };
     for (const Case& c : cases) {
@@ -244,15 +252,47 @@ void ExpectSameBits(const std::string& text) {
     float value = 7.0f;
     StringToFloat(text, value);
     const float expected = CLibraryFloat(text);
-    EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << '"' << text << "\" gives " << value << ", not " << expected;
+    EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0)
+        << '"' << text << "\" gives " << value << ", not " << expected;
 }
 
 TEST(TextNumbers, FloatsAreReadBitForBitAsTheCLibraryReadsThem) {
-    for (const char* text : {"0", "-0", "+0", "-0.0", "5.", ".5", "+.5", "-.5", ".", "-", "+", "", "007.250",
-                             "0.1", "0.3", "-1.1", "3.4028235", "123456789012345", "1234567890123456",
-                             "0.000000000000001", "0.0000000000000001", "99999999999999.9", "16777217",
-                             "0.1000000000000000055511151231257827", "1.2.3", "1e5", "0x1A", "inf", "-nan",
-                             "12px", " 1.5", "1.5 ", "--1", "+-1", "1,5", "340282356779733661637539395458142568448"}) {
+    for (const char* text : {"0",
+                             "-0",
+                             "+0",
+                             "-0.0",
+                             "5.",
+                             ".5",
+                             "+.5",
+                             "-.5",
+                             ".",
+                             "-",
+                             "+",
+                             "",
+                             "007.250",
+                             "0.1",
+                             "0.3",
+                             "-1.1",
+                             "3.4028235",
+                             "123456789012345",
+                             "1234567890123456",
+                             "0.000000000000001",
+                             "0.0000000000000001",
+                             "99999999999999.9",
+                             "16777217",
+                             "0.1000000000000000055511151231257827",
+                             "1.2.3",
+                             "1e5",
+                             "0x1A",
+                             "inf",
+                             "-nan",
+                             "12px",
+                             " 1.5",
+                             "1.5 ",
+                             "--1",
+                             "+-1",
+                             "1,5",
+                             "340282356779733661637539395458142568448"}) {
         ExpectSameBits(text);
     }
     // Short decimals as the data files write them: signs, leading zeros, points anywhere.

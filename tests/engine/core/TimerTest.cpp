@@ -67,7 +67,8 @@ TEST_F(TimerTest, SpeedScalesAndNeverRunsBackwards) {
         uint32_t ms;
         float gain;
     };
-    const Case cases[] = {{2.0f, 100, 0.2f}, {0.5f, 100, 0.05f}, {0.0f, 100, 0.0f}, {-1.0f, 100, 0.0f}, {-3.0f, 50, 0.0f}};
+    const Case cases[] = {
+        {2.0f, 100, 0.2f}, {0.5f, 100, 0.05f}, {0.0f, 100, 0.0f}, {-1.0f, 100, 0.0f}, {-3.0f, 50, 0.0f}};
     for (const Case& c : cases) {
         timer->SetSpeed(c.speed);
         EXPECT_FLOAT_EQ(Gain(timer, c.ms), c.gain) << "speed " << c.speed;

@@ -52,11 +52,11 @@ TEST_F(WindowCursorTest, CursorNumbersShowTheSystemCursorsTheyName) {
         uint32_t number;
         CursorShape shape;
     } cases[] = {
-        {109, CursorShape::Arrow},      // the game's own pointer, whose picture the program lacks
-        {120, CursorShape::Arrow},      // another number of the game's own
-        {32512, CursorShape::Arrow},    {32513, CursorShape::IBeam}, {32514, CursorShape::Wait},
-        {32649, CursorShape::Hand},     {32644, CursorShape::SizeWe}, {32648, CursorShape::No},
-        {109, CursorShape::Arrow},      // again, from the cache
+        {109, CursorShape::Arrow},  // the game's own pointer, whose picture the program lacks
+        {120, CursorShape::Arrow},  // another number of the game's own
+        {32512, CursorShape::Arrow}, {32513, CursorShape::IBeam},  {32514, CursorShape::Wait},
+        {32649, CursorShape::Hand},  {32644, CursorShape::SizeWe}, {32648, CursorShape::No},
+        {109, CursorShape::Arrow},  // again, from the cache
     };
     for (const auto& c : cases) {
         window->SetCursor(c.number);

@@ -24,8 +24,7 @@ namespace TestSupport {
 class EngineWindowTest : public testing::Test {
 protected:
     EngineWindowTest() {
-        CorvaneEngine::MessageManager::Instance(
-            new CorvaneEngine::MessageManager(u"Test", u"", false, false, u""));
+        CorvaneEngine::MessageManager::Instance(new CorvaneEngine::MessageManager(u"Test", u"", false, false, u""));
         CorvaneEngine::FileManager::Instance(
             new CorvaneEngine::FileManager(EnginePath(folder.Native()), EnginePath(folder.Native()), false));
         // The configuration saves through the file manager; its start-up line is not the window's.

@@ -58,8 +58,8 @@ struct OrthographicCase {
 
 TEST(CameraRectangles, OrthographicViewsFitTheDesktopWithoutCuttingBelow1024Units) {
     const OrthographicCase cases[] = {
-        {1366, 768, 1024, 768, 768, 0, 171, 1195},         // 4:3
-        {1366, 768, 1280, 1024, 793.6f, -25.6f, 171, 1195},  // 5:4
+        {1366, 768, 1024, 768, 768, 0, 171, 1195},              // 4:3
+        {1366, 768, 1280, 1024, 793.6f, -25.6f, 171, 1195},     // 5:4
         {1024, 768, 1920, 1080, 768, 0, -170.667f, 1194.667f},  // 16:9: wider than the view
     };
     for (const OrthographicCase& c : cases) {

@@ -159,9 +159,9 @@ TEST_F(FileDDSTest, WithoutRenderSystemBlocksAreDecoded) {
     ASSERT_EQ(6u, picture.GetWidth());
     ASSERT_EQ(6u, picture.GetHeight());
     EXPECT_EQ(6 * 6 * 4, picture.GetByteSize());
-    EXPECT_EQ((Bytes{255, 0, 0, 255}), PixelOf(picture, 0, 5));  // the file's top-left pixel
-    EXPECT_EQ((Bytes{0, 0, 255, 255}), PixelOf(picture, 4, 5));  // second block: blue
-    EXPECT_EQ((Bytes{0, 0, 0, 0}), PixelOf(picture, 1, 1));      // third block, index 3
+    EXPECT_EQ((Bytes{255, 0, 0, 255}), PixelOf(picture, 0, 5));    // the file's top-left pixel
+    EXPECT_EQ((Bytes{0, 0, 255, 255}), PixelOf(picture, 4, 5));    // second block: blue
+    EXPECT_EQ((Bytes{0, 0, 0, 0}), PixelOf(picture, 1, 1));        // third block, index 3
     EXPECT_EQ((Bytes{127, 0, 127, 255}), PixelOf(picture, 0, 1));  // its index 2: the average
     EXPECT_EQ((Bytes{255, 0, 0, 255}), PixelOf(picture, 5, 0));
 

@@ -5,9 +5,9 @@
 // desktop, and a render system on a recording device (or on the software device).
 
 #include "engine/core/Config.h"
+#include "engine/core/Matrix4.h"
 #include "engine/core/MessageManager.h"
 #include "engine/core/Window.h"
-#include "engine/core/Matrix4.h"
 #include "engine/graphics/CameraManager.h"
 #include "engine/graphics/IndexBuffer.h"
 #include "engine/graphics/LightManager.h"
@@ -67,8 +67,7 @@ struct WindowSetup {
 class GraphicsTestEnvironment {
 public:
     explicit GraphicsTestEnvironment(const WindowSetup& setup = {}) {
-        CorvaneEngine::MessageManager::Instance(
-            new CorvaneEngine::MessageManager(u"Test", u"", false, false, u""));
+        CorvaneEngine::MessageManager::Instance(new CorvaneEngine::MessageManager(u"Test", u"", false, false, u""));
         CorvaneEngine::Config::Instance(new CorvaneEngine::Config(u"", u"Test", false, "", false, setup.fullScreen));
         window = new TestWindow(setup.gameWidth, setup.gameHeight, setup.desktopWidth, setup.desktopHeight,
                                 setup.fullScreen);
@@ -104,9 +103,7 @@ public:
         return *renderSystem;
     }
 
-    bool* FullScreenVariable() const {
-        return CorvaneEngine::Config::Instance()->GetEngineVariables()->fullScreen;
-    }
+    bool* FullScreenVariable() const { return CorvaneEngine::Config::Instance()->GetEngineVariables()->fullScreen; }
     int32_t* AnisotropyVariable() const {
         return CorvaneEngine::Config::Instance()->GetEngineVariables()->textureAnisotropy;
     }

@@ -97,8 +97,7 @@ protected:
         CorvaneEngine::VertexBuffer& vertices = *model->GetVertexBuffer();
         const float corners[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
         for (uint32_t i = 0; i < 4; ++i) {
-            vertices.ColoredVertices()[i] = {corners[i][0], corners[i][1], 0, 0, 0, 1, 0, corners[i][0],
-                                             corners[i][1]};
+            vertices.ColoredVertices()[i] = {corners[i][0], corners[i][1], 0, 0, 0, 1, 0, corners[i][0], corners[i][1]};
         }
         vertices.SetDiffuse(tint);
         const uint32_t strip[] = {0, 1, 2, 3};

@@ -69,7 +69,7 @@ protected:
     static ShaderDescriptor Blended() {
         ShaderDescriptor blended;
         blended.alphaBlend = true;
-        blended.sourceBlend = 4;  // source alpha
+        blended.sourceBlend = 4;       // source alpha
         blended.destinationBlend = 5;  // inverse source alpha
         return blended;
     }
@@ -81,7 +81,8 @@ protected:
         for (uint32_t y = 0; y < 16; ++y) {
             for (uint32_t x = 0; x < 16; ++x) {
                 const bool dark = ((x / 8) + (y / 8)) % 2 == 0;
-                PictureTest::SetPixel(checker, x, y, dark ? PictureTest::Bytes{20, 30, 90} : PictureTest::Bytes{60, 90, 160});
+                PictureTest::SetPixel(checker, x, y,
+                                      dark ? PictureTest::Bytes{20, 30, 90} : PictureTest::Bytes{60, 90, 160});
             }
         }
         std::filesystem::create_directories(folder_.Path() / "pictures");

@@ -258,7 +258,7 @@ TEST(PictureCodecTest, BmpWriterLayout) {
     EXPECT_EQ(54u, file[10] | file[11] << 8);
     EXPECT_EQ(24u, file[28]);
     EXPECT_EQ(image.GetPixels()[2], file[54]);  // blue first
-    EXPECT_EQ(0, file[54 + 9]);                  // row fill
+    EXPECT_EQ(0, file[54 + 9]);                 // row fill
 }
 
 TEST(PictureCodecTest, TgaRowOrderAndSixteenBitPixels) {

@@ -55,8 +55,8 @@ protected:
     // Writes the picture file and loads it by name.
     Texture2D* Load(const Placed& placed, const Image& picture) {
         WritePicture(picture, placed.file);
-        return textures_->LoadTexture("pictures\\" + placed.file.substr(0, placed.file.find('.')), false, false,
-                                      false, -1);
+        return textures_->LoadTexture("pictures\\" + placed.file.substr(0, placed.file.find('.')), false, false, false,
+                                      -1);
     }
 
     void DrawFrame(const std::vector<Placed>& placements, const std::vector<Texture2D*>& textures, int32_t filter) {
@@ -113,8 +113,7 @@ protected:
                 if (got != want && wrong++ < 5) {
                     ADD_FAILURE() << "pixel (" << x << ", " << y << " from the bottom) is " << int(got[0]) << ","
                                   << int(got[1]) << "," << int(got[2]) << "," << int(got[3]) << ", expected "
-                                  << int(want[0]) << "," << int(want[1]) << "," << int(want[2]) << ","
-                                  << int(want[3]);
+                                  << int(want[0]) << "," << int(want[1]) << "," << int(want[2]) << "," << int(want[3]);
                 }
             }
         }
@@ -190,7 +189,8 @@ TEST_F(FullScreenPictureTest, TheScreenIsReadInTheGamesShape) {
     for (const Placed& placed : placements) {
         auto picture = Counting(placed.width, placed.height, placed.bits, static_cast<uint8_t>(placed.x + 100));
         textures.push_back(Load(placed, *picture));
-        if (placed.x >= 0 && placed.x < static_cast<int32_t>(kGameWidth)) Expect(*expected, placed.x, placed.y, *picture);
+        if (placed.x >= 0 && placed.x < static_cast<int32_t>(kGameWidth))
+            Expect(*expected, placed.x, placed.y, *picture);
     }
 
     DrawFrame(placements, textures, 0);

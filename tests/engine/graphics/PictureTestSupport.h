@@ -38,7 +38,8 @@ inline void MakeCounting(CorvaneEngine::Image& image, uint32_t width, uint32_t h
 
 inline bool SamePixels(const CorvaneEngine::Image& a, const CorvaneEngine::Image& b) {
     return a.GetWidth() == b.GetWidth() && a.GetHeight() == b.GetHeight() && a.GetBits() == b.GetBits() &&
-           a.HasPixels() && b.HasPixels() && std::memcmp(a.GetPixels(), b.GetPixels(), a.RowBytes() * a.GetHeight()) == 0;
+           a.HasPixels() && b.HasPixels() &&
+           std::memcmp(a.GetPixels(), b.GetPixels(), a.RowBytes() * a.GetHeight()) == 0;
 }
 
 inline std::filesystem::path FixtureFolder() {

@@ -87,9 +87,9 @@ RenderResult RecordingGraphicsDevice::SetVertexFormat(Platform::VertexFormat for
 }
 
 RenderResult RecordingGraphicsDevice::DrawIndexedPrimitiveUP(Platform::PrimitiveType type, uint32_t minIndex,
-                                                             uint32_t vertexCount, uint32_t primitiveCount,
-                                                             const void*, Platform::IndexFormat indexFormat,
-                                                             const void*, uint32_t stride) {
+                                                             uint32_t vertexCount, uint32_t primitiveCount, const void*,
+                                                             Platform::IndexFormat indexFormat, const void*,
+                                                             uint32_t stride) {
     RecordedCall call{"DrawIndexedPrimitiveUP", minIndex, static_cast<uint32_t>(type), primitiveCount};
     call.matrix = {static_cast<float>(vertexCount), static_cast<float>(indexFormat), static_cast<float>(stride)};
     return Record(call);

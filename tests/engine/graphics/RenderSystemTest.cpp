@@ -7,8 +7,8 @@
 #include "engine/graphics/VertexBuffer.h"
 #include "platform/system/ManualClock.h"
 #include "platform/system/Utf8.h"
-#include "tests/support/TempDir.h"
 #include "tests/engine/graphics/GraphicsTestEnvironment.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,9 @@ TEST(RenderStateCache, AStateSetTwiceReachesTheDeviceOnce) {
         std::function<void()> set;
         std::function<size_t()> count;
     };
-    auto renderStateCount = [&](RenderState state) { return [&device, state] { return device.CountRenderState(state); }; };
+    auto renderStateCount = [&](RenderState state) {
+        return [&device, state] { return device.CountRenderState(state); };
+    };
     auto stageStateCount = [&](TextureStageState state) {
         return [&device, state] { return device.CountStageState(2, state); };
     };
@@ -63,16 +65,25 @@ TEST(RenderStateCache, AStateSetTwiceReachesTheDeviceOnce) {
         {"depth test", [&] { renderSystem.SetZ(true); }, renderStateCount(RenderState::ZEnable)},
         {"depth write", [&] { renderSystem.SetZWrite(false); }, renderStateCount(RenderState::ZWriteEnable)},
         {"stencil", [&] { renderSystem.SetStencil(true); }, renderStateCount(RenderState::StencilEnable)},
-        {"ambient", [&] { renderSystem.SetAmbientColor(Color{0.2f, 0.3f, 0.4f, 1}); },
+        {"ambient",
+         [&] {
+             renderSystem.SetAmbientColor(Color{0.2f, 0.3f, 0.4f, 1});
+         },
          renderStateCount(RenderState::Ambient)},
         {"filter", [&] { renderSystem.SetTextureFilter(2, 0); }, stageStateCount(TextureStageState::MipFilter)},
         {"address u", [&] { renderSystem.SetTextureAddressU(2, 0); }, stageStateCount(TextureStageState::AddressU)},
         {"address v", [&] { renderSystem.SetTextureAddressV(2, 0); }, stageStateCount(TextureStageState::AddressV)},
         {"texture transform", [&] { renderSystem.SetTextureTransform(2, 0.5f, 0.5f, 0.25f, 0); },
          [&] { return device.CountTransform(Platform::TextureTransformOf(2)); }},
-        {"world", [&] { renderSystem.SetWorldMatrix(CorvaneEngine::MakeTranslationMatrix({1, 2, 3})); },
+        {"world",
+         [&] {
+             renderSystem.SetWorldMatrix(CorvaneEngine::MakeTranslationMatrix({1, 2, 3}));
+         },
          [&] { return device.CountTransform(Platform::TransformKind::World); }},
-        {"view", [&] { renderSystem.SetViewMatrix(CorvaneEngine::MakeTranslationMatrix({4, 5, 6})); },
+        {"view",
+         [&] {
+             renderSystem.SetViewMatrix(CorvaneEngine::MakeTranslationMatrix({4, 5, 6}));
+         },
          [&] { return device.CountTransform(Platform::TransformKind::View); }},
     };
     for (const Case& c : cases) {
@@ -82,7 +93,6 @@ TEST(RenderStateCache, AStateSetTwiceReachesTheDeviceOnce) {
         c.set();
         EXPECT_EQ(c.count(), 1u);
     }
-
 }
 
 TEST(RenderStateCache, MatricesAndColoursCompareWithTheTolerance) {
@@ -182,18 +192,18 @@ TEST(RenderStateCache, EverythingIsSentAgainAfterAReset) {
     EXPECT_EQ(environment.window->restoreCalls, 2);
     EXPECT_FALSE(environment.window->lastActivate);
     // Defaults reach the device again, whatever was cached before.
-    for (RenderState state : {RenderState::AlphaBlendEnable, RenderState::Ambient, RenderState::SourceBlend,
-                              RenderState::DestinationBlend, RenderState::CullMode, RenderState::Lighting,
-                              RenderState::NormalizeNormals, RenderState::ZEnable, RenderState::ZWriteEnable,
-                              RenderState::StencilEnable, RenderState::ColorVertex,
-                              RenderState::DiffuseMaterialSource, RenderState::AmbientMaterialSource}) {
+    for (RenderState state :
+         {RenderState::AlphaBlendEnable, RenderState::Ambient, RenderState::SourceBlend, RenderState::DestinationBlend,
+          RenderState::CullMode, RenderState::Lighting, RenderState::NormalizeNormals, RenderState::ZEnable,
+          RenderState::ZWriteEnable, RenderState::StencilEnable, RenderState::ColorVertex,
+          RenderState::DiffuseMaterialSource, RenderState::AmbientMaterialSource}) {
         EXPECT_EQ(device.CountRenderState(state), 1u) << static_cast<int>(state);
     }
     EXPECT_EQ(device.RenderStateValue(RenderState::AlphaBlendEnable), 0u);
     for (uint32_t stage = 0; stage < 8; ++stage) {
-        for (TextureStageState state : {TextureStageState::MaxAnisotropy, TextureStageState::MagnificationFilter,
-                                        TextureStageState::AddressU, TextureStageState::AddressV,
-                                        TextureStageState::ColorOperation, TextureStageState::AlphaOperation}) {
+        for (TextureStageState state :
+             {TextureStageState::MaxAnisotropy, TextureStageState::MagnificationFilter, TextureStageState::AddressU,
+              TextureStageState::AddressV, TextureStageState::ColorOperation, TextureStageState::AlphaOperation}) {
             EXPECT_GE(device.CountStageState(stage, state), 1u) << stage;
         }
         EXPECT_EQ(device.CountTransform(Platform::TextureTransformOf(stage)), 1u);
@@ -414,12 +424,11 @@ TEST(DeviceCreation, CapabilitiesAreReadAndLogged) {
     // Codes 1 to 4 and 6 to 11, without code 5 and the missing DXT3 (code 9).
     EXPECT_EQ(renderSystem.GetTextureFormats(), 0xFDEu & ~(1u << 9));
     EXPECT_EQ(environment.interface->creationProcessing.at(0), Platform::VertexProcessing::Software);
-    for (const char16_t* line : {u"\nInitialization of Direct3D subsystem...", u"...Creating device...", u"...1...",
-                                 u"......Vertex Processing: Software",
-                                 u"........................................................",
-                                 u"......Capabilities:", u".........Maximal texture units: 8",
-                                 u".........Maximal texture size: 2048x1024",
-                                 u".........Maximal texture anisotropy: 16", u" "}) {
+    for (const char16_t* line :
+         {u"\nInitialization of Direct3D subsystem...", u"...Creating device...", u"...1...",
+          u"......Vertex Processing: Software", u"........................................................",
+          u"......Capabilities:", u".........Maximal texture units: 8", u".........Maximal texture size: 2048x1024",
+          u".........Maximal texture anisotropy: 16", u" "}) {
         EXPECT_TRUE(GraphicsTestEnvironment::Logged(line)) << Platform::ToUtf8(line);
     }
     EXPECT_FALSE(GraphicsTestEnvironment::Logged(u"...2..."));
@@ -486,10 +495,10 @@ TEST(Draw, IndexRangeAndFormatReachTheDevice) {
     renderSystem.DrawIndexedPrimitive(false, indices.get(), vertices.get(), 1);
     ASSERT_EQ(device.Count("DrawIndexedPrimitiveUP"), 1u);
     const RecordedCall& draw = device.Calls().back();
-    EXPECT_EQ(draw.stage, 3u);                // minimum index
-    EXPECT_EQ(draw.matrix[0], 7.0f);          // vertex span
+    EXPECT_EQ(draw.stage, 3u);        // minimum index
+    EXPECT_EQ(draw.matrix[0], 7.0f);  // vertex span
     EXPECT_EQ(draw.matrix[1], float(Platform::IndexFormat::Index16));
-    EXPECT_EQ(draw.matrix[2], 36.0f);         // stride
+    EXPECT_EQ(draw.matrix[2], 36.0f);  // stride
     EXPECT_EQ(device.Calls().front().method, "SetVertexFormat");
     EXPECT_EQ(device.Calls().front().value, static_cast<uint32_t>(Platform::VertexFormat::PositionNormalColorTexture));
 }

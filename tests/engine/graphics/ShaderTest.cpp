@@ -42,9 +42,7 @@ protected:
         for (Texture2D* texture : list) names.push_back(texture->GetName());
         return names;
     }
-    Platform::Matrix4 TextureTransform() const {
-        return device_->TransformValue(Platform::TextureTransformOf(0));
-    }
+    Platform::Matrix4 TextureTransform() const { return device_->TransformValue(Platform::TextureTransformOf(0)); }
 
     RecordingGraphicsDevice* device_ = nullptr;
     ShaderManager* shaders_ = nullptr;

@@ -25,8 +25,8 @@ protected:
 
     std::unique_ptr<Texture2D> FromImages(std::unique_ptr<Image> colour, std::unique_ptr<Image> alpha,
                                           bool useMipMaps = false, bool deferred = false) {
-        return renderSystem_->CreateTextureFromImage("made", std::move(colour), std::move(alpha), useMipMaps,
-                                                     deferred, -1, false);
+        return renderSystem_->CreateTextureFromImage("made", std::move(colour), std::move(alpha), useMipMaps, deferred,
+                                                     -1, false);
     }
     // The levels count asked for by the last CreateTexture.
     uint32_t RequestedLevels() const {

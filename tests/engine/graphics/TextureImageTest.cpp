@@ -127,8 +127,7 @@ TEST_F(TextureImageTest, AlphaCompanionIsResampledToTheColourPicture) {
     ASSERT_NE(nullptr, texture.GetAlphaImage());
     EXPECT_EQ(256u, texture.GetAlphaImage()->GetWidth());
     EXPECT_EQ(256u, texture.GetAlphaImage()->GetHeight());
-    EXPECT_EQ(Bytes{alpha.Row(0)[127]},
-              PixelOf(*texture.GetAlphaImage(), 255, 0));  // corners coincide
+    EXPECT_EQ(Bytes{alpha.Row(0)[127]}, PixelOf(*texture.GetAlphaImage(), 255, 0));  // corners coincide
     EXPECT_EQ(32u, texture.GetBits());
     EXPECT_EQ(3u, texture.GetFormat());
 
@@ -183,8 +182,8 @@ TEST_F(TextureImageTest, MipChains) {
     const Image& level = *wide.GetMipLevels()[0];
     const Image& source = *wide.GetColourImage();
     for (uint32_t c = 0; c < 3; ++c) {
-        const uint32_t sum = PixelOf(source, 0, 0)[c] + PixelOf(source, 1, 0)[c] + PixelOf(source, 0, 1)[c] +
-                             PixelOf(source, 1, 1)[c];
+        const uint32_t sum =
+            PixelOf(source, 0, 0)[c] + PixelOf(source, 1, 0)[c] + PixelOf(source, 0, 1)[c] + PixelOf(source, 1, 1)[c];
         EXPECT_EQ((sum + 2) >> 2, PixelOf(level, 0, 0)[c]);
     }
 
@@ -207,7 +206,8 @@ TEST_F(TextureImageTest, ShownMipLevelsAreMarked) {
     TextureImage used(Picture(8, 8, 32), nullptr, true, true);
     used.LoadFromFile();
     ASSERT_EQ(3u, used.GetMipLevels().size());
-    for (const auto& level : used.GetMipLevels()) EXPECT_EQ((Bytes{0, 255, 0}), Bytes(level->GetPixels(), level->GetPixels() + 3));
+    for (const auto& level : used.GetMipLevels())
+        EXPECT_EQ((Bytes{0, 255, 0}), Bytes(level->GetPixels(), level->GetPixels() + 3));
     EXPECT_NE((Bytes{0, 255, 0}), Bytes(used.GetColourImage()->GetPixels(), used.GetColourImage()->GetPixels() + 3));
     TextureImage shown(Picture(8, 8, 24), nullptr, false, true);
     shown.LoadFromFile();

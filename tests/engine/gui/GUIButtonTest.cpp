@@ -59,7 +59,8 @@ TEST_F(GUIButtonTest, ClickNeedsPressAndReleaseOverTheButton) {
     EXPECT_EQ(Plays("gui_default_button_click"), 1u);
 
     // Press over it, drag off, release: no click, normal state, the click sound once.
-    const Step dragOff[] = {{kOver, true, true, 2, false}, {kOff, true, false, 0, false}, {kOff, false, false, 0, false}};
+    const Step dragOff[] = {
+        {kOver, true, true, 2, false}, {kOff, true, false, 0, false}, {kOff, false, false, 0, false}};
     for (const Step& s : dragOff) {
         GUIFixture::Step(*button_, s.pointer, s.held, s.pressed);
         EXPECT_EQ(button_->GetState(), s.state);

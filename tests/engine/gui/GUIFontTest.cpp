@@ -50,7 +50,8 @@ protected:
     static size_t CountErrors(std::u16string_view prefix) {
         size_t count = 0;
         for (const auto& message : CorvaneEngine::MessageManager::Instance()->GetMessages()) {
-            if (message.kind == CorvaneEngine::MessageManager::kError && message.text.find(prefix) != std::u16string::npos) {
+            if (message.kind == CorvaneEngine::MessageManager::kError &&
+                message.text.find(prefix) != std::u16string::npos) {
                 ++count;
             }
         }
@@ -66,8 +67,8 @@ TEST_F(GUIFontTest, EveryVersionReadsItsRecordLayout) {
         bool deprecated;
         bool newer;  // advance, offset, kerning and trailing values
     };
-    const Case cases[] = {{202, true, false}, {203, true, false}, {300, false, true}, {301, false, true},
-                          {304, false, false}};
+    const Case cases[] = {
+        {202, true, false}, {203, true, false}, {300, false, true}, {301, false, true}, {304, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
         FontWriter writer(c.version);
@@ -232,9 +233,9 @@ TEST_F(GUIFontTest, GlyphQuadsLandOnWholePixels) {
     GUIFont::WriteGlyphQuad(vertices, glyph, *page, 1, 10.9f, -0.7f, 2.0f, 2.0f, {1, 1, 1, 1});
     const CorvaneEngine::ColoredVertex* quad = vertices.ColoredVertices();
     EXPECT_EQ(quad[0].x, 0.0f);
-    EXPECT_EQ(quad[0].y, 16.0f);   // 10.9 + 5.5
+    EXPECT_EQ(quad[0].y, 16.0f);  // 10.9 + 5.5
     EXPECT_EQ(quad[1].y, 10.0f);
-    EXPECT_EQ(quad[2].x, 10.0f);   // -0.7 + 10.9
+    EXPECT_EQ(quad[2].x, 10.0f);  // -0.7 + 10.9
     EXPECT_FLOAT_EQ(quad[2].u, 0.375f);
     EXPECT_FLOAT_EQ(quad[0].v, 0.5625f);
     EXPECT_EQ(quad[0].nz, 1.0f);

@@ -31,12 +31,13 @@ TEST_F(GUIFontToolTest, FontsFromTheListWithTheirParameters) {
     WriteFolder("plain", "");
     WriteFolder("big", "size=\"10\" virtual_size=\"20\" space=\"3\" shift_ratio=\"0.5\" line_spacing=\"2\"");
     WriteFolder("tiny", "virtual_size=\"0.00005\"");
-    WriteList("<f name=\"console\" font_folder=\"plain\" font_color=\"1, 0.5;0\"/>"
-              "<f name=\"title\" font_folder=\"big\"/>"
-              "<f name=\"menu\" font_folder=\"big\" font_color=\"0 0 1 1\"/>"
-              "<f name=\"small\" font_folder=\"tiny\"/>"
-              "<f name=\"console\" font_folder=\"big\" font_color=\"0 1 0 1\"/>"
-              "<f name=\"broken\" font_folder=\"absent\"/>");
+    WriteList(
+        "<f name=\"console\" font_folder=\"plain\" font_color=\"1, 0.5;0\"/>"
+        "<f name=\"title\" font_folder=\"big\"/>"
+        "<f name=\"menu\" font_folder=\"big\" font_color=\"0 0 1 1\"/>"
+        "<f name=\"small\" font_folder=\"tiny\"/>"
+        "<f name=\"console\" font_folder=\"big\" font_color=\"0 1 0 1\"/>"
+        "<f name=\"broken\" font_folder=\"absent\"/>");
     {
         GUIFontTool tool;
         CorvaneEngine::GUIFont* console = Font("console");

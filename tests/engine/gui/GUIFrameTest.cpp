@@ -52,7 +52,8 @@ TestSupport::Picture HalfBackBuffer() {
                 const uint32_t pixel = pixels[(2 * y + d / 2) * width + 2 * x + d % 2];
                 for (int c = 0; c < 3; ++c) sum[c] += (pixel >> (16 - 8 * c)) & 0xFF;
             }
-            half.pixels.push_back(0xFF000000u | ((sum[0] + 2) / 4) << 16 | ((sum[1] + 2) / 4) << 8 | ((sum[2] + 2) / 4));
+            half.pixels.push_back(0xFF000000u | ((sum[0] + 2) / 4) << 16 | ((sum[1] + 2) / 4) << 8 |
+                                  ((sum[2] + 2) / 4));
         }
     }
     return half;

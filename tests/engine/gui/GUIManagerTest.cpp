@@ -25,11 +25,9 @@ TEST_F(GUIManagerTest, PointerIsMappedToGUIUnitsAndRounded) {
         Vector2 expected;
     };
     const Case cases[] = {
-        {{800, 600}, 0, 0, {0, 599}},
-        {{800, 600}, 799, 599, {799, 0}},
-        {{800, 600}, 400, 300, {400, 299}},
-        {{80, 60}, -6, 590, {0, 1}},   // x -0.6 becomes 0
-        {{80, 60}, -16, 590, {-1, 1}},  // x -1.6 becomes -1
+        {{800, 600}, 0, 0, {0, 599}},       {{800, 600}, 799, 599, {799, 0}},
+        {{800, 600}, 400, 300, {400, 299}}, {{80, 60}, -6, 590, {0, 1}},  // x -0.6 becomes 0
+        {{80, 60}, -16, 590, {-1, 1}},                                    // x -1.6 becomes -1
     };
     auto injector = TestSupport::InjectorForEngineWindow();
     for (const Case& c : cases) {

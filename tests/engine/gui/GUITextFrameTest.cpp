@@ -93,8 +93,8 @@ TEST_F(GUITextFrameTest, MarkedUpWrappedAutoFittedLabelAndCaretOnTheSoftwareDevi
     GUITest::InstallFont(world_.InstallFolder(), "square", SquareLetters(), 16.0f, 0.5f, material);
 
     CorvaneEngine::ShaderDescriptor plain;
-    CorvaneEngine::GUIWindow* backdrop = gui_->CreateImageWindow({0, 0}, {800, 600}, nullptr, &plain,
-                                                                 gui_->GetBackLayerWindow());
+    CorvaneEngine::GUIWindow* backdrop =
+        gui_->CreateImageWindow({0, 0}, {800, 600}, nullptr, &plain, gui_->GetBackLayerWindow());
     backdrop->SetColor({0.12f, 0.16f, 0.3f, 1.0f});
 
     GUITextLabel* label = gui_->CreateTextLabel({30, 300}, {320, 90}, nullptr, nullptr, gui_->GetMiddleLayerWindow());
@@ -103,11 +103,12 @@ TEST_F(GUITextFrameTest, MarkedUpWrappedAutoFittedLabelAndCaretOnTheSoftwareDevi
     label->SetMultiLine(true);
     label->SetAutoFit(true);
     label->SetAlignment(GUITextLabel::kCentreX | GUITextLabel::kTop);
-    label->SetText(u"the {rule color(1 0.3 0.2 1) scale(1.5)}{quick} brown fox jumps over the lazy dog and "
-                   u"keeps running across the wide field until night");
+    label->SetText(
+        u"the {rule color(1 0.3 0.2 1) scale(1.5)}{quick} brown fox jumps over the lazy dog and "
+        u"keeps running across the wide field until night");
 
-    CorvaneEngine::GUIEditBox* box = gui_->CreateEditBox({30, 200}, {320, 30}, nullptr, nullptr,
-                                                         gui_->GetMiddleLayerWindow());
+    CorvaneEngine::GUIEditBox* box =
+        gui_->CreateEditBox({30, 200}, {320, 30}, nullptr, nullptr, gui_->GetMiddleLayerWindow());
     box->SetFont("square", box->GetBaseRule());
     box->SetText(u"typed");
 

@@ -60,7 +60,8 @@ protected:
     static size_t CountErrors(std::u16string_view part) {
         size_t count = 0;
         for (const auto& message : CorvaneEngine::MessageManager::Instance()->GetMessages()) {
-            if (message.kind == CorvaneEngine::MessageManager::kError && message.text.find(part) != std::u16string::npos) {
+            if (message.kind == CorvaneEngine::MessageManager::kError &&
+                message.text.find(part) != std::u16string::npos) {
                 ++count;
             }
         }
@@ -76,11 +77,11 @@ TEST_F(GUITextLabelTest, SetTextNormalisesLineBreaks) {
     };
     const Case cases[] = {
         {u"ab", u"ab", 1},
-        {u"a\n", u"a\n ", 2},                // a final line feed gets a space: two lines
-        {u"a\r\nb", u"a\nb", 2},             // the pair counts as one line feed
+        {u"a\n", u"a\n ", 2},     // a final line feed gets a space: two lines
+        {u"a\r\nb", u"a\nb", 2},  // the pair counts as one line feed
         {u"a\r\n", u"a\n ", 2},
-        {u"a\n\nb", u"a\n \nb", 3},          // the empty line gets a space
-        {u"a\n\n\nb", u"a\n \n\nb", 4},      // the third feed gives a line with no characters
+        {u"a\n\nb", u"a\n \nb", 3},      // the empty line gets a space
+        {u"a\n\n\nb", u"a\n \n\nb", 4},  // the third feed gives a line with no characters
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.stored.begin(), c.stored.end()));
@@ -115,13 +116,13 @@ TEST_F(GUITextLabelTest, MarkUpBlocks) {
     };
     const Case cases[] = {
         {u"x{rule color(1 0 0 1)}{red}y", u"xredy", 1},
-        {u"{rule scale(2)}{abc", u"ab", 1},                 // the text's last character closes the block
-        {u"ab{rule color(1 0 0 1)}", u"ab", 1},             // closed by the last character: empty block
+        {u"{rule scale(2)}{abc", u"ab", 1},      // the text's last character closes the block
+        {u"ab{rule color(1 0 0 1)}", u"ab", 1},  // closed by the last character: empty block
         {u"ab{rule color(1 0 0 1)}{", u"ab", 1},
-        {u"ab{rule color(1 0 0 1) cd", u"ab", 0},           // a header never closed hides the rest
-        {u"a{b}c", u"a{b}c", 0},                            // braces outside a block are characters
-        {u"{rule}{a{b}c", u"a{bc", 1},                      // a block ends at its first closing brace
-        {u"{rule}xab}cd", u"abcd", 1},                      // the character after the header is skipped
+        {u"ab{rule color(1 0 0 1) cd", u"ab", 0},  // a header never closed hides the rest
+        {u"a{b}c", u"a{b}c", 0},                   // braces outside a block are characters
+        {u"{rule}{a{b}c", u"a{bc", 1},             // a block ends at its first closing brace
+        {u"{rule}xab}cd", u"abcd", 1},             // the character after the header is skipped
         {u"a{rule}{b}{rule}{c}d", u"abcd", 2},
     };
     for (const Case& c : cases) {
@@ -133,8 +134,9 @@ TEST_F(GUITextLabelTest, MarkUpBlocks) {
 }
 
 TEST_F(GUITextLabelTest, MarkUpParametersStyleOnlyTheirBlock) {
-    GUITextLabel* label = Label(u"x{rule color(1 0 0 1) id(red)}{ab}y{rule scale(2) color(0,1)}{c}"
-                                u"{rule font(big)}{d}{rule font(nothing)}{ef}g{rule}{h}color(0 0 1 1)");
+    GUITextLabel* label = Label(
+        u"x{rule color(1 0 0 1) id(red)}{ab}y{rule scale(2) color(0,1)}{c}"
+        u"{rule font(big)}{d}{rule font(nothing)}{ef}g{rule}{h}color(0 0 1 1)");
     ASSERT_EQ(Shown(*label), u"xabycdefghcolor(0 0 1 1)");
     const auto& characters = label->GetCharacters();
     const auto& looks = label->GetAppearances();
@@ -270,7 +272,7 @@ TEST_F(GUITextLabelTest, AutoFitTakesTheLargestWholePercentThatFits) {
     const Case cases[] = {
         {u"a", {100, 50}, false, 1.0f, 1},
         {u"aaaa", {30, 50}, false, 0.69f, 1},
-        {u"aaaa", {5, 50}, false, 0.4f, 1},        // nothing fits: the lowest percentage
+        {u"aaaa", {5, 50}, false, 0.4f, 1},  // nothing fits: the lowest percentage
         {u"a\na", {100, 5}, true, 0.4f, 2},
         // A block of scale 0 has no height: it is left out of the smallest font height.
         {u"{rule scale(0)}{a}aaaa", {30, 50}, false, 0.69f, 1},
@@ -298,8 +300,9 @@ TEST_F(GUITextLabelTest, CharactersWithoutGlyphTakeTheSpaceWidthAndGraphicOnesAr
     writer.glyphs = {GUITest::TestGlyph('a')};
     GUITest::InstallFont(world_.InstallFolder(), "sparse", writer, 10.0f, 0.8f);
     GUITextLabel* label = Label(u"{rule id(tag)}{a b}", {100, 50}, "sparse");
-    EXPECT_TRUE(LoggedError(u"GUITextLabel::UpdateCharacters: unknown character 'b' (code: 0x62) in font: tag "
-                            u"text: {rule id(tag)}{a b}"));
+    EXPECT_TRUE(
+        LoggedError(u"GUITextLabel::UpdateCharacters: unknown character 'b' (code: 0x62) in font: tag "
+                    u"text: {rule id(tag)}{a b}"));
     EXPECT_EQ(CountErrors(u"unknown character"), 1u);  // the space is never logged
     EXPECT_FLOAT_EQ(label->GetCharacters()[2].width, 8.0f);
     EXPECT_EQ(label->GetCharacters()[2].page, nullptr);
@@ -344,8 +347,7 @@ TEST_F(GUITextLabelTest, GlyphPagesDrawInFrontOfTheLabelAtItsPlace) {
     const CorvaneEngine::ColoredVertex* quads = vertices.ColoredVertices();
     EXPECT_EQ(quads[5].x, 6.0f);
     EXPECT_EQ(quads[0].color, vertices.FloatsToColor(1, 1, 1, 0.5f));
-    EXPECT_EQ(pages[1]->GetUnclippedVertexBuffer()->ColoredVertices()[0].color,
-              vertices.FloatsToColor(1, 0, 0, 0.5f));
+    EXPECT_EQ(pages[1]->GetUnclippedVertexBuffer()->ColoredVertices()[0].color, vertices.FloatsToColor(1, 0, 0, 0.5f));
 
     // Transparent: the pages are hidden, after one last write of the quads at the new alpha.
     label->SetAlpha(0.0f);

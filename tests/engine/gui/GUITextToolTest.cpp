@@ -38,9 +38,10 @@ TEST_F(GUITextToolTest, TextsFromEveryListedFileFirstTextWins) {
                                  u"<gameplay><dialogs><a>one<b>deep</b></a><c>three</c></dialogs>"
                                  u"<dialogsX><a>no</a></dialogsX></gameplay></texts>",
                                  false));
-    WriteText("second.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><texts language=\"C\">"
-                            "<input_letters letters=\"xyz\"/><no_break_lines_letters letters=\"!?\"/>"
-                            "<game_title>later</game_title><menu><play>Pl\xC3\xA4y</play></menu></texts>");
+    WriteText("second.xml",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><texts language=\"C\">"
+              "<input_letters letters=\"xyz\"/><no_break_lines_letters letters=\"!?\"/>"
+              "<game_title>later</game_title><menu><play>Pl\xC3\xA4y</play></menu></texts>");
     WriteText("third.xml", Utf16(u"<texts language=\"C\" hard_line_break=\"0\"><input_letters letters=\"q\"/>"
                                  u"<menu><quit>\u20ac</quit></menu></texts>",
                                  true));
@@ -89,8 +90,9 @@ TEST_F(GUITextToolTest, MissingKeysAndBrokenFilesAreLogged) {
 TEST_F(GUITextToolTest, LoadedRulesReachExistingLabelsAndEditBoxes) {
     CorvaneEngine::GUITextLabel* label = gui_->CreateTextLabel({0, 0}, {100, 20}, nullptr, nullptr, nullptr);
     CorvaneEngine::GUIEditBox* box = gui_->CreateEditBox({0, 0}, {100, 20}, nullptr, nullptr, nullptr);
-    WriteText("texts.xml", "<texts language=\"C\" hard_line_break=\"1\"><input_letters letters=\"ab\"/>"
-                           "<no_break_lines_letters letters=\"!\"/></texts>");
+    WriteText("texts.xml",
+              "<texts language=\"C\" hard_line_break=\"1\"><input_letters letters=\"ab\"/>"
+              "<no_break_lines_letters letters=\"!\"/></texts>");
     GUITextTool on;
     EXPECT_TRUE(label->GetHardLineBreak());
     EXPECT_EQ(label->GetNoBreakLetters(), u"!");

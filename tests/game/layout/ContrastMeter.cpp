@@ -72,7 +72,8 @@ std::optional<double> ContrastMeter::Measure(const CorvaneEngine::Image& frame, 
     const double behind = PixelLuminance(MedianColour(pixels));
     std::vector<std::pair<double, size_t>> byDistance;
     byDistance.reserve(pixels.size());
-    for (size_t i = 0; i < pixels.size(); ++i) byDistance.emplace_back(std::fabs(PixelLuminance(pixels[i]) - behind), i);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        byDistance.emplace_back(std::fabs(PixelLuminance(pixels[i]) - behind), i);
     const size_t glyphCount = std::max<size_t>(1, pixels.size() / 10);
     std::nth_element(byDistance.begin(), byDistance.begin() + static_cast<std::ptrdiff_t>(glyphCount - 1),
                      byDistance.end(), std::greater<>());

@@ -49,7 +49,8 @@ std::string KnownFindings::KeyOfLine(const std::string& line) {
         const size_t bar = line.find(" | ", start);
         std::string text = Trimmed(line.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
         // A line whose figure is empty may end in its bar.
-        if (bar == std::string::npos && !text.empty() && text.back() == '|') text = Trimmed(text.substr(0, text.size() - 1));
+        if (bar == std::string::npos && !text.empty() && text.back() == '|')
+            text = Trimmed(text.substr(0, text.size() - 1));
         key += (field == 0 ? "" : " | ") + text;
         if (bar == std::string::npos) break;
         start = bar + 3;

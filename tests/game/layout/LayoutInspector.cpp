@@ -91,8 +91,8 @@ std::string LayoutInspector::NameOf(const GUIWindow& window) const {
     const auto& siblings = parent->GetChildren();
     const auto place = std::find(siblings.begin(), siblings.end(), &window) - siblings.begin();
     const char* kind = dynamic_cast<const GUITextLabel*>(&window) != nullptr ? "label"
-                       : dynamic_cast<const GUIButton*>(&window) != nullptr ? "button"
-                                                                            : "window";
+                       : dynamic_cast<const GUIButton*>(&window) != nullptr  ? "button"
+                                                                             : "window";
     return NameOf(*parent) + "/" + kind + "#" + std::to_string(place);
 }
 
@@ -106,7 +106,9 @@ bool LayoutInspector::IsSubject(const GUIWindow& window) {
     return dynamic_cast<const GUIButton*>(&window) != nullptr;
 }
 
-bool LayoutInspector::HasSize(const GUIWindow& window) { return window.GetSize().x > 0.0f && window.GetSize().y > 0.0f; }
+bool LayoutInspector::HasSize(const GUIWindow& window) {
+    return window.GetSize().x > 0.0f && window.GetSize().y > 0.0f;
+}
 
 LayoutInspector::Rectangle LayoutInspector::RectangleOf(const GUIWindow& window) {
     const Vector2 corner = window.GetAbsolutePosition();
@@ -135,8 +137,8 @@ void LayoutInspector::InspectLabel(GUITextLabel& label, Context& context) const 
     if (bounds.localMax.x <= bounds.localMin.x) return;
     const Vector2 size = label.GetSize();
     if (HasSize(label)) {
-        const float overhang = std::max({-bounds.localMin.x, bounds.localMax.x - size.x, -bounds.localMin.y,
-                                         bounds.localMax.y - size.y});
+        const float overhang =
+            std::max({-bounds.localMin.x, bounds.localMax.x - size.x, -bounds.localMin.y, bounds.localMax.y - size.y});
         if (overhang > kSlack) {
             Report(context, label, "text outside its box",
                    Format("text %.0f x %.0f in a box of %.0f x %.0f, ", bounds.localMax.x - bounds.localMin.x,

@@ -65,7 +65,8 @@ private:
     static bool HasSize(const CorvaneEngine::GUIWindow& window);
     static Rectangle RectangleOf(const CorvaneEngine::GUIWindow& window);
     static std::string Quoted(const CorvaneEngine::GUITextLabel& label);
-    static void CollectCovers(const CorvaneEngine::GUIWindow& window, std::vector<const CorvaneEngine::GUIWindow*>& covers);
+    static void CollectCovers(const CorvaneEngine::GUIWindow& window,
+                              std::vector<const CorvaneEngine::GUIWindow*>& covers);
     static bool IsCovered(const CorvaneEngine::GUITextLabel& label, const Rectangle& text, const Context& context);
     static std::string SceneOf(const std::string& name);
 

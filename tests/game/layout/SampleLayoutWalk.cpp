@@ -12,14 +12,14 @@
 #include "engine/graphics/Image.h"
 #include "engine/graphics/RenderSystem.h"
 #include "engine/gui/GUIManager.h"
-#include "game/play/hud/DiaryHUD.h"
 #include "game/play/hud/Dialog.h"
-#include "game/play/inventory/GiveItemPopUpWindow.h"
+#include "game/play/hud/DiaryHUD.h"
 #include "game/play/hud/HUDManager.h"
-#include "game/play/inventory/Inventory.h"
 #include "game/play/hud/MapHUD.h"
 #include "game/play/hud/MiniGameDescription.h"
 #include "game/play/hud/UI.h"
+#include "game/play/inventory/GiveItemPopUpWindow.h"
+#include "game/play/inventory/Inventory.h"
 #include "game/shell/ExtrasPuzzle.h"
 #include "game/shell/GUIGameUI.h"
 #include "game/shell/GameHandlerGameCredits.h"
@@ -137,7 +137,8 @@ void SampleLayoutWalk::Look(const std::string& screen) {
     CorvaneEngine::Image frame;
     CorvaneEngine::RenderSystem::Instance()->ReadScreen(frame);
     const LayoutInspector inspector(LiveScenes());
-    for (LayoutFinding& finding : inspector.Inspect(screen, TreeRoots(), frame)) findings_.push_back(std::move(finding));
+    for (LayoutFinding& finding : inspector.Inspect(screen, TreeRoots(), frame))
+        findings_.push_back(std::move(finding));
     if (!gallery_.empty()) {
         const std::filesystem::path file = gallery_ / FileNameOf(screens_.size(), screen);
         EXPECT_TRUE(frame.Save(TestSupport::EnginePath(file))) << file;
@@ -317,16 +318,23 @@ void SampleLayoutWalk::MoorGate() {
         run.Frames(240);
         if (std::string(item) == "bell") Look("moor gate list three found");
     }
-    Await([&] { return place.CardPairs() == nullptr && place.GetMainPlayer()->GetLayer("card_table")->GetWindow()->GetAlpha() == 1.0f; },
-          "the card table");
+    Await(
+        [&] {
+            return place.CardPairs() == nullptr &&
+                   place.GetMainPlayer()->GetLayer("card_table")->GetWindow()->GetAlpha() == 1.0f;
+        },
+        "the card table");
     run.Frames(60);
     Look("moor gate second list");
 
     CorvaneEngine::SetRandomSeed(kRandomSeed);
     run.ClickWindow(*place.GetMainPlayer()->GetLayer("card_table")->GetWindow());
-    Await([&] { return place.CardPairs() != nullptr &&
-                       place.CardPairs()->GetState() == TheGame::HoCardPairs::Gameplay::kInput; },
-          "the card game");
+    Await(
+        [&] {
+            return place.CardPairs() != nullptr &&
+                   place.CardPairs()->GetState() == TheGame::HoCardPairs::Gameplay::kInput;
+        },
+        "the card game");
     Look("card game");
 }
 
@@ -353,9 +361,12 @@ void SampleLayoutWalk::FerryHouse() {
     TheGame::Dialog& dialog = *hud.dialog;
     run.ClickWindow(*Place()->GetMainPlayer()->GetLayer("ferryman")->GetWindow());
     for (int phrase = 0; phrase < 2; ++phrase) {
-        Await([&] { return dialog.IsActive() && dialog.GetPhraseIndex() == phrase &&
-                           dialog.GetState() == TheGame::Dialog::kShown; },
-              "the ferryman's phrase");
+        Await(
+            [&] {
+                return dialog.IsActive() && dialog.GetPhraseIndex() == phrase &&
+                       dialog.GetState() == TheGame::Dialog::kShown;
+            },
+            "the ferryman's phrase");
         run.Frames(20);
         Look("ferryman phrase " + std::to_string(phrase + 1));
         run.ClickAt(683.0f, 700.0f);
@@ -433,9 +444,12 @@ void SampleLayoutWalk::BackToTheMenu() {
     Look("pause");
     run.ClickInterfaceLayer("window_pause/button_main_menu");
     Enter("main menu after play");
-    Await([&] { return *run.Game().GetCurrentGameLogicSlot() == nullptr && run.Game().GetMainMenu()->GetScene() != nullptr &&
-                       run.Variable("_engine_is_main_menu").empty(); },
-          "the main menu");
+    Await(
+        [&] {
+            return *run.Game().GetCurrentGameLogicSlot() == nullptr &&
+                   run.Game().GetMainMenu()->GetScene() != nullptr && run.Variable("_engine_is_main_menu").empty();
+        },
+        "the main menu");
     run.Frames(60);
     Look("main menu after play");
 }

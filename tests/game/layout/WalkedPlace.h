@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "game/play/GameLogic.h"
-#include "game/play/lists/GroupsDisplayList.h"
-#include "game/play/cardpairs/HoCardPairsGameplay.h"
 #include "game/play/PlayGameLogicMaker.h"
+#include "game/play/cardpairs/HoCardPairsGameplay.h"
+#include "game/play/lists/GroupsDisplayList.h"
 
 namespace LayoutCheck {
 

@@ -121,8 +121,12 @@ TEST_F(ConceptArtCopyTest, ADocumentThatCannotBeWrittenIsLoggedAndTheOthersStill
 
 TEST_F(ConceptArtCopyTest, ANameFromTheDataIsItsLastPlainPathElement) {
     const std::pair<const char*, const char*> cases[] = {
-        {"extras\\concept_doc\\a.doc", "a.doc"}, {"extras/concept_doc/b.doc", "b.doc"}, {"c.doc", "c.doc"},
-        {"extras\\concept_doc\\..", ""},        {"extras\\concept_doc\\.", ""},      {"extras\\concept_doc\\", ""},
+        {"extras\\concept_doc\\a.doc", "a.doc"},
+        {"extras/concept_doc/b.doc", "b.doc"},
+        {"c.doc", "c.doc"},
+        {"extras\\concept_doc\\..", ""},
+        {"extras\\concept_doc\\.", ""},
+        {"extras\\concept_doc\\", ""},
         {"..\\..\\x.doc", "x.doc"},
     };
     for (const auto& [listed, name] : cases) EXPECT_EQ(ConceptArtCopy::TargetName(listed), name) << listed;

@@ -86,7 +86,8 @@ TEST_F(EffectsFactoryTest, SparklesWinOverAnEffectAndAnUnknownEffectIsLoggedWith
 }
 
 TEST_F(EffectsFactoryTest, SparklesRunOnlyWhileTheLayerTakesInputAndTheSettingsAskForThem) {
-    MakeScene(R"(<key sparkles="1" effect_file="glitter.ember" shader="scene/white" position="100 100" size="20 20"/>)");
+    MakeScene(
+        R"(<key sparkles="1" effect_file="glitter.ember" shader="scene/white" position="100 100" size="20 20"/>)");
     std::unique_ptr<SceneTools::SceneEffectBase> made = Create("key");
     auto& sparkles = dynamic_cast<Sparkles&>(*made);
     ASSERT_NE(sparkles.GetEffect(), nullptr);

@@ -10,27 +10,27 @@
 #include "engine/gui/GUIWindow.h"
 #include "game/play/hud/CommentBox.h"
 #include "game/play/hud/Dialog.h"
-#include "game/play/inventory/GiveItemPopUpWindow.h"
 #include "game/play/hud/HUDManager.h"
-#include "game/play/inventory/Inventory.h"
 #include "game/play/hud/RapidClickPenalty.h"
 #include "game/play/hud/UI.h"
+#include "game/play/inventory/GiveItemPopUpWindow.h"
+#include "game/play/inventory/Inventory.h"
 #include "game/shell/Profile.h"
 #include "game/shell/VideoManager.h"
 #include "quest/DialogQuest.h"
-#include "quest/hints/HintSystem.h"
-#include "quest/saves/ProfileGameState.h"
 #include "quest/QuestGraph.h"
 #include "quest/RapidClickManager.h"
+#include "quest/hints/HintSystem.h"
+#include "quest/saves/ProfileGameState.h"
 #include "scene/SceneCameraAnimation.h"
 #include "scene/ScenePlayer.h"
 #include "scene/SceneVariableManager.h"
-#include "tests/game/play/inventory/InventoryBarWorld.h"
 #include "tests/game/play/PlaceWorld.h"
 #include "tests/game/play/RequestsProbe.h"
+#include "tests/game/play/inventory/InventoryBarWorld.h"
 #include "tests/game/shell/ShellVideoClips.h"
-#include "tests/quest/QuestSceneSupport.h"
 #include "tests/platform/audio/AudioTestFiles.h"
+#include "tests/quest/QuestSceneSupport.h"
 #include "tools/SoundLibrary.h"
 #include "tools/VideoPlayer.h"
 
@@ -70,9 +70,7 @@ protected:
     void Step(const std::function<void()>& step, int frames = 1) {
         for (int i = 0; i < frames; ++i) place_.Frame(step);
     }
-    const GameTools::SoundLibrary::Group& Group(const char* name) {
-        return sounds_.GetGroup(sounds_.FindGroup(name));
-    }
+    const GameTools::SoundLibrary::Group& Group(const char* name) { return sounds_.GetGroup(sounds_.FindGroup(name)); }
 
     PlaceWorld place_;
     std::unique_ptr<GameTools::XMLNode<char>> description_;

@@ -44,7 +44,8 @@ function ON_CLOSE() show('close', me) end)";
 class GameLogicFrameTest : public ::testing::Test {
 protected:
     GameLogicFrameTest() {
-        place_.WriteScene("hall", "hall", Square("door", 100, 100) + Square("lamp", 300, 100) + Square("cup", 500, 100));
+        place_.WriteScene("hall", "hall",
+                          Square("door", 100, 100) + Square("lamp", 300, 100) + Square("cup", 500, 100));
         place_.WriteScene("hall", "shelf", PlaceTest::CloseUp(Square("box", 300, 300)), kSubscreenFunctions);
         place_.WriteScene("hall", "chest", PlaceTest::CloseUp(Square("coin", 300, 300)), kSubscreenFunctions);
         place_.WriteScene("cellar", "cellar", Square("barrel", 100, 100));

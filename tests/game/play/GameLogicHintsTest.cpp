@@ -15,10 +15,10 @@
 #include "game/play/hud/HUDManager.h"
 #include "game/play/hud/HintArrowsManager.h"
 #include "game/play/hud/HintRunes.h"
-#include "game/play/inventory/Inventory.h"
-#include "game/play/inventory/InventorySlot.h"
 #include "game/play/hud/MiniGameDescription.h"
 #include "game/play/hud/UI.h"
+#include "game/play/inventory/Inventory.h"
+#include "game/play/inventory/InventorySlot.h"
 #include "game/shell/Profile.h"
 #include "quest/minigames/HoAlternativeMinigame.h"
 #include "quest/minigames/MiniGameBase.h"
@@ -28,9 +28,9 @@
 #include "scene/SceneLayerContainer.h"
 #include "scene/ScenePlayer.h"
 #include "scene/SceneVariableManager.h"
-#include "tests/game/play/inventory/InventoryBarWorld.h"
 #include "tests/game/play/PlaceWorld.h"
 #include "tests/game/play/RequestsProbe.h"
+#include "tests/game/play/inventory/InventoryBarWorld.h"
 #include "tools/Sprite2D.h"
 
 namespace {
@@ -95,7 +95,8 @@ protected:
         place_.WritePanel(RaisedPanel());
         place_.WriteScene("hall", "hall", kHallLayers);
         place_.Write("data\\scenes\\hall\\items.xml", R"(<items><gate group="gate" layer_full_name="gate"/></items>)");
-        place_.Write("data\\scenes\\hall\\hints.xml", R"(<hints><h condition="_never=''"><layer name="a"/></h></hints>)");
+        place_.Write("data\\scenes\\hall\\hints.xml",
+                     R"(<hints><h condition="_never=''"><layer name="a"/></h></hints>)");
         place_.Write("data\\inventory_scenes\\inventory_subscreens.xml",
                      R"(<inventory_subscreens><iss_i9 scene_folder="i9" scene_file="i9.xml"/></inventory_subscreens>)");
         place_.Write("data\\inventory_scenes\\i9\\i9.xml", PlaceTest::SceneXml("i9", PlaceTest::CloseUp("")));
@@ -108,8 +109,9 @@ protected:
 
     RequestsProbe& Enter(const std::string& levelAttributes = "") {
         place_.Leave();
-        place_.WriteLevels(R"(<level place="hall" scene_folder="hall" scene_file="hall.xml" )" + levelAttributes +
-                           R"(><mini_games><drawer type="script_stub" complete_mini_game_variable="drawer_open"/></mini_games></level>)");
+        place_.WriteLevels(
+            R"(<level place="hall" scene_folder="hall" scene_file="hall.xml" )" + levelAttributes +
+            R"(><mini_games><drawer type="script_stub" complete_mini_game_variable="drawer_open"/></mini_games></level>)");
         place_.Hud();
         description_ = SceneTest::SceneWorld::Parse(InventoryBarTest::kDescription);
         place_.hud->inventory = std::make_unique<TheGame::Inventory>(
@@ -203,8 +205,7 @@ TEST_F(GameLogicHintsTest, OffSwitchesAMiniGameAndFinishedListsDecideWhatAPushDo
              Panel().SetHintButtonMode(UI::kSkip);
          },
          UI::kSkipButton, u"No skipping"},
-        {"the hint button during a skippable mini-game", [&] { hud.difficulty.skipsOn = true; }, UI::kHintButton,
-         u""},
+        {"the hint button during a skippable mini-game", [&] { hud.difficulty.skipsOn = true; }, UI::kHintButton, u""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

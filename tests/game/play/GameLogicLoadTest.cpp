@@ -8,10 +8,10 @@
 #include "engine/core/NativePath.h"
 #include "engine/graphics/Camera.h"
 #include "engine/gui/GUIManager.h"
-#include "game/play/inventory/Inventory.h"
 #include "game/play/hud/UI.h"
-#include "quest/saves/ProfileGameState.h"
+#include "game/play/inventory/Inventory.h"
 #include "quest/SubscreenManagerState.h"
+#include "quest/saves/ProfileGameState.h"
 #include "scene/SceneLayerContainer.h"
 #include "scene/ScenePlayer.h"
 #include "tests/game/play/PlaceWorld.h"
@@ -30,8 +30,8 @@ std::string Hall(const std::string& attributes = "", const std::string& children
 std::string Subscreens(int count) {
     std::string xml = "<subscreens>";
     for (int i = 0; i < count; ++i) {
-        xml += "<shelf" + std::to_string(i) + " scene_folder=\"hall\" scene_file=\"shelf" + std::to_string(i) +
-               ".xml\"/>";
+        xml +=
+            "<shelf" + std::to_string(i) + " scene_folder=\"hall\" scene_file=\"shelf" + std::to_string(i) + ".xml\"/>";
     }
     return xml + "</subscreens>";
 }

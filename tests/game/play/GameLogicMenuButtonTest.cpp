@@ -35,7 +35,8 @@ protected:
         place_.WriteScene("hall", "hall", PlaceTest::Square("door", 100, 100));
         place_.WriteLevels(R"(<level place="hall" scene_folder="hall" scene_file="hall.xml"/>)");
         logic_ = &place_.Enter<RequestsProbe>();
-        gameUI_ = std::make_unique<TheGame::GUIGameUI>(nullptr, &interfaceStore_, nullptr, nullptr, &place_.Resources());
+        gameUI_ =
+            std::make_unique<TheGame::GUIGameUI>(nullptr, &interfaceStore_, nullptr, nullptr, &place_.Resources());
         logic_->gameUI = gameUI_.get();
         button_ = gameUI_->FindLayerWindow("window_menu_button");
     }

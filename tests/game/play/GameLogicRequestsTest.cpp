@@ -10,18 +10,18 @@
 #include "engine/core/MessageManager.h"
 #include "engine/gui/GUITextLabel.h"
 #include "engine/gui/GUIWindow.h"
+#include "game/play/GameLogic.h"
+#include "game/play/GameLogicVariableManager.h"
 #include "game/play/hud/BonusPlateList.h"
 #include "game/play/hud/CommentBox.h"
 #include "game/play/hud/Dialog.h"
-#include "game/play/GameLogic.h"
-#include "game/play/GameLogicVariableManager.h"
 #include "game/play/hud/HUDManager.h"
 #include "game/play/hud/RapidClickPenalty.h"
 #include "game/play/hud/UI.h"
 #include "game/shell/Profile.h"
 #include "game/shell/VideoManager.h"
-#include "quest/saves/ProfileGameState.h"
 #include "quest/RapidClickManager.h"
+#include "quest/saves/ProfileGameState.h"
 #include "scene/SceneVariableManager.h"
 #include "tests/game/play/PlaceWorld.h"
 #include "tests/game/play/RequestsProbe.h"
@@ -126,7 +126,7 @@ TEST_F(GameLogicRequestsTest, VideoRequestsRewriteTheStateAndAPauseKeepsTheVideo
 
 TEST_F(GameLogicRequestsTest, ABonusIsAwardedOncePerIdAndAnItemWithoutPointsAwardsNothing) {
     RequestsProbe& logic = *logic_;
-        const int32_t before = place_.profile->GetTotalScore();
+    const int32_t before = place_.profile->GetTotalScore();
     auto award = [&](const std::string& item, const std::string& id) {
         Var("_add_bonus_0") = item;
         Var("_add_bonus_0_id") = id;
@@ -228,7 +228,6 @@ TEST_F(GameLogicRequestsTest, RapidClicksWithoutTextsStillStartThePenalty) {
     EXPECT_TRUE(logic.rapidClicks->clickTimes.empty());
     EXPECT_EQ(CommentText(), u"");
     clickRapidly();
-
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ namespace {
 using PlaceTest::PlaceWorld;
 using PlaceTest::Square;
 
-constexpr const char* kPlace = R"(<level place="hall" scene_folder="hall" scene_file="hall.xml" items_file="items.xml"/>)";
+constexpr const char* kPlace =
+    R"(<level place="hall" scene_folder="hall" scene_file="hall.xml" items_file="items.xml"/>)";
 
 constexpr const char* kHallFunctions = R"(
 function ON_ITEM_ANIMATION_COMPLETE(scene, group) show('complete', group) end)";
@@ -59,11 +60,13 @@ TEST_F(GameLogicRevisitTest, AGroupFoundBeforeIsHiddenAndItsAnimationReportedCom
 // A mini-game still open when the player leaves (or the game ends from inside it) is on disk
 // with the rest of the place: its skip is not forgotten by the next start.
 TEST_F(GameLogicRevisitTest, AMiniGameOpenWhenThePlaceIsLeftIsSavedWithThePlace) {
-    place_.WriteScene("hall", "hall",
-                      Square("lamp", 300, 100) + Square("cup", 500, 100) + Square("desk", 100, 300, R"(mini_game_name="drawer")"),
-                      kHallFunctions);
-    place_.WriteLevels(R"(<level place="hall" scene_folder="hall" scene_file="hall.xml" items_file="items.xml">)"
-                       R"(<mini_games><drawer type="script_stub" complete_mini_game_variable="drawer_open"/></mini_games></level>)");
+    place_.WriteScene(
+        "hall", "hall",
+        Square("lamp", 300, 100) + Square("cup", 500, 100) + Square("desk", 100, 300, R"(mini_game_name="drawer")"),
+        kHallFunctions);
+    place_.WriteLevels(
+        R"(<level place="hall" scene_folder="hall" scene_file="hall.xml" items_file="items.xml">)"
+        R"(<mini_games><drawer type="script_stub" complete_mini_game_variable="drawer_open"/></mini_games></level>)");
     TheGame::RequestsProbe& logic = place_.Enter<TheGame::RequestsProbe>();
     place_.Play();
     Ostrel::MiniGameBase* drawer = logic.miniGames->GetCurrentMiniGame();

@@ -30,10 +30,18 @@ TEST(GameLogicVariableManagerTest, TheTableRunsOverSlotsOneToOneHundredFiveWitho
     EXPECT_EQ(expectedSlot, 106u);
     // Rows around the skipped slot and the numbered groups.
     const std::map<uint32_t, std::string> spots = {
-        {1, "_show_comment"},         {10, "_go_to_place"},          {35, "_mute_game_music"},
-        {37, "_hide_cursor"},         {56, "_morphing_object_collected"}, {57, "_add_bonus_0"},
-        {62, "_add_bonus_pos_0"},     {72, "_add_plate_bonus_0"},    {82, "_add_plate_bonus_0_id"},
-        {91, "_add_plate_bonus_9_id"}, {92, "_add_bonus_0_id"},      {105, "_engine_track_imp_name_window"},
+        {1, "_show_comment"},
+        {10, "_go_to_place"},
+        {35, "_mute_game_music"},
+        {37, "_hide_cursor"},
+        {56, "_morphing_object_collected"},
+        {57, "_add_bonus_0"},
+        {62, "_add_bonus_pos_0"},
+        {72, "_add_plate_bonus_0"},
+        {82, "_add_plate_bonus_0_id"},
+        {91, "_add_plate_bonus_9_id"},
+        {92, "_add_bonus_0_id"},
+        {105, "_engine_track_imp_name_window"},
     };
     for (const Manager::Row& row : table) {
         const auto spot = spots.find(row.slot);
@@ -42,9 +50,8 @@ TEST(GameLogicVariableManagerTest, TheTableRunsOverSlotsOneToOneHundredFiveWitho
         }
     }
     const std::map<std::string, std::string> expectedDefaults = {
-        {"_scene_startup", "1"},        {"_open_subscreen", ""},    {"_close_subscreen", ""},
-        {"_hide_glint", ""},            {"_play_leave_scene_sound", ""}, {"_mute_sound_groups", ""},
-        {"_unmute_sound_groups", ""},
+        {"_scene_startup", "1"},         {"_open_subscreen", ""},    {"_close_subscreen", ""},     {"_hide_glint", ""},
+        {"_play_leave_scene_sound", ""}, {"_mute_sound_groups", ""}, {"_unmute_sound_groups", ""},
     };
     EXPECT_EQ(defaults, expectedDefaults);
 }
@@ -62,7 +69,8 @@ TEST(GameLogicVariableManagerTest, EachBindingResetsTheDefaultsAndKeepsEveryOthe
     EXPECT_EQ(store.GetVariable("_show_comment"), "hello");
     // Every row's variable now exists in the store.
     for (const Manager::Row& row : Manager::GetTable()) EXPECT_EQ(store.GetVariables().count(row.name), 1u) << row.name;
-    for (size_t slot = 0; slot < Manager::kSlotCount; ++slot) EXPECT_EQ(manager->IsBound(slot), slot != 0 && slot != 36);
+    for (size_t slot = 0; slot < Manager::kSlotCount; ++slot)
+        EXPECT_EQ(manager->IsBound(slot), slot != 0 && slot != 36);
 
     // A request left by the previous place survives the next binding; the defaults do not.
     (*manager)[Manager::kGoToPlace] = "ferry_house";

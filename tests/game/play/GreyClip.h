@@ -28,6 +28,8 @@ inline GreyClip MakeGreyClip(uint32_t frames, uint8_t firstLuma, uint8_t lumaSte
 }
 
 // The seek file's engine path beside a clip's ("x.ogv" -> "x.vkf").
-inline std::string SeekFilePath(const std::string& clipPath) { return clipPath.substr(0, clipPath.size() - 4) + ".vkf"; }
+inline std::string SeekFilePath(const std::string& clipPath) {
+    return clipPath.substr(0, clipPath.size() - 4) + ".vkf";
+}
 
 }  // namespace PlayTest

@@ -38,7 +38,8 @@ void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
 
 std::string Listing(const std::filesystem::path& folder) {
     std::string names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names += entry.path().filename().string() + " ";
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names += entry.path().filename().string() + " ";
     return names;
 }
 
@@ -55,7 +56,8 @@ std::string Broken(std::string bytes, bool truncate) {
 class PlaceBadInputTest : public ::testing::Test {
 protected:
     PlaceBadInputTest() {
-        place_.WriteScene("hall", "hall", Square("bell", 100, 300) + Square("clock", 300, 300) + Square("cup", 500, 300),
+        place_.WriteScene("hall", "hall",
+                          Square("bell", 100, 300) + Square("clock", 300, 300) + Square("cup", 500, 300),
                           kHallFunctions);
         place_.WriteScene("hall", "shelf", PlaceTest::CloseUp(Square("box", 300, 300)));
         place_.WriteLevels(R"(<level place="hall" scene_folder="hall" scene_file="hall.xml">

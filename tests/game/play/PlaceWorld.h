@@ -13,15 +13,15 @@
 #include "engine/core/MessageManager.h"
 #include "engine/core/StringUtils.h"
 #include "game/play/GameLogic.h"
-#include "game/play/lists/GroupsDisplayList.h"
 #include "game/play/hud/HUDManager.h"
+#include "game/play/lists/GroupsDisplayList.h"
 #include "game/shell/GameData.h"
 #include "game/shell/GameLogicData.h"
 #include "game/shell/LevelManager.h"
 #include "game/shell/MusicManager.h"
+#include "tests/game/play/LogLines.h"
 #include "tests/game/play/hud/HudWorld.h"
 #include "tests/game/play/lists/ListPanelWorld.h"
-#include "tests/game/play/LogLines.h"
 #include "tests/support/LuaShowFunction.h"
 
 namespace PlaceTest {
@@ -44,7 +44,8 @@ inline std::string Square(const std::string& name, int x, int y, const std::stri
 // A close-up's layers: the veil, the close button in the top right corner, then `layers`.
 inline std::string CloseUp(const std::string& layers) {
     return R"(<darkveil shader="scene/white" position="0 0" size="800 600"/>
-<close_button type="button" shader="scene/white" position="700 500" size="50 50"/>)" + layers;
+<close_button type="button" shader="scene/white" position="700 500" size="50 50"/>)" +
+           layers;
 }
 
 class PlaceWorld : public HudTest::HudWorld, public PlayTest::LogLines {
@@ -79,8 +80,8 @@ public:
     void WriteScene(const std::string& place, const std::string& name, const std::string& layers,
                     const std::string& functions = "") {
         Write("data\\scenes\\" + place + "\\" + name + ".xml", SceneXml(name, layers, name + ".lua"));
-        Write("data\\scenes\\" + place + "\\" + name + ".lua", std::string(TestSupport::kLuaShowFunction) + "\nme = '" +
-                                                                  name + "'\n" + functions);
+        Write("data\\scenes\\" + place + "\\" + name + ".lua",
+              std::string(TestSupport::kLuaShowFunction) + "\nme = '" + name + "'\n" + functions);
     }
 
     // The hall's hidden-object list of two groups, the lamp and the cup, each found on the
@@ -108,10 +109,10 @@ public:
     Logic& Make(uint32_t placeIndex = 0) {
         logic.reset();
         Hud();
-        auto made = std::make_unique<Logic>(levels->GetLevel(0, placeIndex), levels->GetStage(0), nullptr,
-                                            levels.get(), nullptr, &music, profile.get(), nullptr, &gameData,
-                                            &levelData, texts, world.GUI().GetMiddleLayerWindow(),
-                                            world.GUI().GetFrontLayerWindow(), hud.get());
+        auto made =
+            std::make_unique<Logic>(levels->GetLevel(0, placeIndex), levels->GetStage(0), nullptr, levels.get(),
+                                    nullptr, &music, profile.get(), nullptr, &gameData, &levelData, texts,
+                                    world.GUI().GetMiddleLayerWindow(), world.GUI().GetFrontLayerWindow(), hud.get());
         Logic& result = *made;
         logic = std::move(made);
         return result;

@@ -18,10 +18,10 @@
 #include "engine/core/MessageManager.h"
 #include "engine/core/NativePath.h"
 #include "engine/core/StringUtils.h"
+#include "game/play/ScenePlayerCreator.h"
 #include "game/play/script/EventListenerRegistry.h"
 #include "game/play/script/LuaScenePlayer.h"
 #include "game/play/script/LuaScriptInitialiser.h"
-#include "game/play/ScenePlayerCreator.h"
 #include "scene/ScenePlayer.h"
 #include "scene/SceneVariableManager.h"
 #include "tests/game/play/LogLines.h"
@@ -30,7 +30,6 @@
 #include "tools/ScriptStorage.h"
 
 namespace PlayTest {
-
 
 constexpr const char* kShow = TestSupport::kLuaShowFunction;
 
@@ -62,8 +61,8 @@ public:
 
     // A scene player made as the place makes them: through the creator, announced, started.
     SceneTools::ScenePlayer& Start(const std::string& name, const std::string& sceneFile) {
-        players_.emplace_back(creator.CreateScene(name, sceneFile, world.GUI().GetMiddleLayerWindow(), nullptr,
-                                                  nullptr, false));
+        players_.emplace_back(
+            creator.CreateScene(name, sceneFile, world.GUI().GetMiddleLayerWindow(), nullptr, nullptr, false));
         SceneTools::ScenePlayer& player = *players_.back();
         creator.OnScenePlayerCreated(&player);
         player.SetCreator(&creator);
@@ -105,8 +104,9 @@ public:
     TheGame::LuaScriptInitialiser initialiser{&storage, &luaPlayer};
     SceneTools::SceneVariableManager variables;
     LoggingObserver observer;
-    TheGame::ScenePlayerCreator creator{&world.Resources(), nullptr, nullptr, &variables, &observer, &initialiser,
-                                        &registry};
+    TheGame::ScenePlayerCreator creator{&world.Resources(), nullptr,      nullptr,  &variables,
+                                        &observer,          &initialiser, &registry};
+
 private:
     std::vector<std::unique_ptr<SceneTools::ScenePlayer>> players_;
 };

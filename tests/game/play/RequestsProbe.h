@@ -15,8 +15,8 @@ public:
     using GameLogic::camera;
     using GameLogic::cameraAnimation;
     using GameLogic::currentMiniGame;
-    using GameLogic::diaryOpen;
     using GameLogic::dialogRunning;
+    using GameLogic::diaryOpen;
     using GameLogic::gameUI;
     using GameLogic::hasItemGroups;
     using GameLogic::hoAlternative;
@@ -28,9 +28,9 @@ public:
     using GameLogic::pieceFlight;
     using GameLogic::placeName;
     using GameLogic::players;
-    using GameLogic::soundLibrary;
     using GameLogic::rapidClicks;
     using GameLogic::ShowScorePopup;
+    using GameLogic::soundLibrary;
     using GameLogic::UpdateAchievements;
     using GameLogic::UpdateCollectionPieces;
     using GameLogic::UpdateCollectItemRequests;

@@ -11,22 +11,22 @@
 #include <vector>
 
 #include "engine/core/FatalError.h"
-#include "game/play/hud/CommentBox.h"
+#include "engine/gui/GUIWindow.h"
 #include "game/play/GameLogic.h"
-#include "game/play/inventory/GiveItemPopUpWindow.h"
-#include "game/play/inventory/Inventory.h"
+#include "game/play/hud/CommentBox.h"
 #include "game/play/hud/MapHUD.h"
 #include "game/play/hud/UI.h"
-#include "engine/gui/GUIWindow.h"
-#include "quest/saves/Achievement.h"
-#include "quest/saves/AchievementManager.h"
+#include "game/play/inventory/GiveItemPopUpWindow.h"
+#include "game/play/inventory/Inventory.h"
 #include "quest/GroupManager.h"
 #include "quest/Item.h"
 #include "quest/RapidClickManager.h"
+#include "quest/saves/Achievement.h"
+#include "quest/saves/AchievementManager.h"
 #include "scene/SceneLayer.h"
 #include "scene/ScenePlayer.h"
-#include "tests/game/play/inventory/InventoryBarWorld.h"
 #include "tests/game/play/PlaceWorld.h"
+#include "tests/game/play/inventory/InventoryBarWorld.h"
 
 namespace {
 
@@ -52,9 +52,9 @@ public:
 };
 
 // A lamp and a cup listed, a wall that is not, and a close control.
-const std::string kHallLayers = Square("wall", 100, 300, R"(cursor="default")") + Square("lamp", 300, 300) + Square("cup", 500, 300) +
-                                "<close_button position=\"600 400\" size=\"40 40\">" + Square("selection", 0, 0) +
-                                "</close_button>";
+const std::string kHallLayers = Square("wall", 100, 300, R"(cursor="default")") + Square("lamp", 300, 300) +
+                                Square("cup", 500, 300) + "<close_button position=\"600 400\" size=\"40 40\">" +
+                                Square("selection", 0, 0) + "</close_button>";
 
 class SceneClickTest : public ::testing::Test {
 protected:
@@ -112,8 +112,8 @@ TEST_F(SceneClickTest, AListedObjectIsFoundOnceAndAnythingElseButACloseControlIs
         size_t recordedMisses;
     };
     const Case cases[] = {
-        {"the wall", 100, 300, 0, true, 1},       {"the lamp", 300, 300, 1, false, 0},
-        {"the lamp again", 300, 300, 1, false, 0}, {"the wall again", 100, 300, 1, true, 1},
+        {"the wall", 100, 300, 0, true, 1},           {"the lamp", 300, 300, 1, false, 0},
+        {"the lamp again", 300, 300, 1, false, 0},    {"the wall again", 100, 300, 1, true, 1},
         {"the close control", 600, 400, 1, false, 0},
     };
     for (const Case& c : cases) {
@@ -154,7 +154,8 @@ TEST_F(SceneClickTest, AWaitForFinishObjectOnItsWayIsNeitherFoundAgainNorMissed)
 
 TEST_F(SceneClickTest, ListsCloseInAHandshakeAndThePlaceIsCompletedOnceThoughTheScriptsKeepAnswering) {
     place_.WriteScene("hall", "hall", kHallLayers);
-    place_.Write("data\\scenes\\hall\\groups.xml", R"(<groups><a items_file="first.xml"/><b items_file="second.xml"/></groups>)");
+    place_.Write("data\\scenes\\hall\\groups.xml",
+                 R"(<groups><a items_file="first.xml"/><b items_file="second.xml"/></groups>)");
     place_.Write("data\\scenes\\hall\\first.xml", R"(<items><lamp group="lamp" layer_full_name="lamp"/></items>)");
     place_.Write("data\\scenes\\hall\\second.xml", R"(<items><cup group="cup" layer_full_name="cup"/></items>)");
     place_.WriteLevels(

@@ -6,14 +6,14 @@
 #include <memory>
 #include <string>
 
-#include "game/play/MiniGamesFactory.h"
-#include "game/play/ScriptStubMiniGame.h"
-#include "quest/minigames/MiniGamesManager.h"
-#include "quest/minigames/MiniGameStateBase.h"
-#include "quest/saves/ProfileGameState.h"
-#include "quest/saves/ProfileHOG.h"
 #include "authoring/WriteFile.h"
 #include "engine/core/NativePath.h"
+#include "game/play/MiniGamesFactory.h"
+#include "game/play/ScriptStubMiniGame.h"
+#include "quest/minigames/MiniGameStateBase.h"
+#include "quest/minigames/MiniGamesManager.h"
+#include "quest/saves/ProfileGameState.h"
+#include "quest/saves/ProfileHOG.h"
 #include "scene/SceneLayer.h"
 #include "scene/ScenePlayer.h"
 #include "tests/quest/PlaceScenes.h"
@@ -86,8 +86,7 @@ TEST_F(ScriptStubTest, TheFactoryKnowsOnlyTheScriptStubSpelledExactly) {
 TEST_F(ScriptStubTest, AnEntryWithoutItsVariableEndsTheGameNamingTheMiniGame) {
     manager_->LoadConfig(nullptr, place_, "chest", place_->GetLayer("box"));
     place_->GetLayer("desk")->SetEnabled(false);
-    EXPECT_EQ(FatalText([&] { Frames(1); }),
-              u"Mini game 'chest' has no 'complete_mini_game_variable' in levels.xml!");
+    EXPECT_EQ(FatalText([&] { Frames(1); }), u"Mini game 'chest' has no 'complete_mini_game_variable' in levels.xml!");
 }
 
 TEST_F(ScriptStubTest, AnyValueCompletesTheStubAndLeavesOne) {

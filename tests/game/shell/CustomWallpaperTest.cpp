@@ -85,9 +85,9 @@ TEST(WallpaperTextItem, ReadsTheSizeClassElement) {
         const char* text;
         std::array<float, 4> colour;
     };
-    for (const ColourCase& c : {ColourCase{"1 1 1 0.5", {1, 1, 1, 0.5f}}, ColourCase{"1,0;0|1", {1, 0, 0, 1}},
-                                ColourCase{"0.25", {0.25f, 0, 0, 0}}, ColourCase{"", {0, 0, 0, 0}},
-                                ColourCase{"1 2 3 4 5", {1, 2, 3, 4}}}) {
+    for (const ColourCase& c :
+         {ColourCase{"1 1 1 0.5", {1, 1, 1, 0.5f}}, ColourCase{"1,0;0|1", {1, 0, 0, 1}},
+          ColourCase{"0.25", {0.25f, 0, 0, 0}}, ColourCase{"", {0, 0, 0, 0}}, ColourCase{"1 2 3 4 5", {1, 2, 3, 4}}}) {
         EXPECT_EQ(WallpaperTextItem::ParseColour(c.text), c.colour) << c.text;
     }
     EXPECT_EQ(WallpaperTextItem::ParsePosition("12"), (std::array<int32_t, 2>{12, 0}));
@@ -164,8 +164,8 @@ TEST(CustomWallpaper, SavingReportsAMissingPictureAndAFailedWrite) {
     EXPECT_TRUE(CustomWallpaper::Save(good, *composition.item));
     EXPECT_TRUE(std::filesystem::exists(dir.Path() / "image.bmp"));
     dir.Write("file", "x");
-    EXPECT_FALSE(CustomWallpaper::Save(CorvaneEngine::FromNativePath(dir.Native() + "/file/image.bmp"),
-                                       *composition.item));
+    EXPECT_FALSE(
+        CustomWallpaper::Save(CorvaneEngine::FromNativePath(dir.Native() + "/file/image.bmp"), *composition.item));
 
     composition.item->background.Clear();
     auto* log = CorvaneEngine::MessageManager::Instance();

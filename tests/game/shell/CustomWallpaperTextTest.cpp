@@ -13,12 +13,12 @@
 #include "game/shell/GameExtrasExports.h"
 #include "game/shell/Profile.h"
 #include "game/shell/WallpaperTextItem.h"
+#include "platform/window/Wallpaper.h"
 #include "tests/engine/gui/GUITextTestFonts.h"
 #include "tests/support/GoldenImage.h"
-#include "tests/support/ScopedEnv.h"
 #include "tests/support/SceneWorld.h"
+#include "tests/support/ScopedEnv.h"
 #include "tools/GUITextTool.h"
-#include "platform/window/Wallpaper.h"
 #include "tools/XMLParser.h"
 
 #include <gtest/gtest.h>
@@ -118,12 +118,12 @@ protected:
     std::unique_ptr<WallpaperTextItem> Build(const std::string& colour, const std::string& position,
                                              const std::string& scale) {
         const std::string xml = "<w><id_0><text>wallpaper_text</text><font>letters</font><color>" + colour +
-                                "</color><line_spacing>1</line_spacing><position>" + position +
-                                "</position><scale>" + scale + "</scale></id_0></w>";
+                                "</color><line_spacing>1</line_spacing><position>" + position + "</position><scale>" +
+                                scale + "</scale></id_0></w>";
         configuration_ = GameTools::XMLParser().ParseMemory(xml.data(), xml.size(), u"wallpaper_config_1.xml");
-        auto item = std::make_unique<WallpaperTextItem>(
-            Engine(world_.Install() / "extras/wallpapers/wallpaper_0_1.bmp"), texts_.get(),
-            *configuration_->FindChild("id_0"), profile_.get());
+        auto item =
+            std::make_unique<WallpaperTextItem>(Engine(world_.Install() / "extras/wallpapers/wallpaper_0_1.bmp"),
+                                                texts_.get(), *configuration_->FindChild("id_0"), profile_.get());
         CustomWallpaper::Build(*item);
         return item;
     }

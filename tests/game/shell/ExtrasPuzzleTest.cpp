@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "engine/core/EngineLog.h"
-#include "game/shell/ExtrasPuzzleState.h"
 #include "engine/core/StringUtils.h"
-#include "tests/scene/SceneTestWorld.h"
+#include "game/shell/ExtrasPuzzleState.h"
 #include "scene/SceneVariableManager.h"
 #include "tests/game/shell/JigsawWorld.h"
+#include "tests/scene/SceneTestWorld.h"
 
 namespace {
 

@@ -21,7 +21,9 @@ using TheGame::GUIGameCursor;
 class GUIGameCursorTest : public ::testing::Test {
 protected:
     GUIGameCursorTest()
-        : ui_(world_.MakeInterface()), cursor_(world_.MakeCursor(ui_->GetCursorWindow())), handler_(ui_.get(), cursor_.get()) {}
+        : ui_(world_.MakeInterface()),
+          cursor_(world_.MakeCursor(ui_->GetCursorWindow())),
+          handler_(ui_.get(), cursor_.get()) {}
 
     void Frame() {
         world_.Frames(1, [&] {
@@ -173,8 +175,10 @@ TEST(GUIGameCursorListTest, BrokenListsEndTheGame) {
     } cases[] = {
         {"<cursors><default size=\"16 16\"/><click/></cursors>",
          u"'data\\cursors\\cursors.xml': the cursor 'click' has no 'size'"},
-        {"<cursors><click size=\"16 16\"/></cursors>", u"'data\\cursors\\cursors.xml': the cursor 'default' is missing"},
-        {"<cursors><default size=\"16 16\"/></cursors>", u"'data\\cursors\\cursors.xml': the cursor 'click' is missing"},
+        {"<cursors><click size=\"16 16\"/></cursors>",
+         u"'data\\cursors\\cursors.xml': the cursor 'default' is missing"},
+        {"<cursors><default size=\"16 16\"/></cursors>",
+         u"'data\\cursors\\cursors.xml': the cursor 'click' is missing"},
         {"<cursors><default size=\"16 16\"/><click size=\"16 16\"></cursors>", nullptr},
         {"", nullptr},
     };

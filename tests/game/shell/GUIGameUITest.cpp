@@ -105,7 +105,7 @@ TEST_F(GUIGameUITest, CreditsFlagsComeFromTheInterfaceScene) {
         const char* value;
         bool inCredits;
         bool finalCredits;
-    } cases[] = {{"", false, false},     {"1", true, false},      {"final", true, true},
+    } cases[] = {{"", false, false},      {"1", true, false},     {"final", true, true},
                  {"final ", true, false}, {"FINAL", true, false}, {" final", true, false}};
     for (const auto& c : cases) {
         world_.store.SetVariable("_is_in_credits_wnd", c.value);

@@ -124,8 +124,10 @@ TEST_F(GameBlockRecordsTest, DifficultyReadFromTheVariables) {
              EXPECT_EQ(s.skipTime, 0.0f);
          }},
         {"_difficulty_level_skip", "120", [](const DifficultySettings& s) { EXPECT_EQ(s.skipTime, 120.0f); }},
-        {"_difficulty_level_hos_penatly", "on", [](const DifficultySettings& s) { EXPECT_TRUE(s.rapidClickPenaltyOn); }},
-        {"_difficulty_level_hos_penatly", "ON", [](const DifficultySettings& s) { EXPECT_FALSE(s.rapidClickPenaltyOn); }},
+        {"_difficulty_level_hos_penatly", "on",
+         [](const DifficultySettings& s) { EXPECT_TRUE(s.rapidClickPenaltyOn); }},
+        {"_difficulty_level_hos_penatly", "ON",
+         [](const DifficultySettings& s) { EXPECT_FALSE(s.rapidClickPenaltyOn); }},
         {"_difficulty_level_sparkles_hidden_object", "off",
          [](const DifficultySettings& s) { EXPECT_FALSE(s.hiddenObjectSparklesOn); }},
         {"_difficulty_level_sparkles_hidden_object", "Off",
@@ -194,8 +196,7 @@ TEST_F(GameBlockRecordsTest, DamagedRecordsAreFileErrors) {
         EXPECT_THROW(ReadWhole(bytes, state), CorvaneEngine::FileError);
     }
     const std::string damagedLayouts[] = {
-        Byte(1) + LeU32(0x40000000),
-        Byte(1) + LeU32(1) + LeU32(5) + LeU32(2) + LeU32(0) + LeU32(0) + LeU32(0),
+        Byte(1) + LeU32(0x40000000), Byte(1) + LeU32(1) + LeU32(5) + LeU32(2) + LeU32(0) + LeU32(0) + LeU32(0),
         Byte(1) + LeU32(0) + LeU32(0) + LeU32(0),  // no next
     };
     for (const std::string& bytes : damagedLayouts) {

@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <sys/stat.h>
+#include <filesystem>
 
 namespace {
 
@@ -38,8 +38,7 @@ class GameExtrasExportsTest : public ::testing::Test {
 protected:
     GameExtrasExportsTest() {
         CorvaneEngine::MessageManager::Instance(new CorvaneEngine::MessageManager(u"Test", u"", false, false, u""));
-        dir_.Write("home/.config/user-dirs.dirs",
-                   "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\nXDG_DESKTOP_DIR=\"$HOME/Desk\"\n");
+        dir_.Write("home/.config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\nXDG_DESKTOP_DIR=\"$HOME/Desk\"\n");
         dir_.Write("game/extras/concepts/concept_3.jpg", "first");
         dir_.Write("game/extras/music/Track_0.ogg", "track 0");
         dir_.Write("game/extras/music/Bonus/Track_1.ogg", "track 1");
@@ -97,7 +96,8 @@ protected:
 };
 
 TEST(GameExtrasExports, RequestNumbersAreOneToNineDecimalDigits) {
-    for (const char* good : {"0", "3", "123456789", "007"}) EXPECT_TRUE(GameExtrasExports::IsRequestNumber(good)) << good;
+    for (const char* good : {"0", "3", "123456789", "007"})
+        EXPECT_TRUE(GameExtrasExports::IsRequestNumber(good)) << good;
     for (const char* bad : {"", "..\\x", "1a", "1234567890", "-1", "+1", " 1", "1 ", "1.5", "..", "1\\..\\2"}) {
         EXPECT_FALSE(GameExtrasExports::IsRequestNumber(bad)) << bad;
     }

@@ -47,7 +47,8 @@ protected:
         Authoring::WriteFile(world_.Install() / "data/texts/texts.xml",
                              "<texts language=\"C\">" + credits + "<other>x</other></texts>");
         texts_ = std::make_unique<GUITools::GUITextTool>();
-        handler_ = std::make_unique<GameHandlerGameCredits>(&variables_, [this] { return parent_; }, texts_.get());
+        handler_ = std::make_unique<GameHandlerGameCredits>(
+            &variables_, [this] { return parent_; }, texts_.get());
     }
     void Frame() {
         world_.Frame(kFrame, [&] { handler_->Update(); });
@@ -89,8 +90,7 @@ TEST_F(GameHandlerGameCreditsTest, BlocksEnterAfterTheGapsOfTheirElementsAndTheM
     };
     // Title 50, line 40, last line 40 + block gap 80; the logo block's title waits the block
     // gap plus its own height.
-    for (const Entry e : {Entry{50, u"alpha"}, Entry{40, u"beta"}, Entry{120, u"made with"},
-                          Entry{130, u"thanks"}}) {
+    for (const Entry e : {Entry{50, u"alpha"}, Entry{40, u"beta"}, Entry{120, u"made with"}, Entry{130, u"thanks"}}) {
         SCOPED_TRACE(std::string(e.text, e.text + std::char_traits<char16_t>::length(e.text)).c_str());
         EXPECT_EQ(FramesUntilAnotherElement(), e.frames);
         EXPECT_EQ(NewestText(), e.text);

@@ -65,8 +65,9 @@ protected:
             std::filesystem::copy_file(entry.path(), install / "data/hint_system" / entry.path().filename());
         }
         jigsaw_.world.world.Resources();
-        Authoring::WriteFile(install / "data/ui/main_menu_resources_loaded.xml",
-                             R"(<resources><scene><shader name="white" texture_name="data\scene\white" alpha_blend="1"/></scene></resources>)");
+        Authoring::WriteFile(
+            install / "data/ui/main_menu_resources_loaded.xml",
+            R"(<resources><scene><shader name="white" texture_name="data\scene\white" alpha_blend="1"/></scene></resources>)");
         Authoring::WriteFile(install / "data/ui/main_menu_resources_loaded_ce.xml", "<resources/>");
         Authoring::WriteFile(install / "data/scenes/common/resources.xml", "<resources/>");
         Authoring::WriteFile(install / "data/ui/main_menu_loaded_ce.xml", MenuScene(buttons));
@@ -78,8 +79,8 @@ protected:
         profiles_->SetCurrentProfile(profile_);
         menu_ = std::make_unique<TheGame::GameMainMenu>(texts_.get(), &variables_, &jigsaw_.sounds, profiles_.get(),
                                                         jigsaw_.world.world.GUI().GetMiddleLayerWindow());
-        handler_ = std::make_unique<GameHandlerGameExtras>(profiles_.get(), menu_.get(), &jigsaw_.world.world.Resources(),
-                                                           &jigsaw_.sounds, texts_.get(), nullptr);
+        handler_ = std::make_unique<GameHandlerGameExtras>(
+            profiles_.get(), menu_.get(), &jigsaw_.world.world.Resources(), &jigsaw_.sounds, texts_.get(), nullptr);
         jigsaw_.frameWork = [this] {
             menu_->Update();
             handler_->Update();
@@ -130,7 +131,8 @@ protected:
     }
     int Playing() const {
         int playing = 0;
-        for (const auto* sound : handler_->GetTrackSounds()) playing += sound->GetState() == CorvaneEngine::Sound::kPlaying;
+        for (const auto* sound : handler_->GetTrackSounds())
+            playing += sound->GetState() == CorvaneEngine::Sound::kPlaying;
         return playing;
     }
     void ClickButton(size_t index) { jigsaw_.Click(JigsawWorld::CentreOf(*handler_->GetTrackButtons()[index])); }
@@ -148,7 +150,8 @@ TEST(GameHandlerGameExtrasTimeTest, TrackLengthsShowWholeMinutesAndSeconds) {
     const struct {
         float seconds;
         const char* shown;
-    } cases[] = {{185.7f, "03:05"}, {0.0f, "00:00"}, {59.99f, "00:59"}, {600.0f, "10:00"}, {6000.5f, "100:00"}, {-3.0f, "00:00"}};
+    } cases[] = {{185.7f, "03:05"}, {0.0f, "00:00"},     {59.99f, "00:59"},
+                 {600.0f, "10:00"}, {6000.5f, "100:00"}, {-3.0f, "00:00"}};
     for (const auto& c : cases) EXPECT_EQ(GameHandlerGameExtras::TrackTimeText(c.seconds), c.shown) << c.seconds;
 }
 
@@ -237,7 +240,8 @@ TEST_F(GameHandlerGameExtrasTest, EmptyingThePuzzleRequestSavesTheLayoutIntoTheP
     TheGame::PiecesManager::Piece& piece = *pieces.GetPanel()[2];
     const CorvaneEngine::GUIWindow& picture = *handler_->GetPuzzle()->GetPictureWindow();
     jigsaw_.Click(JigsawWorld::CentreOf(*piece.sprite->GetControl()));
-    jigsaw_.Click({picture.GetAbsolutePosition().x + piece.home.x + 5.0f, picture.GetAbsolutePosition().y + piece.home.y + 5.0f});
+    jigsaw_.Click(
+        {picture.GetAbsolutePosition().x + piece.home.x + 5.0f, picture.GetAbsolutePosition().y + piece.home.y + 5.0f});
     ASSERT_TRUE(piece.placed);
 
     Set("_extras_puzzle_state_var", "");

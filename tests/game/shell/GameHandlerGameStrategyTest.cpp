@@ -61,7 +61,8 @@ std::string StrategyScene() {
     std::string buttons;
     for (int n = 0; n < 5; ++n) buttons += ChapterButton(n);
     return R"(<s><animations/><layers><window_strategy shader="scene/white" color="0.1 0.1 0.2 1" size="800 600">
-          <chapters_menu>)" + buttons + R"(</chapters_menu>
+          <chapters_menu>)" +
+           buttons + R"(</chapters_menu>
           <inner_menu>
             <common_text type="text_label" position="200 150" size="400 150" font="guide" multi_line="1"/>
             <common_text_full type="text_label" position="200 150" size="580 300" font="guide" multi_line="1"/>
@@ -195,11 +196,11 @@ TEST_F(GameHandlerGameStrategyTest, TheFirstOpeningShowsTheSecondChapterAndArrow
         uint32_t page;
         const char16_t* number;
     };
-    for (const Turn t : {Turn{"arrow_right", 2, 0, u"4"}, Turn{"arrow_right", 2, 1, u"5"},
-                         Turn{"arrow_right", 2, 1, u"5"}, Turn{"arrow_left", 2, 0, u"4"},
-                         Turn{"arrow_left", 1, 0, u"3"}, Turn{"arrow_left", 0, 1, u"2"},
-                         Turn{"arrow_left", 0, 0, u"1"}, Turn{"arrow_left", 0, 0, u"1"},
-                         Turn{"arrow_right", 0, 1, u"2"}, Turn{"arrow_right", 1, 0, u"3"}}) {
+    for (const Turn t :
+         {Turn{"arrow_right", 2, 0, u"4"}, Turn{"arrow_right", 2, 1, u"5"}, Turn{"arrow_right", 2, 1, u"5"},
+          Turn{"arrow_left", 2, 0, u"4"}, Turn{"arrow_left", 1, 0, u"3"}, Turn{"arrow_left", 0, 1, u"2"},
+          Turn{"arrow_left", 0, 0, u"1"}, Turn{"arrow_left", 0, 0, u"1"}, Turn{"arrow_right", 0, 1, u"2"},
+          Turn{"arrow_right", 1, 0, u"3"}}) {
         SCOPED_TRACE(std::string(t.arrow) + " to " + std::to_string(t.chapter) + "/" + std::to_string(t.page));
         Click(*handler, std::string("window_strategy/inner_menu/") + t.arrow);
         EXPECT_EQ(handler->GetCurrentChapter(), t.chapter);
@@ -222,7 +223,8 @@ TEST_F(GameHandlerGameStrategyTest, OnlyChaptersGetButtonLabelsWhoseColoursFollo
     Open(*handler);
     const char16_t* titles[] = {u"arrival", u"lighthouse", u"storm", u"", u""};
     for (int n = 0; n < 5; ++n) {
-        EXPECT_EQ(Label("window_strategy/chapters_menu/button_" + std::to_string(n) + "/text").GetText(), titles[n]) << n;
+        EXPECT_EQ(Label("window_strategy/chapters_menu/button_" + std::to_string(n) + "/text").GetText(), titles[n])
+            << n;
     }
     PointAt(*handler, "window_strategy/chapters_menu/button_2");
     auto colour = [&](int n) {
@@ -308,13 +310,17 @@ TEST_F(GameHandlerGameStrategyTest, APageAndTheZoomDrawAsTheirGoldenFrames) {
     Open(*handler);
     world_.Input().MouseMotion(790, 10);
     Frames(*handler, 2);
-    EXPECT_EQ(TestSupport::CompareWithGolden(kGoldenFolder / "strategy_guide_page.png", ScreenTest::ScreenColumns(0, 800), 2), "");
+    EXPECT_EQ(
+        TestSupport::CompareWithGolden(kGoldenFolder / "strategy_guide_page.png", ScreenTest::ScreenColumns(0, 800), 2),
+        "");
 
     Click(*handler, "window_strategy/inner_menu/icon_0");
     ASSERT_TRUE(handler->IsZoomed());
     world_.Input().MouseMotion(790, 10);
     Frames(*handler, 2);
-    EXPECT_EQ(TestSupport::CompareWithGolden(kGoldenFolder / "strategy_guide_zoom.png", ScreenTest::ScreenColumns(0, 800), 2), "");
+    EXPECT_EQ(
+        TestSupport::CompareWithGolden(kGoldenFolder / "strategy_guide_zoom.png", ScreenTest::ScreenColumns(0, 800), 2),
+        "");
 }
 
 }  // namespace

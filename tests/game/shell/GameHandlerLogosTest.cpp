@@ -116,8 +116,8 @@ TEST_F(GameHandlerLogosTest, VideoLogosAreShownToTheirEnd) {
         GameTools::VideoPlayer* player = logos_->GetCurrentLogo()->GetVideoPlayer();
         ASSERT_NE(player, nullptr);
         EXPECT_EQ(player->GetState(), GameTools::VideoPlayer::kPlaying);
-        const int shownFrames = FramesUntilStateLeaves(GameHandlerLogos::kFadeIn) +
-                                FramesUntilStateLeaves(GameHandlerLogos::kShow);
+        const int shownFrames =
+            FramesUntilStateLeaves(GameHandlerLogos::kFadeIn) + FramesUntilStateLeaves(GameHandlerLogos::kShow);
         EXPECT_GE(shownFrames, c.minimumFrames);
         EXPECT_LE(shownFrames, c.maximumFrames);
         EXPECT_EQ(logos_->GetState(), GameHandlerLogos::kFadeOut);

@@ -44,11 +44,12 @@ protected:
         world_.MakeMenu();
         for (const char* box : {kWelcomeBox, kNewProfileBox})
             world_.Find<GUIEditBox>(box).SetFont("older", world_.Find<GUIEditBox>(box).GetBaseRule());
-        profiles_ = std::make_unique<TheGame::GameHandlerProfiles>(*world_.profiles, levels_, *world_.texts,
-                                                                    *world_.menu);
+        profiles_ =
+            std::make_unique<TheGame::GameHandlerProfiles>(*world_.profiles, levels_, *world_.texts, *world_.menu);
     }
     void AddProfiles(std::initializer_list<const char16_t*> names) {
-        if (world_.profiles == nullptr) world_.profiles = std::make_unique<TheGame::ProfileManager>(world_.UserFolder());
+        if (world_.profiles == nullptr)
+            world_.profiles = std::make_unique<TheGame::ProfileManager>(world_.UserFolder());
         for (const char16_t* name : names) world_.profiles->CreateProfile(name);
         if (world_.profiles->GetProfileCount() > 0) world_.profiles->SetCurrentProfile(world_.profiles->GetProfile(0));
     }
@@ -182,7 +183,8 @@ TEST_F(GameHandlerProfilesTest, TheCreateWindowRefusesANameTakenInAnotherCaseAnd
 
 TEST_F(GameHandlerProfilesTest, FifteenProfilesAreTooManyAndFourteenAreNot) {
     AddProfiles({});
-    for (char16_t letter = u'a'; letter < u'a' + 14; ++letter) world_.profiles->CreateProfile(std::u16string(1, letter));
+    for (char16_t letter = u'a'; letter < u'a' + 14; ++letter)
+        world_.profiles->CreateProfile(std::u16string(1, letter));
     world_.profiles->SetCurrentProfile(world_.profiles->GetProfile(0));
     Make();
     Frame();
@@ -226,8 +228,10 @@ TEST_F(GameHandlerProfilesTest, TheGameplayTypeIsTheBonusChapterOnlyForLowerCase
     const struct {
         const char* request;
         uint32_t type;
-    } cases[] = {{"ce", Ostrel::ProfileHOG::kBonusChapter}, {"CE", Ostrel::ProfileHOG::kMainGame},
-                 {"ce", Ostrel::ProfileHOG::kBonusChapter}, {"se", Ostrel::ProfileHOG::kMainGame}};
+    } cases[] = {{"ce", Ostrel::ProfileHOG::kBonusChapter},
+                 {"CE", Ostrel::ProfileHOG::kMainGame},
+                 {"ce", Ostrel::ProfileHOG::kBonusChapter},
+                 {"se", Ostrel::ProfileHOG::kMainGame}};
     for (const auto& entry : cases) {
         world_.Set("_gameplay_type", entry.request);
         Frame();
@@ -347,7 +351,7 @@ TEST_F(GameHandlerProfilesTest, TheListShowsTheActiveProfileFirstTitlesEveryRowA
     EXPECT_FALSE(rows[0]->enabled);  // the active profile
     EXPECT_TRUE(rows[1]->enabled);
     EXPECT_FALSE(rows[2]->enabled);  // beyond the profile count
-    Frame();  // the tracked list colours its titles
+    Frame();                         // the tracked list colours its titles
     EXPECT_FLOAT_EQ(titles[0]->GetBaseRule()->color.g, 0.79f);
     EXPECT_FLOAT_EQ(titles[1]->GetBaseRule()->color.r, 0.4f);
     EXPECT_FLOAT_EQ(titles[1]->GetBaseRule()->color.a, 1.0f);  // opaque, whatever row lies behind it
@@ -428,8 +432,7 @@ TEST_F(GameHandlerProfilesTest, WhileTheMenuIsDestroyedOnlyGameplayRequestsAreSe
 TEST_F(GameHandlerProfilesTest, QuickStartMakesPlayerAtBothStartPlaces) {
     world_.Write(TheGame::GameMainMenu::kSkipMenusFile, "");
     world_.MakeMenu();
-    profiles_ = std::make_unique<TheGame::GameHandlerProfiles>(*world_.profiles, levels_, *world_.texts,
-                                                                *world_.menu);
+    profiles_ = std::make_unique<TheGame::GameHandlerProfiles>(*world_.profiles, levels_, *world_.texts, *world_.menu);
     ASSERT_EQ(world_.profiles->GetProfileCount(), 1u);
     TheGame::Profile& player = *world_.Active();
     EXPECT_EQ(player.GetDisplayName(), u"Player");
@@ -442,8 +445,7 @@ TEST_F(GameHandlerProfilesTest, QuickStartMakesPlayerAtBothStartPlaces) {
 
     // A later quick start keeps the profile and only resets its difficulty.
     player.GetDifficulty().mode = 1;
-    profiles_ = std::make_unique<TheGame::GameHandlerProfiles>(*world_.profiles, levels_, *world_.texts,
-                                                                *world_.menu);
+    profiles_ = std::make_unique<TheGame::GameHandlerProfiles>(*world_.profiles, levels_, *world_.texts, *world_.menu);
     EXPECT_EQ(world_.profiles->GetProfileCount(), 1u);
     EXPECT_EQ(player.GetDifficulty().mode, -1);
 }

@@ -43,8 +43,8 @@ struct FakeMainMenu : TheGame::MainMenuView {
 class GameHandlerSoundsTest : public ::testing::Test {
 protected:
     GameHandlerSoundsTest() {
-        world_.WriteFile("data\\audio\\long.wav", Wav16(Sine(1000, 0.5, SoundTest::kRate, SoundTest::kRate * 10), 1,
-                                                        SoundTest::kRate));
+        world_.WriteFile("data\\audio\\long.wav",
+                         Wav16(Sine(1000, 0.5, SoundTest::kRate, SoundTest::kRate * 10), 1, SoundTest::kRate));
         world_.WriteFile("data\\audio\\audio.xml", kAudioXml);
         world_.WriteFile("data\\audio\\playlists.xml", kPlaylistsXml);
         library_.Load();
@@ -85,8 +85,8 @@ TEST_F(GameHandlerSoundsTest, TheMenuMusicWaitsForAnOkFromTheScripts) {
         const char* activate;
         bool starts;
     };
-    for (const Case& c : {Case{"", false}, Case{"OK", false}, Case{"Ok", false}, Case{"o k", false},
-                          Case{"not ok yet", true}}) {
+    for (const Case& c :
+         {Case{"", false}, Case{"OK", false}, Case{"Ok", false}, Case{"o k", false}, Case{"not ok yet", true}}) {
         store_.SetVariable("_activate_main_menu", c.activate);
         world_.Frame();
         EXPECT_EQ(handler_->IsMenuMusicStarted(), c.starts) << c.activate;

@@ -7,10 +7,10 @@
 
 #include "engine/core/SoundManager.h"
 #include "engine/gui/GUIManager.h"
-#include "quest/hints/HintSystem.h"
-#include "quest/saves/ProfileGameState.h"
 #include "quest/QuestGraph.h"
 #include "quest/QuestItem.h"
+#include "quest/hints/HintSystem.h"
+#include "quest/saves/ProfileGameState.h"
 #include "scene/ScenePlayer.h"
 #include "tests/game/shell/MainMenuWorld.h"
 #include "tests/scene/SceneTestWorld.h"

@@ -60,12 +60,12 @@ TEST(GameObject, SixteenHandlersRunInTheGamesOrder) {
     TheGame::Game& game = world.Start();
     std::vector<std::string> names;
     for (const auto& handler : game.GetHandlers()) names.push_back(handler->GetName());
-    EXPECT_EQ(names, (std::vector<std::string>{
-                         "GameHandlerGameExit", "GameHandlerLogos", "GameHandlerOptions", "GameHandlerProfiles",
-                         "GameHandlerGameLogicLoading", "GameHandlerGameLogicMenu", "GameHandlerGameLogic",
-                         "GameHandlerMainMenu", "GameHandlerGameUI", "override_me", "GameHandlerMoreGames",
-                         "GameHandlerGameCursor", "GameHandlerSounds", "GameHandlerGameCredits", "GameHandlerVideo",
-                         "GameHandlerGameExtras"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"GameHandlerGameExit", "GameHandlerLogos", "GameHandlerOptions",
+                                               "GameHandlerProfiles", "GameHandlerGameLogicLoading",
+                                               "GameHandlerGameLogicMenu", "GameHandlerGameLogic",
+                                               "GameHandlerMainMenu", "GameHandlerGameUI", "override_me",
+                                               "GameHandlerMoreGames", "GameHandlerGameCursor", "GameHandlerSounds",
+                                               "GameHandlerGameCredits", "GameHandlerVideo", "GameHandlerGameExtras"}));
 }
 
 TEST(GameObject, BuildsItsSharedStoreRegistryAndLevelsAtStart) {
@@ -91,7 +91,8 @@ TEST(GameObject, BuildsItsSharedStoreRegistryAndLevelsAtStart) {
     // Nine times with four decimals, then the total with six.
     const std::vector<std::string> times = LogLines("Loading resources times: ");
     ASSERT_EQ(times.size(), 1u);
-    EXPECT_TRUE(std::regex_search(times[0], std::regex(R"(^Loading resources times: (\d+\.\d{4} ){8}\d+\.\d{4}; total: \d+\.\d{6})")))
+    EXPECT_TRUE(std::regex_search(
+        times[0], std::regex(R"(^Loading resources times: (\d+\.\d{4} ){8}\d+\.\d{4}; total: \d+\.\d{6})")))
         << times[0];
 }
 
@@ -99,8 +100,9 @@ TEST(GameObject, TheGUISoundListFillsTheSetsNamedByItsElements) {
     GameWorld world;
     std::filesystem::create_directories(world.world.InstallFolder() / "data" / "audio" / "gui");
     for (const char* file : {"button_click_1.wav", "button_select.wav"}) {
-        std::filesystem::copy_file(std::filesystem::path(CORVANE_BINARY_DIR) / "install" / "data" / "audio" / "gui" / file,
-                                   world.world.InstallFolder() / "data" / "audio" / "gui" / file);
+        std::filesystem::copy_file(
+            std::filesystem::path(CORVANE_BINARY_DIR) / "install" / "data" / "audio" / "gui" / file,
+            world.world.InstallFolder() / "data" / "audio" / "gui" / file);
     }
     world.Write("data/audio/gui_sounds.xml", R"(<gui_sounds>
         <click file_name="data\audio\gui\button_click_1.wav" store_in_memory="1"/>
@@ -124,7 +126,8 @@ TEST(GameObject, BrokenStartUpListsEndTheGameWithTheirError) {
     };
     for (const Case& c : {
              Case{"data/audio/gui_sounds.xml", "<gui_sounds><click file_name=\"a.wav\"", "XML format error in file"},
-             Case{"data/inventory_scenes/inventory_subscreens.xml", "<list><a scene_folder=\"a\"/><b scene_folder=\"\"/></list>",
+             Case{"data/inventory_scenes/inventory_subscreens.xml",
+                  "<list><a scene_folder=\"a\"/><b scene_folder=\"\"/></list>",
                   "Cannot find 'scene_folder' for inventory subscreen"},
              Case{"data/inventory_scenes/inventory_subscreens.xml", "<list><a/></list>",
                   "Cannot find 'scene_folder' for inventory subscreen"},
@@ -215,9 +218,9 @@ TEST(GameObject, TheGameDataFindsOnlyTheSmallLogosThatExist) {
     TheGame::Game& game = world.Start();
     // Logo 1 alone, its description without "link": the rectangle stays unset.
     std::filesystem::create_directories(world.world.InstallFolder() / "logos");
-    std::filesystem::copy_file(std::filesystem::path(CORVANE_BINARY_DIR) / "install" / "data" / "scenes" / "common" /
-                                   "white.png",
-                               world.world.InstallFolder() / "logos" / "1_logo_small.png");
+    std::filesystem::copy_file(
+        std::filesystem::path(CORVANE_BINARY_DIR) / "install" / "data" / "scenes" / "common" / "white.png",
+        world.world.InstallFolder() / "logos" / "1_logo_small.png");
     world.Write("logos/1_logo_small.xml", R"(<logos><logo min_point="1 2" max_point="3 4"/></logos>)");
     {
         TheGame::GameData data;

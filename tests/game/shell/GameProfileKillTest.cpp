@@ -50,7 +50,8 @@ bool SaveGeneration(Profile& profile, uint32_t generation) {
         Ostrel::ProfileScene& scene = *state.AddScene(kScene);
         auto& items = scene.GetRecord(0).items;
         items.resize(kFlagItems);
-        for (uint32_t bit = 0; bit < kFlagItems; ++bit) items[bit] = {"item" + std::to_string(bit), ((generation >> bit) & 1) != 0};
+        for (uint32_t bit = 0; bit < kFlagItems; ++bit)
+            items[bit] = {"item" + std::to_string(bit), ((generation >> bit) & 1) != 0};
         state.SaveSceneInfo(scene);
     }
     profile.GetAchievementManager().FindAchievement(kAchievement)->progress = static_cast<int32_t>(generation);
@@ -59,8 +60,8 @@ bool SaveGeneration(Profile& profile, uint32_t generation) {
 
 // The generation every file of the profile holds, or nullopt when two of them differ.
 std::optional<uint32_t> LoadedGeneration(Profile& profile) {
-    const uint32_t generation = static_cast<uint32_t>(
-        profile.GetAchievementManager().FindAchievement(kAchievement)->progress);
+    const uint32_t generation =
+        static_cast<uint32_t>(profile.GetAchievementManager().FindAchievement(kAchievement)->progress);
     for (int gameplay = 0; gameplay < 2; ++gameplay) {
         Ostrel::ProfileGameState& state = *Gameplays(profile, gameplay);
         if (state.GetVariables().GetVariable(kVariable) != std::to_string(generation)) return std::nullopt;

@@ -1,6 +1,6 @@
+#include "framework/ProfileManagerBase.h"
 #include "game/shell/Game.h"
 #include "game/shell/GameLoader.h"
-#include "framework/ProfileManagerBase.h"
 
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/game/shell/GameWorld.h"
@@ -31,7 +31,8 @@ TEST(TheGame, LoaderNamesTheGameAndCreatesIt) {
     // The game's profile list was scanned at start (there are none yet) and its file written.
     ASSERT_NE(game->GetProfileManager(), nullptr);
     EXPECT_EQ(game->GetProfileManager()->GetProfileCount(), 0u);
-    EXPECT_TRUE(std::filesystem::exists(world.DataHome() / "Brantwell Games" / "Quillmoor 5 CE" / "default" / "profiles.pmf"));
+    EXPECT_TRUE(
+        std::filesystem::exists(world.DataHome() / "Brantwell Games" / "Quillmoor 5 CE" / "default" / "profiles.pmf"));
 
     // The base's settings with the game's video mode and icon: a full-screen 1366 x 768 game.
     CorvaneEngine::EngineSettings settings;

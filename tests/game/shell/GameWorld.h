@@ -24,9 +24,8 @@ public:
         Write("data/texts/texts.xml",
               "<texts language=\"C\"><input_letters letters=\"a\"/><game_title>Quillmoor 5 CE<ce_full>Quillmoor 5: "
               "Collector's Edition</ce_full></game_title></texts>");
-        for (const char* list : {"ingame_ui/resources.xml",
-                                 "inventory/resources.xml", "diary/resources.xml", "map/resources.xml",
-                                 "ho_card_pairs/resources.xml", "extras_puzzle/resources.xml"}) {
+        for (const char* list : {"ingame_ui/resources.xml", "inventory/resources.xml", "diary/resources.xml",
+                                 "map/resources.xml", "ho_card_pairs/resources.xml", "extras_puzzle/resources.xml"}) {
             Write(std::string("data/") + list, "<resources/>");
         }
         Write("data/inventory_scenes/inventory_subscreens.xml", "<inventory_subscreens/>");

@@ -19,7 +19,8 @@ namespace ShellTest {
 inline std::string InterfaceScene(const std::string& parentLayers) {
     return R"(<gui_loaded>
   <animations><out><fade alpha="1 0" time="1"/></out><back><fade alpha="0 1" time="1"/></back></animations>
-  <layers>)" + parentLayers + R"(
+  <layers>)" +
+           parentLayers + R"(
     <window_menu_button maps="menu_button">
       <button type="button" shader="scene/white" position="10 10" size="40 40"/>
     </window_menu_button>

@@ -31,7 +31,8 @@ namespace JigsawTest {
 
 using Vector2 = CorvaneEngine::Vector2;
 
-constexpr const char* kPuzzleScene = R"(<puzzle><scripts><p file_name="ho_puzzle.lua"/></scripts><animations/><maps/><layers>
+constexpr const char* kPuzzleScene =
+    R"(<puzzle><scripts><p file_name="ho_puzzle.lua"/></scripts><animations/><maps/><layers>
   <darkveil shader="scene/white" position="0 0" size="800 600" color="0 0 0 0.5"/>
   <parent_image shader="scene/white" position="100 100" size="70 50" color="0.2 0.2 0.2 1"/>
   <parent_panel shader="scene/white" position="300 100" size="8 80" color="0.3 0.3 0.3 1"/>
@@ -72,7 +73,8 @@ public:
 
     TheGame::ExtrasPuzzle& Open(CorvaneEngine::GUIWindow* parent = nullptr) {
         puzzle = std::make_unique<TheGame::ExtrasPuzzle>(
-            &world.world.Resources(), nullptr, &sounds, parent != nullptr ? parent : world.world.GUI().GetMiddleLayerWindow());
+            &world.world.Resources(), nullptr, &sounds,
+            parent != nullptr ? parent : world.world.GUI().GetMiddleLayerWindow());
         return *puzzle;
     }
     TheGame::PiecesManager& Pieces() const { return *puzzle->GetPiecesManager(); }
@@ -161,7 +163,8 @@ private:
         for (uint32_t y = 0; y < kHeight; ++y) {
             for (uint32_t x = 0; x < kWidth; ++x) {
                 const uint32_t cell = (x / 10) + (y / 10) * 7;
-                page.pixels.push_back(0xFF000000u | ((cell * 37u) & 0xFFu) << 16 | ((x * 2u) & 0xFFu) << 8 | ((y * 4u) & 0xFFu));
+                page.pixels.push_back(0xFF000000u | ((cell * 37u) & 0xFFu) << 16 | ((x * 2u) & 0xFFu) << 8 |
+                                      ((y * 4u) & 0xFFu));
             }
         }
         world.world.WritePicture("data/extras_puzzle/page00.png", page);

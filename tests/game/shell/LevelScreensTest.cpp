@@ -39,7 +39,8 @@ protected:
     static size_t CountErrors(std::u16string_view start) {
         size_t count = 0;
         for (const auto& message : CorvaneEngine::MessageManager::Instance()->GetMessages()) {
-            if (message.kind == CorvaneEngine::MessageManager::kError && message.text.find(start) != std::u16string::npos) {
+            if (message.kind == CorvaneEngine::MessageManager::kError &&
+                message.text.find(start) != std::u16string::npos) {
                 ++count;
             }
         }
@@ -149,9 +150,10 @@ TEST_F(LevelScreensTest, EscapeAsksForThePauseMenuOnlyWithoutAltAndWithTheMenuBu
         const char* expected;
     };
     EnterHall();
-    for (const Case& c : {Case{"escape", SDL_SCANCODE_UNKNOWN, false, "1"}, Case{"left alt", SDL_SCANCODE_LALT, false, ""},
-                          Case{"right alt", SDL_SCANCODE_RALT, false, ""},
-                          Case{"hidden menu button", SDL_SCANCODE_UNKNOWN, true, ""}}) {
+    for (const Case& c :
+         {Case{"escape", SDL_SCANCODE_UNKNOWN, false, "1"}, Case{"left alt", SDL_SCANCODE_LALT, false, ""},
+          Case{"right alt", SDL_SCANCODE_RALT, false, ""},
+          Case{"hidden menu button", SDL_SCANCODE_UNKNOWN, true, ""}}) {
         SCOPED_TRACE(c.name);
         world_.Request("_gl_is_escape_pressed", "");
         world_.interface->UpdateMenuButton(c.hideMenuButton);

@@ -115,10 +115,11 @@ public:
         auto maker = std::make_unique<StandInMaker>(journal, loadStages);
         standInMaker = maker.get();
         TheGame::GameLogicMaker::Install(std::move(maker));
-        loading = std::make_unique<TheGame::GameHandlerGameLogicLoading>(&levels, profiles.get(), &levelData, menu.get());
+        loading =
+            std::make_unique<TheGame::GameHandlerGameLogicLoading>(&levels, profiles.get(), &levelData, menu.get());
         logic = std::make_unique<TheGame::GameHandlerGameLogic>(&levels, profiles.get(), nullptr, nullptr, nullptr,
-                                                                nullptr, nullptr, interface.get(), menu.get(), cursor.get(),
-                                                                &hud, &currentLogic, &levelData);
+                                                                nullptr, nullptr, interface.get(), menu.get(),
+                                                                cursor.get(), &hud, &currentLogic, &levelData);
     }
     // As the game object does at exit.
     ~LevelScreensWorld() {
@@ -169,10 +170,12 @@ public:
 
 private:
     void CopySampleQuestFiles() const {
-        const std::filesystem::path hints = std::filesystem::path(CORVANE_SOURCE_DIR) / "sample" / "data" / "hint_system";
+        const std::filesystem::path hints =
+            std::filesystem::path(CORVANE_SOURCE_DIR) / "sample" / "data" / "hint_system";
         std::filesystem::create_directories(world.Install() / "data" / "hint_system");
         for (const auto& entry : std::filesystem::directory_iterator(hints)) {
-            std::filesystem::copy_file(entry.path(), world.Install() / "data" / "hint_system" / entry.path().filename());
+            std::filesystem::copy_file(entry.path(),
+                                       world.Install() / "data" / "hint_system" / entry.path().filename());
         }
     }
 };

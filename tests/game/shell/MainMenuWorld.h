@@ -117,7 +117,8 @@ public:
 
 private:
     void CopySampleQuests() const {
-        const std::filesystem::path from = std::filesystem::path(CORVANE_SOURCE_DIR) / "sample" / "data" / "hint_system";
+        const std::filesystem::path from =
+            std::filesystem::path(CORVANE_SOURCE_DIR) / "sample" / "data" / "hint_system";
         const std::filesystem::path to = world.Install() / "data" / "hint_system";
         std::filesystem::create_directories(to);
         for (const auto& entry : std::filesystem::directory_iterator(from))

@@ -74,8 +74,8 @@ TEST_F(OptionsWindowHandlerTest, OpeningShowsTheVolumesAndBoxesAndSmallMovesLeav
             const char* slider;
             uint32_t tick;
         };
-        for (const Shown s : {Shown{"slider_music", 250}, Shown{"slider_environment", 500},
-                              Shown{"slider_sound", 750}, Shown{"slider_voice", 1000}}) {
+        for (const Shown s : {Shown{"slider_music", 250}, Shown{"slider_environment", 500}, Shown{"slider_sound", 750},
+                              Shown{"slider_voice", 1000}}) {
             SCOPED_TRACE(s.slider);
             EXPECT_EQ(world_.SliderControl(s.slider).tick, s.tick);
             EXPECT_EQ(world_.SliderControl(s.slider).tickCount, 1001u);

@@ -21,7 +21,8 @@ namespace OptionsTest {
 inline std::string Slider(const std::string& name, int y) {
     return "<" + name + " type=\"slider\" shader=\"scene/white\" position=\"100 " + std::to_string(y) +
            "\" size=\"220 20\" toddler=\"./thumb\" toddler_min_position=\"0 0\" toddler_max_position=\"200 0\">"
-           "<thumb type=\"button\" shader=\"scene/checker\" size=\"20 20\"/></" + name + ">";
+           "<thumb type=\"button\" shader=\"scene/checker\" size=\"20 20\"/></" +
+           name + ">";
 }
 
 inline std::string Box(const std::string& name, int x) {
@@ -47,8 +48,8 @@ public:
         using namespace AudioTest;
         constexpr uint32_t kRate = 22050;
         const std::string tone = Wav16(Sine(440, 0.3, kRate, kRate * 4), 1, kRate);
-        for (const char* name : {"music_volume_slider", "environment_volume_slider", "volume_slider",
-                                 "voice_volume_slider"}) {
+        for (const char* name :
+             {"music_volume_slider", "environment_volume_slider", "volume_slider", "voice_volume_slider"}) {
             Authoring::WriteFile(world.Install() / "data/audio" / (std::string(name) + ".wav"), tone);
         }
         Authoring::WriteFile(world.Install() / "data/audio/audio.xml", R"(<audio><sounds>
@@ -60,8 +61,8 @@ public:
         CorvaneEngine::Config::Instance()->RegisterCommand("g_update_video_mode");
         // The custom cursor registers its switch in the game.
         CorvaneEngine::Config::Instance()->RegisterBool(customCursors_, "1", "ui_custom_cursors", true, false);
-        library = std::make_unique<GameTools::SoundLibrary>(kDefaultVolume, kDefaultVolume, kDefaultVolume,
-                                                            kDefaultVolume);
+        library =
+            std::make_unique<GameTools::SoundLibrary>(kDefaultVolume, kDefaultVolume, kDefaultVolume, kDefaultVolume);
         library->Load();
         scene = std::make_unique<SceneTest::TestScene>(world, OptionsScene());
         world.Frame(16);

@@ -23,8 +23,9 @@ class ProfileSceneStateTest : public ::testing::Test {
 protected:
     ProfileSceneStateTest() {
         ProfileTest::WriteQuestFiles(world_.world.Install());
-        world_.Write("data\\scenes\\panel.xml",
-                     R"(<panel><layers><lamp shader="scene/white" position="10 20" size="8 8"/></layers><maps/></panel>)");
+        world_.Write(
+            "data\\scenes\\panel.xml",
+            R"(<panel><layers><lamp shader="scene/white" position="10 20" size="8 8"/></layers><maps/></panel>)");
         player_ = world_.Make("data\\scenes\\panel.xml");
         profile_ = std::make_unique<Profile>(User(), Profile::kCreateNew, u"Tom", false);
         profile_->Reset(true);

@@ -25,7 +25,8 @@ using SceneTest::LeF32;
 using SceneTest::LeU32;
 using TheGame::Profile;
 
-constexpr char kVars[] = "<cross_gameplay_vars><var name=\"_met_ferryman\"/><var name=\"_lamp_lit\"/></cross_gameplay_vars>";
+constexpr char kVars[] =
+    "<cross_gameplay_vars><var name=\"_met_ferryman\"/><var name=\"_lamp_lit\"/></cross_gameplay_vars>";
 
 std::string Byte(int value) { return std::string(1, static_cast<char>(value)); }
 
@@ -61,13 +62,13 @@ std::string DefaultDifficulty() {
 
 // The game block of a new profile, from the difficulty block up to its two flags.
 std::string NewGameBlock() {
-    return DefaultDifficulty() + LeU32(0) +              // total score
-           LeU32(0) + LeU32(0) + LeU32(0) +              // score state
-           LeU32(0) +                                    // collected pieces
+    return DefaultDifficulty() + LeU32(0) +                       // total score
+           LeU32(0) + LeU32(0) + LeU32(0) +                       // score state
+           LeU32(0) +                                             // collected pieces
            Byte(0) + LeU32(0) + LeU32(0) + LeU32(0) + LeU32(0) +  // puzzle layout
-           Byte(1) + Byte(0) +                           // kept text
-           Byte(1) + Byte(0) + Byte(0) +                 // second name
-           Byte(1) + Byte(0);                            // kept flag, game completed
+           Byte(1) + Byte(0) +                                    // kept text
+           Byte(1) + Byte(0) + Byte(0) +                          // second name
+           Byte(1) + Byte(0);                                     // kept flag, game completed
 }
 
 TEST_F(GameProfileTest, NewProfileGameBlockBytes) {

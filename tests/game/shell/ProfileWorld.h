@@ -16,7 +16,8 @@ namespace ShellTest {
 class ProfileWorld {
 public:
     explicit ProfileWorld(const std::optional<std::string>& crossGameplayVars) : log_(dir_.Path()) {
-        const std::filesystem::path hints = std::filesystem::path(CORVANE_SOURCE_DIR) / "sample" / "data" / "hint_system";
+        const std::filesystem::path hints =
+            std::filesystem::path(CORVANE_SOURCE_DIR) / "sample" / "data" / "hint_system";
         std::filesystem::create_directories(Install() / "data" / "hint_system");
         for (const auto& entry : std::filesystem::directory_iterator(hints)) {
             std::filesystem::copy_file(entry.path(), Install() / "data" / "hint_system" / entry.path().filename());

@@ -22,8 +22,9 @@ namespace ShellTest {
 class ScreensWorld : public SceneTest::ScenePlayerWorld {
 public:
     ScreensWorld() {
-        for (const char* list : {"data\\ui\\main_menu_resources_loaded.xml", "data\\ui\\main_menu_resources_loaded_ce.xml",
-                                 "data\\scenes\\common\\resources.xml"}) {
+        for (const char* list :
+             {"data\\ui\\main_menu_resources_loaded.xml", "data\\ui\\main_menu_resources_loaded_ce.xml",
+              "data\\scenes\\common\\resources.xml"}) {
             Write(list, "<resources/>");
         }
         Write("data\\ui\\main_menu_loaded_ce.xml", "<main_menu><layers/><maps/></main_menu>");

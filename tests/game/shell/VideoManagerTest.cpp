@@ -9,8 +9,8 @@
 #include <iterator>
 #include <string>
 
-#include "engine/core/FileError.h"
 #include "engine/core/FileBinary.h"
+#include "engine/core/FileError.h"
 #include "engine/core/NativePath.h"
 #include "engine/core/TimerManager.h"
 #include "engine/gui/GUIManager.h"
@@ -162,8 +162,8 @@ TEST_F(VideoManagerTest, SizeAndPositionComeFromTheirVariablesOrTheDefaults) {
         float expectedSize;
         float expectedPosition;
     };
-    for (const Case& c : {Case{"", "", 528.0f, 160.0f}, Case{"junk", "junk", 0.0f, 0.0f},
-                          Case{"300.5px", "-12", 300.5f, -12.0f}}) {
+    for (const Case& c :
+         {Case{"", "", 528.0f, 160.0f}, Case{"junk", "junk", 0.0f, 0.0f}, Case{"300.5px", "-12", 300.5f, -12.0f}}) {
         SCOPED_TRACE(std::string(c.size) + "|" + c.position);
         store_.SetVariable("_full_screen_video_size", c.size);
         store_.SetVariable("_full_screen_video_position", c.position);

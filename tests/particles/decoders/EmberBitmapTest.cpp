@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/particles/decoders/EmberBitmapDecode.h"
 #include "particles/decoders/CBitmapLoader.h"
 #include "particles/files/CMemoryFile.h"
+#include "tests/particles/decoders/EmberBitmapDecode.h"
 
 namespace {
 
@@ -58,7 +58,8 @@ TEST(EmberBitmapTest, TgaDepthsOrdersAndPackets) {
         {"32-bit", {2, 32, 0x20, 0, 0, 1, 1, 0, {}, {1, 2, 3, 4}}, {3, 2, 1, 4}},
         {"bottom-up rows", {2, 32, 0x00, 0, 0, 1, 2, 0, {}, {1, 1, 1, 1, 2, 2, 2, 2}}, {2, 2, 2, 2, 1, 1, 1, 1}},
         {"right to left", {2, 32, 0x30, 0, 0, 2, 1, 0, {}, {1, 1, 1, 1, 2, 2, 2, 2}}, {2, 2, 2, 2, 1, 1, 1, 1}},
-        {"run packet 0x82", {10, 24, 0x20, 0, 0, 3, 1, 0, {}, {0x82, 7, 8, 9}},
+        {"run packet 0x82",
+         {10, 24, 0x20, 0, 0, 3, 1, 0, {}, {0x82, 7, 8, 9}},
          {9, 8, 7, 255, 9, 8, 7, 255, 9, 8, 7, 255}},
         {"24-bit colour map", {1, 8, 0x20, 1, 24, 1, 1, 2, {0, 0, 0, 1, 2, 3}, {1}}, {3, 2, 1, 255}},
     };

@@ -115,13 +115,14 @@ TEST(EmberJpeg2000Test, PicturesDecodeToRgbaRowsFromTheTop) {
 }
 
 TEST(EmberJpeg2000Test, BrokenOrMismatchedPicturesFailWithoutAPicture) {
-    const Bytes rgb = EncodeJp2(4, 4, {{8, 1, std::vector<int>(16, 9)}, {8, 1, std::vector<int>(16, 8)},
-                                       {8, 1, std::vector<int>(16, 7)}});
+    const Bytes rgb = EncodeJp2(
+        4, 4, {{8, 1, std::vector<int>(16, 9)}, {8, 1, std::vector<int>(16, 8)}, {8, 1, std::vector<int>(16, 7)}});
     const std::pair<const char*, Bytes> cases[] = {
         {"cut short", Bytes(rgb.begin(), rgb.begin() + long(rgb.size() * 2 / 3))},
         {"header only", Bytes(rgb.begin(), rgb.begin() + 40)},
-        {"subsampled chroma", EncodeJp2(4, 4, {{8, 1, std::vector<int>(16, 9)}, {8, 2, std::vector<int>(4, 8)},
-                                              {8, 2, std::vector<int>(4, 7)}})},
+        {"subsampled chroma",
+         EncodeJp2(4, 4,
+                   {{8, 1, std::vector<int>(16, 9)}, {8, 2, std::vector<int>(4, 8)}, {8, 2, std::vector<int>(4, 7)}})},
     };
     for (const auto& [name, bytes] : cases) EmberTest::ExpectNoPicture(Decode(bytes), name);
 }

@@ -65,11 +65,14 @@ TEST(EmberPngTest, ColourTypesDecodeToRgba) {
         Bytes expected;
     };
     const Case cases[] = {
-        {"grey", {2, 1, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, {}, {}, {10, 200}},
+        {"grey",
+         {2, 1, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, {}, {}, {10, 200}},
          {10, 10, 10, 255, 200, 200, 200, 255}},
-        {"1-bit grey", {2, 1, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, {}, {}, {0x80}},
+        {"1-bit grey",
+         {2, 1, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, {}, {}, {0x80}},
          {255, 255, 255, 255, 0, 0, 0, 255}},
-        {"grey with alpha", {2, 1, 8, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_INTERLACE_NONE, {}, {}, {10, 20, 30, 40}},
+        {"grey with alpha",
+         {2, 1, 8, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_INTERLACE_NONE, {}, {}, {10, 20, 30, 40}},
          {10, 10, 10, 20, 30, 30, 30, 40}},
         {"RGB", {1, 1, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, {}, {}, {1, 2, 3}}, {1, 2, 3, 255}},
         {"RGBA", {1, 1, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, {}, {}, {1, 2, 3, 4}}, {1, 2, 3, 4}},
@@ -81,8 +84,8 @@ TEST(EmberPngTest, ColourTypesDecodeToRgba) {
          {0xAB, 0x12, 0x56, 255}},
         {"interlaced",
          {3, 3, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_ADAM7, {}, {}, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
-         {1, 1, 1, 255, 2, 2, 2, 255, 3, 3, 3, 255, 4, 4, 4, 255, 5, 5, 5, 255,
-          6, 6, 6, 255, 7, 7, 7, 255, 8, 8, 8, 255, 9, 9, 9, 255}},
+         {1, 1,   1, 255, 2, 2,   2, 255, 3, 3,   3, 255, 4, 4,   4, 255, 5, 5,
+          5, 255, 6, 6,   6, 255, 7, 7,   7, 255, 8, 8,   8, 255, 9, 9,   9, 255}},
     };
     for (const Case& c : cases) {
         const EmberTest::Decoded d = EmberTest::Decode(Write(c.picture));

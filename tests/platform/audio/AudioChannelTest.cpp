@@ -45,7 +45,7 @@ TEST(AudioChannel, PlayPauseStopAndResume) {
         EXPECT_EQ(FirstMixedFrame(*device), 1000);
         ASSERT_EQ(device->Play(channel, false), AudioError::None);  // playing: goes on
         EXPECT_EQ(FirstMixedFrame(*device), 1001);
-        ASSERT_EQ(device->Play(channel, true), AudioError::None);   // from the start
+        ASSERT_EQ(device->Play(channel, true), AudioError::None);  // from the start
         EXPECT_EQ(FirstMixedFrame(*device), 0);
 
         Mix(*device, 99);
@@ -176,7 +176,8 @@ TEST(AudioChannel, HandlesAndStreamFiles) {
 
 TEST(AudioChannel, VolumeIsLimitedToItsRange) {
     auto device = OnDemandDevice();
-    ChannelSource channelSource = OpenChannel(*device, Kind::Sample, Wav16(std::vector<int16_t>(1000, 16384), 1, kRate));
+    ChannelSource channelSource =
+        OpenChannel(*device, Kind::Sample, Wav16(std::vector<int16_t>(1000, 16384), 1, kRate));
     AudioChannel channel = channelSource.channel;
     device->Play(channel, true);
     EXPECT_EQ(device->SetVolume(channel, std::nanf("")), AudioError::BadValue);

@@ -29,15 +29,16 @@ TEST(AudioFormat, WavLayoutsDecodeOrAreRefused) {
     const std::string stereo24 = std::string("\x00\x00\x40\x00\x00\xE0", 6);
     const std::string mono32 = std::string("\x00\x00\x00\xC0", 4);
     const FormatCase cases[] = {
-        {"8-bit", Riff(Chunk("fmt ", FormatBody(1, 1, kRate, 8)) + Chunk("data", half8)), AudioError::None, 0.5f, 0.5f, 4},
+        {"8-bit", Riff(Chunk("fmt ", FormatBody(1, 1, kRate, 8)) + Chunk("data", half8)), AudioError::None, 0.5f, 0.5f,
+         4},
         {"16-bit stereo", Riff(Chunk("fmt ", FormatBody(1, 2, kRate, 16)) + Chunk("data", stereo16)), AudioError::None,
          0.5f, -0.25f, 4},
         {"24-bit extensible", Riff(Chunk("fmt ", ExtensibleFormatBody(2, kRate, 24)) + Chunk("data", stereo24)),
          AudioError::None, 0.5f, -0.25f, 4},
         {"32-bit", Riff(Chunk("fmt ", FormatBody(1, 1, kRate, 32)) + Chunk("data", mono32)), AudioError::None, -0.5f,
          -0.5f, 2},
-        {"odd chunk before the format", Riff(Chunk("LIST", "abc") + Chunk("fmt ", FormatBody(1, 2, kRate, 16)) +
-                                             Chunk("data", stereo16)),
+        {"odd chunk before the format",
+         Riff(Chunk("LIST", "abc") + Chunk("fmt ", FormatBody(1, 2, kRate, 16)) + Chunk("data", stereo16)),
          AudioError::None, 0.5f, -0.25f, 4},
         {"data cut short", Riff(Chunk("fmt ", FormatBody(1, 2, kRate, 16))) + "data" + U32(400) + stereo16 + "x",
          AudioError::None, 0.5f, -0.25f, 4},
@@ -49,8 +50,8 @@ TEST(AudioFormat, WavLayoutsDecodeOrAreRefused) {
          AudioError::UnsupportedFormat, 0, 0},
         {"rate 0", Riff(Chunk("fmt ", FormatBody(1, 1, 0, 16)) + Chunk("data", stereo16)),
          AudioError::UnsupportedFormat, 0, 0},
-        {"block size that does not fit", Riff(Chunk("fmt ", FormatBody(1, 1, kRate, 16).replace(12, 2, U16(3))) +
-                                              Chunk("data", stereo16)),
+        {"block size that does not fit",
+         Riff(Chunk("fmt ", FormatBody(1, 1, kRate, 16).replace(12, 2, U16(3))) + Chunk("data", stereo16)),
          AudioError::BadFormat, 0, 0},
         {"no data chunk", Riff(Chunk("fmt ", FormatBody(1, 1, kRate, 16))), AudioError::BadFormat, 0, 0},
         {"RIFF but not WAVE", "RIFF" + U32(8) + "AVI " + U32(0), AudioError::BadFormat, 0, 0},

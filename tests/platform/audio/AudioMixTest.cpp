@@ -56,7 +56,8 @@ TEST(AudioMix, FadeInOverTwoSecondsRampsSmoothly) {
         // Each step of volume is spread out, so the wave never jumps: a sine at 1 kHz moves
         // by at most 0.8 * 2 * pi * 1000 / 44100 = 0.114 from one frame to the next.
         float steepest = 0;
-        for (size_t i = 1; i < out.size() / 2; ++i) steepest = std::max(steepest, std::fabs(out[2 * i] - out[2 * i - 2]));
+        for (size_t i = 1; i < out.size() / 2; ++i)
+            steepest = std::max(steepest, std::fabs(out[2 * i] - out[2 * i - 2]));
         EXPECT_LT(steepest, 0.115f) << KindName(kind);
     }
 }
@@ -114,8 +115,8 @@ TEST(AudioMix, ChannelsAddUpAndTheSumIsLimited) {
     ChannelSource c = OpenChannel(*device, Kind::Sample, Wav16(std::vector<int16_t>(100, 24576), 1, kRate));
     for (auto* source : {&a, &b, &c}) device->Play(source->channel, true);
     std::vector<float> out = Mix(*device, 10);
-    EXPECT_FLOAT_EQ(out[0], 1.0f);   // 0.5 + 0.75, limited
-    EXPECT_FLOAT_EQ(out[1], 0.5f);   // -0.25 + 0.75
+    EXPECT_FLOAT_EQ(out[0], 1.0f);  // 0.5 + 0.75, limited
+    EXPECT_FLOAT_EQ(out[1], 0.5f);  // -0.25 + 0.75
 }
 
 }  // namespace

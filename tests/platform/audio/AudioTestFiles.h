@@ -30,13 +30,19 @@ inline std::string FormatBody(uint16_t tag, uint16_t channels, uint32_t rate, ui
 
 // The 40-byte extensible format body with a PCM sub-format.
 inline std::string ExtensibleFormatBody(uint16_t channels, uint32_t rate, uint16_t bits) {
-    static const char kPcmSubFormat[16] = {1, 0, 0, 0, 0, 0, 0x10, 0, static_cast<char>(0x80), 0, 0,
-                                           static_cast<char>(0xAA), 0, 0x38, static_cast<char>(0x9B), 0x71};
+    static const char kPcmSubFormat[16] = {1,    0,    0,
+                                           0,    0,    0,
+                                           0x10, 0,    static_cast<char>(0x80),
+                                           0,    0,    static_cast<char>(0xAA),
+                                           0,    0x38, static_cast<char>(0x9B),
+                                           0x71};
     return FormatBody(0xFFFE, channels, rate, bits) + U16(22) + U16(bits) + U32(channels == 2 ? 3 : 4) +
            std::string(kPcmSubFormat, 16);
 }
 
-inline std::string Riff(const std::string& chunks) { return "RIFF" + U32(static_cast<uint32_t>(4 + chunks.size())) + "WAVE" + chunks; }
+inline std::string Riff(const std::string& chunks) {
+    return "RIFF" + U32(static_cast<uint32_t>(4 + chunks.size())) + "WAVE" + chunks;
+}
 
 inline std::string Pcm16(const std::vector<int16_t>& samples) {
     std::string bytes;

@@ -78,8 +78,7 @@ TEST(WavLayout, ReadsTheFormatAndWhereTheDataIs) {
     EXPECT_EQ(layout.sampleRate, 48000u);
 
     // A declared size beyond the file is reported as declared; readers clamp it.
-    ASSERT_EQ(Read(Riff(kFormat) + "data" + U32(1000) + "abcd", WavChunkPadding::Padded, layout),
-              WavLayoutError::None);
+    ASSERT_EQ(Read(Riff(kFormat) + "data" + U32(1000) + "abcd", WavChunkPadding::Padded, layout), WavLayoutError::None);
     EXPECT_EQ(layout.dataSize, 1000u);
 }
 

@@ -27,12 +27,12 @@ TEST(KeyCodes, TypedKeysCarryTheCodesTheEngineComparesWith) {
         uint16_t virtualKey;
     };
     const Case cases[] = {
-        {SDL_SCANCODE_BACKSPACE, 8}, {SDL_SCANCODE_TAB, 9},      {SDL_SCANCODE_RETURN, 13},
-        {SDL_SCANCODE_KP_ENTER, 13}, {SDL_SCANCODE_ESCAPE, 27},  {SDL_SCANCODE_PAGEUP, 33},
-        {SDL_SCANCODE_PAGEDOWN, 34}, {SDL_SCANCODE_END, 35},     {SDL_SCANCODE_HOME, 36},
-        {SDL_SCANCODE_LEFT, 37},     {SDL_SCANCODE_UP, 38},      {SDL_SCANCODE_RIGHT, 39},
-        {SDL_SCANCODE_DOWN, 40},     {SDL_SCANCODE_INSERT, 45},  {SDL_SCANCODE_DELETE, 46},
-        {SDL_SCANCODE_A, 'A'},       {SDL_SCANCODE_0, '0'},      {SDL_SCANCODE_F12, 0x7B},
+        {SDL_SCANCODE_BACKSPACE, 8}, {SDL_SCANCODE_TAB, 9},     {SDL_SCANCODE_RETURN, 13},
+        {SDL_SCANCODE_KP_ENTER, 13}, {SDL_SCANCODE_ESCAPE, 27}, {SDL_SCANCODE_PAGEUP, 33},
+        {SDL_SCANCODE_PAGEDOWN, 34}, {SDL_SCANCODE_END, 35},    {SDL_SCANCODE_HOME, 36},
+        {SDL_SCANCODE_LEFT, 37},     {SDL_SCANCODE_UP, 38},     {SDL_SCANCODE_RIGHT, 39},
+        {SDL_SCANCODE_DOWN, 40},     {SDL_SCANCODE_INSERT, 45}, {SDL_SCANCODE_DELETE, 46},
+        {SDL_SCANCODE_A, 'A'},       {SDL_SCANCODE_0, '0'},     {SDL_SCANCODE_F12, 0x7B},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Platform::VirtualKeyFromSdl(c.sdl), c.virtualKey) << SDL_GetScancodeName(c.sdl);

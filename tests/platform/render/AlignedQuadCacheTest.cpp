@@ -40,8 +40,8 @@ struct Text {
             const float x = static_cast<float>(i % 6 * 11 - 3), y = static_cast<float>(i / 6 * 10 - 2);
             const auto base = static_cast<uint16_t>(vertices.size());
             for (const auto& [cx, cy] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 1}}) {
-                vertices.push_back({x + width * static_cast<float>(cx), y + height * static_cast<float>(cy), 0.5f, 0,
-                                    0, 1, 0xFFFFFFFFu, (cellX + width * static_cast<float>(cx)) / kPageWidth,
+                vertices.push_back({x + width * static_cast<float>(cx), y + height * static_cast<float>(cy), 0.5f, 0, 0,
+                                    1, 0xFFFFFFFFu, (cellX + width * static_cast<float>(cx)) / kPageWidth,
                                     (cellY + height * static_cast<float>(cy)) / kPageHeight});
             }
             for (int k : {0, 1, 2, 2, 1, 3}) indices.push_back(static_cast<uint16_t>(base + k));
@@ -87,11 +87,11 @@ void DrawFrame(RenderDevice& device, const Text& text, const Change& change, boo
     if (change.always) change.always(device);
     if (changed && change.states) change.states(device);
     const uint32_t vertexCount = static_cast<uint32_t>(text.vertices.size()) - text.vertexOffset - text.minIndex;
-    EXPECT_EQ(device.DrawIndexedPrimitiveUP(PrimitiveType::TriangleList, text.minIndex, vertexCount,
-                                            text.primitiveCount, text.indices.data() + text.firstIndex,
-                                            IndexFormat::Index16, text.vertices.data() + text.vertexOffset,
-                                            sizeof(Vertex)),
-              RenderResult::Ok);
+    EXPECT_EQ(
+        device.DrawIndexedPrimitiveUP(PrimitiveType::TriangleList, text.minIndex, vertexCount, text.primitiveCount,
+                                      text.indices.data() + text.firstIndex, IndexFormat::Index16,
+                                      text.vertices.data() + text.vertexOffset, sizeof(Vertex)),
+        RenderResult::Ok);
     device.EndScene();
 }
 
@@ -142,7 +142,8 @@ const Change kChanges[] = {
      [](RenderDevice&, Text& text) {
          for (int k = 12; k < 16; ++k) text.vertices[k].color = 0x80FF8040u;
      }},
-    {"glyph cell moved on the page", [](RenderDevice&, Text& text) {
+    {"glyph cell moved on the page",
+     [](RenderDevice&, Text& text) {
          for (int k = 16; k < 20; ++k) text.vertices[k].u += 3.0f / kPageWidth;
      }},
     {"indices rewritten in place",
@@ -150,7 +151,8 @@ const Change kChanges[] = {
          for (int k = 0; k < 6; ++k) text.indices[k] = static_cast<uint16_t>(text.indices[k] + 4);
      }},
     {"fewer glyphs drawn", [](RenderDevice&, Text& text) { text.primitiveCount -= 4; }},
-    {"later glyphs drawn", [](RenderDevice&, Text& text) {
+    {"later glyphs drawn",
+     [](RenderDevice&, Text& text) {
          text.firstIndex = 12;
          text.minIndex = 8;
          text.primitiveCount -= 4;
@@ -167,20 +169,29 @@ const Change kChanges[] = {
          text.firstIndex = 6;
          text.primitiveCount -= 4;
      }},
-    {"world moved a pixel", {}, [](RenderDevice& device) {
+    {"world moved a pixel",
+     {},
+     [](RenderDevice& device) {
          Matrix4 world = IdentityMatrix4();
          world[12] = 1;
          device.SetTransform(TransformKind::World, world);
      }},
-    {"projection for a larger target", {}, [](RenderDevice& device) {
-         device.SetTransform(TransformKind::Projection, RenderTest::PixelProjection(32, 20));
-     }},
-    {"page coordinates moved", {}, [](RenderDevice& device) {
+    {"projection for a larger target",
+     {},
+     [](RenderDevice& device) { device.SetTransform(TransformKind::Projection, RenderTest::PixelProjection(32, 20)); }},
+    {"page coordinates moved",
+     {},
+     [](RenderDevice& device) {
          device.SetTransform(TextureTransformOf(0),
                              RenderTest::TextureTransform(1, 1, 2.5f / kPageWidth, 1.5f / kPageHeight));
      }},
-    {"target resized", [](RenderDevice&, Text& text) { text.targetWidth = 56; text.targetHeight = 44; }},
-    {"bilinear on texel corners", {},
+    {"target resized",
+     [](RenderDevice&, Text& text) {
+         text.targetWidth = 56;
+         text.targetHeight = 44;
+     }},
+    {"bilinear on texel corners",
+     {},
      [](RenderDevice& device) {
          device.SetTextureStageState(0, TextureStageState::MagnificationFilter, TextureFilter::Linear);
      },
@@ -189,19 +200,25 @@ const Change kChanges[] = {
          device.SetTransform(TextureTransformOf(0), RenderTest::TextureTransform(1, 1, 0, 0));
          device.SetTextureStageState(0, TextureStageState::MagnificationFilter, TextureFilter::Point);
      }},
-    {"culling the glyphs' winding", {}, [](RenderDevice& device) {
-         device.SetRenderState(RenderState::CullMode, CullMode::Clockwise);
-     }},
-    {"added instead of blended", {}, [](RenderDevice& device) {
-         device.SetRenderState(RenderState::DestinationBlend, BlendFactor::One);
-     }},
+    {"culling the glyphs' winding",
+     {},
+     [](RenderDevice& device) { device.SetRenderState(RenderState::CullMode, CullMode::Clockwise); }},
+    {"added instead of blended",
+     {},
+     [](RenderDevice& device) { device.SetRenderState(RenderState::DestinationBlend, BlendFactor::One); }},
     {"lighting switched on", {}, [](RenderDevice& device) { device.SetRenderState(RenderState::Lighting, 1u); }},
-    {"another material", {}, [](RenderDevice& device) { device.SetMaterial(MaterialOfAmbient(0.5f, 1, 0.25f)); },
-     {}, LightByTheMaterial},
-    {"another ambient light", {},
+    {"another material",
+     {},
+     [](RenderDevice& device) { device.SetMaterial(MaterialOfAmbient(0.5f, 1, 0.25f)); },
+     {},
+     LightByTheMaterial},
+    {"another ambient light",
+     {},
      [](RenderDevice& device) { device.SetRenderState(RenderState::Ambient, 0xFF808080u); },
-     {}, LightByTheMaterial},
-    {"vertex colours for the ambient", {},
+     {},
+     LightByTheMaterial},
+    {"vertex colours for the ambient",
+     {},
      [](RenderDevice& device) {
          device.SetRenderState(RenderState::AmbientMaterialSource, MaterialColorSource::Color1);
      },

@@ -90,7 +90,7 @@ TEST_P(DxtMatchesImageMagick, SameTexels) {
     ASSERT_GT(dds.size(), 128u);
     const uint32_t height = ReadU32(dds, 12), width = ReadU32(dds, 16);
     const std::string fourcc = dds.substr(84, 4);
-    const TextureFormat format = fourcc == "DXT1" ? TextureFormat::Dxt1
+    const TextureFormat format = fourcc == "DXT1"   ? TextureFormat::Dxt1
                                  : fourcc == "DXT3" ? TextureFormat::Dxt3
                                                     : TextureFormat::Dxt5;
     TestSupport::Picture expected;

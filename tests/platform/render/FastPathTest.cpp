@@ -123,9 +123,12 @@ private:
 
     uint32_t Color() {
         switch (case_.colors) {
-            case Colors::White: return 0xFFFFFFFF;
-            case Colors::Constant: return 0xC0A08060;
-            default: return static_cast<uint32_t>(random_());
+            case Colors::White:
+                return 0xFFFFFFFF;
+            case Colors::Constant:
+                return 0xC0A08060;
+            default:
+                return static_cast<uint32_t>(random_());
         }
     }
 
@@ -165,9 +168,12 @@ std::vector<Case> AllCases() {
 
 std::string SimdName(SimdLevel level) {
     switch (level) {
-    case SimdLevel::Sse2: return "Sse2";
-    case SimdLevel::Avx2: return "Avx2";
-    case SimdLevel::Avx512: return "Avx512";
+        case SimdLevel::Sse2:
+            return "Sse2";
+        case SimdLevel::Avx2:
+            return "Avx2";
+        case SimdLevel::Avx512:
+            return "Avx512";
     }
     return "?";
 }
@@ -179,8 +185,8 @@ std::string SimdName(SimdLevel level) {
         for (uint32_t x = 0; x < width; ++x) {
             const uint32_t actual = RenderTest::PixelAt(fast, x, y), expected = RenderTest::PixelAt(reference, x, y);
             if (actual != expected) {
-                return ::testing::AssertionFailure() << "at " << x << "," << y << ": " << std::hex << actual
-                                                     << " instead of " << expected;
+                return ::testing::AssertionFailure()
+                       << "at " << x << "," << y << ": " << std::hex << actual << " instead of " << expected;
             }
         }
     }
@@ -271,16 +277,18 @@ TEST_P(FastPaths, RectanglesMatchTheReference) {
     EXPECT_EQ(fast->DrawStatistics().referenceTriangles, 0u);
     for (uint32_t y = 0; y < 48; ++y) {
         for (uint32_t x = 0; x < 64; ++x) {
-            ASSERT_EQ(RenderTest::PixelAt(*fast, x, y), RenderTest::PixelAt(*reference, x, y)) << "at " << x << "," << y;
+            ASSERT_EQ(RenderTest::PixelAt(*fast, x, y), RenderTest::PixelAt(*reference, x, y))
+                << "at " << x << "," << y;
         }
     }
 }
 
 // Source and destination factors of the particle blends the fast loops draw.
-const std::pair<BlendFactor, BlendFactor> kParticleBlends[] = {{BlendFactor::SourceAlpha, BlendFactor::One},
-                                                               {BlendFactor::SourceAlpha, BlendFactor::InverseSourceAlpha},
-                                                               {BlendFactor::One, BlendFactor::One},
-                                                               {BlendFactor::One, BlendFactor::InverseSourceAlpha}};
+const std::pair<BlendFactor, BlendFactor> kParticleBlends[] = {
+    {BlendFactor::SourceAlpha, BlendFactor::One},
+    {BlendFactor::SourceAlpha, BlendFactor::InverseSourceAlpha},
+    {BlendFactor::One, BlendFactor::One},
+    {BlendFactor::One, BlendFactor::InverseSourceAlpha}};
 
 // Soft particles as the effects draw them: many 1:1 quads in one draw at sub-pixel positions,
 // over a texture whose corners and rim are fully transparent, some partly off the target and
@@ -320,8 +328,8 @@ void DrawSoftParticles(RenderDevice& device, BlendFactor source, BlendFactor des
             const float z = 0.2f + 0.6f * static_cast<float>(random() % 256) / 256;
             const auto base = static_cast<uint16_t>(vertices.size());
             for (const auto& [cx, cy] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 1}}) {
-                vertices.push_back({x + w * cx, y + h * cy, z, 0, 0, 1, color, static_cast<float>(cx),
-                                    static_cast<float>(cy)});
+                vertices.push_back(
+                    {x + w * cx, y + h * cy, z, 0, 0, 1, color, static_cast<float>(cx), static_cast<float>(cy)});
             }
             for (int k : {0, 1, 2, 2, 1, 3}) indices.push_back(static_cast<uint16_t>(base + k));
         }
@@ -345,8 +353,9 @@ TEST_P(FastPaths, SoftParticlesMatchTheReference) {
             for (uint32_t color : {0xFFFFFFFFu, 0x80FFC080u, 0x3B0B98FFu}) {
                 DrawSoftParticles(*reference, source, destination, depthWrite, color);
                 DrawSoftParticles(*fast, source, destination, depthWrite, color);
-                const std::string what = "blend " + std::to_string(int(source)) + "/" + std::to_string(int(destination)) +
-                                         (depthWrite ? " depth write" : "") + " colour " + std::to_string(color);
+                const std::string what = "blend " + std::to_string(int(source)) + "/" +
+                                         std::to_string(int(destination)) + (depthWrite ? " depth write" : "") +
+                                         " colour " + std::to_string(color);
                 ASSERT_TRUE(SameFrames(*fast, *reference, 96, 64)) << what;
             }
         }
@@ -380,8 +389,8 @@ void BeginOverNoise(RenderDevice& device, std::mt19937& random, uint32_t width, 
     device.Clear(kClearTarget, 0xFF000000u, 1.0f, 0);
     device.BeginScene();
     device.SetTexture(0, RenderTest::MakeTexture(device, width, height, noise));
-    device.SetTransform(TextureTransformOf(0),
-                        RenderTest::TextureTransform(1, 1, 0.5f / static_cast<float>(width), 0.5f / static_cast<float>(height)));
+    device.SetTransform(TextureTransformOf(0), RenderTest::TextureTransform(1, 1, 0.5f / static_cast<float>(width),
+                                                                            0.5f / static_cast<float>(height)));
     RenderTest::DrawQuad(device, 0, 0, static_cast<float>(width), static_cast<float>(height), 0xFFFFFFFF, 0.5f);
     device.SetRenderState(RenderState::AlphaBlendEnable, 1u);
     device.SetRenderState(RenderState::SourceBlend, BlendFactor::SourceAlpha);
@@ -441,8 +450,8 @@ uint64_t DrawUprightParticles(RenderDevice& device, const UprightRun& run) {
         const float offset = static_cast<float>(i % 3) * 0.25f / static_cast<float>(run.textureSide);
         const auto base = static_cast<uint16_t>(vertices.size());
         for (const auto& [cx, cy] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 1}}) {
-            vertices.push_back({x + kSide * cx, y + kSide * cy, z, 0, 0, 1, run.color, offset + uvSpan * cx,
-                                offset + uvSpan * cy});
+            vertices.push_back(
+                {x + kSide * cx, y + kSide * cy, z, 0, 0, 1, run.color, offset + uvSpan * cx, offset + uvSpan * cy});
         }
         for (int k : kLayouts[i % 6]) indices.push_back(static_cast<uint16_t>(base + k));
     }
@@ -491,19 +500,19 @@ struct Dot {
 };
 
 const Dot kDots[] = {
-    {16, 225},       // touching the picture's sides
-    {32, 484},       // well inside them: runs are cut to the dot wherever they reach
-    {16, 159},       // just inside them: runs are cut to the dot only where they stay in the picture
-    {32, 300, 400},  // a faint fringe, well inside the sides
-    {32, 0, 484},    // nothing but the fringe: the faintest colour scales every texel to 0
+    {16, 225},         // touching the picture's sides
+    {32, 484},         // well inside them: runs are cut to the dot wherever they reach
+    {16, 159},         // just inside them: runs are cut to the dot only where they stay in the picture
+    {32, 300, 400},    // a faint fringe, well inside the sides
+    {32, 0, 484},      // nothing but the fringe: the faintest colour scales every texel to 0
     {16, 16, 152, 6},  // wide rings of each faint alpha, magnified
 };
 
 // Particles as turbulent effects draw them: many small quads in one draw, turned and scaled,
 // at sub-pixel positions, some running off each side of the target, over a picture with a
 // transparent rim. Their runs are mostly shorter than one block of the span loops.
-void DrawTurnedParticles(RenderDevice& device, BlendFactor destination, TextureFilter filter, bool wrap,
-                         uint32_t color, Dot dot = kDots[0]) {
+void DrawTurnedParticles(RenderDevice& device, BlendFactor destination, TextureFilter filter, bool wrap, uint32_t color,
+                         Dot dot = kDots[0]) {
     std::mt19937 random(33);
     std::vector<uint32_t> picture(dot.side * dot.side);
     for (int y = 0; y < dot.side; ++y) {
@@ -511,8 +520,9 @@ void DrawTurnedParticles(RenderDevice& device, BlendFactor destination, TextureF
             const int dx = 2 * x - (dot.side - 1), dy = 2 * y - (dot.side - 1), d = dx * dx + dy * dy;
             const int outer = dot.rim + dot.fringe;
             const uint32_t alpha = d < dot.rim ? 160 + static_cast<uint32_t>(95 * (dot.rim - 1 - d) / dot.rim)
-                                   : d < outer ? 1 + static_cast<uint32_t>((dot.faintest - 1) * (outer - 1 - d) / dot.fringe)
-                                               : 0u;
+                                   : d < outer
+                                       ? 1 + static_cast<uint32_t>((dot.faintest - 1) * (outer - 1 - d) / dot.fringe)
+                                       : 0u;
             picture[y * dot.side + x] = alpha << 24 | (random() & 0xFFFFFF);
         }
     }
@@ -536,8 +546,8 @@ void DrawTurnedParticles(RenderDevice& device, BlendFactor destination, TextureF
         const float uv0 = -0.1f, uv1 = 1.1f;
         const auto base = static_cast<uint16_t>(vertices.size());
         for (const auto& [cx, cy] : {std::pair{-1, -1}, std::pair{1, -1}, std::pair{-1, 1}, std::pair{1, 1}}) {
-            vertices.push_back({x + cx * c - cy * s, y + cx * s + cy * c, 0.5f, 0, 0, 1, color,
-                                cx < 0 ? uv0 : uv1, cy < 0 ? uv0 : uv1});
+            vertices.push_back({x + cx * c - cy * s, y + cx * s + cy * c, 0.5f, 0, 0, 1, color, cx < 0 ? uv0 : uv1,
+                                cy < 0 ? uv0 : uv1});
         }
         for (int k : {0, 1, 2, 2, 1, 3}) indices.push_back(static_cast<uint16_t>(base + k));
     }
@@ -559,8 +569,8 @@ TEST_P(FastPaths, TurnedParticlesMatchTheReference) {
                         DrawTurnedParticles(*reference, destination, filter, wrap, color, dot);
                         DrawTurnedParticles(*fast, destination, filter, wrap, color, dot);
                         const std::string what = "dot " + std::to_string(dot.side) + "/" + std::to_string(dot.rim) +
-                                                 "+" + std::to_string(dot.fringe) +
-                                                 " destination " + std::to_string(int(destination)) +
+                                                 "+" + std::to_string(dot.fringe) + " destination " +
+                                                 std::to_string(int(destination)) +
                                                  (filter == TextureFilter::Linear ? " bilinear" : " point") +
                                                  (wrap ? " wrap" : " clamp") + " colour " + std::to_string(color);
                         ASSERT_TRUE(SameFrames(*fast, *reference, 48, 40)) << what;
@@ -581,13 +591,16 @@ struct AlphaPicture {
 
 const AlphaPicture kAlphaPictures[] = {
     {"disc touching the sides",
-     [](int x, int y, int side) { return (2 * x + 1 - side) * (2 * x + 1 - side) + (2 * y + 1 - side) * (2 * y + 1 - side) < side * side; }},
+     [](int x, int y, int side) {
+         return (2 * x + 1 - side) * (2 * x + 1 - side) + (2 * y + 1 - side) * (2 * y + 1 - side) < side * side;
+     }},
     {"top right corner", [](int x, int y, int side) { return x >= side - 6 && y < 5; }},
     {"empty", [](int, int, int) { return false; }},
     {"full", [](int, int, int) { return true; }},
     {"right column", [](int x, int, int side) { return x == side - 1; }},
     {"bottom row", [](int, int y, int side) { return y == side - 1; }},
-    {"ring", [](int x, int y, int side) {
+    {"ring",
+     [](int x, int y, int side) {
          const int d = (2 * x + 1 - side) * (2 * x + 1 - side) + (2 * y + 1 - side) * (2 * y + 1 - side);
          return d < side * side && d > side * side / 3;
      }},
@@ -684,38 +697,79 @@ void DrawLookalikePairs(RenderDevice& device, TextureFilter filter) {
         // overlapping
         Pair{Corner{24, 1, 0, 0}, {40, 3, 1, 0}, {26, 14, 0, 1}, {27, 2, 0.1f, 0}, {42, 5, 1, 0.3f}, {30, 15, 0, 1}},
         // a dart: the shared edge is short, the halves reach past it on both sides
-        Pair{Corner{50, 14, 0, 1}, {47, 1, 0, 0}, {54, 10, 0.5f, 0.5f}, {54, 10, 0.5f, 0.5f}, {61, 1, 1, 0},
+        Pair{Corner{50, 14, 0, 1},
+             {47, 1, 0, 0},
+             {54, 10, 0.5f, 0.5f},
+             {54, 10, 0.5f, 0.5f},
+             {61, 1, 1, 0},
              {50, 14, 0, 1}},
         // slanted towards each other: apart above, overlapping below
         Pair{Corner{2, 18, 0, 0}, {12, 30, 1, 1}, {2, 30, 0, 1}, {14, 18, 1, 0}, {14, 30, 1, 1}, {4, 30.5f, 0, 1}},
         // an upright quad with its sides on pixel centres, its halves mapping the texture apart
-        Pair{Corner{43, 20, 0, 0}, {63, 20, 1, 0}, {43, 33, 0, 1}, {43, 33, 0, 1}, {63, 20, 1, 0}, {63, 33, 0.8f, 1.3f}},
+        Pair{
+            Corner{43, 20, 0, 0}, {63, 20, 1, 0}, {43, 33, 0, 1}, {43, 33, 0, 1}, {63, 20, 1, 0}, {63, 33, 0.8f, 1.3f}},
         // a turned quad's true halves, for comparison
-        Pair{Corner{30, 17, 0.5f, 0}, {41.3f, 23.1f, 1, 0.5f}, {24.2f, 27.9f, 0, 0.5f}, {24.2f, 27.9f, 0, 0.5f},
-             {41.3f, 23.1f, 1, 0.5f}, {35.4f, 34, 0.5f, 1}},
+        Pair{Corner{30, 17, 0.5f, 0},
+             {41.3f, 23.1f, 1, 0.5f},
+             {24.2f, 27.9f, 0, 0.5f},
+             {24.2f, 27.9f, 0, 0.5f},
+             {41.3f, 23.1f, 1, 0.5f},
+             {35.4f, 34, 0.5f, 1}},
         // a chevron: halves on either side of a sloped shared edge, apart on the rows above its top
-        Pair{Corner{2.2f, 36.5f, 0, 0}, {12.3f, 39.2f, 0.5f, 0.5f}, {10.6f, 47.4f, 0, 1}, {10.6f, 47.4f, 0, 1},
-             {12.3f, 39.2f, 0.5f, 0.5f}, {21.7f, 36.9f, 1, 0}},
+        Pair{Corner{2.2f, 36.5f, 0, 0},
+             {12.3f, 39.2f, 0.5f, 0.5f},
+             {10.6f, 47.4f, 0, 1},
+             {10.6f, 47.4f, 0, 1},
+             {12.3f, 39.2f, 0.5f, 0.5f},
+             {21.7f, 36.9f, 1, 0}},
         // turned quads whose halves map the texture apart, drawn anticlockwise and clockwise
-        Pair{Corner{29, 37, 0.5f, 0}, {40.3f, 40.1f, 1, 0.5f}, {24.2f, 46.9f, 0, 0.5f}, {24.2f, 46.9f, 0, 0.5f},
-             {40.3f, 40.1f, 1, 0.5f}, {36.4f, 47.5f, 0.9f, 1.3f}},
-        Pair{Corner{59, 37.5f, 0.5f, 0}, {47.2f, 40.6f, 1, 0.5f}, {62.4f, 46.8f, 0, 0.5f}, {62.4f, 46.8f, 0, 0.5f},
-             {47.2f, 40.6f, 1, 0.5f}, {50.3f, 47.2f, 0.1f, 1.4f}},
+        Pair{Corner{29, 37, 0.5f, 0},
+             {40.3f, 40.1f, 1, 0.5f},
+             {24.2f, 46.9f, 0, 0.5f},
+             {24.2f, 46.9f, 0, 0.5f},
+             {40.3f, 40.1f, 1, 0.5f},
+             {36.4f, 47.5f, 0.9f, 1.3f}},
+        Pair{Corner{59, 37.5f, 0.5f, 0},
+             {47.2f, 40.6f, 1, 0.5f},
+             {62.4f, 46.8f, 0, 0.5f},
+             {62.4f, 46.8f, 0, 0.5f},
+             {47.2f, 40.6f, 1, 0.5f},
+             {50.3f, 47.2f, 0.1f, 1.4f}},
         // turned quads with corners on pixel centres, their sides through pixel centres on
         // every row, every other row and every third row
-        Pair{Corner{17, 56, 1, 0.5f}, {10, 49, 0.5f, 0}, {10, 63, 0.5f, 1}, {10, 63, 0.5f, 1}, {10, 49, 0.5f, 0},
+        Pair{Corner{17, 56, 1, 0.5f},
+             {10, 49, 0.5f, 0},
+             {10, 63, 0.5f, 1},
+             {10, 63, 0.5f, 1},
+             {10, 49, 0.5f, 0},
              {3, 56, 0.2f, 0.7f}},
-        Pair{Corner{33, 55, 1, 0.5f}, {30, 49, 0.5f, 0}, {30, 61, 0.5f, 1}, {30, 61, 0.5f, 1}, {30, 49, 0.5f, 0},
+        Pair{Corner{33, 55, 1, 0.5f},
+             {30, 49, 0.5f, 0},
+             {30, 61, 0.5f, 1},
+             {30, 61, 0.5f, 1},
+             {30, 49, 0.5f, 0},
              {27, 55, 0.2f, 0.7f}},
-        Pair{Corner{53, 57, 1, 0.5f}, {48, 48, 0.5f, 0}, {45, 63, 0.5f, 1}, {45, 63, 0.5f, 1}, {48, 48, 0.5f, 0},
+        Pair{Corner{53, 57, 1, 0.5f},
+             {48, 48, 0.5f, 0},
+             {45, 63, 0.5f, 1},
+             {45, 63, 0.5f, 1},
+             {48, 48, 0.5f, 0},
              {41, 54, 0.2f, 0.7f}},
         // a turned quad (over others) with a side passing exactly through a pixel centre on a
         // row below its first
-        Pair{Corner{25.328125f, 34.30859375f, 0, 0}, {17.57421875f, 28.046875f, 1, 0}, {31.58984375f, 26.5546875f, 0, 1},
-             {31.58984375f, 26.5546875f, 0, 1}, {17.57421875f, 28.046875f, 1, 0}, {23.8359375f, 20.29296875f, 0.7f, 1.2f}},
+        Pair{Corner{25.328125f, 34.30859375f, 0, 0},
+             {17.57421875f, 28.046875f, 1, 0},
+             {31.58984375f, 26.5546875f, 0, 1},
+             {31.58984375f, 26.5546875f, 0, 1},
+             {17.57421875f, 28.046875f, 1, 0},
+             {23.8359375f, 20.29296875f, 0.7f, 1.2f}},
         // the same for a slanted quad with level top and bottom (over others)
-        Pair{Corner{33.16015625f, 18.90234375f, 0, 0}, {39.58984375f, 18.90234375f, 1, 0}, {26.70703125f, 21.8515625f, 0, 1},
-             {26.70703125f, 21.8515625f, 0, 1}, {39.58984375f, 18.90234375f, 1, 0}, {33.13671875f, 21.8515625f, 0.7f, 1.2f}},
+        Pair{Corner{33.16015625f, 18.90234375f, 0, 0},
+             {39.58984375f, 18.90234375f, 1, 0},
+             {26.70703125f, 21.8515625f, 0, 1},
+             {26.70703125f, 21.8515625f, 0, 1},
+             {39.58984375f, 18.90234375f, 1, 0},
+             {33.13671875f, 21.8515625f, 0.7f, 1.2f}},
     };
     std::vector<Vertex> vertices;
     for (const Pair& pair : pairs) {
@@ -767,10 +821,12 @@ void DrawScaledPictures(RenderDevice& device, DeviceTexture& changing, const std
     device.SetTexture(0, picture);
     // Minified to about 0.6 across and 0.8 down, with coordinates a little past the sides.
     device.SetTransform(TextureTransformOf(0), RenderTest::TextureTransform(1.05f, 1.1f, -0.02f, -0.05f));
-    for (int layer = 0; layer < 3; ++layer) RenderTest::DrawQuad(device, 0, 0, 77, 51, 0xFFFFFFFFu, 0.6f - 0.1f * layer);
+    for (int layer = 0; layer < 3; ++layer)
+        RenderTest::DrawQuad(device, 0, 0, 77, 51, 0xFFFFFFFFu, 0.6f - 0.1f * layer);
     RenderTest::DrawQuad(device, 20.4f, 30.75f, 97.4f, 81.75f, 0xC0FFFFFFu);
     for (int i = 0; i < 20; ++i) {
-        const float x = 5.0f * static_cast<float>(i % 5) + static_cast<float>(i) / 20, y = 60.0f + static_cast<float>(i % 4);
+        const float x = 5.0f * static_cast<float>(i % 5) + static_cast<float>(i) / 20,
+                    y = 60.0f + static_cast<float>(i % 4);
         RenderTest::DrawQuad(device, x, y, x + 40 + static_cast<float>(i % 3), y + 32, 0xFFFFFFFFu);
     }
     RenderTest::DrawQuad(device, 0, 0, 77, 51, 0x80FFFFFFu, 0.7f);  // behind the layers: fails the depth test
@@ -892,10 +948,11 @@ TEST_P(FastPaths, GlyphsMatchTheReferenceAndOnlyWholePixelsSkipTheSetup) {
                             const GlyphRun run{shift, filter, upwards, destination, color, cull};
                             DrawGlyphs(*reference, run);
                             const uint64_t copied = DrawGlyphs(*fast, run);
-                            const std::string what =
-                                "shift " + std::to_string(shift) + (filter == TextureFilter::Linear ? " bilinear" : " point") +
-                                (upwards ? " upwards" : " downwards") + " destination " + std::to_string(int(destination)) +
-                                " colour " + std::to_string(color) + " cull " + std::to_string(int(cull));
+                            const std::string what = "shift " + std::to_string(shift) +
+                                                     (filter == TextureFilter::Linear ? " bilinear" : " point") +
+                                                     (upwards ? " upwards" : " downwards") + " destination " +
+                                                     std::to_string(int(destination)) + " colour " +
+                                                     std::to_string(color) + " cull " + std::to_string(int(cull));
                             ASSERT_TRUE(SameFrames(*fast, *reference, 72, 40)) << what;
                             if (cull == CullMode::None) {
                                 EXPECT_EQ(copied, shift == 0.0f ? kGlyphs : 0u) << what;
@@ -965,7 +1022,15 @@ TEST_P(FastPaths, LayersCopiedOneToOneMatchTheReference) {
 // A clear is only filled in when something needs its colour: the first picture of a frame may
 // cover the target opaquely (then the fill is skipped), or fall short by a pixel, blend, fail a
 // depth test in places, or there may be no draw at all before the pixels are read.
-enum class AfterClear { Nothing, OpaqueCover, OpaqueShortByAPixel, BlendedCover, DepthFailsInPlaces, ClippedAway, NearPlaneCut };
+enum class AfterClear {
+    Nothing,
+    OpaqueCover,
+    OpaqueShortByAPixel,
+    BlendedCover,
+    DepthFailsInPlaces,
+    ClippedAway,
+    NearPlaneCut
+};
 
 void DrawAfterClear(RenderDevice& device, AfterClear what) {
     std::mt19937 random(5);
@@ -987,11 +1052,18 @@ void DrawAfterClear(RenderDevice& device, AfterClear what) {
     device.SetRenderState(RenderState::DestinationBlend, BlendFactor::InverseSourceAlpha);
     device.SetRenderState(RenderState::ZEnable, what == AfterClear::DepthFailsInPlaces ? 1u : 0u);
     switch (what) {
-        case AfterClear::Nothing: break;
+        case AfterClear::Nothing:
+            break;
         case AfterClear::OpaqueCover:
-        case AfterClear::BlendedCover: RenderTest::DrawQuad(device, 0, 0, 64, 32, 0xFFFFFFFFu); break;
-        case AfterClear::OpaqueShortByAPixel: RenderTest::DrawQuad(device, 0, 0, 63, 32, 0xFFFFFFFFu); break;
-        case AfterClear::ClippedAway: RenderTest::DrawQuad(device, -8, -4, 72, 36, 0xFFFFFFFFu, 1.5f); break;
+        case AfterClear::BlendedCover:
+            RenderTest::DrawQuad(device, 0, 0, 64, 32, 0xFFFFFFFFu);
+            break;
+        case AfterClear::OpaqueShortByAPixel:
+            RenderTest::DrawQuad(device, 0, 0, 63, 32, 0xFFFFFFFFu);
+            break;
+        case AfterClear::ClippedAway:
+            RenderTest::DrawQuad(device, -8, -4, 72, 36, 0xFFFFFFFFu, 1.5f);
+            break;
         case AfterClear::NearPlaneCut:
         case AfterClear::DepthFailsInPlaces: {
             const float top = what == AfterClear::NearPlaneCut ? -0.5f : 0.2f;
@@ -1012,9 +1084,9 @@ TEST_P(FastPaths, ClearsWaitingForTheFirstPictureMatchTheReference) {
     auto reference = RenderTest::MakeDevice(64, 32, RasterPath::Reference);
     auto fast = RenderTest::MakeDevice(64, 32, RasterPath::Fast, GetParam());
     if (fast->ActiveSimd() != GetParam()) GTEST_SKIP() << "this machine lacks " << SimdName(GetParam());
-    for (AfterClear what : {AfterClear::Nothing, AfterClear::OpaqueCover, AfterClear::OpaqueShortByAPixel,
-                            AfterClear::BlendedCover, AfterClear::DepthFailsInPlaces, AfterClear::ClippedAway,
-                            AfterClear::NearPlaneCut}) {
+    for (AfterClear what :
+         {AfterClear::Nothing, AfterClear::OpaqueCover, AfterClear::OpaqueShortByAPixel, AfterClear::BlendedCover,
+          AfterClear::DepthFailsInPlaces, AfterClear::ClippedAway, AfterClear::NearPlaneCut}) {
         DrawAfterClear(*reference, what);
         DrawAfterClear(*fast, what);
         for (uint32_t y = 0; y < 32; ++y) {

@@ -14,9 +14,7 @@ using namespace Platform;
 
 constexpr size_t kLargePage = LargePageAllocator<uint32_t>::kLargePage;
 
-bool OnLargePageBoundary(const void* p) {
-    return reinterpret_cast<uintptr_t>(p) % kLargePage == 0;
-}
+bool OnLargePageBoundary(const void* p) { return reinterpret_cast<uintptr_t>(p) % kLargePage == 0; }
 
 // A buffer growing from a few texels past 2 MiB and back keeps its contents at every size, and
 // each block goes back the way it came (the sanitizer build reports a mismatch).

@@ -32,7 +32,8 @@ TEST_P(MinifiedStrokes, EveryThinStrokeStaysVisible) {
         for (uint32_t x = 1; x < kTextureWidth; x += kStrokeSpacing) texels[y * kTextureWidth + x] = 0xFFFFFFFFu;
     }
     device->SetTexture(0, RenderTest::MakeTexture(*device, kTextureWidth, kTextureHeight, texels));
-    device->SetTransform(TextureTransformOf(0), RenderTest::TextureTransform(1, 1, 0.5f / kTextureWidth, 0.5f / kTextureHeight));
+    device->SetTransform(TextureTransformOf(0),
+                         RenderTest::TextureTransform(1, 1, 0.5f / kTextureWidth, 0.5f / kTextureHeight));
     device->Clear(kClearTarget, 0xFF000000u, 1.0f, 0);
     device->BeginScene();
     const float left = 3.3f, top = 2.0f;

@@ -38,8 +38,8 @@ TEST_P(RasterRules, SharedEdgesCoverEveryPixelExactlyOnce) {
     device->SetRenderState(RenderState::DestinationBlend, BlendFactor::One);
     // A fan around an off-centre point with sub-pixel positions on the border of the target.
     const float cx = 7.3f, cy = 8.6f;
-    const float ring[][2] = {{0, 0}, {5.5f, 0}, {11.25f, 0}, {16, 0}, {16, 6.125f}, {16, 16}, {9.5f, 16},
-                             {3, 16}, {0, 16}, {0, 9}, {0, 4.75f}};
+    const float ring[][2] = {{0, 0},     {5.5f, 0}, {11.25f, 0}, {16, 0}, {16, 6.125f}, {16, 16},
+                             {9.5f, 16}, {3, 16},   {0, 16},     {0, 9},  {0, 4.75f}};
     const int n = sizeof ring / sizeof ring[0];
     std::vector<Vertex> triangles;
     for (int i = 0; i < n; ++i) {
@@ -218,9 +218,9 @@ TEST_P(RasterRules, TextureCoordinatesArePerspectiveCorrect) {
     for (uint32_t i = 0; i < 16; ++i) texels[i] = 0xFF000000u | (i * 16);
     device->SetTexture(0, RenderTest::MakeTexture(*device, 16, 1, texels));
     // Left edge at depth 1, right edge at depth 3, filling the target.
-    std::vector<Vertex> quad = {At(-1, 1, 0xFFFFFFFF, 0, 0, 1), At(3, 3, 0xFFFFFFFF, 1, 0, 3),
+    std::vector<Vertex> quad = {At(-1, 1, 0xFFFFFFFF, 0, 0, 1),  At(3, 3, 0xFFFFFFFF, 1, 0, 3),
                                 At(-1, -1, 0xFFFFFFFF, 0, 1, 1), At(3, 3, 0xFFFFFFFF, 1, 0, 3),
-                                At(3, -3, 0xFFFFFFFF, 1, 1, 3), At(-1, -1, 0xFFFFFFFF, 0, 1, 1)};
+                                At(3, -3, 0xFFFFFFFF, 1, 1, 3),  At(-1, -1, 0xFFFFFFFF, 0, 1, 1)};
     ASSERT_EQ(DrawTriangles(*device, quad), RenderResult::Ok);
     // u = t / (3 - 2t) with t = x / 64: texel 2 at x = 20, texel 6 at x = 44 (affine would give 5 and 11).
     EXPECT_EQ(PixelAt(*device, 20, 4), 0xFF000020u);

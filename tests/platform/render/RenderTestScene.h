@@ -32,7 +32,7 @@ inline std::unique_ptr<Platform::RenderDevice> MakeDevice(uint32_t width, uint32
     parameters.backBufferHeight = height;
     std::unique_ptr<Platform::RenderDevice> device;
     EXPECT_EQ(Platform::RenderAdapter(options).CreateDevice(nullptr, Platform::VertexProcessing::Hardware, parameters,
-                                                             device),
+                                                            device),
               Platform::RenderResult::Ok);
     return device;
 }
@@ -46,7 +46,8 @@ inline Platform::Matrix4 PixelProjection(uint32_t width, uint32_t height) {
 // texture stage that modulates colour and alpha.
 inline void ApplyGameStates(Platform::RenderDevice& device) {
     using namespace Platform;
-    device.SetTransform(TransformKind::Projection, PixelProjection(device.BackBufferWidth(), device.BackBufferHeight()));
+    device.SetTransform(TransformKind::Projection,
+                        PixelProjection(device.BackBufferWidth(), device.BackBufferHeight()));
     device.SetRenderState(RenderState::Lighting, 0u);
     device.SetRenderState(RenderState::CullMode, CullMode::None);
     device.SetRenderState(RenderState::ZEnable, 0u);
@@ -74,10 +75,9 @@ inline Platform::Matrix4 TextureTransform(float su, float sv, float ou, float ov
 }
 
 // An A8R8G8B8 texture filled from `texels` (row 0 first).
-inline std::shared_ptr<Platform::DeviceTexture> MakeTexture(Platform::RenderDevice& device, uint32_t width,
-                                                            uint32_t height, const std::vector<uint32_t>& texels,
-                                                            Platform::TextureFormat format =
-                                                                Platform::TextureFormat::A8R8G8B8) {
+inline std::shared_ptr<Platform::DeviceTexture> MakeTexture(
+    Platform::RenderDevice& device, uint32_t width, uint32_t height, const std::vector<uint32_t>& texels,
+    Platform::TextureFormat format = Platform::TextureFormat::A8R8G8B8) {
     std::shared_ptr<Platform::DeviceTexture> texture;
     EXPECT_EQ(device.CreateTexture(width, height, 1, format, texture), Platform::RenderResult::Ok);
     Platform::LockedRect locked;

@@ -10,9 +10,7 @@ namespace {
 using namespace Platform;
 
 // What a 16-bit rounding high multiply gives.
-int32_t RoundingHighProduct(int32_t a, int32_t b) {
-    return (a * b + (1 << 14)) >> 15;
-}
+int32_t RoundingHighProduct(int32_t a, int32_t b) { return (a * b + (1 << 14)) >> 15; }
 
 // Every factor against every channel value: the spans rely on it for each constant colour.
 TEST(RoundingMultiplier, GivesMul8ForEveryFactorAndChannel) {

@@ -20,7 +20,8 @@ TEST(WindowPresent, PresentsToTheWindowAndSizesFromIt) {
         PresentParameters parameters;
         parameters.presentInterval = PresentInterval::Immediate;
         std::unique_ptr<RenderDevice> device;
-        ASSERT_EQ(RenderAdapter().CreateDevice(window, VertexProcessing::Hardware, parameters, device), RenderResult::Ok);
+        ASSERT_EQ(RenderAdapter().CreateDevice(window, VertexProcessing::Hardware, parameters, device),
+                  RenderResult::Ok);
         EXPECT_EQ(device->BackBufferWidth(), 40u);
         EXPECT_EQ(device->BackBufferHeight(), 30u);
         device->Clear(kClearTarget, 0xFF336699, 1.0f, 0);
@@ -36,7 +37,8 @@ TEST(WindowPresent, PresentsToTheWindowAndSizesFromIt) {
         device->SetRenderState(RenderState::CullMode, CullMode::None);
         device->SetRenderState(RenderState::ZEnable, 0u);
         device->SetVertexFormat(VertexFormat::PositionNormalColorTexture);
-        device->SetTransform(TransformKind::Projection, {2.0f / 40, 0, 0, 0, 0, -2.0f / 30, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1});
+        device->SetTransform(TransformKind::Projection,
+                             {2.0f / 40, 0, 0, 0, 0, -2.0f / 30, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1});
         struct Vertex {
             float x, y, z, nx, ny, nz;
             uint32_t color;
@@ -53,10 +55,12 @@ TEST(WindowPresent, PresentsToTheWindowAndSizesFromIt) {
         device->EndScene();
         ASSERT_EQ(device->Present(), RenderResult::Ok);
         std::vector<uint32_t> shown(40 * 30);
-        ASSERT_EQ(SDL_RenderReadPixels(SDL_GetRenderer(window), nullptr, SDL_PIXELFORMAT_ARGB8888, shown.data(), 40 * 4), 0)
+        ASSERT_EQ(
+            SDL_RenderReadPixels(SDL_GetRenderer(window), nullptr, SDL_PIXELFORMAT_ARGB8888, shown.data(), 40 * 4), 0)
             << SDL_GetError();
         const uint32_t* frame = device->BackBufferPixels();
-        for (size_t i = 0; i < shown.size(); ++i) ASSERT_EQ(shown[i] | 0xFF000000u, frame[i]) << "at " << i % 40 << "," << i / 40;
+        for (size_t i = 0; i < shown.size(); ++i)
+            ASSERT_EQ(shown[i] | 0xFF000000u, frame[i]) << "at " << i % 40 << "," << i / 40;
         EXPECT_EQ(frame[5], 0xFFC04020u);
         EXPECT_EQ(frame[35], 0xFF336699u);
     }

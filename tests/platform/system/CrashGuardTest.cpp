@@ -9,12 +9,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <csignal>
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -135,7 +135,7 @@ TEST(CrashGuard, AReportNameTakenByAPipeIsSkippedWithoutHolding) {
     });
     const TestSupport::ChildEnd end = TestSupport::WaitForChild(child);
     EXPECT_TRUE(end.exited && end.code == Platform::kCrashExitCode) << end.Describe();
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
@@ -147,7 +147,7 @@ TEST(CrashGuard, ASignalSentByAProcessShowsNoFaultAddress) {
 }
 
 TEST(CrashGuard, ReturnsAfterANormalRunAndPutsBackTheSignalHandling) {
-    struct sigaction before{};
+    struct sigaction before {};
     sigaction(SIGSEGV, nullptr, &before);
     stack_t stackBefore{};
     sigaltstack(nullptr, &stackBefore);
@@ -158,7 +158,7 @@ TEST(CrashGuard, ReturnsAfterANormalRunAndPutsBackTheSignalHandling) {
     EXPECT_TRUE(ran);
     EXPECT_THROW(guard.Run([] { throw std::runtime_error("passes through"); }), std::runtime_error);
 
-    struct sigaction after{};
+    struct sigaction after {};
     sigaction(SIGSEGV, nullptr, &after);
     EXPECT_EQ(after.sa_sigaction, before.sa_sigaction);
     stack_t stackAfter{};

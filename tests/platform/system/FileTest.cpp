@@ -92,11 +92,8 @@ TEST(File, PipesDevicesAndSocketsAreRefusedWithoutWaiting) {
         File::Access access;
     };
     const Case cases[] = {
-        {pipe, File::Access::Read},
-        {pipe, File::Access::Write},
-        {"/dev/null", File::Access::Read},
-        {"/dev/zero", File::Access::Read},
-        {socketPath, File::Access::Read},
+        {pipe, File::Access::Read},        {pipe, File::Access::Write},      {"/dev/null", File::Access::Read},
+        {"/dev/zero", File::Access::Read}, {socketPath, File::Access::Read},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

@@ -1,5 +1,5 @@
-#include "platform/system/Folders.h"
 #include "platform/system/FolderNameCache.h"
+#include "platform/system/Folders.h"
 
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
@@ -64,7 +64,9 @@ TEST(Folders, CaseInsensitiveLookupFindsLooseFiles) {
     dir.Write("Data/Fonts/file", "lower");
     dir.Write("Data/\xC3\x89t\xC3\xA9.txt", "accents");  // "Été.txt"
 
-    struct Case { std::string asked, found; };
+    struct Case {
+        std::string asked, found;
+    };
     const Case cases[] = {
         {root + "/data/scenes/room.xml", root + "/Data/Scenes/Room.XML"},
         {root + "/DATA//SCENES/Room.xml", root + "/Data/Scenes/Room.XML"},
@@ -90,17 +92,23 @@ TEST(Folders, CaseInsensitiveLookupSeesChangesMadeRightAfterIt) {
     dir.Write("Data/other.txt", "x");
     EXPECT_EQ(Platform::MatchCaseInsensitive(asked), "");
 
-    struct Step { const char* what; std::function<void()> change; std::string found; };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::string found;
+    };
     const Step steps[] = {
         {"added", [&] { dir.Write("Data/NOTES.TXT", "x"); }, root + "/Data/NOTES.TXT"},
         {"renamed", [&] { fs::rename(dir.Path() / "Data" / "NOTES.TXT", dir.Path() / "Data" / "Notes.txt"); },
          root + "/Data/Notes.txt"},
         {"folder renamed", [&] { fs::rename(dir.Path() / "Data", dir.Path() / "DATA"); }, root + "/DATA/Notes.txt"},
         {"removed", [&] { fs::remove(dir.Path() / "DATA" / "Notes.txt"); }, ""},
-        {"folder replaced", [&] {
+        {"folder replaced",
+         [&] {
              fs::remove_all(dir.Path() / "DATA");
              dir.Write("dAtA/notes.TXT", "x");
-         }, root + "/dAtA/notes.TXT"},
+         },
+         root + "/dAtA/notes.TXT"},
     };
     for (const Step& step : steps) {
         step.change();
@@ -130,7 +138,9 @@ TEST(Folders, CaseInsensitiveLookupBelowAKeptFolder) {
     dir.Write("user/present/file.txt", "x");
     ASSERT_TRUE(WaitUntilNamesAreKept(user, user + "/data/x"));
 
-    struct Case { std::string asked, found; };
+    struct Case {
+        std::string asked, found;
+    };
     const Case before[] = {
         {user + "/data/scenes/common/leaves.srf", ""},
         {user + "/DATA", ""},
@@ -157,11 +167,14 @@ TEST(Folders, PathKindFollowsLinksAndTellsPipesApart) {
     fs::create_symlink(dir.Path() / "gone", dir.Path() / "dangling");
     ASSERT_EQ(::mkfifo((root + "/pipe").c_str(), 0600), 0);
 
-    struct Case { std::string path; Platform::PathKind kind; };
+    struct Case {
+        std::string path;
+        Platform::PathKind kind;
+    };
     const Case cases[] = {
-        {root + "/sub/file.txt", Platform::PathKind::File},   {root + "/to_file", Platform::PathKind::File},
-        {root + "/sub", Platform::PathKind::Folder},          {root + "/to_sub", Platform::PathKind::Folder},
-        {root + "/pipe", Platform::PathKind::Other},          {root + "/dangling", Platform::PathKind::Missing},
+        {root + "/sub/file.txt", Platform::PathKind::File},    {root + "/to_file", Platform::PathKind::File},
+        {root + "/sub", Platform::PathKind::Folder},           {root + "/to_sub", Platform::PathKind::Folder},
+        {root + "/pipe", Platform::PathKind::Other},           {root + "/dangling", Platform::PathKind::Missing},
         {root + "/SUB/file.txt", Platform::PathKind::Missing}, {"", Platform::PathKind::Missing},
     };
     for (const Case& c : cases) EXPECT_EQ(Platform::GetPathKind(c.path), c.kind) << c.path;
@@ -182,7 +195,8 @@ TEST(Folders, ListingIsSortedFilteredAndKeepsHiddenNames) {
                                                root + "/sub/c.pak", root + "/x.pak.bak"};
     EXPECT_EQ(Platform::ListFiles(root, ".PAK", true), expected);
     EXPECT_EQ(Platform::ListFiles(root, "", false).size(), 5u);
-    EXPECT_EQ(Platform::ListFiles(root + "/sub", "*.*", false), std::vector<std::string>({root + "/sub/c.pak", root + "/sub/d.txt"}));
+    EXPECT_EQ(Platform::ListFiles(root + "/sub", "*.*", false),
+              std::vector<std::string>({root + "/sub/c.pak", root + "/sub/d.txt"}));
     EXPECT_EQ(Platform::ListSubfolders(root), std::vector<std::string>({root + "/empty", root + "/sub"}));
     EXPECT_TRUE(Platform::ListFiles(root + "/missing", "", true).empty());
 }
@@ -194,7 +208,8 @@ TEST(Folders, ListingAFolderTooBigForOneReading) {
     const std::string root = dir.Native();
     std::vector<std::string> expected;
     for (int i = 0; i < 700; ++i) {
-        const std::string name = "entry_with_a_rather_long_name_to_fill_the_buffer_" + std::to_string(1000 + i) + ".txt";
+        const std::string name =
+            "entry_with_a_rather_long_name_to_fill_the_buffer_" + std::to_string(1000 + i) + ".txt";
         dir.Write(name, "x");
         expected.push_back(root + "/" + name);
     }
@@ -231,7 +246,8 @@ struct TreeWithLinks {
         fs::create_symlink(outside / "keep.txt", source / "linked-file");
     }
     void ExpectOutsideUntouched() const {
-        EXPECT_EQ(Platform::ListFiles(outside.string(), "", true), std::vector<std::string>{(outside / "keep.txt").string()});
+        EXPECT_EQ(Platform::ListFiles(outside.string(), "", true),
+                  std::vector<std::string>{(outside / "keep.txt").string()});
         EXPECT_EQ(ReadFileBytes(outside / "keep.txt"), "keep");
     }
 };
@@ -271,8 +287,8 @@ TEST(Folders, DeleteRemovesLinksButNeverWhatTheyPointAt) {
 
     EXPECT_TRUE(Platform::DeleteFileOrFolder((tree.outside / "keep.txt").string()));
     EXPECT_FALSE(Platform::DeleteFileOrFolder((tree.outside / "keep.txt").string()));  // already gone
-    for (const std::string& refused : {std::string(), std::string("/"), tree.outside.string() + "/.",
-                                      tree.outside.string() + "/.."}) {
+    for (const std::string& refused :
+         {std::string(), std::string("/"), tree.outside.string() + "/.", tree.outside.string() + "/.."}) {
         EXPECT_FALSE(Platform::DeleteFileOrFolder(refused)) << refused;
     }
     EXPECT_TRUE(fs::exists(tree.outside));

@@ -24,7 +24,9 @@ TEST(MappedView, ViewsAtUnalignedOffsetsReadTheRightBytes) {
     File host;
     ASSERT_TRUE(host.Open(path.string(), File::Access::Read));
 
-    struct Case { uint64_t offset, length; };
+    struct Case {
+        uint64_t offset, length;
+    };
     const Case cases[] = {
         {0, bytes.size()},           // the whole file
         {1, 10},                     // just after a page start

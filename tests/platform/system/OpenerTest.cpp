@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <sys/stat.h>
+#include <filesystem>
 
 namespace {
 
@@ -82,7 +82,10 @@ TEST(Opener, AMissingOpenerIsReportedAsNotStarted) {
 }
 
 TEST(Opener, WebShortcutsGiveTheirAddress) {
-    struct Case { const char* text; const char* address; };
+    struct Case {
+        const char* text;
+        const char* address;
+    };
     const Case cases[] = {
         {"[InternetShortcut]\r\nURL=http://www.example.com/games\r\n", "http://www.example.com/games"},
         {"\xEF\xBB\xBF[DEFAULT]\nBASEURL=http://other/\n[internetshortcut]\nIDList=\n  url = x\nUrl=https://a/b=c \n",

@@ -52,7 +52,7 @@ TEST(Registry, StringValuesAndDefaults) {
         std::string text;
     };
     const Case cases[] = {
-        {RegistryHive::Machine, "Version", true, "205"},  // names match without regard to case
+        {RegistryHive::Machine, "Version", true, "205"},           // names match without regard to case
         {RegistryHive::Machine, "InstallPath", false, "default"},  // another key's value
         {RegistryHive::User, "InstallPath", true, "/home/u/games/q=5"},
         {RegistryHive::User, "Empty", true, ""},

@@ -171,7 +171,7 @@ TEST(SingleInstance, WithoutARuntimeFolderTheLockLiesInAPrivateFolderUnderTmp) {
     EXPECT_TRUE(first.Acquire());
     EXPECT_EQ(first.Problem(), "");
     const std::string folder = "/tmp/corvane-" + uid;
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(lstat(folder.c_str(), &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
     EXPECT_EQ(info.st_uid, getuid());
@@ -181,8 +181,8 @@ TEST(SingleInstance, WithoutARuntimeFolderTheLockLiesInAPrivateFolderUnderTmp) {
 
     SingleInstance second(title + "Mutex", title + "Restore");
     EXPECT_FALSE(second.Acquire());
-    EXPECT_EQ(second.Problem(), "another copy is running: it holds the lock file '" + lockPath +
-                                    "'; it was asked to restore its window");
+    EXPECT_EQ(second.Problem(),
+              "another copy is running: it holds the lock file '" + lockPath + "'; it was asked to restore its window");
     EXPECT_EQ(first.TakeRestoreRequests(), 1);
 
     first.Release();

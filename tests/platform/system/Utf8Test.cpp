@@ -11,11 +11,16 @@ TEST(Utf8, RoundTripsEveryPlane) {
 }
 
 TEST(Utf8, MalformedInputBecomesReplacementCharacters) {
-    struct Case { std::string bytes; std::u16string expected; };
+    struct Case {
+        std::string bytes;
+        std::u16string expected;
+    };
     const Case cases[] = {
-        {"\xC3", u"\uFFFD"},                 // truncated sequence at the end
-        {"\xC3" "a", u"\uFFFDa"},            // continuation byte missing
-        {"\xC0\xAF", u"\uFFFD\uFFFD"},       // overlong form
+        {"\xC3", u"\uFFFD"},  // truncated sequence at the end
+        {"\xC3"
+         "a",
+         u"\uFFFDa"},                             // continuation byte missing
+        {"\xC0\xAF", u"\uFFFD\uFFFD"},            // overlong form
         {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // encoded surrogate
         {"\xFF", u"\uFFFD"},
     };

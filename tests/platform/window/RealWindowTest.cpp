@@ -25,13 +25,9 @@ extern char** environ;
 
 // The X11 video driver opens a D-Bus connection whose memory libdbus keeps until exit.
 // The library stays loaded so that the leak checker can tell its blocks by their module.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\n";
-}
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 
-void KeepDbusLoaded() {
-    dlopen("libdbus-1.so.3", RTLD_NOW | RTLD_NODELETE);
-}
+void KeepDbusLoaded() { dlopen("libdbus-1.so.3", RTLD_NOW | RTLD_NODELETE); }
 
 namespace {
 
@@ -119,9 +115,8 @@ Screenshot Photograph(const std::string& title) {
         return {};
     }
     std::size_t pixels = static_cast<std::size_t>(header.tellg()) + 1;
-    shot.allBlack = pixels < ppm.size() &&
-                    std::all_of(ppm.begin() + static_cast<std::ptrdiff_t>(pixels), ppm.end(),
-                                [](char byte) { return byte == 0; });
+    shot.allBlack = pixels < ppm.size() && std::all_of(ppm.begin() + static_cast<std::ptrdiff_t>(pixels), ppm.end(),
+                                                       [](char byte) { return byte == 0; });
     return shot;
 }
 

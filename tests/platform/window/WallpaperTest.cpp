@@ -13,7 +13,7 @@ class RecordingTool {
 public:
     RecordingTool() {
         script_ = folder_.Write("tool.sh", "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\" >> \"" + Log() +
-                                              "\"; done\necho --- >> \"" + Log() + "\"\n");
+                                               "\"; done\necho --- >> \"" + Log() + "\"\n");
         chmod(script_.c_str(), 0755);
         Platform::SetWallpaperTool(script_.string());
     }

@@ -159,9 +159,19 @@ TEST_F(HeadlessWindow, ACloseRequestIsSeenWithoutTakingItFromTheQueue) {
     };
     const Case cases[] = {
         {"none", [](Platform::EventInjector& in) { in.Focus(false); }, {Kind::Deactivated}, false},
-        {"window close", [](Platform::EventInjector& in) { in.Minimise(); in.Close(); }, {Kind::Minimised, Kind::Close},
+        {"window close",
+         [](Platform::EventInjector& in) {
+             in.Minimise();
+             in.Close();
+         },
+         {Kind::Minimised, Kind::Close},
          true},
-        {"system quit", [](Platform::EventInjector& in) { in.Focus(true); in.Quit(); }, {Kind::Activated, Kind::Close},
+        {"system quit",
+         [](Platform::EventInjector& in) {
+             in.Focus(true);
+             in.Quit();
+         },
+         {Kind::Activated, Kind::Close},
          true},
     };
     for (const Case& c : cases) {
@@ -282,8 +292,8 @@ TEST_F(HeadlessWindow, AMalformedHeadlessDesktopSettingLeavesTheDisplaysSize) {
         TestSupport::ScopedEnv none(Platform::Window::kHeadlessDesktopVariable, std::nullopt);
         display = window.DesktopSize();
     }
-    for (const char* setting : {"", "1920", "1920x", "x1080", "1920x1080x", "0x768", "1366x0", "-5x768",
-                                "99999999999x768", "1366 768"}) {
+    for (const char* setting :
+         {"", "1920", "1920x", "x1080", "1920x1080x", "0x768", "1366x0", "-5x768", "99999999999x768", "1366 768"}) {
         TestSupport::ScopedEnv malformed(Platform::Window::kHeadlessDesktopVariable, std::string(setting));
         EXPECT_EQ(window.DesktopSize(), display) << '"' << setting << '"';
     }

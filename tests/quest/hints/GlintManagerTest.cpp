@@ -11,12 +11,12 @@
 
 #include "engine/gui/GUITextLabel.h"
 #include "engine/gui/GUIWindow.h"
-#include "quest/hints/Glint.h"
-#include "quest/hints/GlintSequence.h"
-#include "quest/hints/HintSystem.h"
 #include "quest/QuestGraph.h"
 #include "quest/QuestItem.h"
 #include "quest/SubscreenManager.h"
+#include "quest/hints/Glint.h"
+#include "quest/hints/GlintSequence.h"
+#include "quest/hints/HintSystem.h"
 #include "scene/SceneLayer.h"
 #include "scene/SceneLayerContainer.h"
 #include "tests/quest/PlaceScenesWorld.h"
@@ -57,7 +57,8 @@ protected:
           </gameplay></resources>)");
         world_.players.world.Resources().LoadFromFile("data\\gameplay\\resources.xml", true);
         world_.Write("data\\hint_system\\quest_se.xml", kQuests);
-        world_.Write("data\\hint_system\\navigation_se.xml", R"(<navigation start_location="ferry"><ferry/></navigation>)");
+        world_.Write("data\\hint_system\\navigation_se.xml",
+                     R"(<navigation start_location="ferry"><ferry/></navigation>)");
         hints_ = std::make_unique<Ostrel::HintSystem>(Ostrel::HintSystemSettings{
             &world_.variables, "data\\hint_system\\navigation_se.xml", "data\\hint_system\\quest_se.xml", ""});
         world_.AddScene("ferry", kFerryLayers);
@@ -101,7 +102,8 @@ protected:
                 manager_->Update();
                 for (size_t i = 0; i < playing.size(); ++i) {
                     const Ostrel::Glint& glint = *manager_->GetGlints()[i];
-                    if (glint.IsPlaying() && !playing[i]) starts.emplace_back(glint.GetName(), elapsed_ + frame * 0.125f);
+                    if (glint.IsPlaying() && !playing[i])
+                        starts.emplace_back(glint.GetName(), elapsed_ + frame * 0.125f);
                     if (glint.IsPlaying() && glint.IsEnabled() && glint.GetSequence().IsActive()) {
                         EXPECT_TRUE(glint.IsVisible()) << glint.GetName();
                     }
@@ -125,8 +127,11 @@ protected:
 
 TEST_F(GlintManagerTest, ThreeGlintsPlayTheSecondAtFiveSecondsThenEverySixAndPauseNineAfterTheFirst) {
     Load();
-    EXPECT_EQ(Run(35.0f), (Starts{{"boat_glint", 5.0f}, {"man_glint", 11.0f}, {"chest_glint", 17.0f},
-                                  {"boat_glint", 26.0f}, {"man_glint", 32.0f}}));
+    EXPECT_EQ(Run(35.0f), (Starts{{"boat_glint", 5.0f},
+                                  {"man_glint", 11.0f},
+                                  {"chest_glint", 17.0f},
+                                  {"boat_glint", 26.0f},
+                                  {"man_glint", 32.0f}}));
     // A start plays the material's four frames at ten a second, then the glint is hidden.
     EXPECT_FALSE(manager_->FindGlint("man_glint")->IsVisible());
 }
@@ -141,8 +146,8 @@ TEST_F(GlintManagerTest, GlintsWhoseQuestsAreAllDoneOrWhoseLayersCannotBeClicked
     Load();
     Quest("open_chest").SetDone(true);
     // Passing over the chest at the wrap still makes the next glint wait the interval.
-    EXPECT_EQ(Run(24.0f), (Starts{{"boat_glint", 5.0f}, {"man_glint", 11.0f}, {"boat_glint", 17.0f},
-                                  {"man_glint", 23.0f}}));
+    EXPECT_EQ(Run(24.0f),
+              (Starts{{"boat_glint", 5.0f}, {"man_glint", 11.0f}, {"boat_glint", 17.0f}, {"man_glint", 23.0f}}));
 
     Quest("greet").SetDone(true);
     world_.group.GetPlayers().front()->GetLayer("boat")->SetEnabled(false);
@@ -237,7 +242,8 @@ TEST_F(GlintManagerTest, BrokenGlintDataEndsTheGameWithATextNamingIt) {
     const std::pair<const char*, std::string> cases[] = {
         {R"(<level place="ferry" scene_folder="ferry" glints_file="mast.xml"/>)",
          "Glints of scene 'ferry': Cannot find parent layer 'mast'"},
-        {R"(<level place="harbour" scene_folder="ferry" glints_file="glints.xml"/>)", "Glints: Cannot find scene 'harbour'!"},
+        {R"(<level place="harbour" scene_folder="ferry" glints_file="glints.xml"/>)",
+         "Glints: Cannot find scene 'harbour'!"},
         {R"(<level place="ferry"><subscreens><attic glints_file="mast.xml"/></subscreens></level>)",
          "Glints: Cannot find subscreen scene 'attic'!"},
         {R"(<level place="ferry"><subscreens><shelf><attic/></shelf></subscreens></level>)",

@@ -177,8 +177,10 @@ TEST_F(HiddenObjectsHintManagerTest, BrokenDataEndsTheGameWithATextNamingIt) {
     const std::string file = "Error in hints.xml file 'data\\scenes\\moor\\hints.xml': ";
     const std::pair<const char*, std::string> cases[] = {
         {R"(<h><a><point position="1 1"/></a></h>)", file + "Cannot find condition attribute!"},
-        {R"(<h><a condition="x=''"><layer/></a></h>)", file + "layer node does not contain attribute with name of layer!"},
-        {R"(<h><a condition="x=''"><layer name="shelf/lantern"/></a></h>)", file + "Cannot find layer 'shelf/lantern'!"},
+        {R"(<h><a condition="x=''"><layer/></a></h>)",
+         file + "layer node does not contain attribute with name of layer!"},
+        {R"(<h><a condition="x=''"><layer name="shelf/lantern"/></a></h>)",
+         file + "Cannot find layer 'shelf/lantern'!"},
         {R"(<h><a condition="x=''"></h>)", "<file error>"},
     };
     for (const auto& [hints, expected] : cases) {

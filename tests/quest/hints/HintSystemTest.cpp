@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "quest/hints/HintResult.h"
 #include "quest/NavigationGraph.h"
 #include "quest/QuestGraph.h"
 #include "quest/QuestItem.h"
+#include "quest/hints/HintResult.h"
 #include "tests/quest/QuestTestSupport.h"
 
 namespace {
@@ -22,7 +22,8 @@ class HintSystemTest : public QuestTest::QuestFixture {
 protected:
     HintSystem& Load() {
         hints_.reset();
-        hints_ = std::make_unique<HintSystem>(Ostrel::HintSystemSettings{&variables_, kNavigationPath, kQuestPath, kSpecialtyPath});
+        hints_ = std::make_unique<HintSystem>(
+            Ostrel::HintSystemSettings{&variables_, kNavigationPath, kQuestPath, kSpecialtyPath});
         TakeLog();
         return *hints_;
     }
@@ -66,7 +67,10 @@ TEST_F(HintSystemTest, HintsAcrossTheFixtureGameplay) {
         // A higher priority wins wherever it stands.
         {{"take_candle"}, "hall", "clock", 1, ""},
         {{"read_note", "take_candle", "wind_clock", "get_key", "pull_lever", "solve_maze", "light_lamp"},
-         "hall", "to_library", 0, ""},
+         "hall",
+         "to_library",
+         0,
+         ""},
         {{"read_note", "take_candle", "wind_clock", "pull_lever"}, "library", "desk", 1, "lever"},
         // The final quest done: no hint anywhere.
         {{"open_sarcophagus"}, "hall", "", 1, "old"},
@@ -90,19 +94,20 @@ TEST_F(HintSystemTest, SceneSearchLogsEveryCandidateWithItsPriority) {
 }
 
 TEST_F(HintSystemTest, NearestSceneGoesByRecordedDistanceThenBreadthFirstOrder) {
-    const std::string quests = "<q final_quest=\"qa\"><a><qa type=\"click\" click_layer=\"la\"/></a>"
-                               "<b><qb type=\"click\" click_layer=\"lb\"/></b>"
-                               "<x><qx type=\"click\" click_layer=\"lx\"/></x><z><qz type=\"click\" click_layer=\"lz\"/></z></q>";
+    const std::string quests =
+        "<q final_quest=\"qa\"><a><qa type=\"click\" click_layer=\"la\"/></a>"
+        "<b><qb type=\"click\" click_layer=\"lb\"/></b>"
+        "<x><qx type=\"click\" click_layer=\"lx\"/></x><z><qz type=\"click\" click_layer=\"lz\"/></z></q>";
     struct Case {
         const char* what;
         std::string navigation;
         const char* layers;
     };
     const Case cases[] = {
-        {"equal distances: dequeued first", "<n><s><a layer=\"s_a\" weight=\"1\"/><b layer=\"s_b\" weight=\"1\"/></s><a/><b/></n>",
-         "s_a"},
-        {"equal distances, other order", "<n><s><b layer=\"s_b\" weight=\"1\"/><a layer=\"s_a\" weight=\"1\"/></s><a/><b/></n>",
-         "s_b"},
+        {"equal distances: dequeued first",
+         "<n><s><a layer=\"s_a\" weight=\"1\"/><b layer=\"s_b\" weight=\"1\"/></s><a/><b/></n>", "s_a"},
+        {"equal distances, other order",
+         "<n><s><b layer=\"s_b\" weight=\"1\"/><a layer=\"s_a\" weight=\"1\"/></s><a/><b/></n>", "s_b"},
         // x keeps the distance 3 of its first enqueueing though s, m, x weighs 0.6; z at 2 wins.
         {"distance fixed when enqueued",
          "<n><s><x layer=\"s_x\" weight=\"3\"/><m layer=\"s_m\"/></s>"
@@ -145,24 +150,57 @@ TEST_F(HintSystemTest, ExplanationsFollowLocksToWhatOpensThem) {
         Strings log;
     };
     const Case cases[] = {
-        {"a free path carries its waste-hint flag", inactiveFirst,
-         "<n><s><a layer=\"s_a\" waste_hint=\"1\"/></s><a><t layer=\"a_t\"/></a><t/></n>", "s", {}, "s_a", 1,
+        {"a free path carries its waste-hint flag",
+         inactiveFirst,
+         "<n><s><a layer=\"s_a\" waste_hint=\"1\"/></s><a><t layer=\"a_t\"/></a><t/></n>",
+         "s",
+         {},
+         "s_a",
+         1,
          {"In order to solve 'f' required 'p' at 'a'. Path: s -> a"}},
-        {"a free path without the flag", inactiveFirst, "<n><s><a layer=\"s_a\"/></s><a><t layer=\"a_t\"/></a><t/></n>",
-         "s", {}, "s_a", 0, {"In order to solve 'f' required 'p' at 'a'. Path: s -> a"}},
-        {"the required quest lies here", inactiveFirst, "<n><s><a layer=\"s_a\"/></s><a><t layer=\"a_t\"/></a><t/></n>",
-         "a", {}, "lp", 1, {"In order to solve 'f' required 'p' at 'a'. Path: a"}},
-        {"a lock explained by its condition quest", lockedByCondition,
-         "<n><s><t layer=\"s_t\" condition=\"key_found\"/><v layer=\"s_v\"/></s><t/><v/></n>", "s", {}, "s_v", 0,
-         {"In order to solve 'f' required 'f' at 't'. Path: s -> t", "... but transition to 't' is locked by 'key_found'",
+        {"a free path without the flag",
+         inactiveFirst,
+         "<n><s><a layer=\"s_a\"/></s><a><t layer=\"a_t\"/></a><t/></n>",
+         "s",
+         {},
+         "s_a",
+         0,
+         {"In order to solve 'f' required 'p' at 'a'. Path: s -> a"}},
+        {"the required quest lies here",
+         inactiveFirst,
+         "<n><s><a layer=\"s_a\"/></s><a><t layer=\"a_t\"/></a><t/></n>",
+         "a",
+         {},
+         "lp",
+         1,
+         {"In order to solve 'f' required 'p' at 'a'. Path: a"}},
+        {"a lock explained by its condition quest",
+         lockedByCondition,
+         "<n><s><t layer=\"s_t\" condition=\"key_found\"/><v layer=\"s_v\"/></s><t/><v/></n>",
+         "s",
+         {},
+         "s_v",
+         0,
+         {"In order to solve 'f' required 'f' at 't'. Path: s -> t",
+          "... but transition to 't' is locked by 'key_found'",
           "In order to solve 'key_found' required 'key_found' at 'v'. Path: s -> v"}},
-        {"a lock that cannot be explained", lockedByCondition,
-         "<n><s><t layer=\"s_t\" condition=\"key_found\"/></s><t/><v/></n>", "s", {}, "", 1,
-         {"In order to solve 'f' required 'f' at 't'. Path: s -> t", "... but transition to 't' is locked by 'key_found'",
-          "Can't find path to 'v' from 's'", "\nHint system: Quest 'f' is unreachable from current location!!"}},
-        {"a lock by a done quest's negation has no blocker: the next path", negated,
-         "<n><s><t layer=\"s_t\" condition=\" ! opened\"/><u layer=\"s_u\"/></s><u><t layer=\"u_t\"/></u><t/></n>", "s",
-         {"opened"}, "s_u", 0,
+        {"a lock that cannot be explained",
+         lockedByCondition,
+         "<n><s><t layer=\"s_t\" condition=\"key_found\"/></s><t/><v/></n>",
+         "s",
+         {},
+         "",
+         1,
+         {"In order to solve 'f' required 'f' at 't'. Path: s -> t",
+          "... but transition to 't' is locked by 'key_found'", "Can't find path to 'v' from 's'",
+          "\nHint system: Quest 'f' is unreachable from current location!!"}},
+        {"a lock by a done quest's negation has no blocker: the next path",
+         negated,
+         "<n><s><t layer=\"s_t\" condition=\" ! opened\"/><u layer=\"s_u\"/></s><u><t layer=\"u_t\"/></u><t/></n>",
+         "s",
+         {"opened"},
+         "s_u",
+         0,
          {"In order to solve 'f' required 'p' at 't'. Path: s -> t",
           "In order to solve 'f' required 'p' at 't'. Path: s -> u -> t"}},
     };
@@ -184,9 +222,11 @@ TEST_F(HintSystemTest, DataThatTheSearchCannotFollowIsFatal) {
         const char* message;
     };
     const Case cases[] = {
-        {"a final quest that names no quest", "<q final_quest=\"ghost\"><t><f type=\"click\" click_layer=\"lf\"/></t></q>",
+        {"a final quest that names no quest",
+         "<q final_quest=\"ghost\"><t><f type=\"click\" click_layer=\"lf\"/></t></q>",
          "Hint system: Cannot find last required quest for target 'ghost'!"},
-        {"a required quest in a scene without location", "<q final_quest=\"f\"><attic><f type=\"click\" click_layer=\"lf\"/></attic></q>",
+        {"a required quest in a scene without location",
+         "<q final_quest=\"f\"><attic><f type=\"click\" click_layer=\"lf\"/></attic></q>",
          "Hints: Cannot find dst location ' attic' in navigation.xml"},
     };
     for (const Case& c : cases) {
@@ -221,13 +261,20 @@ TEST_F(HintSystemTest, CompletionEventsMarkQuestsInBothGraphs) {
         {"apply", [&] { hints.OnItemApplied("lever", "desk"); }, "get_key", {}},
         {"click", [&] { hints.OnLayerClicked("clock", "hall"); }, "wind_clock", {}},
         {"mini-game", [&] { hints.OnMiniGameCompleted("maze"); }, "solve_maze", {}},
-        {"unknown item", [&] { hints.OnItemCollected("feather"); }, nullptr,
-         {"\nVadara: Can't find quest for collect item 'feather'!!", "\nVadara: Can't find quest for collect item 'feather'!!"}},
-        {"unknown drop zone", [&] { hints.OnItemApplied("lever", "hall"); }, nullptr,
+        {"unknown item",
+         [&] { hints.OnItemCollected("feather"); },
+         nullptr,
+         {"\nVadara: Can't find quest for collect item 'feather'!!",
+          "\nVadara: Can't find quest for collect item 'feather'!!"}},
+        {"unknown drop zone",
+         [&] { hints.OnItemApplied("lever", "hall"); },
+         nullptr,
          {"\nVadara: Cant find quest for applying item 'lever' on drop_zone 'hall'!!",
           "\nVadara: Cant find quest for applying item 'lever' on drop_zone 'hall'!!"}},
         {"click elsewhere", [&] { hints.OnLayerClicked("clock", "garden"); }, nullptr, {}},
-        {"unknown mini-game", [&] { hints.OnMiniGameCompleted("chess"); }, nullptr,
+        {"unknown mini-game",
+         [&] { hints.OnMiniGameCompleted("chess"); },
+         nullptr,
          {"\nVadara: Cant find quest for complete mini game with name 'chess'!!",
           "\nVadara: Cant find quest for complete mini game with name 'chess'!!"}},
     };

@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "quest/hints/HintResult.h"
-#include "quest/hints/HintSystem.h"
 #include "quest/QuestGraph.h"
 #include "quest/QuestItem.h"
+#include "quest/hints/HintResult.h"
+#include "quest/hints/HintSystem.h"
 #include "tests/quest/QuestTestSupport.h"
 
 namespace {
@@ -25,9 +25,9 @@ protected:
 
     std::unique_ptr<HintSystem> Load(const std::string& part) {
         const std::string folder = "data\\hint_system\\";
-        return std::make_unique<HintSystem>(Ostrel::HintSystemSettings{
-            &variables_, folder + "navigation_" + part + ".xml", folder + "quest_" + part + ".xml",
-            folder + "quest_specialty_" + part + ".xml"});
+        return std::make_unique<HintSystem>(
+            Ostrel::HintSystemSettings{&variables_, folder + "navigation_" + part + ".xml",
+                                       folder + "quest_" + part + ".xml", folder + "quest_specialty_" + part + ".xml"});
     }
 };
 

@@ -122,7 +122,8 @@ TEST_F(InventoryItemInfoTest, BrokenElementsEndTheGame) {
                       <icon_by_condition><x condition="a='1'" shader="j"/></icon_by_condition></lamp>)");
               }),
               "Item 'lamp' in inventory.xml contains both 'icon' and 'icon_by_condition' nodes!");
-    EXPECT_EQ(FatalText([&] { Read(R"(<lamp model="m"/>)"); }), "Item 'lamp' in inventory.xml has no 'shader' attribute!");
+    EXPECT_EQ(FatalText([&] { Read(R"(<lamp model="m"/>)"); }),
+              "Item 'lamp' in inventory.xml has no 'shader' attribute!");
 }
 
 TEST_F(InventoryItemInfoTest, DropZonesKeepTheirUseStateAndAnOptionalZoneDoesNotHoldTheAllUsedFlagClear) {

@@ -8,9 +8,9 @@
 
 #include "engine/graphics/ParticleSystemManager.h"
 #include "engine/gui/GUIManager.h"
+#include "platform/system/Utf8.h"
 #include "quest/inventory/GiveItemPopUpWindowBase.h"
 #include "tests/quest/inventory/InventoryTestWorld.h"
-#include "platform/system/Utf8.h"
 #include "tools/Sprite2D.h"
 
 namespace {
@@ -53,7 +53,8 @@ TEST_F(InventoryModelTest, ItemsWalkThroughTheirStates) {
         Action action;
         std::vector<uint32_t> states;
     } walks[] = {
-        {"a fly-in lands", false,
+        {"a fly-in lands",
+         false,
          [&](InventoryItemRecord& r) {
              inventory.IncrementItemCount(r);
              inventory.FlyItemToSlot(r, "", InventoryWorld::kScenePoint, world_.SlotPoint(r), hand);
@@ -61,25 +62,34 @@ TEST_F(InventoryModelTest, ItemsWalkThroughTheirStates) {
          {0, 1}},
         {"picked", false, [&](InventoryItemRecord& r) { inventory.PickItemFromSlot(inventory.SlotOf(r)); }, {2}},
         {"put back at once", true, [&](InventoryItemRecord& r) { inventory.PutItemBack(inventory.SlotOf(r)); }, {1}},
-        {"applied, kept in the hand", true,
-         [&](InventoryItemRecord& r) { inventory.ApplyItemInHand(hand, &inventory.GetApplicationComplete(), r, false); },
+        {"applied, kept in the hand",
+         true,
+         [&](InventoryItemRecord& r) {
+             inventory.ApplyItemInHand(hand, &inventory.GetApplicationComplete(), r, false);
+         },
          {3, 2}},
-        {"applied, then back to the slot", true,
+        {"applied, then back to the slot",
+         true,
          [&](InventoryItemRecord& r) {
              inventory.ApplyItemAndReturn(false, &inventory.GetApplicationComplete(), r, world_.SlotPoint(r), hand);
          },
          {4, 1}},
-        {"used up", true,
+        {"used up",
+         true,
          [&](InventoryItemRecord& r) {
              r.sprite->PlayFlash();
              r.sprite->FadeOut(10.0f);
              inventory.SetItemState(r, 5);
          },
          {5, 9}},
-        {"put back with a flight and a fade", true,
-         [&](InventoryItemRecord& r) { inventory.ReturnItem(r, world_.SlotPoint(r), hand); }, {6, 1}},
-        {"flown to the slot", true,
-         [&](InventoryItemRecord& r) { inventory.ReturnItemToSlot(r, world_.SlotPoint(r), hand); }, {7, 1}},
+        {"put back with a flight and a fade",
+         true,
+         [&](InventoryItemRecord& r) { inventory.ReturnItem(r, world_.SlotPoint(r), hand); },
+         {6, 1}},
+        {"flown to the slot",
+         true,
+         [&](InventoryItemRecord& r) { inventory.ReturnItemToSlot(r, world_.SlotPoint(r), hand); },
+         {7, 1}},
     };
     for (const auto& walk : walks) {
         SCOPED_TRACE(walk.name);

@@ -57,7 +57,9 @@ constexpr const char* kDescription = R"(<inventory>
 // Counts the landings it is told of.
 class CountingNotifier : public Ostrel::InventoryNotifierBase {
 public:
-    void OnItemArrived(Ostrel::InventoryItemRecord& record) override { arrivals.push_back(record.descriptor->GetName()); }
+    void OnItemArrived(Ostrel::InventoryItemRecord& record) override {
+        arrivals.push_back(record.descriptor->GetName());
+    }
     std::vector<std::string> arrivals;
 };
 
@@ -74,7 +76,8 @@ public:
     }
 
     Ostrel::InventoryItemRecord& Add(const std::string& name, GameTools::XMLNode<char>* countLabel = nullptr) {
-        records_.push_back(CreateItemRecord(&notifier, resources_, *FindItemNode(name), countLabel, nullptr, variables_));
+        records_.push_back(
+            CreateItemRecord(&notifier, resources_, *FindItemNode(name), countLabel, nullptr, variables_));
         Ostrel::InventoryItemRecord& record = *records_.back();
         slots_.push_back(std::make_unique<Ostrel::InventorySlotBase>(*this, slotsWindow_, slotSize_));
         slots_.back()->SetItem(&record);
@@ -166,8 +169,8 @@ private:
             uint32_t size;
             uint32_t colour;
         } pictures[] = {
-            {"key", 64, 0xFFE0B040u},        {"key_big", 128, 0xFFE0B040u},  {"oar", 64, 0xFF8B5A2Bu},
-            {"oar_blade", 128, 0xFF8B5A2Bu}, {"oar_shaft", 128, 0xFF6B4A1Bu}, {"oar_grip", 128, 0xFF4B3A0Bu},
+            {"key", 64, 0xFFE0B040u},        {"key_big", 128, 0xFFE0B040u},      {"oar", 64, 0xFF8B5A2Bu},
+            {"oar_blade", 128, 0xFF8B5A2Bu}, {"oar_shaft", 128, 0xFF6B4A1Bu},    {"oar_grip", 128, 0xFF4B3A0Bu},
             {"tinderbox", 64, 0xFFB03030u},  {"tinderbox_two", 64, 0xFF3070C0u}, {"tinderbox_big", 128, 0xFFB03030u},
             {"plus_on", 32, 0xFFF0F040u},    {"plus_off", 32, 0xFF40C040u},
         };

@@ -69,7 +69,9 @@ TEST_F(MiniGameStateTest, ShortOrMissingFilesAreLoggedAndLeaveTheStateAlone) {
         const char* what;
         bool write;
         std::string bytes;
-    } cases[] = {{"missing", false, ""}, {"empty", true, ""}, {"flags only", true, std::string("\x01\x01\x01", 3)},
+    } cases[] = {{"missing", false, ""},
+                 {"empty", true, ""},
+                 {"flags only", true, std::string("\x01\x01\x01", 3)},
                  {"six bytes", true, std::string("\x01\x01\x01\x00\x00\x70", 6)}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

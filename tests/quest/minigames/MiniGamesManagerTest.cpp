@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "engine/gui/GUIWindow.h"
-#include "quest/minigames/MiniGameBase.h"
-#include "quest/minigames/MiniGamesFactoryBase.h"
-#include "quest/minigames/MiniGamesManager.h"
-#include "quest/minigames/MiniGameStateBase.h"
-#include "quest/hints/HintSystem.h"
-#include "quest/saves/ProfileGameState.h"
-#include "quest/saves/ProfileHOG.h"
 #include "quest/QuestGraph.h"
 #include "quest/QuestItem.h"
+#include "quest/hints/HintSystem.h"
+#include "quest/minigames/MiniGameBase.h"
+#include "quest/minigames/MiniGameStateBase.h"
+#include "quest/minigames/MiniGamesFactoryBase.h"
+#include "quest/minigames/MiniGamesManager.h"
+#include "quest/saves/ProfileGameState.h"
+#include "quest/saves/ProfileHOG.h"
 #include "scene/SceneLayer.h"
 #include "scene/ScenePlayer.h"
 #include "tests/quest/PlaceScenes.h"
@@ -81,12 +81,11 @@ protected:
         world_.Write("data\\scenes\\place\\place.lua",
                      "function ON_MINI_GAME_COMPLETE_lantern(s) note('lantern complete') end\n"
                      "function ON_MINI_GAME_KILL_lantern(s) note('lantern kill') end\n");
-        place_ = group_.CreatePlayer("place", "data\\scenes\\place\\place.xml", scenes_.Window(),
-                                     nullptr);
+        place_ = group_.CreatePlayer("place", "data\\scenes\\place\\place.xml", scenes_.Window(), nullptr);
         place_->Start();
         element_ = SceneTest::SceneWorld::Parse(kPlaceElement);
-        manager_ = std::make_unique<MiniGamesManager>(*element_, factory_, nullptr, nullptr, variables_, group_, nullptr,
-                                                      nullptr, nullptr);
+        manager_ = std::make_unique<MiniGamesManager>(*element_, factory_, nullptr, nullptr, variables_, group_,
+                                                      nullptr, nullptr, nullptr);
         manager_->SetListener(&listener_);
     }
 
@@ -308,17 +307,19 @@ protected:
     MiniGamesProfileTest() {
         const auto data = world_.world.Install() / "data" / "hint_system";
         for (const std::string part : {"se", "ce"}) {
-            Authoring::WriteFile(data / ("quest_" + part + ".xml"),
-                                 R"(<q final_quest="light"><place><light type="complete_mini_game" mini_game_name="lantern"/></place></q>)");
+            Authoring::WriteFile(
+                data / ("quest_" + part + ".xml"),
+                R"(<q final_quest="light"><place><light type="complete_mini_game" mini_game_name="lantern"/></place></q>)");
             Authoring::WriteFile(data / ("quest_specialty_" + part + ".xml"), R"(<s active="0"/>)");
             Authoring::WriteFile(data / ("navigation_" + part + ".xml"),
                                  R"(<navigation start_location="place"><place/></navigation>)");
         }
-        profile_ = std::make_unique<Ostrel::ProfileHOG>(CorvaneEngine::FromNativePath((world_.world.Install() / "user").string()),
-                                                        Ostrel::ProfileHOG::kCreateNew, u"Tom", false);
+        profile_ = std::make_unique<Ostrel::ProfileHOG>(
+            CorvaneEngine::FromNativePath((world_.world.Install() / "user").string()), Ostrel::ProfileHOG::kCreateNew,
+            u"Tom", false);
         profile_->Reset(true);
-        manager_ = std::make_unique<MiniGamesManager>(*element_, factory_, nullptr, nullptr, variables_, group_, nullptr,
-                                                      nullptr, profile_.get());
+        manager_ = std::make_unique<MiniGamesManager>(*element_, factory_, nullptr, nullptr, variables_, group_,
+                                                      nullptr, nullptr, profile_.get());
         manager_->LoadConfig(nullptr, place_, "lantern", Layer("post"));
     }
     ~MiniGamesProfileTest() override { manager_.reset(); }

@@ -8,8 +8,8 @@
 
 #include "engine/core/FileBinary.h"
 #include "engine/core/FileError.h"
-#include "tests/quest/saves/ProfileTestSupport.h"
 #include "tests/quest/QuestTestSupport.h"
+#include "tests/quest/saves/ProfileTestSupport.h"
 
 namespace {
 
@@ -132,7 +132,7 @@ TEST_F(AchievementManagerTest, AShortOrOverlongBodyChangesNothing) {
     manager_.IncrementProgress("a", "k");
     const std::string one = ShortText("a") + Byte(1) + LeU32(3) + LeU32(3) + StringList({});
     const std::string bodies[] = {
-        one,  // fewer entries than registered
+        one,                                                                        // fewer entries than registered
         one + ShortText("b") + Byte(1) + LeU32(3) + LeU32(3) + LeU32(0x7FFFFFFFu),  // a key count past the end
     };
     for (const std::string& body : bodies) {

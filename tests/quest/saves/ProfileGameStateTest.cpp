@@ -9,17 +9,17 @@
 #include <vector>
 
 #include "engine/core/FileBinary.h"
+#include "quest/QuestGraph.h"
+#include "quest/QuestItem.h"
+#include "quest/SubscreenManagerState.h"
 #include "quest/hints/HintSystem.h"
 #include "quest/minigames/MiniGameBase.h"
 #include "quest/minigames/MiniGameStateBase.h"
 #include "quest/saves/ProfileScene.h"
-#include "quest/QuestGraph.h"
-#include "quest/QuestItem.h"
-#include "quest/SubscreenManagerState.h"
 #include "scene/SceneVariableManager.h"
-#include "tools/XMLParser.h"
-#include "tests/quest/saves/ProfileTestSupport.h"
 #include "tests/quest/QuestTestSupport.h"
+#include "tests/quest/saves/ProfileTestSupport.h"
+#include "tools/XMLParser.h"
 
 namespace {
 
@@ -96,11 +96,10 @@ TEST_F(ProfileGameStateTest, TheRecordBlockHoldsItsFieldsInOrder) {
     state_->GetSubscreenState(1).value2 = 7;
     state_->GetDialog() = {true, false, "intro", 4};
 
-    const std::string expected = LeU32(2) + LeU32(3) + LeF32(1.0f) + LeU32(0) + LeF32(90.5f) + Byte(1) +
-                                 LeU32(2) + ShortText("hall") + ShortText("cellar") +
-                                 ShortText("drawer") + ShortText("desk") + LeU32(0) + LeU32(0) +  //
-                                 ShortText("") + ShortText("") + LeU32(0) + LeU32(7) +
-                                 Byte(1) + Byte(0) + ShortText("intro") + LeU32(4);
+    const std::string expected =
+        LeU32(2) + LeU32(3) + LeF32(1.0f) + LeU32(0) + LeF32(90.5f) + Byte(1) + LeU32(2) + ShortText("hall") +
+        ShortText("cellar") + ShortText("drawer") + ShortText("desk") + LeU32(0) + LeU32(0) +  //
+        ShortText("") + ShortText("") + LeU32(0) + LeU32(7) + Byte(1) + Byte(0) + ShortText("intro") + LeU32(4);
     EXPECT_EQ(SavedBlock(), expected);
 
     // Read into a fresh record of the other gameplay: every field comes back.
@@ -185,8 +184,8 @@ TEST_F(ProfileGameStateTest, TheCurrentIndexIsKeptOnlyBelowTheRecordCount) {
 TEST_F(ProfileGameStateTest, AMissingSceneFileLeavesOneEmptyRecord) {
     ProfileGameState other(u"se", Engine(ProfileFolder()));
     other.Init();
-    LoadBlock(other, LeU32(0) + LeU32(0) + LeF32(1.0f) + LeU32(0) + LeF32(0) + Byte(0) + LeU32(1) +
-                         ShortText("attic") + EmptySubscreenStates() + Byte(0) + Byte(0) + ShortText("") + LeU32(0));
+    LoadBlock(other, LeU32(0) + LeU32(0) + LeF32(1.0f) + LeU32(0) + LeF32(0) + Byte(0) + LeU32(1) + ShortText("attic") +
+                         EmptySubscreenStates() + Byte(0) + Byte(0) + ShortText("") + LeU32(0));
     ASSERT_NE(other.FindScene("attic"), nullptr);
     EXPECT_EQ(other.FindScene("attic")->GetRecordList().size(), 1u);
     EXPECT_TRUE(other.FindScene("attic")->GetRecord(0).items.empty());

@@ -11,9 +11,9 @@
 #include "engine/core/FileError.h"
 #include "engine/core/NativePath.h"
 #include "engine/core/StringUtils.h"
-#include "quest/saves/AchievementManager.h"
 #include "quest/minigames/HoAlternativeMinigame.h"
 #include "quest/minigames/HoAlternativeMinigameState.h"
+#include "quest/saves/AchievementManager.h"
 #include "quest/saves/ProfileScene.h"
 #include "scene/ScenePlayer.h"
 #include "scene/SceneState.h"
@@ -79,7 +79,8 @@ protected:
 
     // The saved profile read by a new object, as the profile list opens one.
     std::unique_ptr<ProfileHOG> Reopen() const {
-        auto profile = std::make_unique<ProfileHOG>(UserFolder(), ProfileHOG::kOpenExisting, profile_->GetFileName(), false);
+        auto profile =
+            std::make_unique<ProfileHOG>(UserFolder(), ProfileHOG::kOpenExisting, profile_->GetFileName(), false);
         profile->Reset(false);
         profile->Load();
         return profile;
@@ -192,7 +193,8 @@ TEST_F(ProfileHOGTest, KeptStatesReachTheDiskBeforeTheGameplayChangesAndBeforeTh
     ProfileHOG first(UserFolder(), ProfileHOG::kOpenExisting, fileName, false);
     first.Reset(false);
     EXPECT_NO_THROW(first.Load());
-    EXPECT_TRUE(fs::is_regular_file(fs::path(CorvaneEngine::ToNativePath(first.GetProfileFolder())) / "ce" / "two.scf"));
+    EXPECT_TRUE(
+        fs::is_regular_file(fs::path(CorvaneEngine::ToNativePath(first.GetProfileFolder())) / "ce" / "two.scf"));
     EXPECT_TRUE(TakeErrors().empty());
 }
 
@@ -250,7 +252,8 @@ TEST_F(ProfileHOGTest, AWholeProfileComesBackWithItsAchievements) {
     EXPECT_EQ(file.substr(0, 13), LeU32(static_cast<uint32_t>(25 + body.size())) + "QM5PF" + LeU32(100));
     EXPECT_EQ(file.substr(25), body);
 
-    auto reopened = std::make_unique<ProfileHOG>(UserFolder(), ProfileHOG::kOpenExisting, profile_->GetFileName(), false);
+    auto reopened =
+        std::make_unique<ProfileHOG>(UserFolder(), ProfileHOG::kOpenExisting, profile_->GetFileName(), false);
     reopened->Reset(false);
     reopened->GetAchievementManager().AddAchievement("achievment_01", -1);
     reopened->GetAchievementManager().AddAchievement("achievment_02", 3);

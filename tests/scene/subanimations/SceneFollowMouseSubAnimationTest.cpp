@@ -142,8 +142,8 @@ TEST_F(SceneFollowMouseSubAnimationTest, PausingHidesTheLayerAndResumingShowsIt)
 TEST_F(SceneFollowMouseSubAnimationTest, AFlightSavedMidWayWritesItsBlockAndRestoresToTheSameEnd) {
     TestScene written(world_, kScene);
     // Never changed: the block holds the state's initial values.
-    EXPECT_EQ(SavedBlock(written), LeU32(SceneTools::kFollowMouseKind) + std::string("\x01\x00\x00\x00", 4) +
-                                       LeU32(0) + std::string(9 * 4, '\0'));
+    EXPECT_EQ(SavedBlock(written), LeU32(SceneTools::kFollowMouseKind) + std::string("\x01\x00\x00\x00", 4) + LeU32(0) +
+                                       std::string(9 * 4, '\0'));
     PointAt(300.0f, 200.0f);
     Frames(written, 1);
     Play(written, "pick");
@@ -152,10 +152,9 @@ TEST_F(SceneFollowMouseSubAnimationTest, AFlightSavedMidWayWritesItsBlockAndRest
     Frames(written, 1);
     // The centre was at the pointer plus the offset, (310, 200).
     const Vector2 dropStart{290.0f, 190.0f};
-    EXPECT_EQ(SavedBlock(written), LeU32(SceneTools::kFollowMouseKind) + std::string("\x00\x01\x01\x00", 4) +
-                                       LeU32(2) + LeF32(0.0f) + LeF32(0.0f) + LeF32(10.0f) + LeF32(20.0f) +
-                                       LeF32(0.0f) + LeF32(0.0f) + LeF32(dropStart.x) + LeF32(dropStart.y) +
-                                       LeF32(0.25f));
+    EXPECT_EQ(SavedBlock(written), LeU32(SceneTools::kFollowMouseKind) + std::string("\x00\x01\x01\x00", 4) + LeU32(2) +
+                                       LeF32(0.0f) + LeF32(0.0f) + LeF32(10.0f) + LeF32(20.0f) + LeF32(0.0f) +
+                                       LeF32(0.0f) + LeF32(dropStart.x) + LeF32(dropStart.y) + LeF32(0.25f));
 
     TestScene read(world_, kScene);
     SaveAndRestore(written, read);

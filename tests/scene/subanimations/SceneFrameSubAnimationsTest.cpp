@@ -9,8 +9,8 @@
 #include "engine/graphics/Model.h"
 #include "engine/graphics/ModelManager.h"
 #include "engine/gui/GUIWindow.h"
-#include "tests/scene/subanimations/SceneSubAnimationRun.h"
 #include "tests/scene/SceneTestWorld.h"
+#include "tests/scene/subanimations/SceneSubAnimationRun.h"
 
 #include <gtest/gtest.h>
 
@@ -44,8 +44,8 @@ protected:
 
     void AddModel(const std::string& name, const CorvaneEngine::ModelFileData& data) {
         Authoring::ModelWriter::WriteTo(world_.Install() / "data/scene" / (name + ".mdl"), data);
-        world_.Resources().AddModel(
-            "scene/" + name, CorvaneEngine::ModelManager::Instance()->LoadModel("data\\scene\\" + name + ".mdl", 0, false));
+        world_.Resources().AddModel("scene/" + name, CorvaneEngine::ModelManager::Instance()->LoadModel(
+                                                         "data\\scene\\" + name + ".mdl", 0, false));
     }
 
     static CorvaneEngine::ModelFileData OneBoneModel() {
@@ -111,7 +111,8 @@ TEST_F(SceneFrameSubAnimationsTest, ACountedLoopRunsItsCountThenCompletesInTheNe
         const char* once;
         const char* thrice;
     };
-    for (const Case& c : {Case{kModelKind, "once_model", "thrice_model"}, Case{kShaderKind, "once_shader", "thrice_shader"}}) {
+    for (const Case& c :
+         {Case{kModelKind, "once_model", "thrice_model"}, Case{kShaderKind, "once_shader", "thrice_shader"}}) {
         SCOPED_TRACE(c.thrice);
         TestScene scene(world_, Scene(kAnimations, kLamp));
         Play(scene, "lamp", c.once);
@@ -137,8 +138,9 @@ TEST_F(SceneFrameSubAnimationsTest, ACountOfZeroLeavesTheLoopAsItWas) {
         const char* first;
         const char* zero;
     };
-    for (const Case& c : {Case{kModelKind, "forever_model", "zero_model"}, Case{kShaderKind, "forever_shader", "zero_shader"},
-                          Case{kShaderKind, "thrice_shader", "zero_shader"}}) {
+    for (const Case& c :
+         {Case{kModelKind, "forever_model", "zero_model"}, Case{kShaderKind, "forever_shader", "zero_shader"},
+          Case{kShaderKind, "thrice_shader", "zero_shader"}}) {
         SCOPED_TRACE(std::string(c.first) + " then " + c.zero);
         TestScene scene(world_, Scene(kAnimations, kLamp));
         Play(scene, "lamp", c.first);
@@ -159,7 +161,8 @@ TEST_F(SceneFrameSubAnimationsTest, ASpeedOfTwoNumbersDrawsANewValueAtEveryChang
     const float first = CorvaneEngine::RandomRange(4.0f, 8.0f);
     const float second = CorvaneEngine::RandomRange(4.0f, 8.0f);
     ASSERT_NE(first, second);
-    for (const auto& [kind, animation] : {std::pair{kModelKind, "drawn_model"}, std::pair{kShaderKind, "drawn_shader"}}) {
+    for (const auto& [kind, animation] :
+         {std::pair{kModelKind, "drawn_model"}, std::pair{kShaderKind, "drawn_shader"}}) {
         SCOPED_TRACE(animation);
         TestScene scene(world_, Scene(kAnimations, kLamp));
         CorvaneEngine::SetRandomSeed(1235);
@@ -254,9 +257,9 @@ TEST_F(SceneFrameSubAnimationsTest, AStateSavedWhilePausedWritesItsBlockAndComes
     EXPECT_EQ(SavedBlock(written, "lamp", kShaderKind), FrameBlock(kShaderKind, 2.0f, 2, 3, "scene/tiles"));
     // An inactive kind writes the initial values.
     TestScene idle(world_, xml);
-    EXPECT_EQ(SavedBlock(idle, "lamp", kShaderKind),
-              LeU32(kShaderKind) + std::string("\x01\x00\x00\x00", 4) + std::string(11, '\0') +
-                  LeU32(0xFFFFFFFFu) + std::string(33, '\0') + SceneTest::ShortText(""));
+    EXPECT_EQ(SavedBlock(idle, "lamp", kShaderKind), LeU32(kShaderKind) + std::string("\x01\x00\x00\x00", 4) +
+                                                         std::string(11, '\0') + LeU32(0xFFFFFFFFu) +
+                                                         std::string(33, '\0') + SceneTest::ShortText(""));
 
     TestScene read(world_, xml);
     SaveAndRestore(written, read);

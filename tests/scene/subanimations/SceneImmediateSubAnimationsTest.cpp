@@ -103,8 +103,11 @@ TEST_F(SceneImmediateSubAnimationsTest, SliderTicksAndParts) {
 }
 
 TEST_F(SceneImmediateSubAnimationsTest, ScrollBarsComeFromFourLayersAndTheBackgroundIsOptional) {
-    TestScene scene(world_, Scene("",
-                                  R"(<area type="scroll_area" size="100 100" scroll_bar_v="B" scroll_bar_h="H" content_window="content" content_size="100 400"/>
+    TestScene scene(
+        world_,
+        Scene(
+            "",
+            R"(<area type="scroll_area" size="100 100" scroll_bar_v="B" scroll_bar_h="H" content_window="content" content_size="100 400"/>
                                      <B><up type="button"/><down type="button"/><toddler type="button"/><background/></B>
                                      <H><up type="button"/><down type="button"/><toddler type="button"/></H>
                                      <content size="100 400"/>)"));
@@ -121,9 +124,12 @@ TEST_F(SceneImmediateSubAnimationsTest, ScrollBarsComeFromFourLayersAndTheBackgr
 }
 
 TEST_F(SceneImmediateSubAnimationsTest, MissingPartLayersAreLoggedAndLeaveTheWidgetAsItWas) {
-    TestScene scene(world_, Scene(R"(<rewire><slider toddler="ghost" increase_button="plain"/><scroll_area scroll_bar_v="Nope" content_window="void"/></rewire>
+    TestScene scene(
+        world_,
+        Scene(
+            R"(<rewire><slider toddler="ghost" increase_button="plain"/><scroll_area scroll_bar_v="Nope" content_window="void"/></rewire>
                                      <select><button selection="nobody"/></select>)",
-                                  R"(<bar type="slider" toddler="thumb"/><thumb type="button"/><plain/>
+            R"(<bar type="slider" toddler="thumb"/><thumb type="button"/><plain/>
                                      <area type="scroll_area" size="50 50"/><ok type="button"/>)"));
     auto& slider = dynamic_cast<CorvaneEngine::GUISlider&>(scene.Window("bar"));
     Play(scene, "bar", "rewire");
@@ -137,8 +143,10 @@ TEST_F(SceneImmediateSubAnimationsTest, MissingPartLayersAreLoggedAndLeaveTheWid
     Play(scene, "area", "rewire");
     EXPECT_EQ(area.GetVerticalBar().up, nullptr);
     EXPECT_EQ(area.contentWindow, nullptr);
-    EXPECT_EQ(world_.CountErrors(u"Layer 'area': Cannot find layer 'Nope/up' named by scroll_bar_v - left unchanged"), 1u);
-    EXPECT_EQ(world_.CountErrors(u"Layer 'area': Cannot find layer 'void' named by content_window - left unchanged"), 1u);
+    EXPECT_EQ(world_.CountErrors(u"Layer 'area': Cannot find layer 'Nope/up' named by scroll_bar_v - left unchanged"),
+              1u);
+    EXPECT_EQ(world_.CountErrors(u"Layer 'area': Cannot find layer 'void' named by content_window - left unchanged"),
+              1u);
 
     Play(scene, "ok", "select");
     EXPECT_EQ(dynamic_cast<CorvaneEngine::GUIButton&>(scene.Window("ok")).hoverSource, nullptr);
@@ -146,8 +154,9 @@ TEST_F(SceneImmediateSubAnimationsTest, MissingPartLayersAreLoggedAndLeaveTheWid
 }
 
 TEST_F(SceneImmediateSubAnimationsTest, AButtonWithASelectionLightsWhileThePointerIsOverTheOtherLayer) {
-    TestScene scene(world_, Scene(R"(<tick><check_box checked="1"/></tick>)",
-                                  R"(<box type="check_box" shader="scene/white" position="400 400" size="40 40" selection="label"/>
+    TestScene scene(
+        world_, Scene(R"(<tick><check_box checked="1"/></tick>)",
+                      R"(<box type="check_box" shader="scene/white" position="400 400" size="40 40" selection="label"/>
                                      <label shader="scene/white" position="100 100" size="200 50"/>)"));
     auto& box = dynamic_cast<CorvaneEngine::GUICheckBox&>(scene.Window("box"));
     EXPECT_EQ(box.hoverSource, &scene.Window("label"));

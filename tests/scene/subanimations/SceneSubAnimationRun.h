@@ -33,8 +33,8 @@ protected:
     void SetUp() override { world_.Frame(125); }
 
     // Applies the named animation as an event does, on the layer's clock.
-    static void Play(const TestScene& scene, std::string_view path, std::string_view animation,
-                     float timeOffset = 0.0f, float delay = 0.0f) {
+    static void Play(const TestScene& scene, std::string_view path, std::string_view animation, float timeOffset = 0.0f,
+                     float delay = 0.0f) {
         SceneTools::SceneLayer& layer = scene.Layer(path);
         layer.GetAnimation()->Change(*scene.animations->Find(animation), layer.GetClock(), timeOffset, delay);
     }

@@ -1,12 +1,12 @@
 // The sub-animation framework: the kinds table, the attribute readers with variable
 // references, the change, update and complete pulse, the start time rule and the state block.
 #include "scene/SceneAnimationState.h"
+#include "scene/SceneVariableManager.h"
+#include "scene/SceneVariableReaders.h"
 #include "scene/subanimations/SceneSubAnimation.h"
 #include "scene/subanimations/SceneSubAnimationDescription.h"
 #include "scene/subanimations/SceneSubAnimationKinds.h"
 #include "scene/subanimations/SceneSubAnimationState.h"
-#include "scene/SceneVariableManager.h"
-#include "scene/SceneVariableReaders.h"
 
 #include "engine/core/FatalError.h"
 #include "engine/core/FileBinary.h"

@@ -128,8 +128,8 @@ TEST_F(SceneTextSubAnimationsTest, TextsAreLiteralsOrDatabaseKeysWithSceneVariab
     };
     std::string animations;
     for (size_t i = 0; i < cases.size(); ++i) {
-        animations += "<c" + std::to_string(i) + "><text_label text=\"" + cases[i].text + "\"/></c" +
-                      std::to_string(i) + ">";
+        animations +=
+            "<c" + std::to_string(i) + "><text_label text=\"" + cases[i].text + "\"/></c" + std::to_string(i) + ">";
     }
     TestScene scene(world_, Scene(animations, R"(<label type="text_label" size="200 40"/>)"), nullptr, &Texts());
     for (size_t i = 0; i < cases.size(); ++i) {

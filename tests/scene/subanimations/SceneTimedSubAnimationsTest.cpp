@@ -8,8 +8,8 @@
 #include "scene/subanimations/SceneMovementSubAnimationState.h"
 #include "scene/subanimations/SceneRotateSubAnimation.h"
 #include "scene/subanimations/SceneSubAnimationState.h"
-#include "tests/scene/subanimations/SceneSubAnimationRun.h"
 #include "tests/scene/SceneTestBytes.h"
+#include "tests/scene/subanimations/SceneSubAnimationRun.h"
 #include "tests/support/SceneWorld.h"
 #include "tests/support/TempDir.h"
 #include "tools/Sprite2D.h"
@@ -105,9 +105,9 @@ TEST_F(SceneTimedSubAnimationsTest, AFadeSavedMidRunWritesItsBlockAndRestoresToT
               RunningBlock(SceneTools::kFadeKind) + LeF32(2.0f) + LeF32(1.0f) + LeF32(0.2f) + '\0' + LeF32(0.25f));
     // An inactive fade writes the state's initial values.
     TestScene idle(world_, xml);
-    EXPECT_EQ(SavedBlock(idle, "lamp", SceneTools::kFadeKind),
-              LeU32(0) + std::string("\x01\x00\x00\x00", 4) + LeF32(0.0f) + LeF32(1.0f) + LeF32(1.0f) + '\0' +
-                  LeF32(0.0f));
+    EXPECT_EQ(
+        SavedBlock(idle, "lamp", SceneTools::kFadeKind),
+        LeU32(0) + std::string("\x01\x00\x00\x00", 4) + LeF32(0.0f) + LeF32(1.0f) + LeF32(1.0f) + '\0' + LeF32(0.0f));
 
     TestScene read(world_, xml);
     SaveAndRestore(written, read);
@@ -199,7 +199,8 @@ TEST_F(SceneTimedSubAnimationsTest, ATwoPointCurveBendsThroughTwoDrawnPointsAndT
 }
 
 TEST_F(SceneTimedSubAnimationsTest, ScalesWalkSizesAndASingleSizeIsSetAtOnce) {
-    TestScene scene(world_, Scene(kWalks, R"(<a shader="scene/white" size="10 10"/><b shader="scene/white" size="10 10"/>)"));
+    TestScene scene(world_,
+                    Scene(kWalks, R"(<a shader="scene/white" size="10 10"/><b shader="scene/white" size="10 10"/>)"));
     Play(scene, "a", "grow");
     Play(scene, "b", "set");
     Run(scene, 0.5f);
@@ -217,16 +218,17 @@ TEST_F(SceneTimedSubAnimationsTest, ScalesWalkSizesAndASingleSizeIsSetAtOnce) {
 // The walk part of a movement or scale block: 0.5 s into a walk at 100 units per second
 // on its first 100-unit segment.
 std::string HalfwayWalk(float speed, const std::string& points, uint32_t lastFrame) {
-    return std::string(1, '\0') +                                                          // loop
-           LeF32(1.0f) + LeF32(0.5f) + std::string("\x00\x01\x01", 3) +                     // walker speed, time, flags
-           LeU32(0) + LeU32(0) + LeU32(1) + LeF32(0.5f) +                                   // animation, frames, blend
+    return std::string(1, '\0') +                                        // loop
+           LeF32(1.0f) + LeF32(0.5f) + std::string("\x00\x01\x01", 3) +  // walker speed, time, flags
+           LeU32(0) + LeU32(0) + LeU32(1) + LeF32(0.5f) +                // animation, frames, blend
            LeU32(0) + LeU32(1) + LeU32(0) + LeU32(0) + LeU32(lastFrame) + LeF32(speed) + points;  // indices, range
 }
 
 TEST_F(SceneTimedSubAnimationsTest, WalksSavedMidRunWriteTheirBlocksAndRestoreToTheSameEnd) {
-    const std::string xml =
-        Scene(kWalks + std::string(R"(<wide><scale speed="200" loop="0"><points><p>0,1</p><p>200,1</p></points></scale></wide>)"),
-              kQuad);
+    const std::string xml = Scene(
+        kWalks +
+            std::string(R"(<wide><scale speed="200" loop="0"><points><p>0,1</p><p>200,1</p></points></scale></wide>)"),
+        kQuad);
     TestScene written(world_, xml);
     Play(written, "lamp", "walk");
     Play(written, "lamp", "wide");
@@ -305,7 +307,8 @@ const char* const kTurns = R"(
     <at><rotate angle="0 10" speed="1" point="3 4"/></at>)";
 
 TEST_F(SceneTimedSubAnimationsTest, RotationsTurnAtTheirSpeedOnceOrLooping) {
-    TestScene scene(world_, Scene(kTurns, R"(<a shader="scene/white" size="40 20"/><b shader="scene/white" size="40 20"/>
+    TestScene scene(world_,
+                    Scene(kTurns, R"(<a shader="scene/white" size="40 20"/><b shader="scene/white" size="40 20"/>
                                              <c shader="scene/white" size="40 20"/>)"));
     Play(scene, "a", "quarter");
     Play(scene, "b", "spin");
@@ -344,7 +347,8 @@ TEST_F(SceneTimedSubAnimationsTest, PivotWordsPickCornersAndEdgesOfTheControl) {
         EXPECT_FLOAT_EQ(pivot.x, c.pivot.x);
         EXPECT_FLOAT_EQ(pivot.y, c.pivot.y);
     }
-    TestScene scene(world_, Scene(kTurns, R"(<a shader="scene/white" size="40 20"/><b shader="scene/white" size="40 20"/>)"));
+    TestScene scene(world_,
+                    Scene(kTurns, R"(<a shader="scene/white" size="40 20"/><b shader="scene/white" size="40 20"/>)"));
     Play(scene, "a", "corner");
     Play(scene, "b", "at");
     Run(scene, 0.25f);
@@ -363,9 +367,9 @@ TEST_F(SceneTimedSubAnimationsTest, PausedTurnsJumpOnResumeAndSavedTurnsRestoreT
     written.layers->SetAnimationsPaused(true);
     Run(written, 0.5f);
     EXPECT_FLOAT_EQ(Sprite(written, "a").GetRotationAngle(), 22.5f);
-    EXPECT_EQ(SavedBlock(written, "a", SceneTools::kRotateKind),
-              RunningBlock(SceneTools::kRotateKind) + LeF32(0.0f) + LeF32(0.5f) + LeF32(90.0f) + LeF32(20.0f) +
-                  LeF32(10.0f) + LeF32(45.0f) + '\0');
+    EXPECT_EQ(SavedBlock(written, "a", SceneTools::kRotateKind), RunningBlock(SceneTools::kRotateKind) + LeF32(0.0f) +
+                                                                     LeF32(0.5f) + LeF32(90.0f) + LeF32(20.0f) +
+                                                                     LeF32(10.0f) + LeF32(45.0f) + '\0');
 
     TestScene read(world_, xml);
     SaveAndRestore(written, read);

@@ -4,8 +4,8 @@
 #include "engine/core/Timer.h"
 #include "scene/subanimations/SceneVideoSubAnimation.h"
 #include "scene/subanimations/SceneVideoSubAnimationState.h"
-#include "tests/scene/subanimations/SceneSubAnimationRun.h"
 #include "tests/scene/SceneTestWorld.h"
+#include "tests/scene/subanimations/SceneSubAnimationRun.h"
 #include "tools/VideoPlayer.h"
 
 #include <gtest/gtest.h>

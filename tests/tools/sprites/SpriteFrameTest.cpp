@@ -1,8 +1,8 @@
 // A frame of sprites drawn by the engine on the software device after a fixed number of
 // frames on the manual clock: a backdrop, a walking texture-pack sprite, a turned and
 // mirrored quad and a sprite following its movement file.
-#include "engine/graphics/RenderSystem_D3D8.h"
 #include "engine/graphics/Image.h"
+#include "engine/graphics/RenderSystem_D3D8.h"
 #include "tests/support/HalfSizeScreen.h"
 #include "tests/tools/sprites/SpriteTestSupport.h"
 

@@ -91,8 +91,8 @@ TEST_F(VideoFileTest, DecodesUpToTheTargetTimesTheSpeed) {
         uint32_t frame;
         double time;
     };
-    for (const Case& c : {Case{1.0f, 0.35, 3, 0.4}, Case{1.0f, 0.4, 4, 0.5}, Case{2.0f, 1.0, 20, 2.1},
-                          Case{0.5f, 1.0, 5, 0.6}}) {
+    for (const Case& c :
+         {Case{1.0f, 0.35, 3, 0.4}, Case{1.0f, 0.4, 4, 0.5}, Case{2.0f, 1.0, 20, 2.1}, Case{0.5f, 1.0, 5, 0.6}}) {
         VideoFile video("video\\linear.ogv");
         video.speed = c.speed;
         ASSERT_TRUE(video.DecodeUntil(false, c.target)) << c.speed << " " << c.target;
@@ -270,9 +270,7 @@ TEST_F(VideoFileTest, FilesThatAreNotTheoraRaiseTheFormatError) {
     }
 }
 
-TEST_F(VideoFileTest, MissingVideoIsFatal) {
-    EXPECT_THROW(VideoFile("video\\absent.ogv"), CorvaneEngine::FatalError);
-}
+TEST_F(VideoFileTest, MissingVideoIsFatal) { EXPECT_THROW(VideoFile("video\\absent.ogv"), CorvaneEngine::FatalError); }
 
 // A data packet marked as a header is refused by the decoder: the error line, and the
 // decode step ends there.

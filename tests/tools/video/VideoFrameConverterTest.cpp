@@ -86,7 +86,8 @@ TEST(VideoFrameConverterTest, EveryColourMatchesTheTables) {
     int mismatches = 0;
     for (uint32_t shift = 0; shift < 64; ++shift) {
         for (uint32_t top = 0; top < kHeight; ++top) {
-            for (uint32_t x = 0; x < kWidth; ++x) picture.Y(x, top) = static_cast<uint8_t>(4 * shift + 2 * (top % 2) + x % 2);
+            for (uint32_t x = 0; x < kWidth; ++x)
+                picture.Y(x, top) = static_cast<uint8_t>(4 * shift + 2 * (top % 2) + x % 2);
         }
         VideoFrameConverter(kWidth, kHeight).Plain(picture.buffer, frame);
         for (uint32_t top = 0; top < kHeight && mismatches < 5; ++top) {
@@ -156,8 +157,8 @@ TEST(VideoFrameConverterTest, MaskValuesScaleAndSmallOnesClear) {
         uint32_t pixel;
     };
     // Red video; alpha = mask × 255 >> 8.
-    for (const Case& c : {Case{255, 0xFEFD0000u}, Case{128, 0x7FFD0000u}, Case{4, 0x03FD0000u}, Case{3, 0u},
-                          Case{0, 0u}}) {
+    for (const Case& c :
+         {Case{255, 0xFEFD0000u}, Case{128, 0x7FFD0000u}, Case{4, 0x03FD0000u}, Case{3, 0u}, Case{0, 0u}}) {
         Picture picture(2, 2, 81, 90, 240);
         Frame frame(2);
         VideoFrameConverter(2, 2).Mask(picture.buffer, std::vector<uint8_t>(4, c.mask), frame.image);
@@ -217,7 +218,7 @@ TEST(VideoFrameConverterTest, StillPictureTakesItsColourAndTheVideosAlpha) {
         }
     }
     Picture alpha(4, 4, 126, 128, 128);  // alpha 128
-    alpha.Y(0, 3) = 16;                   // bottom-left clear
+    alpha.Y(0, 3) = 16;                  // bottom-left clear
     Frame frame(4);
     VideoFrameConverter(4, 4).StillPicture(still, alpha.buffer, 0, frame.image);
     EXPECT_EQ(frame.At(0, 0), 0u);

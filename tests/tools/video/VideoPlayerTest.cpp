@@ -142,8 +142,9 @@ TEST_F(VideoPlayerTest, AlphaVideoGivesTheColourVideoItsAlpha) {
     EXPECT_GE(centre >> 24, 250u);
     EXPECT_GE((centre >> 8) & 0xFF, 150u);  // the disc's green
     EXPECT_EQ(Pixel(*player, 5, 5), 0u);
-    EXPECT_EQ(CountLogged(kWarning, u"VideoPlayer: Alpha video 'video\\alpha.ogv' size (128 128) is not equal to "
-                                    u"video size (128 128)'!"),
+    EXPECT_EQ(CountLogged(kWarning,
+                          u"VideoPlayer: Alpha video 'video\\alpha.ogv' size (128 128) is not equal to "
+                          u"video size (128 128)'!"),
               0);
 }
 
@@ -151,8 +152,9 @@ TEST_F(VideoPlayerTest, AlphaVideoGivesTheColourVideoItsAlpha) {
 TEST_F(VideoPlayerTest, SmallerAlphaVideoIsWarnedAndReadInsideOnly) {
     auto player = MakePlayer("video\\colour.ogv", "video\\alpha_small.ogv");
     player->Play();
-    EXPECT_EQ(CountLogged(kWarning, u"VideoPlayer: Alpha video 'video\\alpha_small.ogv' size (64 64) is not equal "
-                                    u"to video size (128 128)'!"),
+    EXPECT_EQ(CountLogged(kWarning,
+                          u"VideoPlayer: Alpha video 'video\\alpha_small.ogv' size (64 64) is not equal "
+                          u"to video size (128 128)'!"),
               1);
     EXPECT_GE(Pixel(*player, 10, 10) >> 24, 250u);
     EXPECT_EQ(Pixel(*player, 10, 100), 0u);
@@ -176,8 +178,9 @@ TEST_F(VideoPlayerTest, MaskGivesAlphaFromEachPixelsFirstByte) {
         EXPECT_EQ(Pixel(*player, 10, 40) >> 24, 254u) << mask;
         EXPECT_EQ(Pixel(*player, 120, 40), 0u) << mask;
     }
-    EXPECT_EQ(CountLogged(kWarning, u"VideoPlayer: Mask image 'video\\mask_small.png' size (64 32) is not equal to "
-                                    u"video size (128 64)'!"),
+    EXPECT_EQ(CountLogged(kWarning,
+                          u"VideoPlayer: Mask image 'video\\mask_small.png' size (64 32) is not equal to "
+                          u"video size (128 64)'!"),
               1);
 }
 
@@ -201,8 +204,8 @@ TEST_F(VideoPlayerTest, StillPictureTakesTheAlphaVideosAlpha) {
 TEST_F(VideoPlayerTest, StillPictureWithoutAlphaVideoIsWarnedAtEveryUpdate) {
     for (const std::string name : {"video\\still.png", "video\\stillnodot"}) {
         auto player = MakePlayer(name);
-        const std::u16string warning = u"VideoPlayer: video_alpha_file is not set for diffuse_file '" +
-                                       CorvaneEngine::ToWideString(name) + u")'!";
+        const std::u16string warning =
+            u"VideoPlayer: video_alpha_file is not set for diffuse_file '" + CorvaneEngine::ToWideString(name) + u")'!";
         Step(*player);
         Step(*player);
         EXPECT_EQ(CountLogged(kWarning, warning), 2) << name;
@@ -339,15 +342,16 @@ TEST_F(VideoPlayerTest, StateRecordIsThirtySixBytesInOrder) {
         CorvaneEngine::FileBinary file(TestSupport::EnginePath(path), true, 0);
         record.Write(file);
     }
-    const std::string expected("\x01\x00"
-                               "\x00\x00\x00\x00"
-                               "\x00\x00\x00\x00"
-                               "\x00\x00\x00\x40"
-                               "\x00\x00\x00\x00\x00\x00\xf8\x3f"
-                               "\x00\x00\x00\x00\x00\x00\xd0\xbf"
-                               "\x01\x00"
-                               "\x04\x00\x00\x00",
-                               36);
+    const std::string expected(
+        "\x01\x00"
+        "\x00\x00\x00\x00"
+        "\x00\x00\x00\x00"
+        "\x00\x00\x00\x40"
+        "\x00\x00\x00\x00\x00\x00\xf8\x3f"
+        "\x00\x00\x00\x00\x00\x00\xd0\xbf"
+        "\x01\x00"
+        "\x04\x00\x00\x00",
+        36);
     EXPECT_EQ(VideoTest::ReadBytes(path), expected);
     CorvaneEngine::FileBinary file(TestSupport::EnginePath(path), false, 0);
     GameTools::VideoPlayerState read;

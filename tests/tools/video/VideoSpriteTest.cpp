@@ -102,8 +102,9 @@ TEST_F(VideoSpriteTest, AlphaVideoSpriteOnTheSoftwareDevice) {
     CorvaneEngine::GUIWindow* backdrop =
         gui_->CreateImageWindow({0, 0}, {800, 600}, nullptr, &plain, gui_->GetBackLayerWindow());
     backdrop->SetColor({0.2f, 0.25f, 0.6f, 1.0f});
-    auto sprite = Make("<lamp video_file=\"video\\colour.ogv\" video_alpha_file=\"video\\alpha.ogv\" "
-                       "position=\"100 50\" size=\"128 128\"/>");
+    auto sprite = Make(
+        "<lamp video_file=\"video\\colour.ogv\" video_alpha_file=\"video\\alpha.ogv\" "
+        "position=\"100 50\" size=\"128 128\"/>");
     VideoPlayer& player = *sprite->GetVideoPlayer();
     player.loop = true;
     player.Play();

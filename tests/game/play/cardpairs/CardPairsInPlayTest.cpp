@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/NativePath.h"
@@ -23,8 +23,8 @@
 #include "quest/saves/ProfileGameState.h"
 #include "scene/SceneLayerContainer.h"
 #include "scene/ScenePlayer.h"
-#include "tests/game/play/cardpairs/CardPairsFiles.h"
 #include "tests/game/play/PlaceWorld.h"
+#include "tests/game/play/cardpairs/CardPairsFiles.h"
 #include "tools/TexturePack.h"
 
 namespace {
@@ -63,8 +63,7 @@ protected:
     CardPairsInPlayTest() {
         place_.WriteScene("hall", "hall", Square("lamp", 300, 300) + Square("cup", 500, 300), kLandings);
         place_.WriteLampAndCupList();
-        place_.WriteLevels(
-            R"(<level place="hall" scene_folder="hall" scene_file="hall.xml" items_file="items.xml"/>)");
+        place_.WriteLevels(R"(<level place="hall" scene_folder="hall" scene_file="hall.xml" items_file="items.xml"/>)");
         // The field lies above the interface panel, its backdrop under all six by four cells,
         // as a click that misses it falls on the dark veil and closes the game.
         std::string scene = CardPairsTest::kScene;
@@ -150,7 +149,8 @@ protected:
     }
 
     std::filesystem::path StateFile() {
-        const std::filesystem::path folder = CorvaneEngine::ToNativePath(place_.profile->GetActiveGameState().GetFolder());
+        const std::filesystem::path folder =
+            CorvaneEngine::ToNativePath(place_.profile->GetActiveGameState().GetFolder());
         return folder / "ho_alternative_state_hall.hst";
     }
 

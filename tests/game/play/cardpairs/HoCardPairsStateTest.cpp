@@ -17,8 +17,8 @@ namespace {
 using TheGame::HoCardPairsState;
 
 std::string LeU32(uint32_t value) {
-    return {static_cast<char>(value & 0xff), static_cast<char>(value >> 8 & 0xff), static_cast<char>(value >> 16 & 0xff),
-            static_cast<char>(value >> 24)};
+    return {static_cast<char>(value & 0xff), static_cast<char>(value >> 8 & 0xff),
+            static_cast<char>(value >> 16 & 0xff), static_cast<char>(value >> 24)};
 }
 
 class HoCardPairsStateTest : public ::testing::Test {

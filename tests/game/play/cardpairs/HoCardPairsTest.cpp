@@ -15,10 +15,10 @@
 #include "authoring/TexturePackWriter.h"
 #include "engine/core/Random.h"
 #include "engine/core/StringUtils.h"
-#include "engine/gui/GUIButton.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/RenderSystem.h"
 #include "engine/graphics/ShaderDescriptor.h"
+#include "engine/gui/GUIButton.h"
 #include "engine/gui/GUIWindow.h"
 #include "game/play/cardpairs/HoCardPairsGameplay.h"
 #include "game/play/cardpairs/HoCardPairsState.h"
@@ -26,8 +26,8 @@
 #include "scene/ScenePlayer.h"
 #include "tests/game/play/cardpairs/CardPairsFiles.h"
 #include "tests/scene/ScenePlayerWorld.h"
-#include "tests/support/GoldenImage.h"
 #include "tests/scene/SceneTestWorld.h"
+#include "tests/support/GoldenImage.h"
 #include "tools/DataKeeper.h"
 #include "tools/SoundLibrary.h"
 #include "tools/Sprite2D.h"
@@ -64,9 +64,9 @@ protected:
     }
     // The game for a place whose element names the layout (none: the default).
     Gameplay& Start(const char* layout = nullptr) {
-        place_ = SceneTest::SceneWorld::Parse(layout != nullptr ? std::string("<hall ho_alternative_layout=\"") +
-                                                                      layout + "\"/>"
-                                                                : std::string("<hall/>"));
+        place_ = SceneTest::SceneWorld::Parse(layout != nullptr
+                                                  ? std::string("<hall ho_alternative_layout=\"") + layout + "\"/>"
+                                                  : std::string("<hall/>"));
         game_ = std::make_unique<Gameplay>(&world_.world.Resources(), &sounds_, nullptr, &variables_,
                                            world_.world.GUI().GetMiddleLayerWindow(), place_.get());
         return *game_;
@@ -180,7 +180,8 @@ TEST_F(HoCardPairsTest, AMatchingPairGoesIntoTheFirstSlotsAndInputReturnsLater) 
     Frames(4);
     for (size_t slot = 0; slot < 2; ++slot) {
         const GameTools::Sprite2D& face = *CardAt(slot).face;
-        EXPECT_EQ(face.GetControl()->GetParent(), game_->GetScene().GetLayer("panel/slot_" + std::to_string(slot))->GetWindow());
+        EXPECT_EQ(face.GetControl()->GetParent(),
+                  game_->GetScene().GetLayer("panel/slot_" + std::to_string(slot))->GetWindow());
         EXPECT_FLOAT_EQ(face.GetPosition().x, 0.0f);
         EXPECT_FLOAT_EQ(face.GetPosition().y, 0.0f);
     }
@@ -448,7 +449,8 @@ TEST_F(HoCardPairsTest, BrokenScenesAndLayoutsEndTheGameNamingTheirFile) {
         const char16_t* fatal;
     } layouts[] = {
         {"short", u"Card layout 'data\\ho_card_pairs\\layouts\\short.xml' holds 7 cards, 8 are needed!"},
-        {"beyond", u"Card layout 'data\\ho_card_pairs\\layouts\\beyond.xml' gives card 7 the index 4, beyond the 4 pairs!"},
+        {"beyond",
+         u"Card layout 'data\\ho_card_pairs\\layouts\\beyond.xml' gives card 7 the index 4, beyond the 4 pairs!"},
     };
     for (const auto& c : layouts) {
         SCOPED_TRACE(c.layout);
@@ -462,7 +464,8 @@ TEST_F(HoCardPairsTest, BrokenScenesAndLayoutsEndTheGameNamingTheirFile) {
         const char16_t* fatal;
     } scenes[] = {
         {"<darkveil ", "<veil ", u"Card-pairs scene 'data\\ho_card_pairs\\ho_card_pairs.xml' has no layer 'darkveil'!"},
-        {"<slot_3 ", "<slot_4 ", u"Card-pairs scene 'data\\ho_card_pairs\\ho_card_pairs.xml' has no layer 'panel/slot_3'!"},
+        {"<slot_3 ", "<slot_4 ",
+         u"Card-pairs scene 'data\\ho_card_pairs\\ho_card_pairs.xml' has no layer 'panel/slot_3'!"},
         {"<close_button type=\"button\"", "<close_button",
          u"Card-pairs scene 'data\\ho_card_pairs\\ho_card_pairs.xml' layer 'close_button' is not a button!"},
     };
@@ -492,7 +495,7 @@ protected:
             uint32_t colour;
             uint32_t inset;
         } pages[] = {
-            {"card_0", 0xFF2040A0u, 0},  {"card_1", 0xFFE8E0C8u, 0},   {"glow", 0x80FFFF80u, 0},
+            {"card_0", 0xFF2040A0u, 0},     {"card_1", 0xFFE8E0C8u, 0},     {"glow", 0x80FFFF80u, 0},
             {"tutor_glow", 0x80FF8040u, 0}, {"picture_01", 0xFFC03030u, 8}, {"picture_02", 0xFF30A040u, 8},
             {"picture_03", 0xFF8040C0u, 8}, {"picture_04", 0xFFD0A020u, 8},
         };

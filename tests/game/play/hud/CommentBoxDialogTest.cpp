@@ -24,8 +24,12 @@ class CommentBoxTest : public ::testing::Test {
 protected:
     CommentBoxTest() : holder_(hud_.world.GUI().CreateWindow(hud_.world.GUI().GetMiddleLayerWindow())) {}
 
-    void Frames(float seconds) { hud_.Run(seconds, kFrame, [&] { box_.Update(); }); }
-    void ClickedFrame() { hud_.ClickedFrame(kFrame, [&] { box_.Update(); }); }
+    void Frames(float seconds) {
+        hud_.Run(seconds, kFrame, [&] { box_.Update(); });
+    }
+    void ClickedFrame() {
+        hud_.ClickedFrame(kFrame, [&] { box_.Update(); });
+    }
 
     HudTest::HudPartsWorld hud_;
     CorvaneEngine::GUIWindow* holder_;
@@ -80,7 +84,8 @@ TEST_F(CommentBoxTest, LinesPlaceTheStripAndTheLabel) {
         float height;
         float labelY;
     };
-    const Case cases[] = {{u"one line", 0.0f, 55.0f, 24.0f}, {u"first\nsecond", -40.0f, 110.0f, 16.0f},
+    const Case cases[] = {{u"one line", 0.0f, 55.0f, 24.0f},
+                          {u"first\nsecond", -40.0f, 110.0f, 16.0f},
                           {u"a\nb\nc", -60.0f, 165.0f, 8.0f}};
     for (const Case& entry : cases) {
         box_.SetText(entry.text, 1.0f, true);
@@ -137,8 +142,12 @@ protected:
         dialog_ = std::make_unique<Dialog>(texts_, &hud_.variables, &hud_.Resources(), scene_);
     }
 
-    void Frames(float seconds) { hud_.Run(seconds, kFrame, [&] { dialog_->Update(); }); }
-    void ClickedFrame() { hud_.ClickedFrame(kFrame, [&] { dialog_->Update(); }); }
+    void Frames(float seconds) {
+        hud_.Run(seconds, kFrame, [&] { dialog_->Update(); });
+    }
+    void ClickedFrame() {
+        hud_.ClickedFrame(kFrame, [&] { dialog_->Update(); });
+    }
     std::u16string Shown() const { return dialog_->GetTextArea()->GetText(); }
     std::string Variable(const char* name) const { return hud_.variables.GetVariable(name); }
 

@@ -38,7 +38,8 @@ function ON_CLICK_page___left___button() note('left button') end
 
 // The centre of the layer's window in the engine window's pixels (y down).
 void PointAt(HudWorld& hud, const SceneTools::SceneLayer& layer) {
-    const CorvaneEngine::GUIWindow* window = layer.GetInputWindow() != nullptr ? layer.GetInputWindow() : layer.GetWindow();
+    const CorvaneEngine::GUIWindow* window =
+        layer.GetInputWindow() != nullptr ? layer.GetInputWindow() : layer.GetWindow();
     const CorvaneEngine::Vector2 corner = window->GetAbsolutePosition();
     const CorvaneEngine::Vector2 size = window->GetSize();
     hud.world.Input().MouseMotion(static_cast<int>(corner.x + size.x * 0.5f),
@@ -136,8 +137,8 @@ protected:
 
     std::unique_ptr<Ostrel::MapHUD> Make() {
         auto map = std::make_unique<Ostrel::MapHUD>();
-        map->Init(nullptr, &hud_.Resources(), hud_.profile.get(), texts_, &hud_.Hints(),
-                  &hud_.profile->GetDifficulty(), &hud_.variables, hud_.world.GUI().GetMiddleLayerWindow());
+        map->Init(nullptr, &hud_.Resources(), hud_.profile.get(), texts_, &hud_.Hints(), &hud_.profile->GetDifficulty(),
+                  &hud_.variables, hud_.world.GUI().GetMiddleLayerWindow());
         return map;
     }
     void Frames(Ostrel::MapHUD& map, int count) {
@@ -197,8 +198,7 @@ TEST_F(MapHUDTest, MarksNameTheCurrentPlaceAndOpenQuestsOnlyWithHintsOn) {
 TEST_F(MapHUDTest, BrokenMapDataEndsTheGame) {
     hud_.variables.SetVariable("_current_place", "attic");
     auto map = Make();
-    EXPECT_EQ(FatalText([&] { map->UpdateAvailability(); }),
-              "Map: Cannot find location 'attic' in navigation graph!");
+    EXPECT_EQ(FatalText([&] { map->UpdateAvailability(); }), "Map: Cannot find location 'attic' in navigation graph!");
     EXPECT_EQ(FatalText([&] { map->Open(); }), "Map: Cannot find location 'attic' in navigation graph!");
     map.reset();
 
@@ -209,7 +209,8 @@ TEST_F(MapHUDTest, BrokenMapDataEndsTheGame) {
                "<s0><slot><opened_picture shader=\"scene/white\" position=\"0 0\" size=\"9 9\"/></slot></s0>"
                "</root_container></layers></map>");
     hud_.Write("data\\map\\scenes_names.xml", R"(<names><s0 name="hall"/></names>)");
-    EXPECT_EQ(FatalText([&] { Make(); }), "Map: Cannot find scroll parent layer 'root_container/s0/slot/scene_name_label'");
+    EXPECT_EQ(FatalText([&] { Make(); }),
+              "Map: Cannot find scroll parent layer 'root_container/s0/slot/scene_name_label'");
 }
 
 TEST_F(MapHUDTest, TheBonusChapterReadsItsOwnNamesFile) {

@@ -10,9 +10,9 @@
 #include "engine/gui/GUIWindow.h"
 #include "game/play/hud/Dialog.h"
 #include "game/play/hud/HUDManager.h"
-#include "game/play/inventory/Inventory.h"
 #include "game/play/hud/MapHUD.h"
 #include "game/play/hud/UI.h"
+#include "game/play/inventory/Inventory.h"
 #include "game/shell/ExtrasPuzzle.h"
 #include "game/shell/ExtrasPuzzleCollectorState.h"
 #include "game/shell/PuzzlePieceCollector.h"
@@ -67,7 +67,7 @@ TEST_F(HUDManagerTest, EachGameplayTypeRunsOnItsOwnRecords) {
         EXPECT_EQ(manager->difficulty.skipTime, 45.0f);
 
         const CorvaneEngine::GUIWindow* windows[] = {manager->diaryWindow, manager->hintWindow, manager->videoWindow,
-                                                     manager->upperWindow, manager->mapWindow, manager->baseWindow};
+                                                     manager->upperWindow, manager->mapWindow,  manager->baseWindow};
         const int32_t layers[] = {500, 500, 600, 610, 200, 0};
         for (size_t i = 0; i < 6; ++i) {
             ASSERT_NE(windows[i], nullptr);

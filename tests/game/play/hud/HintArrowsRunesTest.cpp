@@ -30,12 +30,18 @@ protected:
 
 TEST_F(HintArrowsRunesTest, CursorNamesSelectArrows) {
     const std::pair<const char*, HintArrowsManager::Arrow> cases[] = {
-        {"arrow_left", HintArrowsManager::kLeft},         {"arrow_right", HintArrowsManager::kRight},
-        {"arrow_up", HintArrowsManager::kUp},             {"arrow_down", HintArrowsManager::kDown},
-        {"arrow_into", HintArrowsManager::kUp},           {"arrow_forward", HintArrowsManager::kForward},
-        {"arrow_back", HintArrowsManager::kBack},         {"arrow_right_up", HintArrowsManager::kRightUp},
-        {"arrow_right_down", HintArrowsManager::kRightDown}, {"arrow_left_up", HintArrowsManager::kLeftUp},
-        {"arrow_left_down", HintArrowsManager::kNone},    {"", HintArrowsManager::kNone},
+        {"arrow_left", HintArrowsManager::kLeft},
+        {"arrow_right", HintArrowsManager::kRight},
+        {"arrow_up", HintArrowsManager::kUp},
+        {"arrow_down", HintArrowsManager::kDown},
+        {"arrow_into", HintArrowsManager::kUp},
+        {"arrow_forward", HintArrowsManager::kForward},
+        {"arrow_back", HintArrowsManager::kBack},
+        {"arrow_right_up", HintArrowsManager::kRightUp},
+        {"arrow_right_down", HintArrowsManager::kRightDown},
+        {"arrow_left_up", HintArrowsManager::kLeftUp},
+        {"arrow_left_down", HintArrowsManager::kNone},
+        {"", HintArrowsManager::kNone},
         {"ARROW_LEFT", HintArrowsManager::kNone},
     };
     for (const auto& [name, arrow] : cases) EXPECT_EQ(HintArrowsManager::ArrowFor(name), arrow) << name;

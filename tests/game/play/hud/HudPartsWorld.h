@@ -42,7 +42,8 @@ inline std::string CompareScreen(const std::string& goldenName) {
             picture.pixels.push_back(0xFF000000u | uint32_t{pixel[0]} << 16 | uint32_t{pixel[1]} << 8 | pixel[2]);
         }
     }
-    const std::filesystem::path golden = std::filesystem::path(CORVANE_SOURCE_DIR) / "tests/game/play/data" / goldenName;
+    const std::filesystem::path golden =
+        std::filesystem::path(CORVANE_SOURCE_DIR) / "tests/game/play/data" / goldenName;
     return TestSupport::CompareWithGolden(golden, picture, 2);
 }
 

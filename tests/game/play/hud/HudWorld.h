@@ -15,9 +15,9 @@
 #include "engine/graphics/ShaderDescriptor.h"
 #include "game/play/hud/RapidClickPenalty.h"
 #include "game/shell/Profile.h"
-#include "quest/hints/HintSystem.h"
 #include "quest/QuestGraph.h"
 #include "quest/QuestItem.h"
+#include "quest/hints/HintSystem.h"
 #include "tests/game/play/GreyClip.h"
 #include "tests/game/play/hud/HudPartsWorld.h"
 #include "tests/game/play/inventory/InventoryBarWorld.h"
@@ -116,7 +116,8 @@ public:
     // bar (its scene and pictures) and the score files.
     void WriteHud() {
         WritePanel();
-        Write("data\\diary\\scene.xml", R"(<diary><animations/><maps/><layers><page position="0 0" size="10 10"/></layers></diary>)");
+        Write("data\\diary\\scene.xml",
+              R"(<diary><animations/><maps/><layers><page position="0 0" size="10 10"/></layers></diary>)");
         Write("data\\ingame_ui\\ui_inventory.xml", InventoryBarTest::kBarScene);
         Write("data\\ingame_ui\\ui_inventory.lua", "");
         Write("data\\score_system\\score.xml", R"(<score><item name="found" points="10"/></score>)");

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "engine/gui/GUIWindow.h"
-#include "game/play/lists/GroupsDisplayList.h"
 #include "game/play/hud/HintRunes.h"
 #include "game/play/hud/MiniGameDescription.h"
 #include "game/play/hud/UI.h"
+#include "game/play/lists/GroupsDisplayList.h"
 #include "scene/SceneLayer.h"
 #include "scene/ScenePlayer.h"
 #include "tests/game/play/hud/HudWorld.h"
@@ -164,7 +164,8 @@ TEST_F(InterfacePanelTest, VariablesTheGameReadsAreTakenOrCleared) {
     ui->SetItemListShown(true);
     EXPECT_EQ(Variable("_ui_is_item_list_showed"), "");
     ui->SetDiaryBookSelection(false);
-    EXPECT_FALSE(ui->GetScene()->GetLayer("left_part_parent/diary_ui_parent/book_selection")->GetInputWindow()->enabled);
+    EXPECT_FALSE(
+        ui->GetScene()->GetLayer("left_part_parent/diary_ui_parent/book_selection")->GetInputWindow()->enabled);
 }
 
 TEST_F(InterfacePanelTest, TheItemListFlagIsClearedOnlyWithoutListPanels) {
@@ -226,7 +227,6 @@ TEST_F(InterfacePanelTest, MissingRequiredLayersEndTheGame) {
     hud_.Write("data\\ingame_ui\\ui_minigame_description.xml",
                "<d><animations/><maps/><layers><parent position=\"0 0\" size=\"9 9\"/></layers></d>");
     EXPECT_EQ(FatalText([&] { Make(); }), "ui_minigame_description: cant find layer parent/background");
-
 }
 
 TEST_F(InterfacePanelTest, PanelPartsMayBeMissing) {
@@ -240,9 +240,9 @@ TEST_F(InterfacePanelTest, PanelPartsMayBeMissing) {
     Frames(*ui, 5);
     ui->SetDiaryBookSelection(true);
     Frames(*ui, 1);
-    EXPECT_EQ(FatalText([&] { ui->IsHintButtonPushed(); }),
-              "Scene 'ui'. Function IsButtonPushed(): Can't find button '" +
-                  std::string(UI::kHintButton) + "' in scene!");
+    EXPECT_EQ(
+        FatalText([&] { ui->IsHintButtonPushed(); }),
+        "Scene 'ui'. Function IsButtonPushed(): Can't find button '" + std::string(UI::kHintButton) + "' in scene!");
 }
 
 }  // namespace

@@ -15,8 +15,8 @@
 #include "game/play/hud/RapidClickPenalty.h"
 #include "game/play/hud/ScoreManager.h"
 #include "platform/system/Utf8.h"
-#include "tests/game/play/hud/HudPartsWorld.h"
 #include "tests/game/play/LogLines.h"
+#include "tests/game/play/hud/HudPartsWorld.h"
 #include "tools/SoundLibrary.h"
 #include "tools/VideoPlayer.h"
 

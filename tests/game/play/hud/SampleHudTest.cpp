@@ -35,7 +35,8 @@ void CopySampleHudData(const fs::path& install) {
     for (const char* folder : {"data/ingame_ui", "data/score_system", "data/diary", "data/map", "data/fonts",
                                "data/texts", "data/hint_system", "data/cursors"}) {
         fs::create_directories(install / folder);
-        fs::copy(kInstall / folder, install / folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::copy(kInstall / folder, install / folder,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
 }
 

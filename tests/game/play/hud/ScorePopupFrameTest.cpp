@@ -27,9 +27,8 @@ using TheGame::RequestsProbe;
 // Digits and "+" as 3 × 5 dot patterns, rows from the top, one 16 × 16 cell each (the
 // digits in cells 0 to 9, "+" in cell 10) of a 256 × 16 picture.
 constexpr std::array<const char*, 11> kGlyphDots = {
-    "111101101101111", "010110010010111", "111001111100111", "111001111001111", "101101111001001",
-    "111100111001111", "111100111101111", "111001001001001", "111101111101111", "111101111001111",
-    "000010111010000"};
+    "111101101101111", "010110010010111", "111001111100111", "111001111001111", "101101111001001", "111100111001111",
+    "111100111101111", "111001001001001", "111101111101111", "111101111001111", "000010111010000"};
 
 TestSupport::Picture DigitCells() {
     TestSupport::Picture picture{256, 16, std::vector<uint32_t>(256 * 16, 0x00000000u)};
@@ -53,7 +52,8 @@ void InstallDigitFont(PlaceWorld& place) {
     material.sourceBlend = 4;
     material.destinationBlend = 5;
     Authoring::FontWriter letters(203);
-    for (char16_t digit = u'0'; digit <= u'9'; ++digit) letters.glyphs.push_back(GUITest::TestGlyph(digit, digit - u'0'));
+    for (char16_t digit = u'0'; digit <= u'9'; ++digit)
+        letters.glyphs.push_back(GUITest::TestGlyph(digit, digit - u'0'));
     letters.glyphs.push_back(GUITest::TestGlyph(u'+', 10));
     GUITest::InstallFont(place.world.Install(), "digits", letters, 32.0f, 0.5f, material);
 }

@@ -127,7 +127,8 @@ TEST_F(ScoreSystemTest, PlatesAndGrantedKeysGoThroughTheScoreStateOldestFirst) {
     EXPECT_FALSE(restored.IsGranted("stale"));
     EXPECT_EQ(restored.GetGrantedKeys(), plates.GetGrantedKeys());
     std::vector<std::string> order;
-    while (std::unique_ptr<TheGame::PlateRecord> plate = restored.TakeNext()) order.push_back(plate->icon + " " + plate->name);
+    while (std::unique_ptr<TheGame::PlateRecord> plate = restored.TakeNext())
+        order.push_back(plate->icon + " " + plate->name);
     EXPECT_EQ(order, (std::vector<std::string>{"gameplay/plates/star first_try", "gameplay/plates/clock quick",
                                                "gameplay/plates/clock quick"}));
     EXPECT_EQ(restored.TakeNext(), nullptr);
@@ -149,7 +150,8 @@ constexpr const char* kPopupScene = R"(<s><layers><bonus_container>
   <maps><m><p event="show_bonus" animation="show"/></m></maps></s>)";
 
 TEST_F(ScoreSystemTest, SixPopupsReuseTheLeastVisibleOfFiveLayers) {
-    GUITools::GUITextTool& texts = hud_.Texts("<gameplay><ui><popup_item_text>+#SCORE# (#SCORE#)</popup_item_text></ui></gameplay>");
+    GUITools::GUITextTool& texts =
+        hud_.Texts("<gameplay><ui><popup_item_text>+#SCORE# (#SCORE#)</popup_item_text></ui></gameplay>");
     SceneTools::ScenePlayer& scene = hud_.Scene(kPopupScene);
     std::array<SceneTools::SceneLayer*, TheGame::PopupItemsManager::kLayerCount> layers{};
     for (size_t i = 0; i < layers.size(); ++i) {
@@ -157,8 +159,9 @@ TEST_F(ScoreSystemTest, SixPopupsReuseTheLeastVisibleOfFiveLayers) {
         ASSERT_NE(layers[i], nullptr);
     }
     TheGame::PopupItemsManager popups(&texts);
-    EXPECT_NE(HudTest::SceneFatalText([&] { popups.ShowPopupLayer(scene, {0, 0}, 1); })
-                  .find("PopupItemsManager::ShowPopupLayer(). No popup layers in scene "),
+    EXPECT_NE(HudTest::SceneFatalText([&] {
+                  popups.ShowPopupLayer(scene, {0, 0}, 1);
+              }).find("PopupItemsManager::ShowPopupLayer(). No popup layers in scene "),
               std::string::npos);
     popups.SetLayers(layers);
 

@@ -6,15 +6,15 @@
 
 #include <string>
 
-#include "game/play/hud/CommentBox.h"
-#include "game/play/GameLogic.h"
-#include "game/play/inventory/Inventory.h"
-#include "game/play/hud/UI.h"
 #include "engine/gui/GUITextLabel.h"
 #include "engine/gui/GUIWindow.h"
+#include "game/play/GameLogic.h"
+#include "game/play/hud/CommentBox.h"
+#include "game/play/hud/UI.h"
+#include "game/play/inventory/Inventory.h"
 #include "quest/inventory/InventoryItemRecord.h"
-#include "tests/game/play/inventory/PlaceInventory.h"
 #include "tests/game/play/PlaceWorld.h"
+#include "tests/game/play/inventory/PlaceInventory.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "game/play/inventory/Inventory.h"
 #include "quest/inventory/InventoryItemRecord.h"
 #include "scene/SceneVariableManager.h"
-#include "tests/game/play/inventory/PlaceInventory.h"
 #include "tests/game/play/PlaceWorld.h"
+#include "tests/game/play/inventory/PlaceInventory.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "engine/graphics/Image.h"
 #include "engine/graphics/RenderSystem.h"
 #include "engine/gui/GUIButton.h"
-#include "engine/gui/GUITextLabel.h"
 #include "engine/gui/GUICheckBox.h"
+#include "engine/gui/GUITextLabel.h"
 #include "game/play/inventory/GiveItemPopUpWindow.h"
 #include "scene/SceneVariableManager.h"
 #include "tests/game/play/inventory/InventoryBarWorld.h"
@@ -297,7 +297,8 @@ TEST_F(InventoryBarTest, SavedItemsComeBackWithTheirPiecesTheStripAndTheLock) {
     CorvaneEngine::MessageManager::Instance()->ClearMessageList();
     Bar().LoadItems(saved);
     EXPECT_EQ(Bar().GetSlots().size(), 9u);
-    EXPECT_EQ(SceneTest::SceneWorld::CountErrors(u"Inventory: LoadItems(): Cannot find item 'anchor' in inventory.xml!"), 1u);
+    EXPECT_EQ(
+        SceneTest::SceneWorld::CountErrors(u"Inventory: LoadItems(): Cannot find item 'anchor' in inventory.xml!"), 1u);
 }
 
 TEST_F(InventoryBarTest, AUsedUpInteractiveItemLeavesTheBar) {

@@ -93,12 +93,11 @@ public:
         for (int i = 0; i < count; ++i) World().Frame(kFrame, [&] { bar->Update(interfaceHidden); });
     }
     // The pointer at the GUI point.
-    void Point(float x, float y) {
-        World().Input().MouseMotion(static_cast<int>(x), 599 - static_cast<int>(y));
-    }
+    void Point(float x, float y) { World().Input().MouseMotion(static_cast<int>(x), 599 - static_cast<int>(y)); }
     void Button(bool down) {
         const CorvaneEngine::Vector2 pointer = World().GUI().GetMousePosition();
-        World().Input().MouseButton(SDL_BUTTON_LEFT, down, static_cast<int>(pointer.x), 599 - static_cast<int>(pointer.y));
+        World().Input().MouseButton(SDL_BUTTON_LEFT, down, static_cast<int>(pointer.x),
+                                    599 - static_cast<int>(pointer.y));
     }
     // Down for a frame, up for a frame at the GUI point.
     void Click(float x, float y) {

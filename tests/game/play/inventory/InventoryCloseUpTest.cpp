@@ -11,8 +11,8 @@
 #include "engine/gui/GUIWindow.h"
 #include "game/play/GameLogic.h"
 #include "game/play/inventory/Inventory.h"
-#include "tests/game/play/inventory/PlaceInventory.h"
 #include "tests/game/play/PlaceWorld.h"
+#include "tests/game/play/inventory/PlaceInventory.h"
 
 namespace {
 

@@ -36,12 +36,15 @@ std::string CloseUp(const std::string& name) {
     return "<" + name + "><scripts><s file_name=\"" + name +
            ".lua\"/></scripts><layers><darkveil shader=\"scene/white\" position=\"0 0\" size=\"800 600\"/>"
            "<close_button type=\"button\" shader=\"scene/white\" position=\"700 500\" size=\"50 50\"/>"
-           "</layers><maps/></" + name + ">";
+           "</layers><maps/></" +
+           name + ">";
 }
 
 std::string Script(const std::string& name) {
-    return "function ON_OPEN(s, a, b) note('" + name + " open ' .. a .. ' ' .. b) end\n"
-           "function ON_CLOSE(s, a, b) note('" + name + " close ' .. a .. ' ' .. b) end\n";
+    return "function ON_OPEN(s, a, b) note('" + name +
+           " open ' .. a .. ' ' .. b) end\n"
+           "function ON_CLOSE(s, a, b) note('" +
+           name + " close ' .. a .. ' ' .. b) end\n";
 }
 
 class InventorySubscreenManagerTest : public ::testing::Test {

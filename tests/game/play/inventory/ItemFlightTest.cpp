@@ -29,9 +29,7 @@ constexpr const char* kScene = R"(<s><layers>
 
 class ItemFlightTest : public ::testing::Test {
 protected:
-    ItemFlightTest() {
-        world_.Resources().AddParticleSystem(ItemFlight::kTrail, new CorvaneEngine::ParticleSystem());
-    }
+    ItemFlightTest() { world_.Resources().AddParticleSystem(ItemFlight::kTrail, new CorvaneEngine::ParticleSystem()); }
 
     std::unique_ptr<ItemFlight> Fly(SceneTest::TestScene& scene, std::string_view path = "shelf/piece") {
         return std::make_unique<ItemFlight>(scene.Layer(path), world_.Resources(), flightWindow_);

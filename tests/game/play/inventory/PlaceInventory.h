@@ -12,8 +12,8 @@
 #include "game/play/inventory/Inventory.h"
 #include "game/play/inventory/InventorySlot.h"
 #include "quest/inventory/InventoryItemRecord.h"
-#include "tests/game/play/inventory/InventoryBarWorld.h"
 #include "tests/game/play/PlaceWorld.h"
+#include "tests/game/play/inventory/InventoryBarWorld.h"
 
 namespace PlaceTest {
 

@@ -41,7 +41,8 @@ std::vector<std::string> ErrorLines() {
     std::vector<std::string> lines;
     for (const auto& message : CorvaneEngine::MessageManager::Instance()->GetMessages()) {
         const std::string text = Platform::ToUtf8(message.text);
-        if (message.kind >= CorvaneEngine::MessageManager::kError && text.find("ui/cursors/gears") == std::string::npos) {
+        if (message.kind >= CorvaneEngine::MessageManager::kError &&
+            text.find("ui/cursors/gears") == std::string::npos) {
             lines.push_back(text);
         }
     }
@@ -59,15 +60,16 @@ TEST(SampleInventoryBarTest, TheBarShowsThePopUpLetsTheItemInAndNamesItsSlot) {
     GameTools::DataKeeper& resources = world.Resources();
     resources.LoadFromFile("data\\ingame_ui\\resources.xml", true);
     resources.LoadFromFile("data\\inventory\\resources.xml", true);
-    if (fs::exists(kInstall / "data/cursors/resources.xml")) resources.LoadFromFile("data\\cursors\\resources.xml", true);
+    if (fs::exists(kInstall / "data/cursors/resources.xml"))
+        resources.LoadFromFile("data\\cursors\\resources.xml", true);
     GUITools::GUIFontTool fonts;
     GUITools::GUITextTool texts;
     auto description = GameTools::XMLParser().ParseFile("data\\inventory\\inventory.xml");
     CorvaneEngine::MessageManager::Instance()->ClearMessageList();
 
-    auto bar = std::make_unique<TheGame::Inventory>(&resources, nullptr, &play.variables, nullptr, &texts,
-                                                    world.GUI().GetFrontLayerWindow(), description.get(),
-                                                    &play.initialiser);
+    auto bar =
+        std::make_unique<TheGame::Inventory>(&resources, nullptr, &play.variables, nullptr, &texts,
+                                             world.GUI().GetFrontLayerWindow(), description.get(), &play.initialiser);
     const auto frames = [&](int count) {
         for (int i = 0; i < count; ++i) world.Frame(20, [&] { bar->Update(false); });
     };

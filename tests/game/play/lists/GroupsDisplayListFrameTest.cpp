@@ -37,8 +37,9 @@ protected:
 };
 
 TEST_F(GroupsDisplayListFrameTest, AListWithTwoCrossedTitles) {
-    world_.WriteTexts("<g0><_1>lantern</_1></g0><g1><_1>quill</_1></g1><g2><_1>bell</_1></g2>"
-                      "<g3><_1>horseshoe</_1></g3>");
+    world_.WriteTexts(
+        "<g0><_1>lantern</_1></g0><g1><_1>quill</_1></g1><g2><_1>bell</_1></g2>"
+        "<g3><_1>horseshoe</_1></g3>");
     world_.OwnGroups(4);
     world_.Find("g1");
     TheGame::GroupsDisplayList& list = world_.Plain(ListPanelTest::ListLayout("2 2"));

@@ -11,10 +11,10 @@
 #include "engine/gui/GUITextLabel.h"
 #include "engine/gui/GUIWindow.h"
 #include "game/play/lists/GroupTitleImage.h"
-#include "tests/game/play/lists/ListPanelWorld.h"
-#include "tests/scene/SceneTestWorld.h"
 #include "scene/SceneLayerContainer.h"
 #include "scene/ScenePlayer.h"
+#include "tests/game/play/lists/ListPanelWorld.h"
+#include "tests/scene/SceneTestWorld.h"
 #include "tools/Sprite2D.h"
 
 namespace {
@@ -57,15 +57,47 @@ TEST_F(GroupsDisplayListTest, TitlesGoOnViewWaitOrAreDoneByTheGridAndTheGroupsCo
     };
     const std::vector<Case> cases = {
         {"fewer groups than cells", 3, "2 2", 0, 0, {}, 3, {"g0", "g1", "g2"}, {}, {}},
-        {"12 groups on 3 x 3, 2 complete", 12, "3 3", 0, 0, {"g1", "g4"}, 9,
-         {"g0", "g2", "g3", "g5", "g6", "g7", "g8", "g9", "g10"}, {"g11"}, {"g1", "g4"}},
-        {"9 groups on 3 x 3, 1 complete", 9, "3 3", 0, 0, {"g4"}, 9,
-         {"g0", "g1", "g2", "g3", "g4", "g5", "g6", "g7", "g8"}, {}, {}},
-        {"complete groups beyond the done share go on view", 4, "1 2", 0, 0, {"g0", "g1", "g2"}, 2,
-         {"g2", "g3"}, {}, {"g0", "g1"}},
+        {"12 groups on 3 x 3, 2 complete",
+         12,
+         "3 3",
+         0,
+         0,
+         {"g1", "g4"},
+         9,
+         {"g0", "g2", "g3", "g5", "g6", "g7", "g8", "g9", "g10"},
+         {"g11"},
+         {"g1", "g4"}},
+        {"9 groups on 3 x 3, 1 complete",
+         9,
+         "3 3",
+         0,
+         0,
+         {"g4"},
+         9,
+         {"g0", "g1", "g2", "g3", "g4", "g5", "g6", "g7", "g8"},
+         {},
+         {}},
+        {"complete groups beyond the done share go on view",
+         4,
+         "1 2",
+         0,
+         0,
+         {"g0", "g1", "g2"},
+         2,
+         {"g2", "g3"},
+         {},
+         {"g0", "g1"}},
         {"presets win over the layout", 5, "3 3", 1, 2, {}, 2, {"g0", "g1"}, {"g2", "g3", "g4"}, {}},
-        {"no item_title layer: 3 x 4", 14, "", 0, 0, {}, 12,
-         {"g0", "g1", "g2", "g3", "g4", "g5", "g6", "g7", "g8", "g9", "g10", "g11"}, {"g12", "g13"}, {}},
+        {"no item_title layer: 3 x 4",
+         14,
+         "",
+         0,
+         0,
+         {},
+         12,
+         {"g0", "g1", "g2", "g3", "g4", "g5", "g6", "g7", "g8", "g9", "g10", "g11"},
+         {"g12", "g13"},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,8 +223,8 @@ TEST_F(GroupsDisplayListTest, AThreeItemGroupRefreshesItsTextAtEachCrossOutAndPl
         // Found but not yet reached by its flight: the text stays.
         world_.Frames(1);
         EXPECT_EQ(title.GetLabel()->GetText(), before);
-        EXPECT_EQ(title.GetCrossOutStage(), step.item == std::string("cup_a") ? GroupTitle::kInitial
-                                                                              : GroupTitle::kRefreshed);
+        EXPECT_EQ(title.GetCrossOutStage(),
+                  step.item == std::string("cup_a") ? GroupTitle::kInitial : GroupTitle::kRefreshed);
         title.StartCrossOut();
         EXPECT_TRUE(title.IsRefreshing());
         EXPECT_EQ(StagesUntilSettled(title), step.stages);
@@ -223,7 +255,8 @@ TEST_F(GroupsDisplayListTest, AWaitingTitleOfTheWaitForFinishModeKeepsItsStageAn
 }
 
 TEST_F(GroupsDisplayListTest, TheCounterReplacesBothMarksInAnyLetterCaseAndShowsZeroWhenAllAreDone) {
-    const std::string custom = R"(<items_list_label type="text_label" position="420 10" size="150 20" text="gameplay/ui/other_counter"/>)";
+    const std::string custom =
+        R"(<items_list_label type="text_label" position="420 10" size="150 20" text="gameplay/ui/other_counter"/>)";
     struct Case {
         std::string counter;
         Names found;
@@ -251,7 +284,8 @@ TEST_F(GroupsDisplayListTest, TheCounterReplacesBothMarksInAnyLetterCaseAndShows
 TEST_F(GroupsDisplayListTest, ThePanelSlidesInWhileShownAndOutWhileNotReversingFromWhereItIs) {
     world_.OwnGroups(2);
     GroupsDisplayList& list = world_.Plain(ListLayout("1 2"));
-    const std::vector<std::pair<float, float>> offsets = {{0.0f, 0.0f}, {1.0f / 6.0f, 5.0f}, {1.0f, -120.0f}, {2.0f, -600.0f}};
+    const std::vector<std::pair<float, float>> offsets = {
+        {0.0f, 0.0f}, {1.0f / 6.0f, 5.0f}, {1.0f, -120.0f}, {2.0f, -600.0f}};
     for (const auto& [progress, offset] : offsets) EXPECT_NEAR(list.SlideOffset(progress), offset, 0.001f) << progress;
 
     world_.Frames(1);
@@ -333,7 +367,8 @@ TEST_F(GroupsDisplayListTest, TheSelectionIsHoveredOnlyUnderThePointerWhileTheLa
 
 TEST_F(GroupsDisplayListTest, ALayoutWithoutARequiredLayerEndsTheGameNamingIt) {
     world_.OwnGroups(2);
-    const std::string noCounter = R"(<ui_ho_list><animations/><maps/><layers><parent><slide_parent position="0 0" size="10 10">
+    const std::string noCounter =
+        R"(<ui_ho_list><animations/><maps/><layers><parent><slide_parent position="0 0" size="10 10">
         <background position="0 0" size="10 10"><titles_parent position="0 0" size="10 10"/>
         <items_list_label shader="scene/white" position="0 0" size="5 5"/></background></slide_parent></parent>
         </layers></ui_ho_list>)";

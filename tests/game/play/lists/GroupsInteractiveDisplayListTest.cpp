@@ -44,10 +44,12 @@ std::string KeysLayout(const std::string& groups, int panels, const std::string&
                        " 60\" size=\"20 20\"/>";
     }
     return R"(<ui_ho_keys_list><animations/><maps/><scripts><s file_name="ui_ho_keys_list.lua"/></scripts><layers>
-  <info><item_title position="0 0" size="100 20" rows_count="2" columns_count="2"/>)" + groups + R"(</info>
+  <info><item_title position="0 0" size="100 20" rows_count="2" columns_count="2"/>)" +
+           groups + R"(</info>
   <parent position="0 0" size="800 200">
     <slide_parent position="0 0" size="800 200">
-      <background shader="scene/white" position="0 0" size="700 130">)" + panelLayers + R"(
+      <background shader="scene/white" position="0 0" size="700 130">)" +
+           panelLayers + R"(
         <items_list_label type="text_label" position="620 100" size="80 20"/>
       </background>
     </slide_parent>
@@ -85,10 +87,9 @@ protected:
     GroupsInteractiveDisplayList& Open(const std::string& layout = kThreePanels, uint32_t listIndex = 0) {
         world_.list.reset();
         world_.Write(kLayoutFile, layout);
-        world_.list = std::make_unique<GroupsInteractiveDisplayList>(&world_.sounds, &world_.events,
-                                                                     &world_.world.Resources(), &world_.world.Resources(),
-                                                                     world_.groups.get(), &world_.variables,
-                                                                     world_.texts.get(), "gate");
+        world_.list = std::make_unique<GroupsInteractiveDisplayList>(
+            &world_.sounds, &world_.events, &world_.world.Resources(), &world_.world.Resources(), world_.groups.get(),
+            &world_.variables, world_.texts.get(), "gate");
         world_.list->OpenLayoutFile(world_.world.GUI().GetMiddleLayerWindow());
         world_.list->Load(world_.world.GUI().GetMiddleLayerWindow(), listIndex);
         Collect();
@@ -193,7 +194,8 @@ TEST_F(GroupsInteractiveDisplayListTest, UnlockAllAfterAKeyAddsEachTitleOnceAndI
     EXPECT_EQ(OnView(), (Names{"g0", "g3", "g1", "g4", "g2", "g5"}));
     EXPECT_EQ(Variable("_ho_key_use_success_all"), "");
     EXPECT_EQ(Variable("_ho_key_use_success_all_gate"), "1");
-    for (const char* panel : {"0", "1", "2"}) EXPECT_EQ(Variable(std::string("_ho_key_use_success_gate_0_") + panel), "1");
+    for (const char* panel : {"0", "1", "2"})
+        EXPECT_EQ(Variable(std::string("_ho_key_use_success_gate_0_") + panel), "1");
 
     // Back at the place: every panel is open again, silently, and a second unlock-all is ignored.
     GroupsInteractiveDisplayList& again = Open();

@@ -32,8 +32,9 @@ namespace ListPanelTest {
 // The text list layout: cells of 100 × 20, a grid of `grid` ("rows columns") unless empty,
 // the titles area at (10, 10) in a white background, the counter label beside it. Extra
 // layers go into the background.
-inline std::string ListLayout(const std::string& grid, const std::string& extraBackground = "",
-                              const std::string& counter = R"(<items_list_label type="text_label" position="420 10" size="150 20"/>)") {
+inline std::string ListLayout(
+    const std::string& grid, const std::string& extraBackground = "",
+    const std::string& counter = R"(<items_list_label type="text_label" position="420 10" size="150 20"/>)") {
     std::string itemTitle;
     if (!grid.empty()) {
         const size_t blank = grid.find(' ');
@@ -41,11 +42,13 @@ inline std::string ListLayout(const std::string& grid, const std::string& extraB
                     R"(" columns_count=")" + grid.substr(blank + 1) + R"("/>)";
     }
     return R"(<ui_ho_list><animations/><maps/><layers>
-  <info><ho_list fade_speed="2" slide_speed="3" position="0 0" size="1 1"/>)" + itemTitle + R"(</info>
+  <info><ho_list fade_speed="2" slide_speed="3" position="0 0" size="1 1"/>)" +
+           itemTitle + R"(</info>
   <parent position="0 0" size="800 200">
     <slide_parent position="0 0" size="800 200">
       <background shader="scene/white" position="0 0" size="600 130">
-        <titles_parent position="10 10" size="330 100"/>)" + counter + extraBackground + R"(
+        <titles_parent position="10 10" size="330 100"/>)" +
+           counter + extraBackground + R"(
       </background>
     </slide_parent>
     <selection shader="scene/white" position="700 0" size="40 40"/>
@@ -75,7 +78,8 @@ public:
     void WriteTexts(const std::string& titles) {
         Write("data\\texts\\texts.xml", R"(<texts language="C"><input_letters letters="a"/><gameplay><ui>
             <items_list>%Items_Left% of %ITEMS_TOTAL%</items_list><other_counter>left: %items_left%</other_counter>
-            </ui><ho_items><gate>)" + titles + "</gate></ho_items></gameplay></texts>");
+            </ui><ho_items><gate>)" + titles +
+                                            "</gate></ho_items></gameplay></texts>");
         texts = std::make_unique<GUITools::GUITextTool>();
     }
 

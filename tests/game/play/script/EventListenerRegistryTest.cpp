@@ -38,20 +38,21 @@ protected:
     // A scene of the hall whose script is named after it. `run(scene, code)` runs code in
     // the script; a global `hook(scene, event, argument)`, when a script defines one, runs
     // after the callback wrote its line.
-    SceneTools::ScenePlayer& Start(const std::string& name, const std::string& init = "",
-                                   bool withCallback = true) {
+    SceneTools::ScenePlayer& Start(const std::string& name, const std::string& init = "", bool withCallback = true) {
         std::string scene = kHall;
         scene.replace(scene.find("%NAME%"), 6, name);
         play_.Write("data\\scenes\\" + name + ".xml", scene);
         std::string script = "me = '" + name + "'\n";
-        script += "function run(scene, tag, code) local chunk, problem = loadstring(code)\n"
-                  "  if not chunk then error(problem) end chunk() end\n";
+        script +=
+            "function run(scene, tag, code) local chunk, problem = loadstring(code)\n"
+            "  if not chunk then error(problem) end chunk() end\n";
         script += "function init(scene) " + init + " end\n";
         if (withCallback) {
-            script += "function _event_listener_callback(scene, event, argument)\n"
-                      "  Write('cb ' .. me .. ' ' .. tostring(event) .. ' ' .. tostring(argument))\n"
-                      "  if hook then hook(scene, event, argument) end\n"
-                      "end\n";
+            script +=
+                "function _event_listener_callback(scene, event, argument)\n"
+                "  Write('cb ' .. me .. ' ' .. tostring(event) .. ' ' .. tostring(argument))\n"
+                "  if hook then hook(scene, event, argument) end\n"
+                "end\n";
         }
         play_.Write("data\\scenes\\" + name + ".lua", script);
         return play_.Start(name, "data\\scenes\\" + name + ".xml");
@@ -76,10 +77,11 @@ protected:
 TEST_F(EventListenerRegistryTest, OnFrameTwiceKeepsOneListenerCalledOncePerFrameWithTheFrameTime) {
     SceneTools::ScenePlayer& hall = Start("hall");
     play_.Frames(1);
-    Run(hall, "_corvane_engine:add_listener(scene, 'on_frame')\n"
-              "_corvane_engine:add_listener(scene, 'on_frame', 'door')\n"
-              "_corvane_engine:add_listener(scene, 'on_frame ')\n"
-              "_corvane_engine:add_listener(scene, 'never_heard_of')");
+    Run(hall,
+        "_corvane_engine:add_listener(scene, 'on_frame')\n"
+        "_corvane_engine:add_listener(scene, 'on_frame', 'door')\n"
+        "_corvane_engine:add_listener(scene, 'on_frame ')\n"
+        "_corvane_engine:add_listener(scene, 'never_heard_of')");
     EXPECT_EQ(play_.registry.GetPending().size(), 3u);
     play_.Frames(2);
     EXPECT_EQ(Callbacks(), (Lines{"cb hall on_frame 0.125", "cb hall on_frame 0.125"}));
@@ -90,11 +92,12 @@ TEST_F(EventListenerRegistryTest, OnFrameTwiceKeepsOneListenerCalledOncePerFrame
 TEST_F(EventListenerRegistryTest, ClicksReachEveryLayerListenerAndOnClickOnlyOverALayer) {
     SceneTools::ScenePlayer& hall = Start("hall");
     play_.Frames(1);
-    Run(hall, "_corvane_engine:add_listener(scene, 'click_on_layer', 'key')\n"
-              "_corvane_engine:add_listener(scene, 'click_on_layer', 'key')\n"
-              "_corvane_engine:add_listener(scene, 'click_on_layer', 'door')\n"
-              "_corvane_engine:add_listener(scene, 'click_on_layer', 'no_such_layer')\n"
-              "_corvane_engine:add_listener(scene, 'on_click')");
+    Run(hall,
+        "_corvane_engine:add_listener(scene, 'click_on_layer', 'key')\n"
+        "_corvane_engine:add_listener(scene, 'click_on_layer', 'key')\n"
+        "_corvane_engine:add_listener(scene, 'click_on_layer', 'door')\n"
+        "_corvane_engine:add_listener(scene, 'click_on_layer', 'no_such_layer')\n"
+        "_corvane_engine:add_listener(scene, 'on_click')");
     MoveTo(kKey);
     play_.Frames(2);
     EXPECT_TRUE(Callbacks().empty());
@@ -114,9 +117,10 @@ TEST_F(EventListenerRegistryTest, HoverListenersFireWhenThePointerComesAndGoes) 
     MoveTo(kKey);
     play_.Frames(2);
     // The pointer is already over the key when the listeners are made.
-    Run(hall, "_corvane_engine:add_listener(scene, 'mouse_on_layer', 'key')\n"
-              "_corvane_engine:add_listener(scene, 'mouse_out_layer', 'key')\n"
-              "_corvane_engine:add_listener(scene, 'mouse_out_layer', 'door')");
+    Run(hall,
+        "_corvane_engine:add_listener(scene, 'mouse_on_layer', 'key')\n"
+        "_corvane_engine:add_listener(scene, 'mouse_out_layer', 'key')\n"
+        "_corvane_engine:add_listener(scene, 'mouse_out_layer', 'door')");
     play_.Frames(1);
     EXPECT_EQ(Callbacks(), Lines{"cb hall mouse_on_key nil"});
     play_.Frames(1);
@@ -131,7 +135,8 @@ TEST_F(EventListenerRegistryTest, HoverListenersFireWhenThePointerComesAndGoes) 
 }
 
 TEST_F(EventListenerRegistryTest, EnterReachesStartUpListenersAndExitThoseOfRemovedScenes) {
-    const std::string init = "_corvane_engine:add_listener(scene, 'on_enter') _corvane_engine:add_listener(scene, 'on_exit')";
+    const std::string init =
+        "_corvane_engine:add_listener(scene, 'on_enter') _corvane_engine:add_listener(scene, 'on_exit')";
     Start("hall", init);
     SceneTools::ScenePlayer& cellar = Start("cellar", init);
     // A scene whose script has no callback gets no call and no error.
@@ -185,10 +190,11 @@ TEST_F(EventListenerRegistryTest, ListenersRemovedDuringAPassAreNotServedAfterwa
     SceneTools::ScenePlayer& cellar = Start("cellar");
     MoveTo(kKey);
     play_.Frames(1);
-    Run(hall, "function hook(scene) _corvane_engine:remove_listeners_by_scene(scene) end\n"
-              "_corvane_engine:add_listener(scene, 'on_frame')\n"
-              "_corvane_engine:add_listener(scene, 'mouse_on_layer', 'key')\n"
-              "_corvane_engine:add_listener(scene, 'click_on_layer', 'key')");
+    Run(hall,
+        "function hook(scene) _corvane_engine:remove_listeners_by_scene(scene) end\n"
+        "_corvane_engine:add_listener(scene, 'on_frame')\n"
+        "_corvane_engine:add_listener(scene, 'mouse_on_layer', 'key')\n"
+        "_corvane_engine:add_listener(scene, 'click_on_layer', 'key')");
     Run(cellar, "_corvane_engine:add_listener(scene, 'on_frame')");
     play_.Frames(1);
     EXPECT_EQ(Callbacks(), (Lines{"cb hall on_frame 0.125", "cb cellar on_frame 0.125"}));
@@ -199,15 +205,16 @@ TEST_F(EventListenerRegistryTest, ListenersRemovedDuringAPassAreNotServedAfterwa
 // Listeners added by callbacks, during a frame's pass or an "on_enter" delivery, wait for
 // the next registry frame.
 TEST_F(EventListenerRegistryTest, ListenersAddedDuringAPassWaitForTheNextFrame) {
-    const std::string init = "_corvane_engine:add_listener(scene, 'on_enter')\n"
-                             "function hook(scene, event)\n"
-                             "  if event == 'on_enter' then\n"
-                             "    _corvane_engine:add_listener(scene, 'on_frame')\n"
-                             "    for i = 1, 8 do _corvane_engine:add_listener(scene, 'click_on_layer', 'key') end\n"
-                             "  elseif event == 'on_frame' then\n"
-                             "    _corvane_engine:add_listener(scene, 'mouse_on_layer', 'key')\n"
-                             "  end\n"
-                             "end";
+    const std::string init =
+        "_corvane_engine:add_listener(scene, 'on_enter')\n"
+        "function hook(scene, event)\n"
+        "  if event == 'on_enter' then\n"
+        "    _corvane_engine:add_listener(scene, 'on_frame')\n"
+        "    for i = 1, 8 do _corvane_engine:add_listener(scene, 'click_on_layer', 'key') end\n"
+        "  elseif event == 'on_frame' then\n"
+        "    _corvane_engine:add_listener(scene, 'mouse_on_layer', 'key')\n"
+        "  end\n"
+        "end";
     Start("hall", init);
     Start("cellar", init);
     MoveTo(kKey);
@@ -235,7 +242,9 @@ TEST_F(EventListenerRegistryTest, PendingListenersOfARemovedSceneGoWithIt) {
     play_.Frames(1);
     EXPECT_EQ(Callbacks(), Lines{"cb hall on_frame 0.125"});
     // The script's own removal leaves pending listeners for the next frame.
-    Run(hall, "_corvane_engine:add_listener(scene, 'mouse_on_layer', 'key') _corvane_engine:remove_listeners_by_scene(scene)");
+    Run(hall,
+        "_corvane_engine:add_listener(scene, 'mouse_on_layer', 'key') "
+        "_corvane_engine:remove_listeners_by_scene(scene)");
     EXPECT_TRUE(play_.registry.GetActive().empty());
     EXPECT_EQ(play_.registry.GetPending().size(), 1u);
 }

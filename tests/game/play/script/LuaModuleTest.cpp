@@ -86,11 +86,13 @@ TEST_F(LuaModuleTest, AScriptReachesEveryMethodWithTheResultsItExpects) {
         {"return knob:get_name(), knob:get_full_path()", "string:knob string:panel/knob"},
         {"return panel:get_position(0, 0)", "number:100 number:200"},
         // Two handles on one layer.
-        {"local twin = _corvane_engine:get_layer(scene, 'panel') twin:set_position(120, 210) return panel:get_position()",
+        {"local twin = _corvane_engine:get_layer(scene, 'panel') twin:set_position(120, 210) return "
+         "panel:get_position()",
          "number:120 number:210"},
         {"panel:set_alpha(1.5) return panel:get_alpha()", "number:1.5"},
         {"knob:set_alpha(-0.2) return math.abs(knob:get_alpha() + 0.2) < 1e-6", "boolean:true"},
-        {"panel:set_enabled(false) local off = panel:get_enabled() panel:set_enabled(true) return off, panel:get_enabled()",
+        {"panel:set_enabled(false) local off = panel:get_enabled() panel:set_enabled(true) return off, "
+         "panel:get_enabled()",
          "boolean:false boolean:true"},
         {"return panel:get_size(0, 0)", "number:100 number:50"},
         {"panel:set_scale(2, 2) return panel:get_size()", "number:200 number:100"},
@@ -100,11 +102,13 @@ TEST_F(LuaModuleTest, AScriptReachesEveryMethodWithTheResultsItExpects) {
         {"panel:set_color(0.25, 0.5, 0.75) local r, g, b = panel:get_color(0, 0, 0) return r, g, b, panel:get_alpha()",
          "number:0.25 number:0.5 number:0.75 number:1.5"},
         {"panel:set_rotate(90, 5, 6) return panel:get_rotate(0, 0, 0)", "number:90 number:5 number:6"},
-        {"return panel:get_shader():is_nil(), panel:get_model():is_nil(), caption:get_shader():is_nil(), caption:get_model():is_nil()",
+        {"return panel:get_shader():is_nil(), panel:get_model():is_nil(), caption:get_shader():is_nil(), "
+         "caption:get_model():is_nil()",
          "boolean:false boolean:false boolean:true boolean:true"},
         {"return panel:is_text_layer(), caption:is_text_layer(), empty:is_text_layer()",
          "boolean:false boolean:true boolean:false"},
-        {"return tolua.type(caption:get_text()), tolua.type(empty:get_text())", "string:std::wstring string:std::wstring"},
+        {"return tolua.type(caption:get_text()), tolua.type(empty:get_text())",
+         "string:std::wstring string:std::wstring"},
         {"return panel:get_text_a_a_b_b(), empty:get_text_a_a_b_b()", "string:0 0 0 0 string:0 0 0 0"},
         {"return _corvane_engine:get_elapsed_time(scene)", "number:0.125"},
         {"return _corvane_engine:get_cursor_position(scene, 0, 0)", "number:40 number:30"},
@@ -160,8 +164,9 @@ TEST_F(LuaModuleTest, AnimationHandlesPlayARangeOnceAndReadTheFramePosition) {
     EXPECT_EQ(Run("shader = panel:get_shader() return shader:get_current_frame(), shader:get_frames_count()"),
               "number:3 number:" + std::to_string(control.frameCount));
 
-    EXPECT_EQ(Run("shader:play(2.9, 5.2, 10) return shader:is_playing(), shader:is_complete(), shader:get_current_frame()"),
-              "boolean:true boolean:false number:0");
+    EXPECT_EQ(
+        Run("shader:play(2.9, 5.2, 10) return shader:is_playing(), shader:is_complete(), shader:get_current_frame()"),
+        "boolean:true boolean:false number:0");
     EXPECT_EQ(control.currentAnimation, 0);
     EXPECT_EQ(control.animations[0].first, 2u);
     EXPECT_EQ(control.animations[0].last, 5u);

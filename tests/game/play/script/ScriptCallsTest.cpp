@@ -22,9 +22,14 @@ constexpr const char* kSilent = R"(<silent><animations/><layers/><maps/></silent
 // `probe` writes its script's name, whether its first argument is the scene, then the rest;
 // its first argument "fail" makes it raise an error instead.
 std::string ProbeScript(const std::string& name) {
-    return std::string(PlayTest::kShow) + "function probe(s, first, ...)\n"
-           "  if first == 'fail' then error('" + name + " failed') end\n"
-           "  show('" + name + "', tolua.type(s), s == scene, first, ...)\n"
+    return std::string(PlayTest::kShow) +
+           "function probe(s, first, ...)\n"
+           "  if first == 'fail' then error('" +
+           name +
+           " failed') end\n"
+           "  show('" +
+           name +
+           "', tolua.type(s), s == scene, first, ...)\n"
            "end\n";
 }
 
@@ -79,8 +84,11 @@ TEST_F(ScriptCallsTest, EachScriptThatDefinesTheFunctionGetsTheSceneThenTheArgum
 }
 
 TEST_F(ScriptCallsTest, AnErrorInOneScriptIsReportedAndTheNextScriptStillRuns) {
-    play_.Write("data\\scenes\\duo\\a.lua", ProbeScript("a") + "local probe_ = probe\n"
-                "function probe(s, first, ...) if first == 'a only' then first = 'fail' end probe_(s, first, ...) end\n");
+    play_.Write(
+        "data\\scenes\\duo\\a.lua",
+        ProbeScript("a") +
+            "local probe_ = probe\n"
+            "function probe(s, first, ...) if first == 'a only' then first = 'fail' end probe_(s, first, ...) end\n");
     play_.Remove(*duo_);
     duo_ = &play_.Start("duo", "data\\scenes\\duo\\duo.xml");
     play_.Frames(1);
