@@ -310,7 +310,12 @@ public:
     // Polls until the cursor the game draws at the point (its name, empty for none) passes
     // the check.
     bool WaitForCursor(int x, int y, const std::function<bool(const std::string&)>& check) {
-        return PollUntil([&] { return check(CursorAt(Screen(), cursors_, x, kWindowHeight - y)); }, kReactionSeconds);
+        // Only the pixels round the pointer: a small capture is quick.
+        constexpr int kReach = 48;
+        const int left = std::max(0, x - kReach), top = std::max(0, kWindowHeight - y - kReach);
+        const Area around{left, top, std::min(2 * kReach, kWindowWidth - left), std::min(2 * kReach, kWindowHeight - top)};
+        return PollUntil([&] { return check(CursorAt(Capture(around), cursors_, x - left, kWindowHeight - y - top)); },
+                         kReactionSeconds);
     }
     // The screen has no window manager to give the window the keyboard focus when it is
     // clicked, and the program runs no frames without it: the pointer's moves do so here.
@@ -327,11 +332,20 @@ public:
     }
     void Key(const std::string& key) { RunTool(display_, {"xdotool", "key", "--delay", "1000", key}); }
 
-    // The screen as shown; its corner is the window's.
-    TestSupport::Picture Screen() const {
+    // The window as shown (it lies at the screen's corner).
+    TestSupport::Picture Screen() const { return Capture({0, 0, kWindowWidth, kWindowHeight}); }
+    // A part of the screen as shown; empty when the capture failed.
+    TestSupport::Picture Capture(const Area& area) const {
         TestSupport::Picture picture;
         const fs::path file = home_.Path() / "screen.png";
-        if (RunTool(display_, {"import", "-window", "root", "png32:" + file.string()})) TestSupport::LoadPng(file, picture);
+        const std::string geometry = std::to_string(area.width) + "x" + std::to_string(area.height) + "+" +
+                                     std::to_string(area.x) + "+" + std::to_string(area.y);
+        if (RunTool(display_, {"import", "-window", "root", "-crop", geometry, "+repage", "png32:" + file.string()})) {
+            TestSupport::LoadPng(file, picture);
+        }
+        if (picture.width != static_cast<uint32_t>(area.width) || picture.height != static_cast<uint32_t>(area.height)) {
+            return {};
+        }
         return picture;
     }
     // Polls until the part of the window has settled on the reviewed picture; the last
