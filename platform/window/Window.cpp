@@ -29,6 +29,12 @@ char16_t CharacterOfKey(uint16_t virtualKey) {
 
 WindowMessage Message(WindowMessage::Kind kind) { return WindowMessage{kind}; }
 
+// A mouse button going down somewhere else than the pointer was.
+bool IsPressAwayFrom(const SDL_Event& event, const CursorPoint& pointer) {
+    return event.type == SDL_MOUSEBUTTONDOWN && (static_cast<float>(event.button.x) != pointer.x ||
+                                                 static_cast<float>(event.button.y) != pointer.y);
+}
+
 void SetIcon(SDL_Window* window, const Picture& icon) {
     if (!icon.IsValid()) {
         return;
@@ -161,18 +167,31 @@ void Window::PumpMessages(const Handler& handle) {
         restoreRequested_ = false;
         handle(Message(WindowMessage::Kind::RestoreRequest));
     }
+    // The events held back by the last pump go first, and are never held again.
+    std::vector<SDL_Event> events;
+    events.swap(heldBack_);
+    const std::size_t heldCount = events.size();
     // Not SDL_PollEvent: after a wait, SDL leaves a marker in the queue at which a poll
     // stops, and events queued behind it would wait for the pump after this one.
     SDL_PumpEvents();
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-        DispatchEvent(event, handle);
+        events.push_back(event);
+    }
+    const CursorPoint lastSeen = cursor_;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        if (i >= heldCount && IsPressAwayFrom(events[i], lastSeen)) {
+            cursor_ = {static_cast<float>(events[i].button.x), static_cast<float>(events[i].button.y)};
+            heldBack_.assign(events.begin() + static_cast<std::ptrdiff_t>(i), events.end());
+            break;
+        }
+        DispatchEvent(events[i], handle);
     }
     DeliverPosted(handle);
 }
 
 void Window::WaitMessage() {
-    if (!posted_.empty() || restoreRequested_) {
+    if (!posted_.empty() || restoreRequested_ || !heldBack_.empty()) {
         return;
     }
     for (;;) {
