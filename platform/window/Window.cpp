@@ -179,12 +179,15 @@ void Window::PumpMessages(const Handler& handle) {
         events.push_back(event);
     }
     const CursorPoint lastSeen = cursor_;
+    bool moved = false;
     for (std::size_t i = 0; i < events.size(); ++i) {
-        if (i >= heldCount && IsPressAwayFrom(events[i], lastSeen)) {
+        const bool fresh = i >= heldCount;
+        if (fresh && moved && IsPressAwayFrom(events[i], lastSeen)) {
             cursor_ = {static_cast<float>(events[i].button.x), static_cast<float>(events[i].button.y)};
             heldBack_.assign(events.begin() + static_cast<std::ptrdiff_t>(i), events.end());
             break;
         }
+        moved |= fresh && events[i].type == SDL_MOUSEMOTION;
         DispatchEvent(events[i], handle);
     }
     DeliverPosted(handle);

@@ -100,10 +100,10 @@ public:
 
     // Hands every waiting event to `handle`, in order; messages posted by the window
     // itself come first. Polls the restore-request source once. A mouse button that goes
-    // down away from where the last pump left the pointer (a touch screen or a remote
-    // desktop sends the jump and the press together) moves the pointer there in this pump
-    // and is handed over, with every event after it, in the next: the frame in between
-    // sees the pointer over what the press is meant for.
+    // down after the pointer moved in the same pump, away from where the last pump left it
+    // (a touch screen or a remote desktop sends the jump and the press together), moves the
+    // pointer there in this pump and is handed over, with every event after it, in the
+    // next: the frame in between sees the pointer over what the press is meant for.
     void PumpMessages(const Handler& handle);
     // Blocks until an event or a restore request is waiting, without taking it.
     void WaitMessage();

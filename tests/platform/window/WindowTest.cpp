@@ -200,7 +200,7 @@ TEST_F(HeadlessWindow, CursorPositionFollowsTheEvents) {
 // Touch screens and remote desktops send the pointer's jump and the press together: the
 // pump that takes them moves the pointer and leaves the press, and every event after it,
 // to the next pump, so a frame sees the pointer there before the button. A press where the
-// pointer already is goes at once.
+// pointer already is, or one that comes without a move, goes at once.
 TEST_F(HeadlessWindow, APressThatComesWithThePointersJumpWaitsOnePumpWithThePointerThere) {
     Platform::InputDevice& mouse = window.Input().Mouse();
     ASSERT_TRUE(mouse.SetBufferSize(16));
@@ -231,13 +231,11 @@ TEST_F(HeadlessWindow, APressThatComesWithThePointersJumpWaitsOnePumpWithThePoin
     inject.MouseButton(SDL_BUTTON_LEFT, true, 200, 100);
     Pump();
     EXPECT_EQ(buttonEvents(), (std::vector<bool>{true}));
-    // A press with no motion before it, away from the pointer, waits too.
     inject.MouseButton(SDL_BUTTON_LEFT, false, 200, 100);
     inject.MouseButton(SDL_BUTTON_LEFT, true, 5, 6);
     Pump();
-    EXPECT_EQ(buttonEvents(), (std::vector<bool>{false}));
-    Pump();
-    EXPECT_EQ(buttonEvents(), (std::vector<bool>{true}));
+    EXPECT_EQ(buttonEvents(), (std::vector<bool>{false, true}));
+    EXPECT_FLOAT_EQ(window.CursorPosition().x, 5);
 }
 
 TEST(PictureResources, OnlyValidPicturesAreFound) {
