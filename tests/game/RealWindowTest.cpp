@@ -3,7 +3,7 @@
 // import. The logos are skipped by clicks, the welcome window takes "Pia", the casual
 // difficulty is chosen and a new game starts at the moor gate, whose first list is found by
 // clicks; the screens are compared with reviewed pictures in the parts where nothing
-// animates; ESCAPE and closing the window end the program with exit code 1, the profile on
+// animates; ESCAPE and closing the window end the program with exit code 0, the profile on
 // disk. Nothing waits a fixed time: a click moves the pointer, waits for the frame that
 // draws the game's cursor there, and presses and releases the button each once the game
 // has drawn it; a comparison waits for the part to settle (the same capture twice in a row).
@@ -473,7 +473,7 @@ struct Point {
 constexpr Point kBegin{683, 306}, kDifficulty{683, 283}, kCasual{683, 397}, kNewGame{683, 423};
 constexpr Point kFirstList[] = {{960, 184}, {1214, 204}, {104, 214}, {764, 194}};
 
-TEST(RealWindow, APlayerMakesAProfileAndFindsTheFirstListThenEscapeAndCloseEndWithExitCodeOne) {
+TEST(RealWindow, APlayerMakesAProfileAndFindsTheFirstListThenEscapeAndCloseEndWithExitCodeZero) {
     for (const char* tool : {"Xvfb", "xdotool", "import"}) {
         if (!TestSupport::OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
     }
@@ -508,7 +508,7 @@ TEST(RealWindow, APlayerMakesAProfileAndFindsTheFirstListThenEscapeAndCloseEndWi
 
     // ESCAPE pauses the place; closing the window ends the program as the player's close.
     run.Key("Escape");
-    EXPECT_EQ(run.CloseAndWait(), 1);
+    EXPECT_EQ(run.CloseAndWait(), 0);
     EXPECT_TRUE(fs::is_regular_file(run.UserFolder() / "profiles.pmf"));
     bool profileFile = false;
     std::error_code error;
