@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace Platform {
 namespace {
@@ -48,6 +50,32 @@ void SetIcon(SDL_Window* window, const Picture& icon) {
     }
 }
 
+// SDL's video drivers that open no display.
+bool IsHeadlessDriver(std::string_view driver) { return driver == "offscreen" || driver == "dummy" || driver == "evdev"; }
+
+// Without a driver asked for by name, SDL falls back on one that shows nothing when no
+// display can be opened; a driver asked for (tests run on "dummy") is taken as it is.
+bool FellBackWithoutDisplay() {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return (asked == nullptr || *asked == '\0') && driver != nullptr && IsHeadlessDriver(driver);
+}
+
+// Why each driver that opens a display could not: SDL's reasons, one after another.
+std::string DisplayDriverProblems() {
+    std::string problems;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* driver = SDL_GetVideoDriver(i);
+        if (driver == nullptr || IsHeadlessDriver(driver)) continue;
+        if (SDL_VideoInit(driver) == 0) {
+            SDL_VideoQuit();
+            continue;
+        }
+        problems += (problems.empty() ? "" : "; ") + std::string(SDL_GetError());
+    }
+    return problems.empty() ? "SDL found no video driver that opens one" : problems;
+}
+
 // The desktop size a headless test asked for, when SDL runs on its dummy video driver.
 std::optional<WindowSize> HeadlessDesktop() {
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -76,6 +104,10 @@ Window::Window(const WindowSettings& settings) : form_(settings.form), fixed_(se
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         throw WindowError(WindowError::Stage::VideoSystem, SDL_GetError());
+    }
+    if (FellBackWithoutDisplay()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw WindowError(WindowError::Stage::NoDisplay, DisplayDriverProblems());
     }
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (form_ == WindowForm::FullScreen) {

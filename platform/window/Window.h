@@ -52,7 +52,8 @@ struct WindowSettings {
 
 class WindowError : public std::runtime_error {
 public:
-    enum class Stage : uint8_t { VideoSystem, Window };
+    // NoDisplay: SDL found no display to open and fell back on a driver that shows nothing.
+    enum class Stage : uint8_t { VideoSystem, NoDisplay, Window };
 
     WindowError(Stage stage, const std::string& what) : std::runtime_error(what), stage_(stage) {}
     Stage GetStage() const { return stage_; }
