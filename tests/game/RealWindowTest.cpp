@@ -234,6 +234,9 @@ public:
             {"SDL_VIDEODRIVER", "x11"},
             {"SDL_AUDIODRIVER", "dummy"},
             {"SDL_FRAMEBUFFER_ACCELERATION", "0"},
+            // The X libraries SDL loads keep a few allocations to the end, which the leak
+            // check would turn into exit code 1: the exit code is what is checked here.
+            {"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0"},
         });
         std::vector<char*> envp = TestSupport::SpawnPointers(environment);
         std::vector<std::string> args{CORVANE_BINARY_DIR "/install/quillmoor"};
