@@ -134,7 +134,7 @@ TEST_F(GameLoaderTest, ClosingTheWindowEndsTheRunWithExitCodeOne) {
                                       }});
             const bool finished = loader.Run();
             const bool clean = loader.GetGame() == nullptr && TestSupport::InstanceLockIsFree(title);
-            std::exit(finished && clean ? 1 : 3);
+            std::exit(finished && clean && !loader.HasReportedFatalError() ? 1 : 3);
         },
         testing::ExitedWithCode(1), "");
     const std::string log = LogText();
@@ -156,7 +156,8 @@ TEST_F(GameLoaderTest, EngineErrorWhileTheGameIsMadeIsShownAndTheRunEnds) {
             const bool finished = loader.Run();
             // Shutdown found no game and let go of the lock.
             const bool clean = loader.createGameCalls == 1 && loader.GetGame() == nullptr &&
-                               !loader.IsGameCreated() && TestSupport::InstanceLockIsFree(title);
+                               !loader.IsGameCreated() && TestSupport::InstanceLockIsFree(title) &&
+                               loader.HasReportedFatalError();
             std::exit(finished && clean ? 1 : 3);
         },
         testing::ExitedWithCode(1), "Fatal Error: Test failure while the game is made");
