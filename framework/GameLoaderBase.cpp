@@ -193,6 +193,7 @@ bool GameLoaderBase::Start() {
         return true;
     } catch (const CorvaneEngine::FatalError& error) {
         // Raised through the log, which holds it already.
+        fatalErrorReported_ = true;
         ShowFatalError(error.GetMessage());
     } catch (const CorvaneEngine::Error& error) {
         ReportFatalError(error.GetMessage());
@@ -215,6 +216,7 @@ void GameLoaderBase::LogStartNotes() {
 // The players' log gets the error before the box. The log lives until the program ends,
 // also when the error took the game and its engine down.
 void GameLoaderBase::ReportFatalError(std::u16string_view text) {
+    fatalErrorReported_ = true;
     LogStartNotes();
     CorvaneEngine::LogError(text);
     ShowFatalError(text);

@@ -21,7 +21,7 @@ class GameBase;
 // Nothing here writes to the log, which the engine creates later.
 //
 // The entry point creates the game's loader, calls Run, deletes the loader and ends with
-// exit code 1 (a normal end, also after a reported fatal error). A crash never comes back:
+// exit code 0 after a normal end and 1 after a reported fatal error. A crash never comes back:
 // once the crash report is written the process ends with Platform::kCrashExitCode, and
 // nothing that the crashed code may have left half done (a lock, the heap) is touched.
 class GameLoaderBase {
@@ -54,6 +54,8 @@ public:
     // in a "Fatal Error" message box.
     virtual bool Start();
     virtual GameBase* GetGame() const { return game_; }
+    // Whether the run ended with a fatal error shown in the "Fatal Error" box.
+    bool HasReportedFatalError() const { return fatalErrorReported_; }
 
     const std::u16string& GetMakerName() const { return makerName_; }
     const std::u16string& GetTitle() const { return title_; }
@@ -94,6 +96,7 @@ private:
     std::u16string installFolder_;
     std::string distributor_;
     std::vector<std::u16string> startNotes_;
+    bool fatalErrorReported_ = false;
 };
 
 }  // namespace GameFramework

@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     // A crash does not come back here: the guard ends the process with
     // Platform::kCrashExitCode once the report is written.
     loader->Run();
+    const bool failed = loader->HasReportedFatalError();
     loader.reset();
-    // 1 after a normal end, also after a fatal error that was reported.
-    return 1;
+    return failed ? 1 : 0;
 }

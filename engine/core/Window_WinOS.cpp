@@ -5,6 +5,7 @@
 #include "engine/core/NativePath.h"
 
 #include "platform/system/SingleInstance.h"
+#include "platform/system/Utf8.h"
 #include "platform/window/PictureResources.h"
 
 namespace CorvaneEngine {
@@ -39,9 +40,15 @@ void Window_WinOS::CreateSystemWindow(uint32_t iconResource) {
     try {
         window_ = std::make_unique<Platform::Window>(settings);
     } catch (const Platform::WindowError& error) {
-        RaiseFatalError(error.GetStage() == Platform::WindowError::Stage::VideoSystem
-                            ? u"Failed to register the window class"
-                            : u"Failed to create window");
+        switch (error.GetStage()) {
+            case Platform::WindowError::Stage::NoDisplay:
+                RaiseFatalError(u"no display: " + Platform::FromUtf8(error.what()));
+            case Platform::WindowError::Stage::VideoSystem:
+                RaiseFatalError(u"Failed to register the window class");
+            case Platform::WindowError::Stage::Window:
+                break;
+        }
+        RaiseFatalError(u"Failed to create window");
     }
     Platform::WindowSize desktop = window_->DesktopSize();
     desktopSize_ = {desktop.width, desktop.height};

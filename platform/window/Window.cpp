@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace Platform {
 namespace {
@@ -29,6 +31,12 @@ char16_t CharacterOfKey(uint16_t virtualKey) {
 
 WindowMessage Message(WindowMessage::Kind kind) { return WindowMessage{kind}; }
 
+// A mouse button going down somewhere else than the pointer was.
+bool IsPressAwayFrom(const SDL_Event& event, const CursorPoint& pointer) {
+    return event.type == SDL_MOUSEBUTTONDOWN &&
+           (static_cast<float>(event.button.x) != pointer.x || static_cast<float>(event.button.y) != pointer.y);
+}
+
 void SetIcon(SDL_Window* window, const Picture& icon) {
     if (!icon.IsValid()) {
         return;
@@ -40,6 +48,34 @@ void SetIcon(SDL_Window* window, const Picture& icon) {
         SDL_SetWindowIcon(window, surface);
         SDL_FreeSurface(surface);
     }
+}
+
+// SDL's video drivers that open no display.
+bool IsHeadlessDriver(std::string_view driver) {
+    return driver == "offscreen" || driver == "dummy" || driver == "evdev";
+}
+
+// Without a driver asked for by name, SDL falls back on one that shows nothing when no
+// display can be opened; a driver asked for (tests run on "dummy") is taken as it is.
+bool FellBackWithoutDisplay() {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return (asked == nullptr || *asked == '\0') && driver != nullptr && IsHeadlessDriver(driver);
+}
+
+// Why each driver that opens a display could not: SDL's reasons, one after another.
+std::string DisplayDriverProblems() {
+    std::string problems;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* driver = SDL_GetVideoDriver(i);
+        if (driver == nullptr || IsHeadlessDriver(driver)) continue;
+        if (SDL_VideoInit(driver) == 0) {
+            SDL_VideoQuit();
+            continue;
+        }
+        problems += (problems.empty() ? "" : "; ") + std::string(SDL_GetError());
+    }
+    return problems.empty() ? "SDL found no video driver that opens one" : problems;
 }
 
 // The desktop size a headless test asked for, when SDL runs on its dummy video driver.
@@ -70,6 +106,10 @@ Window::Window(const WindowSettings& settings) : form_(settings.form), fixed_(se
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         throw WindowError(WindowError::Stage::VideoSystem, SDL_GetError());
+    }
+    if (FellBackWithoutDisplay()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw WindowError(WindowError::Stage::NoDisplay, DisplayDriverProblems());
     }
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (form_ == WindowForm::FullScreen) {
@@ -158,18 +198,34 @@ void Window::PumpMessages(const Handler& handle) {
         restoreRequested_ = false;
         handle(Message(WindowMessage::Kind::RestoreRequest));
     }
+    // The events held back by the last pump go first, and are never held again.
+    std::vector<SDL_Event> events;
+    events.swap(heldBack_);
+    const std::size_t heldCount = events.size();
     // Not SDL_PollEvent: after a wait, SDL leaves a marker in the queue at which a poll
     // stops, and events queued behind it would wait for the pump after this one.
     SDL_PumpEvents();
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-        DispatchEvent(event, handle);
+        events.push_back(event);
+    }
+    const CursorPoint lastSeen = cursor_;
+    bool moved = false;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const bool fresh = i >= heldCount;
+        if (fresh && moved && IsPressAwayFrom(events[i], lastSeen)) {
+            cursor_ = {static_cast<float>(events[i].button.x), static_cast<float>(events[i].button.y)};
+            heldBack_.assign(events.begin() + static_cast<std::ptrdiff_t>(i), events.end());
+            break;
+        }
+        moved |= fresh && events[i].type == SDL_MOUSEMOTION;
+        DispatchEvent(events[i], handle);
     }
     DeliverPosted(handle);
 }
 
 void Window::WaitMessage() {
-    if (!posted_.empty() || restoreRequested_) {
+    if (!posted_.empty() || restoreRequested_ || !heldBack_.empty()) {
         return;
     }
     for (;;) {

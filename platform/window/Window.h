@@ -52,7 +52,8 @@ struct WindowSettings {
 
 class WindowError : public std::runtime_error {
 public:
-    enum class Stage : uint8_t { VideoSystem, Window };
+    // NoDisplay: SDL found no display to open and fell back on a driver that shows nothing.
+    enum class Stage : uint8_t { VideoSystem, NoDisplay, Window };
 
     WindowError(Stage stage, const std::string& what) : std::runtime_error(what), stage_(stage) {}
     Stage GetStage() const { return stage_; }
@@ -99,7 +100,11 @@ public:
     bool HasFocus() const { return hasFocus_; }
 
     // Hands every waiting event to `handle`, in order; messages posted by the window
-    // itself come first. Polls the restore-request source once.
+    // itself come first. Polls the restore-request source once. A mouse button that goes
+    // down after the pointer moved in the same pump, away from where the last pump left it
+    // (a touch screen or a remote desktop sends the jump and the press together), moves the
+    // pointer there in this pump and is handed over, with every event after it, in the
+    // next: the frame in between sees the pointer over what the press is meant for.
     void PumpMessages(const Handler& handle);
     // Blocks until an event or a restore request is waiting, without taking it.
     void WaitMessage();
@@ -151,6 +156,8 @@ private:
     int cursorCounter_ = 0;
     std::unique_ptr<Cursor> blankCursor_;
     std::vector<WindowMessage> posted_;
+    // Events taken from SDL that wait for the next pump (the press after a jump and the rest).
+    std::vector<SDL_Event> heldBack_;
     bool restoreRequested_ = false;
     std::function<bool()> restorePoll_;
 };

@@ -138,7 +138,7 @@ TEST_F(GameLoaderTest, ClosingTheWindowEndsTheRunWithExitCodeOne) {
                               }});
             const bool finished = loader.Run();
             const bool clean = loader.GetGame() == nullptr && TestSupport::InstanceLockIsFree(title);
-            std::exit(finished && clean ? 1 : 3);
+            std::exit(finished && clean && !loader.HasReportedFatalError() ? 1 : 3);
         },
         testing::ExitedWithCode(1), "");
     const std::string log = LogText();
@@ -159,7 +159,7 @@ TEST_F(GameLoaderTest, EngineErrorWhileTheGameIsMadeIsShownAndTheRunEnds) {
             const bool finished = loader.Run();
             // Shutdown found no game and let go of the lock.
             const bool clean = loader.createGameCalls == 1 && loader.GetGame() == nullptr && !loader.IsGameCreated() &&
-                               TestSupport::InstanceLockIsFree(title);
+                               TestSupport::InstanceLockIsFree(title) && loader.HasReportedFatalError();
             std::exit(finished && clean ? 1 : 3);
         },
         testing::ExitedWithCode(1), "Fatal Error: Test failure while the game is made");

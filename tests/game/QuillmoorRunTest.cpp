@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,7 +60,7 @@ pid_t StartProgram(const TestSupport::TempDir& home, const std::string& display 
     return pid;
 }
 
-TEST(Quillmoor, OpensItsWindowRunsFramesAndEndsWithExitCodeOneWhenClosed) {
+TEST(Quillmoor, OpensItsWindowRunsFramesAndEndsWithExitCodeZeroWhenClosed) {
     TestSupport::TempDir home;
     const pid_t pid = StartProgram(home);
     ASSERT_NE(pid, 0);
@@ -74,7 +75,7 @@ TEST(Quillmoor, OpensItsWindowRunsFramesAndEndsWithExitCodeOneWhenClosed) {
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 
     // One folder per distributor; the install folder's data names the one in use.
     const std::filesystem::path titleFolder = home.Path() / "data" / "Brantwell Games" / "Quillmoor 5 CE";
@@ -114,7 +115,7 @@ TEST(Quillmoor, RunsItsFirstFrameAndEndsWhenTheIniFileHoldsExit) {
         FAIL() << "the program did not end by itself";
     }
     ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 
     const std::string log = TestSupport::ReadFileBytes(userFolder / "Quillmoor 5 CE.html");
     EXPECT_TRUE(TestSupport::AppearInOrder(
@@ -127,6 +128,54 @@ TEST(Quillmoor, RunsItsFirstFrameAndEndsWhenTheIniFileHoldsExit) {
         << log;
     // Errors are the log's red lines.
     EXPECT_EQ(log.find("<FONT color=\"#FF0000\">"), std::string::npos) << log;
+}
+
+// Where no display can be opened (no X server, no Wayland, no driver asked for), the
+// program ends by itself through the fatal-error path: the reason on standard error and in
+// the log, exit code 1.
+TEST(Quillmoor, WithoutADisplayEndsWithTheReasonAndExitCodeOne) {
+    TestSupport::TempDir home;
+    std::filesystem::create_directories(home.Path() / "run");
+    std::vector<std::string> environment;
+    for (const std::string& entry : TestSupport::EnvironmentWith({
+             {"XDG_DATA_HOME", (home.Path() / "data").string()},
+             {"XDG_CONFIG_HOME", (home.Path() / "config").string()},
+             {"XDG_CONFIG_DIRS", (home.Path() / "etc").string()},
+             {"XDG_RUNTIME_DIR", (home.Path() / "run").string()},
+             {"SDL_AUDIODRIVER", "dummy"},
+         })) {
+        const std::string name = entry.substr(0, entry.find('='));
+        if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "SDL_VIDEODRIVER") environment.push_back(entry);
+    }
+    const std::vector<char*> envp = TestSupport::SpawnPointers(environment);
+    const std::string program = CORVANE_BINARY_DIR "/install/quillmoor";
+    const std::string errors = (home.Path() / "stderr.txt").string();
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    const bool started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_TRUE(started);
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 12000 && ended == 0; ++i) {
+        ended = waitpid(pid, &status, WNOHANG);
+        if (ended == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (ended == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        FAIL() << "the program ran on without a display";
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(TestSupport::ReadFileBytes(errors).find("Fatal Error: no display: "), std::string::npos)
+        << TestSupport::ReadFileBytes(errors);
+    const std::filesystem::path log =
+        home.Path() / "data" / "Brantwell Games" / "Quillmoor 5 CE" / "sample" / "Quillmoor 5 CE.html";
+    EXPECT_NE(TestSupport::ReadFileBytes(log).find("no display: "), std::string::npos);
 }
 
 // The program on a real X server, sent a crash signal at a random moment of its run, again

@@ -3,9 +3,10 @@
 // import. The logos are skipped by clicks, the welcome window takes "Pia", the casual
 // difficulty is chosen and a new game starts at the moor gate, whose first list is found by
 // clicks; the screens are compared with reviewed pictures in the parts where nothing
-// animates; ESCAPE and closing the window end the program with exit code 1, the profile on
-// disk. Every wait polls for a window or a picture, with a generous limit, and input the
-// screen does not answer (a frame slower than the input) is given again.
+// animates; ESCAPE and closing the window end the program with exit code 0, the profile on
+// disk. Nothing waits a fixed time: a click moves the pointer, waits for the frame that
+// draws the game's cursor there, and presses and releases the button each once the game
+// has drawn it; a comparison waits for the part to settle (the same capture twice in a row).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -98,11 +99,16 @@ TestSupport::Picture Crop(const TestSupport::Picture& picture, const Area& area)
     return part;
 }
 
-// How long a click is held at each try, and how long the screen gets to show its effect.
-constexpr double kHolds[] = {0.3, 1.0, 3.0};
-constexpr int kReactionSeconds = 15;
-// How long a screen showing neither the picture before a click nor the one after is watched.
+// How long the game gets to draw a step of a click (the pointer there, the button down, the
+// button up) or to show a click's effect, and how long a screen on its way from one
+// picture to another is watched.
+constexpr int kReactionSeconds = 60;
+constexpr int kEffectSeconds = 20;
 constexpr int kSettleSeconds = 120;
+// How long the button is held at each try where the cursor cannot show the game's button
+// state (any cursor but the plain pointer); a click whose effect the screen does not show
+// is given again, up to as many times as there are holds.
+constexpr double kHolds[] = {0.3, 1.0, 3.0};
 // Where the pointer rests between clicks (game units, y up): the sky over every screen,
 // away from every button, so the cursor the game draws stays out of the compared parts.
 constexpr int kRestX = 200, kRestY = 700;
@@ -124,10 +130,99 @@ bool Changed(const TestSupport::Picture& before, const TestSupport::Picture& aft
     return changed > 50;
 }
 
+// The game's cursors as it draws them: the picture's top-left corner lies at the pointer
+// plus the offset (x right, y up), as data\cursors\cursors.xml gives it. "default" is the
+// plain pointer, "click" the same pointer while the left button is held.
+struct CursorPicture {
+    std::string name;
+    int offsetX, offsetY;
+    TestSupport::Picture picture;
+};
+constexpr const char* kPlainCursor = "default";
+constexpr const char* kPressedCursor = "click";
+
+std::vector<CursorPicture> LoadCursorPictures() {
+    std::vector<CursorPicture> cursors{
+        {"default", 0, 0, {}},          {"click", 0, 0, {}},         {"finger", -10, 1, {}}, {"loupe", -12, 12, {}},
+        {"arrow_forward", -16, 16, {}}, {"arrow_back", -16, 16, {}}, {"gears", -16, 16, {}}};
+    for (CursorPicture& cursor : cursors) {
+        TestSupport::LoadPng(fs::path(CORVANE_BINARY_DIR) / "install/data/cursors" / (cursor.name + ".png"),
+                             cursor.picture);
+    }
+    return cursors;
+}
+
+// The share of the cursor's opaque pixels that the screen shows with the picture's corner at
+// (left, top).
+double CursorCoverage(const TestSupport::Picture& screen, const TestSupport::Picture& cursor, int left, int top) {
+    size_t opaque = 0, shown = 0;
+    for (uint32_t row = 0; row < cursor.height; ++row) {
+        for (uint32_t column = 0; column < cursor.width; ++column) {
+            const uint32_t texel = cursor.pixels[row * cursor.width + column];
+            if ((texel >> 24) != 0xFF) continue;
+            ++opaque;
+            const int x = left + static_cast<int>(column), y = top + static_cast<int>(row);
+            if (x < 0 || y < 0 || x >= static_cast<int>(screen.width) || y >= static_cast<int>(screen.height)) continue;
+            const uint32_t pixel = screen.pixels[static_cast<size_t>(y) * screen.width + static_cast<size_t>(x)];
+            bool same = true;
+            for (int shift = 0; shift < 24; shift += 8) {
+                same &= std::abs(static_cast<int>((pixel >> shift) & 0xFF) -
+                                 static_cast<int>((texel >> shift) & 0xFF)) <= 12;
+            }
+            shown += same ? 1 : 0;
+        }
+    }
+    return opaque == 0 ? 0.0 : static_cast<double>(shown) / static_cast<double>(opaque);
+}
+
+// The name of the game's cursor drawn with its hot spot at the window pixel, within a
+// pixel or two of rounding; empty when the screen shows none there.
+std::string CursorAt(const TestSupport::Picture& screen, const std::vector<CursorPicture>& cursors, int x, int y) {
+    constexpr int kSlack = 2;
+    for (const CursorPicture& cursor : cursors) {
+        for (int dy = -kSlack; dy <= kSlack; ++dy) {
+            for (int dx = -kSlack; dx <= kSlack; ++dx) {
+                if (CursorCoverage(screen, cursor.picture, x + cursor.offsetX + dx, y - cursor.offsetY + dy) >= 0.95) {
+                    return cursor.name;
+                }
+            }
+        }
+    }
+    return "";
+}
+
+// A part of the screen followed over captures: it shows its reviewed picture once two
+// captures in a row agree (the part has settled) and match the picture.
+class WatchedPart {
+public:
+    WatchedPart(const Area& area, std::string golden) : area_(area), golden_(std::move(golden)) {}
+
+    // Takes the next capture; whether the part has settled on its picture.
+    bool ShowsPictureIn(const TestSupport::Picture& screen) {
+        TestSupport::Picture part = Crop(screen, area_);
+        const bool settled = !part.pixels.empty() && part.pixels == last_.pixels;
+        last_ = std::move(part);
+        if (!settled) {
+            problem_ = "the part for " + golden_ + " did not settle (two captures in a row differed)";
+            return false;
+        }
+        problem_ = TestSupport::CompareWithGolden(kGoldenFolder / golden_, last_, 3);
+        return problem_.empty();
+    }
+    // Why the last capture did not show the picture; empty when it did.
+    const std::string& Problem() const { return problem_; }
+
+private:
+    Area area_;
+    std::string golden_;
+    TestSupport::Picture last_;
+    std::string problem_ = "no capture taken";
+};
+
 // The program in a real window, with every per-user folder in a folder of the test's own.
 class RealWindowRun {
 public:
-    explicit RealWindowRun(const std::string& display) : display_(display) {
+    explicit RealWindowRun(const std::string& display) : display_(display), cursors_(LoadCursorPictures()) {
         // Windowed: the window is 1366 x 768 on the 1920 x 1080 screen.
         fs::create_directories(UserFolder());
         std::ofstream(UserFolder() / "Quillmoor 5 CE.ini") << "v_fullscreen 0\r\n";
@@ -142,6 +237,9 @@ public:
             {"SDL_VIDEODRIVER", "x11"},
             {"SDL_AUDIODRIVER", "dummy"},
             {"SDL_FRAMEBUFFER_ACCELERATION", "0"},
+            // The X libraries SDL loads keep a few allocations to the end, which the leak
+            // check would turn into exit code 1: the exit code is what is checked here.
+            {"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0"},
         });
         std::vector<char*> envp = TestSupport::SpawnPointers(environment);
         std::vector<std::string> args{CORVANE_BINARY_DIR "/install/quillmoor"};
@@ -184,17 +282,51 @@ public:
 
     // A click at a point of the game's 1366 x 768 units (y up). The screen has no window
     // manager: the window lies at the screen's corner and the keys go where the pointer is.
-    // Screen coordinates keep working when the program makes its window again. The game reads
-    // the button's state and the pointer once a frame, so the button is held longer than a
-    // slow frame, and the pointer stays as long after the release.
-    void Click(int x, int y, double holdSeconds = 0.3) {
-        MovePointer(x, y);
+    // Each step waits for the frame that shows it: the pointer moves, and the button goes
+    // down once the game has drawn its cursor there; over the plain pointer the game shows
+    // the held button, and the button goes up once it has, and the click ends once the
+    // game has drawn the release. Over other cursors the button is held for `holdSeconds`.
+    // Whether the game drew every step it can show.
+    bool Click(int x, int y, double holdSeconds = kHolds[0]) {
+        const std::string cursor = PointAt(x, y);
+        RunTool(display_, {"xdotool", "mousedown", "1"});
+        bool drawn = !cursor.empty();
+        if (cursor == kPlainCursor) {
+            drawn = WaitForCursor(x, y, [](const std::string& shown) { return shown == kPressedCursor; });
+        } else {
+            RunTool(display_, {"xdotool", "sleep", std::to_string(holdSeconds)});
+        }
+        RunTool(display_, {"xdotool", "mouseup", "1"});
+        if (cursor == kPlainCursor) {
+            drawn &= WaitForCursor(x, y, [](const std::string& shown) { return shown != kPressedCursor; });
+        }
+        return drawn;
+    }
+    // Moves the pointer and waits for the frame that draws the game's cursor there; the
+    // cursor's name, empty when none came.
+    std::string PointAt(int x, int y) {
         Focus();
-        const std::string hold = std::to_string(holdSeconds);
-        RunTool(display_, {"xdotool", "mousedown", "1", "sleep", hold, "mouseup", "1", "sleep", hold});
+        MovePointer(x, y);
+        std::string shown;
+        WaitForCursor(x, y, [&](const std::string& name) {
+            shown = name;
+            return !name.empty();
+        });
+        return shown;
+    }
+    // Polls until the cursor the game draws at the point (its name, empty for none) passes
+    // the check.
+    bool WaitForCursor(int x, int y, const std::function<bool(const std::string&)>& check) {
+        // Only the pixels round the pointer: a small capture is quick.
+        constexpr int kReach = 48;
+        const int left = std::max(0, x - kReach), top = std::max(0, kWindowHeight - y - kReach);
+        const Area around{left, top, std::min(2 * kReach, kWindowWidth - left),
+                          std::min(2 * kReach, kWindowHeight - top)};
+        return PollUntil([&] { return check(CursorAt(Capture(around), cursors_, x - left, kWindowHeight - y - top)); },
+                         kReactionSeconds);
     }
     // The screen has no window manager to give the window the keyboard focus when it is
-    // clicked, and the program reads no mouse buttons without it: the click does so here.
+    // clicked, and the program runs no frames without it: the pointer's moves do so here.
     void Focus() {
         if (!window_.empty()) RunTool(display_, {"xdotool", "windowfocus", window_});
     }
@@ -208,57 +340,78 @@ public:
     }
     void Key(const std::string& key) { RunTool(display_, {"xdotool", "key", "--delay", "1000", key}); }
 
-    // The screen as shown; its corner is the window's.
-    TestSupport::Picture Screen() const {
+    // The window as shown (it lies at the screen's corner).
+    TestSupport::Picture Screen() const { return Capture({0, 0, kWindowWidth, kWindowHeight}); }
+    // A part of the screen as shown; empty when the capture failed.
+    TestSupport::Picture Capture(const Area& area) const {
         TestSupport::Picture picture;
         const fs::path file = home_.Path() / "screen.png";
-        if (RunTool(display_, {"import", "-window", "root", "png32:" + file.string()}))
+        const std::string geometry = std::to_string(area.width) + "x" + std::to_string(area.height) + "+" +
+                                     std::to_string(area.x) + "+" + std::to_string(area.y);
+        if (RunTool(display_, {"import", "-window", "root", "-crop", geometry, "+repage", "png32:" + file.string()})) {
             TestSupport::LoadPng(file, picture);
+        }
+        if (picture.width != static_cast<uint32_t>(area.width) ||
+            picture.height != static_cast<uint32_t>(area.height)) {
+            return {};
+        }
         return picture;
     }
-    // The problem of the window's part against the reviewed picture; empty when they match.
-    std::string AreaProblem(const Area& area, const std::string& golden) const {
-        return TestSupport::CompareWithGolden(kGoldenFolder / golden, Crop(Screen(), area), 3);
-    }
-    // Polls until the part of the window matches the reviewed picture; the last problem.
-    std::string WaitForArea(const Area& area, const std::string& golden, int seconds = 120,
+    // Polls until the part of the window has settled on the reviewed picture; the last
+    // problem, empty when it did. `between` runs after each capture that did not show it.
+    std::string WaitForArea(const Area& area, const std::string& golden, int seconds = kSettleSeconds,
                             const std::function<void()>& between = nullptr) {
-        std::string problem;
+        WatchedPart part(area, golden);
         PollUntil(
             [&] {
-                problem = AreaProblem(area, golden);
-                if (!problem.empty() && between) between();
-                return problem.empty();
+                if (part.ShowsPictureIn(Screen())) return true;
+                if (between) between();
+                return false;
             },
             seconds);
-        return problem;
+        return part.Problem();
+    }
+    // The part of the window captured until two captures in a row agree, or the last
+    // capture when it never settles within the limit.
+    TestSupport::Picture SettledArea(const Area& area) const {
+        TestSupport::Picture last, part;
+        PollUntil(
+            [&] {
+                part = Crop(Screen(), area);
+                const bool settled = !part.pixels.empty() && part.pixels == last.pixels;
+                last = part;
+                return settled;
+            },
+            kSettleSeconds);
+        return part;
     }
 
-    bool Shows(const Area& area, const std::string& golden) const { return AreaProblem(area, golden).empty(); }
-
-    // A click whose effect the screen shows: while the screen still shows the picture from
-    // before, the click is given again, held longer (a frame slower than the hold misses it).
-    // A screen showing neither picture (the effect under way, or a screenshot that failed on
-    // a loaded machine) is watched until it shows one of them. The last problem with the
+    // A click whose effect the screen shows: the click is given again only when the screen
+    // has settled back on the picture from before a while after it. A screen on its way
+    // (a fade, a loading screen) is watched until it settles. The last problem with the
     // picture after.
     std::string ClickUntil(int x, int y, const Area& before, const std::string& beforeGolden, const Area& after,
                            const std::string& afterGolden) {
         std::string problem;
         for (double hold : kHolds) {
-            Click(x, y, hold);
+            if (!Click(x, y, hold))
+                return "the game did not draw the click at " + std::to_string(x) + ", " + std::to_string(y);
             MovePointer(kRestX, kRestY);
-            problem = WaitForArea(after, afterGolden, kReactionSeconds);
-            if (problem.empty()) return problem;
-            if (Shows(before, beforeGolden)) continue;
-            const bool settled = PollUntil(
+            WatchedPart afterPart(after, afterGolden), beforePart(before, beforeGolden);
+            const auto missedFrom = std::chrono::steady_clock::now() + std::chrono::seconds(kEffectSeconds);
+            bool missed = false;
+            PollUntil(
                 [&] {
-                    problem = AreaProblem(after, afterGolden);
-                    return problem.empty() || Shows(before, beforeGolden);
+                    const TestSupport::Picture screen = Screen();
+                    if (afterPart.ShowsPictureIn(screen)) return true;
+                    missed = beforePart.ShowsPictureIn(screen) && std::chrono::steady_clock::now() > missedFrom;
+                    return missed;
                 },
                 kSettleSeconds);
-            if (problem.empty() || !settled) return problem;
+            problem = afterPart.Problem();
+            if (!missed) return problem;
         }
-        return WaitForArea(after, afterGolden);
+        return problem;
     }
 
     // Types into the focused edit box until the part of the screen showing it matches the
@@ -268,7 +421,7 @@ public:
         int delayMs = 300;
         for (size_t attempt = 0; attempt < std::size(kHolds); ++attempt, delayMs *= 3) {
             Type(text, delayMs);
-            problem = WaitForArea(shown, golden, kReactionSeconds);
+            problem = WaitForArea(shown, golden, kEffectSeconds);
             if (problem.empty()) break;
             for (size_t letter = 0; letter < text.size() + 2; ++letter) Key("BackSpace");
         }
@@ -276,16 +429,16 @@ public:
     }
 
     // Clicks a hidden object until the list shows it found (its title or the count
-    // changes); clicks that come while an earlier find still flies are ignored by the game.
+    // changes), then waits for the list to settle; clicks that come while an earlier find
+    // still flies are ignored by the game, and given again.
     bool FindAt(int x, int y, const Area& list) {
         MovePointer(kRestX, kRestY);
-        const TestSupport::Picture before = Crop(Screen(), list);
+        const TestSupport::Picture before = SettledArea(list);
         for (double hold : kHolds) {
-            Click(x, y, hold);
+            if (!Click(x, y, hold)) return false;
             MovePointer(kRestX, kRestY);
-            if (PollUntil([&] { return Changed(before, Crop(Screen(), list)); }, kReactionSeconds)) {
-                // The find rests at its title a moment, when the game takes no clicks.
-                std::this_thread::sleep_for(std::chrono::seconds(2));
+            if (PollUntil([&] { return Changed(before, Crop(Screen(), list)); }, kEffectSeconds)) {
+                SettledArea(list);
                 return true;
             }
         }
@@ -310,6 +463,7 @@ private:
     TestSupport::TempDir home_;
     pid_t pid_ = 0;
     std::string window_;
+    std::vector<CursorPicture> cursors_;
 };
 
 // Parts of the screens where nothing animates (the pointer rests outside them): the welcome
@@ -329,7 +483,7 @@ struct Point {
 constexpr Point kBegin{683, 306}, kDifficulty{543, 316}, kCasual{683, 397}, kNewGame{543, 460};
 constexpr Point kFirstList[] = {{960, 184}, {1214, 204}, {104, 214}, {764, 194}};
 
-TEST(RealWindow, APlayerMakesAProfileAndFindsTheFirstListThenEscapeAndCloseEndWithExitCodeOne) {
+TEST(RealWindow, APlayerMakesAProfileAndFindsTheFirstListThenEscapeAndCloseEndWithExitCodeZero) {
     for (const char* tool : {"Xvfb", "xdotool", "import"}) {
         if (!TestSupport::OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
     }
@@ -340,8 +494,8 @@ TEST(RealWindow, APlayerMakesAProfileAndFindsTheFirstListThenEscapeAndCloseEndWi
     ASSERT_TRUE(run.FindWindow()) << "no window of 1366 x 768";
 
     // Clicks skip the logos; the menu opens on the welcome window.
-    ASSERT_EQ(run.WaitForArea(kWelcomeTop, "real_window_welcome_top.png", 180, [&] { run.Click(10, 10); }), "");
-    run.MovePointer(kRestX, kRestY);
+    ASSERT_EQ(run.WaitForArea(kWelcomeTop, "real_window_welcome_top.png", 180, [&] { run.Click(40, 60); }), "");
+    run.PointAt(kRestX, kRestY);
     ASSERT_EQ(run.TypeUntil("Pia", kWelcomeName, "real_window_welcome_name.png"), "");
     ASSERT_EQ(run.ClickUntil(kBegin.x, kBegin.y, kWelcomeTop, "real_window_welcome_top.png", kMainMenu,
                              "real_window_main_menu.png"),
@@ -365,7 +519,7 @@ TEST(RealWindow, APlayerMakesAProfileAndFindsTheFirstListThenEscapeAndCloseEndWi
 
     // ESCAPE pauses the place; closing the window ends the program as the player's close.
     run.Key("Escape");
-    EXPECT_EQ(run.CloseAndWait(), 1);
+    EXPECT_EQ(run.CloseAndWait(), 0);
     EXPECT_TRUE(fs::is_regular_file(run.UserFolder() / "profiles.pmf"));
     bool profileFile = false;
     std::error_code error;

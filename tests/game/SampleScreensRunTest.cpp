@@ -155,4 +155,20 @@ TEST_F(SampleScreensRunTest, TheStrategyGuideAndTheCreditsOpenFromTheMenuAndClos
     EXPECT_EQ(credits.GetRoll(), nullptr);
 }
 
+// Touch screens and remote desktops send the pointer's jump and the press together: the
+// press counts where the pointer lands, as it does after the pointer has rested there.
+TEST_F(SampleScreensRunTest, APressThatComesWithThePointersJumpOpensTheMenuButtonsWindow) {
+    const CorvaneEngine::GUIWindow& button =
+        *run_.Game().GetMainMenu()->FindLayerWindow("window_main_menu/controls/button_options");
+    const CorvaneEngine::Vector2 corner = button.GetAbsolutePosition();
+    run_.MoveTo(10.0f, 10.0f);
+    run_.Frames(2);
+    run_.MoveTo(corner.x + button.GetSize().x / 2.0f, corner.y + button.GetSize().y / 2.0f);
+    run_.Button(true);
+    run_.Frames(1);
+    run_.Button(false);
+    run_.Frames(30);
+    EXPECT_EQ(run_.Variable("_engine_track_main_menu_options"), "track");
+}
+
 }  // namespace

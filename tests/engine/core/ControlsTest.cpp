@@ -147,6 +147,7 @@ TEST_F(ControlsTest, APressOutsideTheClientAreaIsIgnoredAndItsReleaseApplied) {
     Frame([&] { EXPECT_TRUE(controls->IsKeyPressed("MOUSE1")); });
 
     inject->MouseMotion(700, 100);  // the client area is 640 x 480
+    Frame();
     inject->MouseButton(SDL_BUTTON_RIGHT, true, 700, 100);
     inject->MouseButton(SDL_BUTTON_LEFT, false, 700, 100);
     Frame([&] {

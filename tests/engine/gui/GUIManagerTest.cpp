@@ -90,14 +90,23 @@ TEST_F(GUIManagerTest, EngineRunsTheInputStepAfterTheInputAndTheVisualsBeforeDra
     auto injector = TestSupport::InjectorForEngineWindow();
     injector.MouseMotion(120, 479);  // GUI (120, 120)
     injector.MouseButton(SDL_BUTTON_LEFT, true, 120, 479);
+    // The press came with the pointer's move: the first frame sees the pointer over the
+    // window, the next one the press.
     engine_->BeginFrame();
     EXPECT_TRUE(window->hover);
-    EXPECT_TRUE(gui_->IsMouse1Pressed());
-    EXPECT_TRUE(gui_->IsMouse1Held());
+    EXPECT_FALSE(gui_->IsMouse1Pressed());
     EXPECT_FLOAT_EQ(window->GetModel()->worldMatrix.m[3], 0.0f);
     engine_->UpdateSystems();
     engine_->Render();
     EXPECT_FLOAT_EQ(window->GetModel()->worldMatrix.m[3], 100.0f);
+    engine_->EndFrame();
+    world_.Clock().Advance(16);
+    engine_->BeginFrame();
+    EXPECT_TRUE(window->hover);
+    EXPECT_TRUE(gui_->IsMouse1Pressed());
+    EXPECT_TRUE(gui_->IsMouse1Held());
+    engine_->UpdateSystems();
+    engine_->Render();
     engine_->EndFrame();
 }
 

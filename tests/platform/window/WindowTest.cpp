@@ -231,6 +231,47 @@ TEST_F(HeadlessWindow, CursorPositionFollowsTheEvents) {
     EXPECT_FLOAT_EQ(window.CursorPosition().y, 200);
 }
 
+// Touch screens and remote desktops send the pointer's jump and the press together: the
+// pump that takes them moves the pointer and leaves the press, and every event after it,
+// to the next pump, so a frame sees the pointer there before the button. A press where the
+// pointer already is, or one that comes without a move, goes at once.
+TEST_F(HeadlessWindow, APressThatComesWithThePointersJumpWaitsOnePumpWithThePointerThere) {
+    Platform::InputDevice& mouse = window.Input().Mouse();
+    ASSERT_TRUE(mouse.SetBufferSize(16));
+    ASSERT_EQ(mouse.Acquire(), Platform::InputResult::Ok);
+    const auto buttonEvents = [&] {
+        std::array<Platform::InputEvent, 16> events{};
+        std::size_t count = 0;
+        mouse.ReadEvents(events, count);
+        std::vector<bool> downs;
+        for (std::size_t i = 0; i < count; ++i) downs.push_back(events[i].down);
+        return downs;
+    };
+    inject.MouseMotion(12, 34);
+    Pump();
+
+    inject.MouseMotion(200, 100);
+    inject.MouseButton(SDL_BUTTON_LEFT, true, 200, 100);
+    inject.MouseButton(SDL_BUTTON_LEFT, false, 200, 100);
+    inject.Close();
+    EXPECT_TRUE(Pump().empty());
+    EXPECT_FLOAT_EQ(window.CursorPosition().x, 200);
+    EXPECT_FLOAT_EQ(window.CursorPosition().y, 100);
+    ASSERT_TRUE(buttonEvents().empty());
+    window.WaitMessage();  // the held events count as waiting: no wait
+    EXPECT_EQ(Kinds(Pump()), (std::vector<Kind>{Kind::Close}));
+    EXPECT_EQ(buttonEvents(), (std::vector<bool>{true, false}));
+
+    inject.MouseButton(SDL_BUTTON_LEFT, true, 200, 100);
+    Pump();
+    EXPECT_EQ(buttonEvents(), (std::vector<bool>{true}));
+    inject.MouseButton(SDL_BUTTON_LEFT, false, 200, 100);
+    inject.MouseButton(SDL_BUTTON_LEFT, true, 5, 6);
+    Pump();
+    EXPECT_EQ(buttonEvents(), (std::vector<bool>{false, true}));
+    EXPECT_FLOAT_EQ(window.CursorPosition().x, 5);
+}
+
 TEST(PictureResources, OnlyValidPicturesAreFound) {
     Platform::Picture arrow;
     arrow.width = 2;
