@@ -515,7 +515,7 @@ TEST(RealWindow, APlayerMakesAProfileAndFindsTheFirstListThenEscapeAndCloseEndWi
     // The four objects found; the list closes and the card table's list comes up.
     for (const Point& object : kFirstList)
         EXPECT_TRUE(run.FindAt(object.x, object.y, kList)) << object.x << ", " << object.y;
-    EXPECT_EQ(run.WaitForArea(kPlaceLowerRight, "real_window_moor_gate_first_list_found.png"), "");
+    EXPECT_EQ(run.WaitForArea(kList, "real_window_second_list.png"), "");
 
     // ESCAPE pauses the place; closing the window ends the program as the player's close.
     run.Key("Escape");
