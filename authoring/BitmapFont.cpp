@@ -107,6 +107,7 @@ void BitmapFont::OnePicturePerGlyph(const std::vector<Drawn>& drawn) {
 
 void BitmapFont::PackIntoOnePicture(const std::vector<Drawn>& drawn) {
     std::vector<uint32_t> widths;
+    widths.reserve(drawn.size());
     for (const Drawn& cell : drawn) widths.push_back(cell.glyph.width);
     for (uint32_t side = kMinAtlasSide; side <= kMaxPictureSide; side *= 2) {
         std::vector<std::pair<uint32_t, uint32_t>> places;

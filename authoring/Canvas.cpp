@@ -58,6 +58,7 @@ void Canvas::Erase(int x, int y, float coverage) {
 void Canvas::ToImage(bool withAlpha, CorvaneEngine::Image& image) const {
     const uint32_t bytesPerPixel = withAlpha ? 4 : 3;
     if (!image.Create(width_, height_, bytesPerPixel * 8)) throw std::runtime_error("picture too large");
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings): the clamped value is never negative, so adding a half rounds.
     auto toByte = [](float value) { return static_cast<uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f); };
     for (uint32_t y = 0; y < height_; ++y) {
         uint8_t* row = image.Row(height_ - 1 - y);

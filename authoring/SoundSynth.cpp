@@ -51,7 +51,7 @@ const SineTable& Sine() {
 // Where parts are mixed: frames at a rate, with equal-power panning.
 class Mix {
 public:
-    Mix(PcmBuffer& buffer) : buffer_(buffer) {}
+    explicit Mix(PcmBuffer& buffer) : buffer_(buffer) {}
 
     uint32_t Rate() const { return buffer_.rate; }
     size_t FrameAt(double seconds) const { return static_cast<size_t>(std::max(0.0, seconds) * buffer_.rate); }

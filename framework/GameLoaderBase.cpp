@@ -164,7 +164,7 @@ bool GameLoaderBase::Run() {
     Platform::CrashReportSettings report;
     report.reportPath = CorvaneEngine::ToNativePath(GetUserFolder() + u"\\error_report.txt");
     report.headerLines.push_back("Game Version: " + std::to_string(version_) + "\tDistributor: " + distributor_);
-    Platform::CrashGuard guard(std::move(report));
+    Platform::CrashGuard guard(report);
     // A crash ends the process inside the guard, once the report is written.
     guard.Run([this] { Start(); });
     return true;

@@ -94,6 +94,7 @@ void CEmberParticleEmitter::SetRotation(const float* matrix) {
 
 void CEmberParticleEmitter::SetTransform(const float* matrix) {
     std::memcpy(transform_, matrix, sizeof(transform_));
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): only the exact identity counts.
     transformIsIdentity_ = std::memcmp(transform_, kIdentity34, sizeof(transform_)) == 0;
 }
 

@@ -157,9 +157,10 @@ void EmberDevice::UpdateModelTransform(bool offsetMovement) {
 
 namespace {
 
+// A change of any bit counts as a change: a state compared this way is only sent again.
 template <typename T>
 bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
+    return std::memcmp(&a, &b, sizeof(T)) == 0;  // NOLINT(bugprone-suspicious-memory-comparison)
 }
 
 }  // namespace

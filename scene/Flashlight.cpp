@@ -196,8 +196,8 @@ void Flashlight::MakeRoundHole(float radius, CorvaneEngine::Image& hole) {
 void Flashlight::CutHole(const CorvaneEngine::Image& hole, float x, float y, CorvaneEngine::Image& target) {
     if (!hole.HasPixels() || hole.GetBits() != 8 || !target.HasPixels() || target.GetBits() != 32) return;
     // The hole's centre pixel, as the picture's integer halves.
-    const auto halfWidth = static_cast<float>(hole.GetWidth() / 2);    // NOLINT(bugprone-integer-division)
-    const auto halfHeight = static_cast<float>(hole.GetHeight() / 2);  // NOLINT(bugprone-integer-division)
+    const auto halfWidth = static_cast<float>(hole.GetWidth() / 2);
+    const auto halfHeight = static_cast<float>(hole.GetHeight() / 2);
     const int64_t left = TruncateCoordinate(x - halfWidth);
     const int64_t top = TruncateCoordinate(y - halfHeight);
     const int64_t right = TruncateCoordinate(x + halfWidth);

@@ -20,8 +20,7 @@ SoundBuffer::SoundBuffer(std::string fileName, uint8_t* scratch, bool keep)
     streamed_ = dataSize_ > kStreamingThreshold;
     // In 64 bits: a large rate must not wrap to a small (or zero) figure.
     // Whole bytes: the bits of a second of sound are a multiple of eight.
-    bytesPerSecond_ = static_cast<float>(uint64_t{channels_} * bitsPerSample_ * sampleRate_ /
-                                         8);  // NOLINT(bugprone-integer-division)
+    bytesPerSecond_ = static_cast<float>(uint64_t{channels_} * bitsPerSample_ * sampleRate_ / 8);
     duration_ = static_cast<float>(dataSize_) / bytesPerSecond_;
     if (streamed_) keep_ = false;
 }

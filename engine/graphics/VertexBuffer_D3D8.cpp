@@ -47,8 +47,8 @@ void VertexBuffer_D3D8::Use() {
 uint8_t VertexBuffer_D3D8::ComponentToByte(float component) {
     if (component >= 1.0f) return 255;
     if (component <= 0.0f || std::isnan(component)) return 0;
-    return static_cast<uint8_t>(component * 255.0f +
-                                0.5f);  // NOLINT(bugprone-incorrect-roundings): never negative here
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings): the component is positive here, so adding a half rounds.
+    return static_cast<uint8_t>(component * 255.0f + 0.5f);
 }
 
 void VertexBuffer_D3D8::ColorToFloats(float out[4], uint32_t color) const {

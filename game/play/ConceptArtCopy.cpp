@@ -25,7 +25,7 @@ bool ConceptArtCopy::Run(CorvaneEngine::FileManager& files) {
 std::u16string ConceptArtCopy::ExportFolder() {
     for (const std::u16string& base : {CorvaneEngine::GetDocumentsFolder(), CorvaneEngine::GetDesktopFolder()}) {
         if (base.empty()) continue;
-        const std::u16string folder = base + u"\\" + CorvaneEngine::ToWideString(kFolderName);
+        std::u16string folder = base + u"\\" + CorvaneEngine::ToWideString(kFolderName);
         if (CorvaneEngine::IsDirectory(folder)) return folder;
         try {
             CorvaneEngine::CreateFolder(folder);
@@ -39,7 +39,7 @@ std::u16string ConceptArtCopy::ExportFolder() {
 
 std::string ConceptArtCopy::TargetName(const std::string& listed) {
     const size_t separator = listed.find_last_of("\\/");
-    const std::string name = separator == std::string::npos ? listed : listed.substr(separator + 1);
+    std::string name = separator == std::string::npos ? listed : listed.substr(separator + 1);
     if (name.empty() || name == "." || name == "..") return std::string();
     return name;
 }

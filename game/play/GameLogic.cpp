@@ -979,7 +979,7 @@ void GameLogic::UpdateNavigationText(SceneTools::ScenePlayer* scene, bool isPaus
     GroupsDisplayList* panel = CurrentListPanel();
     const bool overPanel = (hud->ui && hud->ui->GetScene() != nullptr && hud->ui->GetScene()->GetTopHoveredLayer()) ||
                            (panel != nullptr && panel->IsSelectionHovered()) || IsPointerOnBar();
-    if (isPaused) {
+    if (isPaused) {  // NOLINT(bugprone-branch-clone): the branches ask different scenes for their cursor
         name = "default";
     } else if (overPanel) {
         if (IsPointerOnBar()) {

@@ -66,7 +66,7 @@ std::u16string GameExtrasExports::MakeExportFolder(const std::u16string& name) c
     for (const std::u16string& base : {CorvaneEngine::GetDocumentsFolder(), CorvaneEngine::GetDesktopFolder()}) {
         if (base.empty()) continue;
         const std::u16string folder = base + u"\\" + folderTitle_;
-        const std::u16string subfolder = folder + u"\\" + name;
+        std::u16string subfolder = folder + u"\\" + name;
         try {
             MakeFolderIfMissing(folder);
             MakeFolderIfMissing(subfolder);

@@ -271,7 +271,7 @@ AudioResult<double> AudioDevice::BytesToSeconds(AudioChannel channel, uint64_t b
     AudioVoice* voice = FindVoice(channel);
     if (voice == nullptr) return AudioError::BadHandle;
     // Whole frames only: a part of a frame has not played.
-    return static_cast<double>(bytes / voice->BytesPerFrame()) / voice->Rate();  // NOLINT(bugprone-integer-division)
+    return static_cast<double>(bytes / voice->BytesPerFrame()) / voice->Rate();
 }
 
 AudioResult<uint64_t> AudioDevice::SecondsToBytes(AudioChannel channel, double seconds) const {

@@ -87,6 +87,7 @@ int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
 // the bound is kept as a quotient and remainder of the edge function by its x step.
 class EdgeBound {
 public:
+    // NOLINTNEXTLINE(google-explicit-constructor): the bounds table is written as a list of edges.
     EdgeBound(const EdgeFunction& edge) : stepX_(edge.stepX) {
         if (stepX_ == 0) {
             rowValue_ = edge.base;
@@ -437,7 +438,8 @@ const VisibleDisc& FastRasterizer::VisibleDiscOf(const DeviceTexture& texture) {
 
 bool FastRasterizer::HalvesRuns(const TriangleSetup* const halves[2], int minX, int minY, int maxX, int maxY,
                                 bool& firstOnLeft) {
-    const size_t rows = static_cast<size_t>(maxY - minY + 1);
+    const size_t rows =
+        static_cast<size_t>(maxY - minY + 1);  // NOLINT(bugprone-misplaced-widening-cast): a box of rows on the screen
     if (spans_.size() < 2 * rows) spans_.resize(2 * rows);
     if (splits_.size() < rows) splits_.resize(rows);
     if (QuadRuns quad; quad.Start(*halves[0], *halves[1], minX, minY, maxX, maxY)) {
@@ -689,7 +691,8 @@ bool FastRasterizer::DrawShapes(const TriangleSetup* const* shapes, int count, c
     // Loops that address the texture pixel by pixel take all rows in one call: each row's run is
     // kept, and rows with two runs apart (never for a quad) are drawn on their own.
     const bool together = !stage || (!row.oneToOne && !row.filteredRows);
-    const size_t boxRows = static_cast<size_t>(maxY - minY + 1);
+    const size_t boxRows =
+        static_cast<size_t>(maxY - minY + 1);  // NOLINT(bugprone-misplaced-widening-cast): a box of rows on the screen
     if (together && spans_.size() < 2 * boxRows) spans_.resize(2 * boxRows);
     int firstKept = maxY + 1, lastKept = minY - 1;  // rows with a run kept
     for (int py = minY; py <= maxY; ++py) {

@@ -124,9 +124,11 @@ bool TriangleSetupBuilder::BuildAffinePlanes(const ScreenVertex& a, const Screen
     shape.x10 = p[1].x - p[0].x, shape.y10 = p[1].y - p[0].y, shape.x20 = p[2].x - p[0].x, shape.y20 = p[2].y - p[0].y;
     TexelCoordinates(v, 0, *state.stages[0].texture, shape.us, shape.vs);
     // The steps depend on nothing else (compared bit for bit): the last triangle's hold if these match.
+    // NOLINTBEGIN(bugprone-suspicious-memory-comparison): compared bit for bit on purpose.
     const bool same = known.valid && shape.x10 == known.x10 && shape.y10 == known.y10 && shape.x20 == known.x20 &&
                       shape.y20 == known.y20 && std::memcmp(shape.us, known.us, sizeof shape.us) == 0 &&
                       std::memcmp(shape.vs, known.vs, sizeof shape.vs) == 0;
+    // NOLINTEND(bugprone-suspicious-memory-comparison)
     if (!same) {
         known = shape;
         known.valid = true;

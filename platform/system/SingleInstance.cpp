@@ -29,7 +29,7 @@ std::string SafeName(const std::string& name) {
 std::string PrivateFolder() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime != nullptr && runtime[0] == '/') return runtime;
-    const std::string folder = "/tmp/corvane-" + std::to_string(getuid());
+    std::string folder = "/tmp/corvane-" + std::to_string(getuid());
     ::mkdir(folder.c_str(), 0700);
     struct stat info {};
     if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||

@@ -57,7 +57,7 @@ void ProfileHOG::SetGameplayType(uint32_t type) {
 ProfileGameState& ProfileHOG::GetActiveGameState() { return gameplayType_ == kBonusChapter ? bonusGame_ : mainGame_; }
 
 std::u16string ProfileHOG::GetGameplayFolder() const {
-    const std::u16string folder = GetProfileFolder() + (gameplayType_ == kBonusChapter ? u"\\ce" : u"\\se");
+    std::u16string folder = GetProfileFolder() + (gameplayType_ == kBonusChapter ? u"\\ce" : u"\\se");
     const std::u16string full = FullPath(folder);
     if (!CorvaneEngine::IsDirectory(full)) CorvaneEngine::CreateFolderPath(full + u"\\");
     return folder;

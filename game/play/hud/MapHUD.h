@@ -23,7 +23,7 @@ class ScenePlayer;
 class SceneVariableManager;
 }  // namespace SceneTools
 namespace TheGame {
-class DifficultySettings;
+struct DifficultySettings;
 class Profile;
 }  // namespace TheGame
 

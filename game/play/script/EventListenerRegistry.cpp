@@ -116,6 +116,7 @@ void EventListenerRegistry::RemoveByScene(const SceneTools::ScenePlayer* scene) 
 
 void EventListenerRegistry::Deliver(const ListenerList& list, const std::string& event,
                                     const SceneTools::ScenePlayer* scene) {
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): a listener may change the list it is called from.
     const ListenerList snapshot = list;
     for (const std::shared_ptr<Listener>& listener : snapshot) {
         if (listener->removed || listener->event != event) continue;
