@@ -312,11 +312,12 @@ void SampleLayoutWalk::MoorGate() {
     run.Frames(600);
 
     WalkedPlace& place = *Place();
-    for (const char* item : {"lantern", "quill", "bell", "horseshoe"}) {
+    // The longest name is crossed out before the list closes.
+    for (const char* item : {"lantern", "quill", "horseshoe", "bell"}) {
         const CorvaneEngine::GUIWindow& window = *place.GetMainPlayer()->GetLayer(item)->GetWindow();
         run.ClickWindow(window);
         run.Frames(240);
-        if (std::string(item) == "bell") Look("moor gate list three found");
+        if (std::string(item) == "horseshoe") Look("moor gate list three found");
     }
     Await(
         [&] {
@@ -478,7 +479,10 @@ void SampleLayoutWalk::BonusChapter() {
           "the lantern game's description");
     run.Frames(30);
     Look("lantern game");
-    run.ClickWindow(*ui.GetScene()->GetLayer(TheGame::UI::kSkipButton)->GetWindow());
+    run.ClickWindow(*Place()->GetMainPlayer()->GetLayer("lantern_close_up/wick")->GetWindow());
+    const CorvaneEngine::GUIWindow& flame = *Place()->GetMainPlayer()->GetLayer("lantern_close_up/flame")->GetWindow();
+    Await([&] { return flame.GetAlpha() == 1.0f; }, "the lantern's flame");
+    Look("lantern lit");
     Enter("final credits");
     Await([&] { return run.Variable(TheGame::GameHandlerGameCredits::kOpenVariable) == "final"; }, "the final credits");
     for (int look = 1; look <= 3; ++look) {
