@@ -305,11 +305,15 @@ void SampleLayoutWalk::MoorGate() {
     run.Frames(120);
     Look("moor gate");
 
-    // Quick clicks on the bare moor raise the rapid-click comment.
+    // Quick clicks on the bare moor raise the rapid-click comment, which the casual
+    // difficulty chosen above leaves out: it is switched on for this look.
+    const bool chosenPenalty = Hud(run)->difficulty.rapidClickPenaltyOn;
+    Place()->SetRapidClickPenalty(true);
     for (int click = 0; click < 8; ++click) run.ClickAt(683.0f, 600.0f);
     run.Frames(20);
     Look("moor gate rapid clicks");
     run.Frames(600);
+    Place()->SetRapidClickPenalty(chosenPenalty);
 
     WalkedPlace& place = *Place();
     // The longest name is crossed out before the list closes.

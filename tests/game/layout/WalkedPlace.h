@@ -6,7 +6,10 @@
 #include "game/play/GameLogic.h"
 #include "game/play/PlayGameLogicMaker.h"
 #include "game/play/cardpairs/HoCardPairsGameplay.h"
+#include "game/play/hud/HUDManager.h"
+#include "game/shell/Profile.h"
 #include "game/play/lists/GroupsDisplayList.h"
+#include "quest/RapidClickManager.h"
 
 namespace LayoutCheck {
 
@@ -26,6 +29,15 @@ public:
         return dynamic_cast<TheGame::HoCardPairs::Gameplay*>(hoAlternative.get());
     }
     bool AllListsDone() const { return allListsDone; }
+    // Sets whether wild clicking is penalised, in the player's difficulty as well, which the
+    // place copies every frame.
+    void SetRapidClickPenalty(bool on) {
+        TheGame::DifficultySettings& difficulty = profile->GetDifficulty();
+        difficulty.rapidClickPenaltyOn = on;
+        hud->difficulty = difficulty;
+        rapidClicks = std::make_unique<Ostrel::RapidClickManager>(on, difficulty.rapidClickWindow,
+                                                                 difficulty.rapidClickCount);
+    }
 
     // Installs a maker of walked places for the lifetime of the returned guard.
     class Maker : public TheGame::PlayGameLogicMaker {
