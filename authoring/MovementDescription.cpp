@@ -58,7 +58,8 @@ void MovementDescription::ReadKeys(const pugi::xml_node& movement, uint32_t fram
         if (std::string(child.name()) != "key") DescriptionValues::Fail(child, "unknown element");
         if (child.attribute("frame").empty()) DescriptionValues::Fail(child, "attribute frame is missing");
         const uint32_t frame = DescriptionValues::Count(child, "frame", 0);
-        if (!keys_.empty() && frame <= keys_.back().frame) DescriptionValues::Fail(child, "frames must rise key by key");
+        if (!keys_.empty() && frame <= keys_.back().frame)
+            DescriptionValues::Fail(child, "frames must rise key by key");
         keys_.push_back(Key{frame, Pair(child, "position")});
     }
     if (keys_.empty() || keys_.front().frame != 0 || keys_.back().frame != frames - 1) {
