@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -47,7 +48,14 @@ protected:
         std::function<void(Element&, const std::string&)> visit = [&](Element& node, const std::string& prefix) {
             if (const char* name = node.GetAttribute("name")) {
                 names.insert(prefix + name);
-                if (const char* texture = node.GetAttribute("texture_name")) ExpectPicture(texture);
+                if (const char* texture = node.GetAttribute("texture_name")) {
+                    const char* frames = node.GetAttribute("frame_count");
+                    if (frames != nullptr && std::atoi(frames) > 1) {
+                        ExpectFramePictures(texture);
+                    } else {
+                        ExpectPicture(texture);
+                    }
+                }
                 return;
             }
             for (size_t i = 0; i < node.GetChildCount(); ++i) visit(*node.GetChild(i), prefix + node.GetName() + "/");
@@ -61,6 +69,20 @@ protected:
         std::replace(texture.begin(), texture.end(), '\\', '/');
         const std::filesystem::path picture = kSample / "pictures" / (texture.substr(5) + ".png.xml");
         EXPECT_TRUE(std::filesystem::exists(picture)) << picture;
+    }
+
+    // The numbered frames "data\scenes\x\name_000" onwards are copies of the pictures painted
+    // from sample/frames/scenes/x/*.png.xml.
+    static void ExpectFramePictures(std::string texture) {
+        std::replace(texture.begin(), texture.end(), '\\', '/');
+        const std::filesystem::path folder = (kSample / "frames" / texture.substr(5)).parent_path();
+        bool painted = false;
+        if (std::filesystem::is_directory(folder)) {
+            for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+                painted = painted || entry.path().string().ends_with(".png.xml");
+            }
+        }
+        EXPECT_TRUE(painted) << folder;
     }
 
     // Every "shader" a layer of the scene names, with the layer's name.

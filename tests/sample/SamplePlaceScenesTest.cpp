@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "engine/core/MessageManager.h"
+#include "engine/graphics/AnimationControl.h"
 #include "engine/gui/GUIWindow.h"
 #include "platform/system/Utf8.h"
+#include "scene/SceneHoveredLayers.h"
 #include "scene/SceneLayer.h"
 #include "scene/ScenePlayer.h"
 #include "tests/support/SceneWorld.h"
@@ -99,6 +101,37 @@ TEST_F(SamplePlaceScenesTest, TheMoorGateAtDuskPlays) {
     const CorvaneEngine::GUIWindow& closeUp = *scene.GetLayer("lantern_close_up")->GetWindow();
     EXPECT_FALSE(closeUp.enabled);
     EXPECT_EQ(closeUp.GetAlpha(), 0.0f);
+}
+
+// The bird crosses the sky frame by frame, its wings beating, and a pointer over it reaches
+// whatever lies behind it.
+TEST_F(SamplePlaceScenesTest, TheMoorGatesBirdFliesAcrossTheSkyAndTakesNoClicks) {
+    SceneTools::ScenePlayer& scene =
+        Play("data\\scenes\\moor_gate\\moor_gate.xml",
+             {"data\\scenes\\common\\resources.xml", "data\\scenes\\moor_gate\\resources.xml"});
+    const SceneTools::SceneLayer* bird = scene.GetLayer("bird");
+    ASSERT_NE(bird, nullptr);
+    const CorvaneEngine::AnimationControl* frames = bird->GetSprite()->GetFrameAnimation();
+    ASSERT_NE(frames, nullptr);
+    const CorvaneEngine::GUIWindow& window = *bird->GetWindow();
+    const uint32_t frame = frames->frameA;
+    const CorvaneEngine::Vector2 position = window.GetPosition();
+    Frames(4);
+    // Half a second at 16 frames a second and about 110 pixels a second.
+    EXPECT_GE(frames->frameA, frame + 6);
+    EXPECT_GT(window.GetPosition().x, position.x + 30.0f);
+    EXPECT_GT(window.GetSize().x, 0.0f);
+
+    const CorvaneEngine::Vector2 corner = window.GetAbsolutePosition();
+    const CorvaneEngine::Vector2 size = window.GetSize();
+    const int x = static_cast<int>(corner.x + size.x / 2);
+    const int y = static_cast<int>(corner.y + size.y / 2);
+    ASSERT_TRUE(x > 0 && x < 800 && y > 0 && y < 600) << x << ", " << y;
+    world_.Input().MouseMotion(x, 599 - y);
+    Frames(1);
+    const SceneTools::SceneHoveredLayers::Entry* hovered = SceneTools::SceneHoveredLayers::Front();
+    ASSERT_NE(hovered, nullptr);
+    EXPECT_EQ(hovered->layer, scene.GetLayer("backdrop"));
 }
 
 }  // namespace
