@@ -7,8 +7,8 @@
 #include "game/play/PlayGameLogicMaker.h"
 #include "game/play/cardpairs/HoCardPairsGameplay.h"
 #include "game/play/hud/HUDManager.h"
-#include "game/shell/Profile.h"
 #include "game/play/lists/GroupsDisplayList.h"
+#include "game/shell/Profile.h"
 #include "quest/RapidClickManager.h"
 
 namespace LayoutCheck {
@@ -35,8 +35,8 @@ public:
         TheGame::DifficultySettings& difficulty = profile->GetDifficulty();
         difficulty.rapidClickPenaltyOn = on;
         hud->difficulty = difficulty;
-        rapidClicks = std::make_unique<Ostrel::RapidClickManager>(on, difficulty.rapidClickWindow,
-                                                                 difficulty.rapidClickCount);
+        rapidClicks =
+            std::make_unique<Ostrel::RapidClickManager>(on, difficulty.rapidClickWindow, difficulty.rapidClickCount);
     }
 
     // Installs a maker of walked places for the lifetime of the returned guard.
