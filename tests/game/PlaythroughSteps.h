@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Random.h"
+#include "engine/core/StringUtils.h"
 #include "engine/gui/GUITextLabel.h"
 #include "engine/gui/GUIWindow.h"
 #include "game/play/GameLogic.h"
@@ -173,10 +174,8 @@ public:
         EXPECT_EQ(run.ScreenProblem("playthrough_4_first_list_closed_683x384.png"), "");
     }
 
-    // A click on the card table deals the second list as card pairs. One hint shows a pair;
-    // then pairs are matched, read from the running game's cards, until the list is done:
-    // the place is complete and the way to the ferry house shows.
-    void PlayTheCardPairs() {
+    // A click on the card table deals the second list as card pairs.
+    void DealTheCardPairs() {
         using TheGame::HoCardPairs::Gameplay;
         GameRunWorld& run = Run();
         ObservedPlace& place = *Place();
@@ -187,6 +186,15 @@ public:
         ASSERT_TRUE(run.FramesUntil([&] { return place.CardPairs() != nullptr; }, 10));
         ASSERT_TRUE(run.FramesUntil([&] { return place.CardPairs()->GetState() == Gameplay::kInput; }, 300));
         EXPECT_EQ(run.ScreenProblem("playthrough_5_cards_683x384.png"), "");
+    }
+
+    // On the dealt cards, one hint shows a pair; then pairs are matched, read from the running
+    // game's cards, until the list is done: the place is complete and the way to the ferry
+    // house shows.
+    void PlayTheCardPairs() {
+        using TheGame::HoCardPairs::Gameplay;
+        GameRunWorld& run = Run();
+        ObservedPlace& place = *Place();
 
         // The card game's hint puts runes on the two cards of a pair.
         EXPECT_EQ(place.HintRunes(), 0u);
@@ -211,7 +219,51 @@ public:
         EXPECT_EQ(run.ScreenProblem("playthrough_5_place_done_683x384.png"), "");
     }
 
+    // On the dealt cards, the "i" button shows how to play on a card beside the field, clear
+    // of every card, so a pair can be matched while it is read; a second click on the button
+    // puts it away, and so does a click on the shown card, which leaves the game running.
+    void TheInstructionsShowAndHide() {
+        using TheGame::HoCardPairs::Gameplay;
+        GameRunWorld& run = Run();
+        const Gameplay& game = *Place()->CardPairs();
+        SceneTools::ScenePlayer& scene = game.GetScene();
+        ASSERT_TRUE(scene.IsLayer("instructions") && scene.IsLayer("instructions/text"));
+        const CorvaneEngine::GUIWindow& button = *scene.GetLayer("button_instruction")->GetWindow();
+        const CorvaneEngine::GUIWindow& instructions = *scene.GetLayer("instructions")->GetWindow();
+        const auto* text =
+            dynamic_cast<const CorvaneEngine::GUITextLabel*>(scene.GetLayer("instructions/text")->GetWindow());
+        ASSERT_NE(text, nullptr);
+        auto shown = [&] { return instructions.GetAlpha() == 1.0f && instructions.IsEffectivelyEnabled(); };
+        EXPECT_FALSE(shown());
+        for (const CorvaneEngine::GUIWindow* putAway : {&button, &instructions}) {
+            run.ClickWindow(button);
+            run.Frames(2);
+            EXPECT_TRUE(shown());
+            EXPECT_NE(CorvaneEngine::ToNarrowString(text->GetText()).find("same picture"), std::string::npos);
+            for (const auto& card : game.GetCards()) {
+                EXPECT_FALSE(Overlap(*card->back->GetControl(), instructions)) << "a card lies under the instructions";
+            }
+            run.ClickWindow(*putAway);
+            run.Frames(2);
+            EXPECT_FALSE(shown());
+            EXPECT_EQ(game.GetState(), Gameplay::kInput);
+        }
+
+        run.ClickWindow(button);
+        run.Frames(2);
+        ASSERT_NO_FATAL_FAILURE(MatchAPair(game));
+        EXPECT_TRUE(run.FramesUntil([&] { return game.GetPanelCount() == 2; }, kFindFrames));
+        EXPECT_TRUE(shown());
+    }
+
 private:
+    static bool Overlap(const CorvaneEngine::GUIWindow& a, const CorvaneEngine::GUIWindow& b) {
+        const CorvaneEngine::Vector2 aCorner = a.GetAbsolutePosition();
+        const CorvaneEngine::Vector2 bCorner = b.GetAbsolutePosition();
+        return aCorner.x < bCorner.x + b.GetSize().x && bCorner.x < aCorner.x + a.GetSize().x &&
+               aCorner.y < bCorner.y + b.GetSize().y && bCorner.y < aCorner.y + a.GetSize().y;
+    }
+
     // Turns up two free cards of one picture.
     void MatchAPair(const TheGame::HoCardPairs::Gameplay& game) {
         std::vector<TheGame::HoCardPairs::Card*> free;

@@ -1,7 +1,8 @@
 // The sample played from the logos to the final credits, in process, in a window of the
 // game's own size: the moor gate (PlaythroughSteps.h), the ferry house (FerryHouseSteps.h),
 // the way out through the menu, the saves on disk, and a later start that goes on where the
-// player left (RestartSteps.h).
+// player left (RestartSteps.h); and, on a route of its own that stops at the dealt cards, the
+// card game's instructions.
 #include <gtest/gtest.h>
 
 #include "engine/graphics/Image.h"
@@ -30,6 +31,7 @@ TEST(Playthrough, FromTheLogosToTheFinalCredits) {
     ASSERT_NO_FATAL_FAILURE(route.WelcomeAs("Pia"));
     ASSERT_NO_FATAL_FAILURE(route.NewCasualGame());
     ASSERT_NO_FATAL_FAILURE(route.FindTheFirstList());
+    ASSERT_NO_FATAL_FAILURE(route.DealTheCardPairs());
     ASSERT_NO_FATAL_FAILURE(route.PlayTheCardPairs());
 
     ASSERT_NO_FATAL_FAILURE(WalkToTheFerryHouse(run));
@@ -50,6 +52,16 @@ TEST(Playthrough, FromTheLogosToTheFinalCredits) {
     ASSERT_NO_FATAL_FAILURE(TheMapLeadsToTheClearedMoorGate(run));
     ASSERT_NO_FATAL_FAILURE(WalkToTheFerryHouse(run));
     ASSERT_NO_FATAL_FAILURE(TheFerryEndsTheGame(run));
+}
+
+TEST(Playthrough, TheCardGameShowsHowToPlayBesideTheFieldOnTheInstructionButton) {
+    Playthrough::Route route;
+    ASSERT_NO_FATAL_FAILURE(route.LogosToTheWelcomeWindow());
+    ASSERT_NO_FATAL_FAILURE(route.WelcomeAs("Pia"));
+    ASSERT_NO_FATAL_FAILURE(route.NewCasualGame());
+    ASSERT_NO_FATAL_FAILURE(route.FindTheFirstList());
+    ASSERT_NO_FATAL_FAILURE(route.DealTheCardPairs());
+    ASSERT_NO_FATAL_FAILURE(route.TheInstructionsShowAndHide());
 }
 
 }  // namespace

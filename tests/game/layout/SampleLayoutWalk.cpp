@@ -341,6 +341,16 @@ void SampleLayoutWalk::MoorGate() {
         },
         "the card game");
     Look("card game");
+
+    const SceneTools::ScenePlayer& cards = place.CardPairs()->GetScene();
+    ASSERT_TRUE(cards.IsLayer("instructions")) << "the card game has no instructions";
+    const CorvaneEngine::GUIWindow& instructions = *cards.GetLayer("instructions")->GetWindow();
+    run.ClickWindow(*cards.GetLayer("button_instruction")->GetWindow());
+    Await([&] { return instructions.GetAlpha() == 1.0f; }, "the card game's instructions");
+    run.Frames(2);
+    Look("card game instructions");
+    run.ClickWindow(instructions);
+    Await([&] { return instructions.GetAlpha() == 0.0f; }, "the card game's instructions put away");
 }
 
 void SampleLayoutWalk::FerryHouse() {
