@@ -6,6 +6,11 @@ local function show(scene, shown)
     scene:play_animation_on_layer(shown and "show" or "hide", "root_container")
 end
 
+function init(scene)
+    scene:play_animation_on_layer("title_words", "root_container/title")
+    scene:play_animation_on_layer("help_words", "root_container/help")
+end
+
 function ON_OPEN(scene)
     show(scene, true)
 end

@@ -8,6 +8,8 @@ function init(scene)
 end
 
 local function show_open_chest(scene)
+    -- Read by the diary, whose entry on the chest appears once it is open.
+    scene:set_var("_ferry_chest_open", "1")
     if _corvane_engine == nil then
         return
     end
