@@ -66,6 +66,8 @@ private:
     void OpenFromTheMenu(const std::string& button);
     WalkedPlace* Place() const;
     bool InPlace(const std::string& name) const;
+    // The HUD's list panels are made and none of them slides.
+    bool ListPanelsAtRest() const;
     template <typename Condition>
     void Await(Condition condition, const std::string& what);
 
