@@ -181,16 +181,18 @@ bool SampleLayoutWalk::InPlace(const std::string& name) const {
            run_->Variable("_engine_game_logic_state") == "game";
 }
 
-bool SampleLayoutWalk::ListPanelsAtRest() const {
+bool SampleLayoutWalk::AListPanelStandsOnView() const {
     TheGame::HUDManager* hud = Hud(*run_);
-    if (hud == nullptr || hud->ui->GetListPanels().empty()) return false;
+    if (hud == nullptr) return false;
+    bool onView = false;
     for (const auto& panel : hud->ui->GetListPanels()) {
         const int32_t state = panel->GetSlideState();
         if (state == TheGame::GroupsDisplayList::kSlidingIn || state == TheGame::GroupsDisplayList::kSlidingOut) {
             return false;
         }
+        onView = onView || state == TheGame::GroupsDisplayList::kOnView;
     }
-    return true;
+    return onView;
 }
 
 template <typename Condition>
@@ -312,7 +314,7 @@ void SampleLayoutWalk::MoorGate() {
     Enter("loading");
     Await([&] { return !run.Variable("_engine_loading_game_logic_data_state").empty(); }, "the loading screen");
     // The list panel slides in under the loading window; its titles are judged once it stands.
-    Await([&] { return ListPanelsAtRest(); }, "the list panel at rest");
+    Await([&] { return AListPanelStandsOnView(); }, "the list panel on view");
     Look("loading");
     Enter("moor gate");
     Await([&] { return InPlace("moor_gate"); }, "the moor gate");

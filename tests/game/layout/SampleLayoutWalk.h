@@ -66,8 +66,8 @@ private:
     void OpenFromTheMenu(const std::string& button);
     WalkedPlace* Place() const;
     bool InPlace(const std::string& name) const;
-    // The HUD's list panels are made and none of them slides.
-    bool ListPanelsAtRest() const;
+    // A list panel of the HUD stands on view, and none slides.
+    bool AListPanelStandsOnView() const;
     template <typename Condition>
     void Await(Condition condition, const std::string& what);
 
