@@ -22,7 +22,7 @@ Texture2D::Texture2D(const std::string& name, bool useMipMaps, bool skipSizeQuer
 Texture2D::Texture2D(const std::string& name, std::unique_ptr<Image> image, std::unique_ptr<Image> alpha,
                      bool useMipMaps, bool deferred, int32_t lifetime, bool showMipMaps)
     : name_(name),
-      image_(std::make_unique<TextureImage>(std::move(image), std::move(alpha), useMipMaps, showMipMaps)),
+      image_(std::make_unique<TextureImage>(std::move(image), std::move(alpha), useMipMaps, showMipMaps, name)),
       deferred_(deferred),
       width_(image_->GetWidth()),
       height_(image_->GetHeight()),

@@ -74,8 +74,8 @@ TextureImage::TextureImage(const std::string& name, bool useMipMaps, bool showMi
 }
 
 TextureImage::TextureImage(std::unique_ptr<Image> colour, std::unique_ptr<Image> alpha, bool useMipMaps,
-                           bool showMipMaps)
-    : ownsPictures_(false), colour_(std::move(colour)), alpha_(std::move(alpha)) {
+                           bool showMipMaps, const std::string& name)
+    : name_(name), ownsPictures_(false), colour_(std::move(colour)), alpha_(std::move(alpha)) {
     const TextureEnvironment environment = CurrentTextureEnvironment();
     useMipMaps_ = UseMipMapping() && useMipMaps;
     showMipMaps_ = UseMipMapping() && showMipMaps;
@@ -93,6 +93,8 @@ uint32_t TextureImage::NextPowerOfTwo(uint32_t n) {
 }
 
 bool TextureImage::IsPowerOfTwo(uint32_t n) { return n <= kLargestPowerOfTwo && NextPowerOfTwo(n) == n; }
+
+std::u16string TextureImage::NameInMessages() const { return ToWideString(colourFile_.empty() ? name_ : colourFile_); }
 
 bool TextureImage::IsDDS() const { return ExtensionOf(colourFile_) == "dds"; }
 
@@ -115,7 +117,7 @@ void TextureImage::QueryInfo() {
     Image header;
     if (colourFile_.empty() || !header.Load(colourFile_, false)) header.CreateDefault();
     if (!IsPowerOfTwo(header.GetWidth()) || !IsPowerOfTwo(header.GetHeight())) {
-        LogWarning(u"Texture Image: '" + ToWideString(colourFile_) + u"' image size should be power of two");
+        LogWarning(u"Texture Image: '" + NameInMessages() + u"' image size should be power of two");
     }
     const TextureEnvironment environment = CurrentTextureEnvironment();
     width_ = std::min(header.GetWidth(), environment.maxTextureWidth);
@@ -188,7 +190,7 @@ void TextureImage::MatchAlphaSize() {
 
 void TextureImage::GrowToPowerOfTwo() {
     if (IsPowerOfTwo(colour_->GetWidth()) && IsPowerOfTwo(colour_->GetHeight())) return;
-    LogWarning(u"Texture Image: '" + ToWideString(colourFile_) + u"' image size should be power of two");
+    LogWarning(u"Texture Image: '" + NameInMessages() + u"' image size should be power of two");
     colour_ = Enlarged(*colour_);
     if (alpha_) alpha_ = Enlarged(*alpha_);
 }

@@ -26,8 +26,10 @@ public:
     // From a texture name: the files (and, for listed textures, size, bits and format) come
     // from the texture information table; no picture is read yet.
     TextureImage(const std::string& name, bool useMipMaps, bool showMipMaps);
-    // From pictures, which this object takes over (alpha may be null).
-    TextureImage(std::unique_ptr<Image> colour, std::unique_ptr<Image> alpha, bool useMipMaps, bool showMipMaps);
+    // From pictures, which this object takes over (alpha may be null); the name is the one
+    // its messages give.
+    TextureImage(std::unique_ptr<Image> colour, std::unique_ptr<Image> alpha, bool useMipMaps, bool showMipMaps,
+                 const std::string& name = "");
     virtual ~TextureImage() = default;
     TextureImage(const TextureImage&) = delete;
     TextureImage& operator=(const TextureImage&) = delete;
@@ -62,6 +64,8 @@ public:
     uint32_t GetFormat() const { return format_; }
 
 private:
+    // The picture file, or the texture's name for a texture made from pictures.
+    std::u16string NameInMessages() const;
     bool IsDDS() const;
     bool LoadDDS();
     void LoadPictures();

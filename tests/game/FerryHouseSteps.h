@@ -7,6 +7,7 @@
 // the next one starts and checks what the player sees against a reviewed picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -250,7 +251,10 @@ inline void TheShelfGivesTheCoinAndThePiece(GameRunWorld& run) {
 }
 
 // The book of the interface panel opens the diary and the map button the map; their close
-// buttons close them.
+// buttons close them. The pointer travels as a player's hand does, frame by frame. A new
+// game leaves the bar locked up, and the buttons are reached beside it; unlocked, the bar
+// slides away once the pointer leaves it, stays down while the pointer goes from button to
+// button, and once locked again stays up wherever the pointer rests.
 inline void TheDiaryOpensAndCloses(GameRunWorld& run) {
     TheGame::HUDManager& hud = Hud(run);
     TheGame::Inventory& inventory = *hud.inventory;
@@ -268,27 +272,56 @@ inline void TheDiaryOpensAndCloses(GameRunWorld& run) {
         {"left_part_parent/map_ui_parent/map_button", [&] { return hud.map->IsOpened(); }, hud.map->GetScene(),
          "root_container/close_button", "ferry_house_map_683x384.png"},
     };
-    // The bar covers both buttons when up. A new game keeps it locked up: its lock box
-    // frees it.
-    ASSERT_TRUE(inventory.GetLockBox()->checked);
-    run.ClickWindow(*inventory.GetLockBox());
-    EXPECT_FALSE(inventory.GetLockBox()->checked);
-    for (const Book& book : books) {
+    const auto glideToLayer = [&](const SceneTools::ScenePlayer& scene, const std::string& path) {
+        const SceneTools::SceneLayer* layer = scene.GetLayer(path);
+        ASSERT_NE(layer, nullptr) << path;
+        const CorvaneEngine::Vector2 middle = Middle(*layer->GetWindow());
+        run.GlideTo(middle.x, middle.y);
+    };
+    const auto openAndClose = [&](const Book& book, bool compareScreen) {
         SCOPED_TRACE(book.button);
-        // The bar slides away once the pointer has left it for a while, and the pointer then
-        // reaches the buttons without raising it again.
-        run.MoveTo(683.0f, 400.0f);
-        AwaitState(
-            run, [&] { return inventory.openProgress == 0.0f; }, "the bar down");
-        ClickLayer(run, panel, book.button);
+        ASSERT_NO_FATAL_FAILURE(glideToLayer(panel, book.button));
+        run.ClickHere();
         AwaitState(run, book.opened, "the book open");
         run.Frames(60);
-        EXPECT_EQ(run.ScreenProblem(book.golden), "");
-        ClickLayer(run, *book.scene, book.closeButton);
+        if (compareScreen) EXPECT_EQ(run.ScreenProblem(book.golden), "");
+        ASSERT_NO_FATAL_FAILURE(glideToLayer(*book.scene, book.closeButton));
+        run.ClickHere();
         AwaitState(
             run, [&] { return !book.opened(); }, "the book closed");
         run.Frames(60);
-    }
+    };
+    const CorvaneEngine::Vector2 lock = Middle(*inventory.GetLockBox());
+
+    ASSERT_TRUE(inventory.GetLockBox()->checked);
+    ASSERT_EQ(inventory.openProgress, 1.0f);
+    for (const Book& book : books) ASSERT_NO_FATAL_FAILURE(openAndClose(book, true));
+
+    run.GlideTo(lock.x, lock.y);
+    run.ClickHere();
+    ASSERT_FALSE(inventory.GetLockBox()->checked);
+    run.GlideTo(683.0f, 400.0f);
+    AwaitState(
+        run, [&] { return inventory.openProgress == 0.0f; }, "the bar down");
+    float highest = 0.0f;
+    run.afterEachFrame = [&] { highest = std::max(highest, inventory.openProgress); };
+    for (const Book& book : books) ASSERT_NO_FATAL_FAILURE(openAndClose(book, false));
+    run.afterEachFrame = nullptr;
+    EXPECT_EQ(highest, 0.0f) << "the unlocked bar came up on the way to the buttons";
+
+    // Down at the screen's bottom edge the bar comes up; its lock box keeps it there.
+    run.GlideTo(lock.x, 8.0f);
+    AwaitState(
+        run, [&] { return inventory.openProgress == 1.0f; }, "the bar up");
+    run.GlideTo(lock.x, lock.y);
+    run.ClickHere();
+    EXPECT_TRUE(inventory.GetLockBox()->checked);
+    run.GlideTo(683.0f, 400.0f);
+    float lowest = 1.0f;
+    run.afterEachFrame = [&] { lowest = std::min(lowest, inventory.openProgress); };
+    run.Frames(180);
+    run.afterEachFrame = nullptr;
+    EXPECT_EQ(lowest, 1.0f) << "the locked bar slid away";
     EXPECT_TRUE(InPlace(run, "ferry_house"));
 }
 

@@ -10,6 +10,7 @@
 #include <SDL_scancode.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include <string>
 
 #include "engine/core/MessageManager.h"
+#include "engine/core/Vector2.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/RenderSystem.h"
 #include "engine/gui/GUIWindow.h"
@@ -131,16 +133,34 @@ public:
     void ClickAt(float x, float y) {
         MoveTo(x, y);
         Frames(1);
+        ClickHere();
+    }
+    void MoveTo(float x, float y) {
+        pointer_ = {x, y};
+        pointerX_ = static_cast<int32_t>(std::lround(x * clientWidth_ / kGameWidth));
+        pointerY_ = static_cast<int32_t>(std::lround((kGameHeight - y) * clientHeight_ / kGameHeight));
+        input_->MouseMotion(pointerX_, pointerY_);
+    }
+    // The cursor travels to the GUI point as a player's hand moves it: a step of at most
+    // `unitsPerFrame` every frame, along the straight line from where it is.
+    void GlideTo(float x, float y, float unitsPerFrame = 12.0f) {
+        const CorvaneEngine::Vector2 from = pointer_;
+        const float length = std::hypot(x - from.x, y - from.y);
+        const int steps = std::max(1, static_cast<int>(std::ceil(length / unitsPerFrame)));
+        for (int step = 1; step <= steps; ++step) {
+            const float done = static_cast<float>(step) / static_cast<float>(steps);
+            MoveTo(from.x + (x - from.x) * done, from.y + (y - from.y) * done);
+            Frames(1);
+        }
+    }
+    // The left button goes down and up where the cursor is, a frame each.
+    void ClickHere() {
         input_->MouseButton(SDL_BUTTON_LEFT, true, pointerX_, pointerY_);
         Frames(1);
         input_->MouseButton(SDL_BUTTON_LEFT, false, pointerX_, pointerY_);
         Frames(2);
     }
-    void MoveTo(float x, float y) {
-        pointerX_ = static_cast<int32_t>(std::lround(x * clientWidth_ / kGameWidth));
-        pointerY_ = static_cast<int32_t>(std::lround((kGameHeight - y) * clientHeight_ / kGameHeight));
-        input_->MouseMotion(pointerX_, pointerY_);
-    }
+    const CorvaneEngine::Vector2& Pointer() const { return pointer_; }
     void Button(bool down) { input_->MouseButton(SDL_BUTTON_LEFT, down, pointerX_, pointerY_); }
 
     // The middle of a layer of the menu scene, or of the interface scene.
@@ -213,6 +233,7 @@ private:
     TheGame::Game* game_ = nullptr;
     std::optional<Platform::EventInjector> input_;
     int32_t pointerX_ = 0, pointerY_ = 0;
+    CorvaneEngine::Vector2 pointer_{0.0f, kGameHeight};
 };
 
 }  // namespace GameRunTest

@@ -90,10 +90,10 @@ inline void ContinueInTheFerryHouse(GameRunWorld& run) {
 inline void TheMapLeadsToTheClearedMoorGate(GameRunWorld& run) {
     TheGame::HUDManager& hud = Hud(run);
     TheGame::Inventory& inventory = *hud.inventory;
-    // The bar, when up, covers the map's button: the pointer leaves it until it slides away.
-    run.MoveTo(683.0f, 400.0f);
-    AwaitState(
-        run, [&] { return inventory.openProgress == 0.0f; }, "the bar down");
+    // The player left with the bar locked up: it is up again, and the map's button lies beside it.
+    EXPECT_TRUE(inventory.GetLockBox()->checked);
+    run.Frames(30);
+    EXPECT_EQ(inventory.openProgress, 1.0f);
     ClickLayer(run, *hud.ui->GetScene(), "left_part_parent/map_ui_parent/map_button");
     AwaitState(
         run, [&] { return hud.map->IsOpened(); }, "the map open");

@@ -109,6 +109,14 @@ TEST_F(TextureImageTest, PictureIsPlacedBottomLeftInAPowerOfTwoTexture) {
     EXPECT_EQ(512u, texture.GetWidth());
 }
 
+// A texture made from a picture in memory has no file: its messages give its name.
+TEST_F(TextureImageTest, APictureMadeTextureOfAnOddSizeIsNamedInItsWarning) {
+    TextureImage texture(Picture(12, 12, 32), nullptr, false, false, "data\\scenes\\eye\\pupil.png");
+    texture.LoadFromFile();
+    EXPECT_TRUE(Logged(2, AsError(u"Texture Image: 'data\\scenes\\eye\\pupil.png' image size should be power of two")));
+    EXPECT_EQ(16u, texture.GetColourImage()->GetWidth());
+}
+
 TEST_F(TextureImageTest, AlphaCompanionIsResampledToTheColourPicture) {
     Image colour;
     MakeCounting(colour, 256, 256, 24);

@@ -20,6 +20,7 @@
 #include "game/play/hud/UI.h"
 #include "game/play/inventory/GiveItemPopUpWindow.h"
 #include "game/play/inventory/Inventory.h"
+#include "game/play/lists/GroupsDisplayList.h"
 #include "game/shell/ExtrasPuzzle.h"
 #include "game/shell/GUIGameUI.h"
 #include "game/shell/GameHandlerGameCredits.h"
@@ -180,6 +181,20 @@ bool SampleLayoutWalk::InPlace(const std::string& name) const {
            run_->Variable("_engine_game_logic_state") == "game";
 }
 
+bool SampleLayoutWalk::AListPanelStandsOnView() const {
+    TheGame::HUDManager* hud = Hud(*run_);
+    if (hud == nullptr) return false;
+    bool onView = false;
+    for (const auto& panel : hud->ui->GetListPanels()) {
+        const int32_t state = panel->GetSlideState();
+        if (state == TheGame::GroupsDisplayList::kSlidingIn || state == TheGame::GroupsDisplayList::kSlidingOut) {
+            return false;
+        }
+        onView = onView || state == TheGame::GroupsDisplayList::kOnView;
+    }
+    return onView;
+}
+
 template <typename Condition>
 void SampleLayoutWalk::Await(Condition condition, const std::string& what) {
     ASSERT_TRUE(run_->FramesUntil(condition, kPatience)) << "the walk waited in vain for " << what;
@@ -298,7 +313,8 @@ void SampleLayoutWalk::MoorGate() {
     run.ClickMenuLayer("window_main_menu/controls/button_new_game");
     Enter("loading");
     Await([&] { return !run.Variable("_engine_loading_game_logic_data_state").empty(); }, "the loading screen");
-    run.Frames(10);
+    // The list panel slides in under the loading window; its titles are judged once it stands.
+    Await([&] { return AListPanelStandsOnView(); }, "the list panel on view");
     Look("loading");
     Enter("moor gate");
     Await([&] { return InPlace("moor_gate"); }, "the moor gate");

@@ -66,6 +66,8 @@ private:
     void OpenFromTheMenu(const std::string& button);
     WalkedPlace* Place() const;
     bool InPlace(const std::string& name) const;
+    // A list panel of the HUD stands on view, and none slides.
+    bool AListPanelStandsOnView() const;
     template <typename Condition>
     void Await(Condition condition, const std::string& what);
 
