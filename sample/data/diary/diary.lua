@@ -10,7 +10,8 @@ local function show(scene, shown)
     scene:play_animation_on_layer(shown and "show" or "hide", "book")
 end
 
-function init(scene)
+-- Every start of the scene, a restored one too, lays the words on their labels.
+function startup(scene)
     scene:play_animation_on_layer("title_words", "book/title")
     scene:play_animation_on_layer("start_words", "book/page/left/text")
     scene:play_animation_on_layer("moor_gate_words", "book/page/right/moor_gate")

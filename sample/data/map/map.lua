@@ -6,7 +6,8 @@ local function show(scene, shown)
     scene:play_animation_on_layer(shown and "show" or "hide", "root_container")
 end
 
-function init(scene)
+-- Every start of the scene, a restored one too, lays the words on their labels.
+function startup(scene)
     scene:play_animation_on_layer("title_words", "root_container/title")
     scene:play_animation_on_layer("help_words", "root_container/help")
 end

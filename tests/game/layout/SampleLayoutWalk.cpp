@@ -313,9 +313,10 @@ void SampleLayoutWalk::MoorGate() {
     run.ClickMenuLayer("window_main_menu/controls/button_new_game");
     Enter("loading");
     Await([&] { return !run.Variable("_engine_loading_game_logic_data_state").empty(); }, "the loading screen");
+    run.Frames(1);
+    Look("loading");
     // The list panel slides in under the loading window; its titles are judged once it stands.
     Await([&] { return AListPanelStandsOnView(); }, "the list panel on view");
-    Look("loading");
     Enter("moor gate");
     Await([&] { return InPlace("moor_gate"); }, "the moor gate");
     run.Frames(120);

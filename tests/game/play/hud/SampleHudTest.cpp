@@ -46,6 +46,8 @@ TEST(SampleHudTest, TheHudLoadsTheSampleAndShowsTheOpenMap) {
     GameTools::DataKeeper& resources = hud.world.Resources();
     resources.LoadFromFile("data\\ingame_ui\\resources.xml", true);
     resources.LoadFromFile("data\\cursors\\resources.xml", true);
+    resources.LoadFromFile("data\\map\\resources.xml", true);
+    resources.LoadFromFile("data\\diary\\resources.xml", true);
     GUITools::GUIFontTool fonts;
     GUITools::GUITextTool texts;
     TheGame::Profile profile(CorvaneEngine::FromNativePath((hud.world.Install() / "user").string()),
