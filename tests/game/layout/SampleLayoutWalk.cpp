@@ -261,7 +261,7 @@ void SampleLayoutWalk::ExtrasScreens() {
     auto& extras = run.FindHandler<TheGame::GameHandlerGameExtras>();
     OpenFromTheMenu("button_extras");
     Look("extras");
-    run.ClickMenuLayer("window_extras/window_music/tracks/button_track_0");
+    run.ClickMenuLayer("window_extras/window_music/tracks/button_track_1");
     run.Frames(kSettle);
     Look("extras playing music");
     run.ClickMenuLayer("window_extras/controls/button_puzzle");
