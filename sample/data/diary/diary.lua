@@ -1,4 +1,5 @@
--- The diary: shown while open; its close button asks the game to close it. The right page's
+-- The diary: shown while open; its close button asks the game to close it. The left page
+-- opens the story or, when "_gameplay_type" is "ce", the bonus chapter. The right page's
 -- entries appear once the moor gate's list is done ("_hidden_completed-moor_gate") and once the
 -- ferryman's chest is open ("_ferry_chest_open").
 local entries = {
@@ -13,7 +14,8 @@ end
 -- Every start of the scene, a restored one too, lays the words on their labels.
 function startup(scene)
     scene:play_animation_on_layer("title_words", "book/title")
-    scene:play_animation_on_layer("start_words", "book/page/left/text")
+    local start = scene:get_var("_gameplay_type") == "ce" and "bonus_start_words" or "start_words"
+    scene:play_animation_on_layer(start, "book/page/left/text")
     scene:play_animation_on_layer("moor_gate_words", "book/page/right/moor_gate")
     scene:play_animation_on_layer("chest_words", "book/page/right/chest")
 end

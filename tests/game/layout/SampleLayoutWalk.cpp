@@ -502,6 +502,15 @@ void SampleLayoutWalk::BonusChapter() {
     Await([&] { return !inventory.GetPopUp().IsOpen(); }, "the oar part's pop-up closed");
     run.Frames(120);
 
+    TheGame::HUDManager& hud = *Hud(run);
+    run.ClickWindow(*hud.ui->GetScene()->GetLayer("left_part_parent/diary_ui_parent/book_selection")->GetWindow());
+    Await([&] { return hud.diary->IsOpened(); }, "the diary at dusk");
+    run.Frames(60);
+    Look("diary at dusk");
+    run.ClickWindow(*hud.diary->GetScene()->GetLayer("book/close_button")->GetWindow());
+    Await([&] { return !hud.diary->IsOpened(); }, "the diary at dusk closed");
+    run.Frames(60);
+
     // The lantern's game without the tinder: its state set as the tinderbox's close-up leaves it.
     Place()->GetVariables()->SetVariable("_tinderbox_struck", "1");
     run.ClickWindow(*Place()->GetMainPlayer()->GetLayer("lantern_post")->GetWindow());
