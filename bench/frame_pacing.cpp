@@ -13,43 +13,29 @@
 // time (1.0 is a whole core), fps the frames shown per second. Goal: the paced main menu under
 // a quarter of a core.
 //   build/bench/bench/bench_frame_pacing
-#include <SDL_mouse.h>
 #include <SDL_render.h>
-#include <SDL_scancode.h>
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
-#include "bench/BusyPlace.h"
-#include "bench/SampleGameWorld.h"
+#include "bench/SampleGameDriver.h"
 #include "engine/core/Window_WinOS.h"
-#include "engine/gui/GUIWindow.h"
 #include "game/play/PlayGameLogicMaker.h"
 #include "game/shell/Game.h"
 #include "game/shell/GameLoader.h"
 #include "game/shell/GameLogicMaker.h"
-#include "game/shell/GameMainMenu.h"
 #include "particles/CEmberRandom.h"
 #include "platform/system/Clock.h"
-#include "platform/window/EventInjector.h"
 #include "platform/window/Window.h"
-#include "scene/SceneVariableManager.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using BenchSupport::BusyPlace;
-
-constexpr float kGameWidth = 1366.0f, kGameHeight = 768.0f;
 constexpr uint32_t kFrameMs = 16;
 constexpr double kGoalShare = 0.25;
 
@@ -95,24 +81,20 @@ private:
 class PacingWorld {
 public:
     PacingWorld() {
-        const fs::path root = fs::temp_directory_path() / "corvane_bench_frame_pacing";
-        fs::remove_all(root);
-        BusyPlace::Write(fs::path(CORVANE_BINARY_DIR) / "install", root / "install",
-                         fs::path(CORVANE_BINARY_DIR) / "sample" / "embers");
-        BenchSupport::PrepareSampleGameWorld("corvane_bench_frame_pacing_user", root / "install");
-        setenv(Platform::Window::kHeadlessDesktopVariable, "1920x1080", 1);
-        const fs::path user = fs::path(getenv("XDG_DATA_HOME")) / "Brantwell Games" / "Quillmoor 5 CE" / "sample";
-        fs::create_directories(user);
-        std::ofstream(user / "Quillmoor 5 CE.ini") << "v_fullscreen 0\r\n";
+        BenchSupport::PrepareBusyPlaceGame("corvane_bench_frame_pacing");
         Platform::SetCurrentClock(&clock_);
         EmberParticles::CEmberRandom::Instance().ResetForTesting(1235);
         TheGame::GameLogicMaker::Install(std::make_unique<TheGame::PlayGameLogicMaker>());
         loader_ = std::make_unique<TheGame::GameLoader>("");
         game_ = static_cast<TheGame::Game*>(loader_->CreateGame());
         auto* window = static_cast<CorvaneEngine::Window_WinOS*>(CorvaneEngine::Window::Instance());
-        input_.emplace(*window->GetPlatformWindow());
+        driver_.emplace(*game_, *window->GetPlatformWindow(), [this] {
+            clock_.Advance(kFrameMs);
+            game_->Frame();
+        });
         SDL_RenderSetVSync(SDL_GetRenderer(window->GetPlatformWindow()->Handle()), 0);
-        EnterTheMenu();
+        driver_->NameAFirstProfile();
+        driver_->Frames(60);
     }
 
     // Frames back to back for one second of wall time: the process's processor share and
@@ -135,63 +117,20 @@ public:
 
     void EnterThePlace() {
         if (inPlace_) return;
-        ClickMenuLayer("window_main_menu/controls/button_new_game");
-        for (int i = 0; i < 1000 && Variable("_engine_game_logic_state") != "game"; ++i) Frames(1);
-        if (Variable("_engine_game_logic_state") != "game") throw std::runtime_error("the busy place did not start");
-        Frames(120);
+        driver_->ClickMenuLayer("window_main_menu/controls/button_new_game");
+        for (int i = 0; i < 1000 && driver_->Variable("_engine_game_logic_state") != "game"; ++i) driver_->Frames(1);
+        if (driver_->Variable("_engine_game_logic_state") != "game") {
+            throw std::runtime_error("the busy place did not start");
+        }
+        driver_->Frames(120);
         inPlace_ = true;
     }
 
 private:
-    std::string Variable(const std::string& name) const { return game_->GetSharedVariables()->GetVariable(name); }
-
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            clock_.Advance(kFrameMs);
-            game_->Frame();
-        }
-    }
-
-    // Logos skipped, a first profile named in the welcome window, and the menu on screen.
-    void EnterTheMenu() {
-        for (int click = 0; click < 4 && Variable("_activate_main_menu").empty(); ++click) {
-            ClickAt(10.0f, 10.0f);
-            for (int i = 0; i < 120 && Variable("_activate_main_menu").empty(); ++i) Frames(1);
-        }
-        Frames(30);
-        for (const char letter : std::string("bench")) {
-            input_->Key(SDL_SCANCODE_A, true);
-            input_->Text(std::string(1, letter));
-            Frames(1);
-            input_->Key(SDL_SCANCODE_A, false);
-        }
-        Frames(1);
-        ClickMenuLayer("window_welcome/controls/button_ok");
-        Frames(60);
-    }
-
-    void ClickMenuLayer(const std::string& path) {
-        const CorvaneEngine::GUIWindow& window = *game_->GetMainMenu()->FindLayerWindow(path);
-        const CorvaneEngine::Vector2 corner = window.GetAbsolutePosition();
-        ClickAt(corner.x + window.GetSize().x / 2.0f, corner.y + window.GetSize().y / 2.0f);
-    }
-
-    // The GUI point (y up); the window is the game's size, one client pixel per GUI unit.
-    void ClickAt(float x, float y) {
-        const auto px = static_cast<int32_t>(std::lround(x));
-        const auto py = static_cast<int32_t>(std::lround(kGameHeight - y));
-        input_->MouseMotion(px, py);
-        Frames(1);
-        input_->MouseButton(SDL_BUTTON_LEFT, true, px, py);
-        Frames(1);
-        input_->MouseButton(SDL_BUTTON_LEFT, false, px, py);
-        Frames(2);
-    }
-
     SwitchableClock clock_;
     std::unique_ptr<TheGame::GameLoader> loader_;
     TheGame::Game* game_ = nullptr;
-    std::optional<Platform::EventInjector> input_;
+    std::optional<BenchSupport::SampleGameDriver> driver_;
     bool inPlace_ = false;
 };
 

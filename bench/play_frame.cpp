@@ -19,15 +19,10 @@
 // most 1.5 times the device's. Pin the program to one idle core and use repetitions, e.g.
 //   taskset -c 7 build/bench/bench/bench_play_frame --benchmark_repetitions=5
 // With PLAY_FRAME_SCREEN=<file.png> set, the screen as the place starts is saved there.
-#include <SDL_mouse.h>
-#include <SDL_scancode.h>
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -36,7 +31,7 @@
 #include "bench/BusyPlace.h"
 #include "bench/DeviceHiddenObjectScene.h"
 #include "bench/LowestTimeReporter.h"
-#include "bench/SampleGameWorld.h"
+#include "bench/SampleGameDriver.h"
 #include "engine/core/MessageManager.h"
 #include "engine/core/NativePath.h"
 #include "engine/core/Window_WinOS.h"
@@ -55,7 +50,6 @@
 #include "particles/Ember.h"
 #include "platform/system/ManualClock.h"
 #include "platform/system/Utf8.h"
-#include "platform/window/EventInjector.h"
 #include "platform/window/Window.h"
 #include "scene/SceneEffectsManager.h"
 #include "scene/ScenePlayer.h"
@@ -63,10 +57,8 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using BenchSupport::BusyPlace;
 
-constexpr float kGameWidth = 1366.0f, kGameHeight = 768.0f;
 constexpr uint32_t kFrameMs = 16;
 constexpr uint32_t kParticleSeed = 1235;
 constexpr int kFramesPerClick = 60;
@@ -80,16 +72,7 @@ double Lowest(const std::vector<double>& values) { return *std::min_element(valu
 class PlayWorld {
 public:
     PlayWorld() {
-        const fs::path root = fs::temp_directory_path() / "corvane_bench_play_frame";
-        fs::remove_all(root);
-        BusyPlace::Write(fs::path(CORVANE_BINARY_DIR) / "install", root / "install",
-                         fs::path(CORVANE_BINARY_DIR) / "sample" / "embers");
-        BenchSupport::PrepareSampleGameWorld("corvane_bench_play_frame_user", root / "install");
-        setenv(Platform::Window::kHeadlessDesktopVariable, "1920x1080", 1);
-        const fs::path user = fs::path(getenv("XDG_DATA_HOME")) / "Brantwell Games" / "Quillmoor 5 CE" / "sample";
-        fs::create_directories(user);
-        std::ofstream(user / "Quillmoor 5 CE.ini") << "v_fullscreen 0\r\n";
-
+        BenchSupport::PrepareBusyPlaceGame("corvane_bench_play_frame");
         clock_.SetAutoStep(1);
         EmberParticles::CEmberRandom::Instance().ResetForTesting(kParticleSeed);
         TheGame::GameLogicMaker::Install(std::make_unique<TheGame::PlayGameLogicMaker>());
@@ -98,7 +81,11 @@ public:
         clock_.SetAutoStep(0);
         auto* window = static_cast<CorvaneEngine::Window_WinOS*>(CorvaneEngine::Window::Instance());
         platformWindow_ = window->GetPlatformWindow();
-        input_.emplace(*platformWindow_);
+        driver_.emplace(*game_, *platformWindow_, [this] {
+            clock_.Advance(kFrameMs);
+            game_->Frame();
+            PrintErrors();
+        });
         EnterThePlace();
     }
 
@@ -108,12 +95,12 @@ public:
         if (phase == 0 && clicks_ < BusyPlace::kItems) {
             // The game matches the pointer's GUI units against the layers' own units.
             const int item = BusyPlace::ClickedItem(clicks_++);
-            MoveTo(BusyPlace::ItemX(item) + BusyPlace::kItemWidth / 2,
-                   BusyPlace::ItemY(item) + BusyPlace::kItemHeight / 2);
+            driver_->MoveTo(BusyPlace::ItemX(item) + BusyPlace::kItemWidth / 2,
+                            BusyPlace::ItemY(item) + BusyPlace::kItemHeight / 2);
         } else if (phase == 1) {
-            input_->MouseButton(SDL_BUTTON_LEFT, true, pointerX_, pointerY_);
+            driver_->Button(true);
         } else if (phase == 2) {
-            input_->MouseButton(SDL_BUTTON_LEFT, false, pointerX_, pointerY_);
+            driver_->Button(false);
         }
         clock_.Advance(kFrameMs);
         game_->Frame();
@@ -151,16 +138,6 @@ private:
         return *place;
     }
 
-    std::string Variable(const std::string& name) const { return game_->GetSharedVariables()->GetVariable(name); }
-
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            clock_.Advance(kFrameMs);
-            game_->Frame();
-            PrintErrors();
-        }
-    }
-
     static int PrintErrors() {
         int errors = 0;
         for (const auto& message : CorvaneEngine::MessageManager::Instance()->GetMessages()) {
@@ -174,26 +151,14 @@ private:
     // Logos skipped, a first profile named in the welcome window, "New game", and frames
     // until the place plays; then the inventory bar is filled.
     void EnterThePlace() {
-        for (int click = 0; click < 4 && Variable("_activate_main_menu").empty(); ++click) {
-            ClickAt(10.0f, 10.0f);
-            for (int i = 0; i < 120 && Variable("_activate_main_menu").empty(); ++i) Frames(1);
-        }
-        Frames(30);
-        for (const char letter : std::string("bench")) {
-            input_->Key(SDL_SCANCODE_A, true);
-            input_->Text(std::string(1, letter));
-            Frames(1);
-            input_->Key(SDL_SCANCODE_A, false);
-        }
-        Frames(1);
-        ClickWindow(*game_->GetMainMenu()->FindLayerWindow("window_welcome/controls/button_ok"));
-        Frames(30);
-        ClickWindow(*game_->GetMainMenu()->FindLayerWindow("window_main_menu/controls/button_new_game"));
-        for (int i = 0; i < 1000 && Variable("_engine_game_logic_state") != "game"; ++i) Frames(1);
+        driver_->NameAFirstProfile();
+        driver_->Frames(30);
+        driver_->ClickMenuLayer("window_main_menu/controls/button_new_game");
+        for (int i = 0; i < 1000 && driver_->Variable("_engine_game_logic_state") != "game"; ++i) driver_->Frames(1);
         if (Place().GetPlaceName() != BusyPlace::kPlace) throw std::runtime_error("the busy place did not start");
         auto* hud = static_cast<TheGame::HUDManager*>(*game_->GetHUDSlot());
         for (int i = 0; i < BusyPlace::kBarItems; ++i) hud->inventory->AddItem(BusyPlace::BarItemName(i));
-        Frames(120);
+        driver_->Frames(120);
         if (const char* path = getenv("PLAY_FRAME_SCREEN")) {
             CorvaneEngine::Image screen;
             CorvaneEngine::RenderSystem::Instance()->ReadScreen(screen);
@@ -201,36 +166,12 @@ private:
         }
     }
 
-    void ClickWindow(const CorvaneEngine::GUIWindow& window) {
-        const CorvaneEngine::Vector2 corner = window.GetAbsolutePosition();
-        ClickAt(corner.x + window.GetSize().x / 2.0f, corner.y + window.GetSize().y / 2.0f);
-    }
-
-    void ClickAt(float x, float y) {
-        MoveTo(x, y);
-        Frames(1);
-        input_->MouseButton(SDL_BUTTON_LEFT, true, pointerX_, pointerY_);
-        Frames(1);
-        input_->MouseButton(SDL_BUTTON_LEFT, false, pointerX_, pointerY_);
-        Frames(2);
-    }
-
-    // The GUI point (y up) in client pixels.
-    void MoveTo(float x, float y) {
-        const Platform::WindowSize client = ClientSize();
-        pointerX_ = static_cast<int32_t>(std::lround(x * static_cast<float>(client.width) / kGameWidth));
-        pointerY_ =
-            static_cast<int32_t>(std::lround((kGameHeight - y) * static_cast<float>(client.height) / kGameHeight));
-        input_->MouseMotion(pointerX_, pointerY_);
-    }
-
     Platform::ManualClock clock_;
     Platform::ScopedClock scopedClock_{clock_};
     std::unique_ptr<TheGame::GameLoader> loader_;
     TheGame::Game* game_ = nullptr;
     Platform::Window* platformWindow_ = nullptr;
-    std::optional<Platform::EventInjector> input_;
-    int32_t pointerX_ = 0, pointerY_ = 0;
+    std::optional<BenchSupport::SampleGameDriver> driver_;
     int frame_ = 0;
     int clicks_ = 0;
 };
