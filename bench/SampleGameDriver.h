@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -82,11 +83,19 @@ public:
 
     // Logos skipped and a first profile named in the welcome window; its OK is clicked.
     void NameAFirstProfile() {
+        SkipToTheWelcomeWindow();
+        NameTheProfile();
+    }
+    // Logos skipped until the welcome window, where a first profile is named, has come up.
+    void SkipToTheWelcomeWindow() {
         for (int click = 0; click < 4 && Variable("_activate_main_menu").empty(); ++click) {
             ClickAt(10.0f, 10.0f);
             for (int i = 0; i < 120 && Variable("_activate_main_menu").empty(); ++i) Frames(1);
         }
         Frames(30);
+    }
+    // In the welcome window: a name typed and OK clicked.
+    void NameTheProfile() {
         for (const char letter : std::string("bench")) {
             input_.Key(SDL_SCANCODE_A, true);
             input_.Text(std::string(1, letter));
@@ -95,6 +104,14 @@ public:
         }
         Frames(1);
         ClickMenuLayer("window_welcome/controls/button_ok");
+    }
+
+    // "New game" in the main menu, and frames until the busy place plays.
+    void EnterTheBusyPlace() {
+        ClickMenuLayer("window_main_menu/controls/button_new_game");
+        for (int i = 0; i < 1000 && Variable("_engine_game_logic_state") != "game"; ++i) Frames(1);
+        if (Variable("_engine_game_logic_state") != "game") throw std::runtime_error("the busy place did not start");
+        Frames(120);
     }
 
 private:

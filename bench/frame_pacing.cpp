@@ -18,65 +18,27 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 #include "bench/SampleGameDriver.h"
+#include "bench/SwitchableClock.h"
 #include "engine/core/Window_WinOS.h"
 #include "game/play/PlayGameLogicMaker.h"
 #include "game/shell/Game.h"
 #include "game/shell/GameLoader.h"
 #include "game/shell/GameLogicMaker.h"
 #include "particles/CEmberRandom.h"
-#include "platform/system/Clock.h"
 #include "platform/window/Window.h"
 
 namespace {
 
+using BenchSupport::Seconds;
+using BenchSupport::SwitchableClock;
+
 constexpr uint32_t kFrameMs = 16;
 constexpr double kGoalShare = 0.25;
-
-double Seconds(clockid_t clock) {
-    timespec now{};
-    clock_gettime(clock, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-// A manual clock while the game is walked to a screen; then the system clock, read from where
-// the manual one stood, with its sleeps taken or skipped.
-class SwitchableClock final : public Platform::Clock {
-public:
-    uint32_t Milliseconds() override {
-        if (manual_) return now_++;
-        return static_cast<uint32_t>(SystemMilliseconds() - offset_);
-    }
-    void Sleep(uint32_t ms) override {
-        if (manual_ || !sleeps_) return;
-        timespec pause{static_cast<time_t>(ms / 1000u), static_cast<long>(ms % 1000u) * 1000000L};
-        nanosleep(&pause, nullptr);
-    }
-    void Advance(uint32_t ms) { now_ += ms; }
-    void RunOnSystemClock(bool sleeps) {
-        manual_ = false;
-        sleeps_ = sleeps;
-        offset_ = SystemMilliseconds() - now_;
-    }
-    void RunManually() {
-        now_ = Milliseconds();
-        manual_ = true;
-    }
-
-private:
-    static uint64_t SystemMilliseconds() { return static_cast<uint64_t>(Seconds(CLOCK_MONOTONIC) * 1000.0); }
-
-    bool manual_ = true;
-    bool sleeps_ = true;
-    uint32_t now_ = 1000;
-    uint64_t offset_ = 0;
-};
 
 class PacingWorld {
 public:
@@ -117,12 +79,7 @@ public:
 
     void EnterThePlace() {
         if (inPlace_) return;
-        driver_->ClickMenuLayer("window_main_menu/controls/button_new_game");
-        for (int i = 0; i < 1000 && driver_->Variable("_engine_game_logic_state") != "game"; ++i) driver_->Frames(1);
-        if (driver_->Variable("_engine_game_logic_state") != "game") {
-            throw std::runtime_error("the busy place did not start");
-        }
-        driver_->Frames(120);
+        driver_->EnterTheBusyPlace();
         inPlace_ = true;
     }
 
