@@ -1,7 +1,7 @@
 // The processor share of the running game where presents return at once, with the
-// presenter's pacing and without it. SDL's dummy video driver gives a software renderer whose
-// waits for the vertical blank SDL only simulates; the simulation is turned off, so presents
-// return at once as they do on a virtual display or under some compositors:
+// presenter's pacing and without it. On SDL's dummy video driver, which has no GPU, the
+// presenter copies frames into the window's surface, and presents return at once as they do
+// on a virtual display or under some compositors:
 //   BM_CpuShare/menu/paced, BM_CpuShare/menu/unpaced: one second of wall time on the main
 //     menu (a first profile made through the welcome window), frames run back to back;
 //   BM_CpuShare/place/paced, BM_CpuShare/place/unpaced: the same on the busy hidden-object
@@ -13,7 +13,6 @@
 // time (1.0 is a whole core), fps the frames shown per second. Goal: the paced main menu under
 // a quarter of a core.
 //   build/bench/bench/bench_frame_pacing
-#include <SDL_render.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -54,7 +53,6 @@ public:
             clock_.Advance(kFrameMs);
             game_->Frame();
         });
-        SDL_RenderSetVSync(SDL_GetRenderer(window->GetPlatformWindow()->Handle()), 0);
         driver_->NameAFirstProfile();
         driver_->Frames(60);
     }
