@@ -1,6 +1,7 @@
 #include "framework/GameLoaderBase.h"
 
 #include "engine/Engine.h"
+#include "engine/core/DiskPath.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/Error.h"
 #include "engine/core/FatalError.h"
@@ -173,8 +174,10 @@ bool GameLoaderBase::Run() {
 bool GameLoaderBase::Start() {
     const std::u16string restoreName = RestoreName(title_);
     restoreMessage_ = RestoreMessageNumber(restoreName);
-    instance_ =
-        std::make_unique<Platform::SingleInstance>(Platform::ToUtf8(LockName(title_)), Platform::ToUtf8(restoreName));
+    Platform::SingleInstanceFolders folders;
+    folders.userFolder = CorvaneEngine::ToDiskPathForWriting(GetUserFolder());
+    instance_ = std::make_unique<Platform::SingleInstance>(Platform::ToUtf8(LockName(title_)),
+                                                           Platform::ToUtf8(restoreName), std::move(folders));
     if (!instance_->Acquire()) {
         // There is no log yet, and the running copy's must not be touched: the reason goes
         // to standard error, and the running copy logs the restore request it gets.

@@ -66,10 +66,11 @@ std::vector<std::u16string> ProfileFileNames(const std::u16string& folder) {
 
 }  // namespace
 
-// What copies and saves cut off before their end left beside the profiles and the backups:
-// no copy or save runs while the list is built.
+// What copies and saves cut off before their end left in the per-user folder itself (the
+// profile list's and the configuration's saves), beside the profiles and beside the
+// backups: no copy or save runs while the list is built.
 void ProfileManagerBase::RemoveUnfinishedFiles() const {
-    for (const std::u16string& folder : {userFolder_ + u"\\profiles", userFolder_ + u"\\profiles_copy"}) {
+    for (const std::u16string& folder : {userFolder_, userFolder_ + u"\\profiles", userFolder_ + u"\\profiles_copy"}) {
         for (const std::string& path : Platform::ListFiles(CorvaneEngine::ToDiskPath(folder), "", false)) {
             if (Platform::IsUnfinishedFile(path.substr(path.rfind('/') + 1))) Platform::DeleteFileOrFolder(path);
         }

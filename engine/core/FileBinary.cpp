@@ -26,6 +26,9 @@ FileBinary::FileBinary(std::string_view relativePath, uint32_t loadThreshold) {
     } else {
         name_ = manager != nullptr ? manager->GetFullPath(path) : path;
     }
+    if (!FileManager::IsFileInsideInstallFolder(relativePath, name_)) {
+        throw FileError(u"Failed to open '" + path + u"' file");
+    }
     Open(false, loadThreshold);
 }
 

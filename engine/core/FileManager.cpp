@@ -134,6 +134,26 @@ bool FileManager::LeadsOutOfInstallFolder(std::string_view path) {
     return files == nullptr || !files->IsInsideEngineFolder(wide);
 }
 
+bool FileManager::IsResolvedInsideEngineFolder(const std::string& resolved) const {
+    const std::pair<const std::u16string*, std::string*> folders[] = {{&baseFolder_, &resolvedBaseFolder_},
+                                                                      {&userFolder_, &resolvedUserFolder_}};
+    for (const auto& [folder, resolvedFolder] : folders) {
+        if (folder->empty()) continue;
+        if (resolvedFolder->empty()) *resolvedFolder = Platform::ResolvedPath(ToDiskPath(*folder));
+        if (Platform::IsWithinFolder(resolved, *resolvedFolder)) return true;
+    }
+    return false;
+}
+
+bool FileManager::IsFileInsideInstallFolder(std::string_view path, std::u16string_view file) {
+    const FileManager* files = Instance();
+    if (files == nullptr) return true;
+    const std::string resolved = Platform::ResolvedPath(ToDiskPath(file));
+    if (resolved.empty() || files->IsResolvedInsideEngineFolder(resolved)) return true;
+    LogRefusal(path);
+    return false;
+}
+
 void FileManager::LogRefusal(std::string_view path) {
     LogError(u"(FileManager): The path '" + ToWideString(path) + u"' leads out of the install folder and is refused");
 }

@@ -66,6 +66,12 @@ public:
     // "folder\.." pairs are removed), or an absolute path anywhere but inside the base or
     // the per-user folder of the file manager. Such a path is never opened.
     static bool IsInsideInstallFolder(std::string_view path);
+    // False, with the same error in the log, when file, the disk file a data path was found
+    // as (an engine path, matched on disk without regard to case), lies outside the base and
+    // the per-user folder once the symbolic links of both are followed: a link inside the
+    // install folder leads nowhere else. A file that is not there, or a path without a
+    // file manager, passes: opening says what is wrong.
+    static bool IsFileInsideInstallFolder(std::string_view path, std::u16string_view file);
     // The executable whose appended pack is mounted; an empty path restores the running one.
     static void SetExecutablePath(std::u16string path);
 
@@ -78,6 +84,8 @@ private:
     std::string RelativeToBase(std::u16string_view path) const;
     // Whether an absolute path lies inside the base or the per-user folder and stays there.
     bool IsInsideEngineFolder(std::u16string_view path) const;
+    // Whether a resolved disk path lies inside the base or the per-user folder, resolved too.
+    bool IsResolvedInsideEngineFolder(const std::string& resolved) const;
     // What IsInsideInstallFolder refuses, without a word in the log.
     static bool LeadsOutOfInstallFolder(std::string_view path);
     static void LogRefusal(std::string_view path);
@@ -91,6 +99,9 @@ private:
     std::vector<std::string> packPrefixes_;
     std::vector<std::unique_ptr<PackFile>> packs_;
     std::u16string userFolder_;
+    // The base and the per-user folder with their links followed, once they could be.
+    mutable std::string resolvedBaseFolder_;
+    mutable std::string resolvedUserFolder_;
 };
 
 }  // namespace CorvaneEngine

@@ -377,8 +377,9 @@ void CrashReport::SaveToFile(size_t length) noexcept {
     }
     if (reportPath_.empty()) return;
     // Opened without blocking and kept only when it is a plain file: a pipe or a device of
-    // the report's name must never hold the crashed program. Emptied once known plain.
-    int fd = open(reportPath_.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    // the report's name must never hold the crashed program. Emptied once known plain. A
+    // symbolic link of the report's name is not followed: whatever it leads to stays as it is.
+    int fd = open(reportPath_.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) return;  // a report that cannot be created is skipped
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ftruncate(fd, 0) != 0) {

@@ -14,7 +14,9 @@ constexpr int kCrashExitCode = 70;
 
 // What the crash report holds besides the facts gathered at the crash.
 struct CrashReportSettings {
-    // The report file, created or replaced at a crash; empty: no report is written.
+    // The report file, created or replaced at a crash; empty: no report is written. Only a
+    // plain file is replaced: a symbolic link, a pipe or a device of its name is left alone,
+    // and the report skipped.
     std::string reportPath;
     // Lines placed after the system and process lines, for instance
     // "Game Version: 205\tDistributor: default" (UTF-8).

@@ -411,6 +411,20 @@ bool SyncFolder(const std::string& folder) {
 
 std::string ParentFolder(const std::string& path) { return SplitParent(path).first; }
 
+std::string ResolvedPath(const std::string& path) {
+    if (path.empty()) return std::string();
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return std::string();
+    std::string out(resolved);
+    std::free(resolved);
+    return out;
+}
+
+bool IsWithinFolder(const std::string& path, const std::string& folder) {
+    if (folder.empty() || path.compare(0, folder.size(), folder) != 0) return false;
+    return path.size() == folder.size() || folder == "/" || path[folder.size()] == '/';
+}
+
 std::vector<std::string> ListSubfolders(const std::string& folder) {
     std::vector<std::string> out;
     Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

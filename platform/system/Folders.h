@@ -78,6 +78,11 @@ bool RenameFile(const std::string& source, const std::string& target);
 bool SyncFolder(const std::string& folder);
 // The folder part of a path: everything before the last '/' ("/" at the root, "." without one).
 std::string ParentFolder(const std::string& path);
+// The absolute path of what a path names, with every symbolic link, "." and ".." followed;
+// empty when some part of it is missing or cannot be read.
+std::string ResolvedPath(const std::string& path);
+// Whether a resolved path is folder (a resolved path too) or lies below it.
+bool IsWithinFolder(const std::string& path, const std::string& folder);
 
 // The subfolders of a folder (folder + "/" + name), sorted by name.
 std::vector<std::string> ListSubfolders(const std::string& folder);

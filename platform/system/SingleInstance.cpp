@@ -1,5 +1,7 @@
 #include "platform/system/SingleInstance.h"
 
+#include "platform/system/Folders.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -7,6 +9,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -24,19 +27,23 @@ std::string SafeName(const std::string& name) {
     return out;
 }
 
-// A folder only this user can enter: the runtime folder, or one of the program's own under
-// /tmp, made private and checked to be. Empty when there is none.
-std::string PrivateFolder() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && runtime[0] == '/') return runtime;
-    std::string folder = "/tmp/corvane-" + std::to_string(getuid());
-    ::mkdir(folder.c_str(), 0700);
+// Why a folder cannot hold the lock file, or empty when it can: it must be a folder of
+// this user's that the mode bits in `closed` keep other users out of. A symbolic link is
+// refused unless followLinks is set.
+std::string WhyUnfitForTheLock(const std::string& folder, bool followLinks, mode_t closed) {
     struct stat info {};
-    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
-        (info.st_mode & 077) != 0) {
-        return std::string();
+    if ((followLinks ? stat(folder.c_str(), &info) : lstat(folder.c_str(), &info)) != 0) {
+        return std::string("it cannot be had (") + std::strerror(errno) + ")";
     }
-    return folder;
+    if (S_ISLNK(info.st_mode)) return "it is a symbolic link";
+    if (!S_ISDIR(info.st_mode)) return "it is not a folder";
+    if (info.st_uid != getuid()) return "it belongs to user " + std::to_string(info.st_uid);
+    if ((info.st_mode & closed) != 0) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+        return std::string("its mode ") + mode + " lets other users in";
+    }
+    return std::string();
 }
 
 // A file of the private folder named after the lock or the restore request; empty when
@@ -54,8 +61,8 @@ socklen_t SocketAddress(const std::string& path, sockaddr_un& address) {
 
 }  // namespace
 
-SingleInstance::SingleInstance(std::string lockName, std::string restoreName)
-    : lockName_(std::move(lockName)), restoreName_(std::move(restoreName)) {}
+SingleInstance::SingleInstance(std::string lockName, std::string restoreName, SingleInstanceFolders folders)
+    : lockName_(std::move(lockName)), restoreName_(std::move(restoreName)), folders_(std::move(folders)) {}
 
 SingleInstance::~SingleInstance() { Release(); }
 
@@ -64,7 +71,6 @@ bool SingleInstance::Acquire() {
     problem_.clear();
     const std::string folder = PrivateFolder();
     socketPath_ = PrivateFilePath(folder, restoreName_, ".socket");
-    if (socketPath_.size() >= sizeof(sockaddr_un::sun_path)) socketPath_.clear();
     if (!TakeLock(PrivateFilePath(folder, lockName_, ".lock"))) {
         CloseAll();
         SendRestoreRequest();
@@ -76,24 +82,50 @@ bool SingleInstance::Acquire() {
     return true;
 }
 
+void SingleInstance::AddProblem(const std::string& text) { problem_ += (problem_.empty() ? "" : "; ") + text; }
+
+// A folder only this user can enter: the runtime folder, else one of the program's own
+// under the temporary folder, made private and checked to be. Another user may have taken
+// that name first: then the per-user folder, when other users cannot write to it. Empty when
+// there is none, and Problem() says why.
+std::string SingleInstance::PrivateFolder() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && runtime[0] == '/') return runtime;
+    const std::string folder = folders_.temporaryFolder + "/corvane-" + std::to_string(getuid());
+    ::mkdir(folder.c_str(), 0700);
+    const std::string unfit = WhyUnfitForTheLock(folder, false, 077);
+    if (unfit.empty()) return folder;
+    std::string why = "the folder '" + folder + "' cannot be used: " + unfit;
+    if (!folders_.userFolder.empty()) {
+        CreateFolderPath(folders_.userFolder);
+        // Group writing is left to the user: systems that give each user a group of their
+        // own make folders group-writable.
+        const std::string userUnfit = WhyUnfitForTheLock(folders_.userFolder, true, 002);
+        if (userUnfit.empty()) {
+            AddProblem(why + "; the lock file lies in the per-user folder '" + folders_.userFolder + "'");
+            return folders_.userFolder;
+        }
+        why += "; the per-user folder '" + folders_.userFolder + "' cannot be used: " + userUnfit;
+    }
+    AddProblem("there is no private folder for the lock file (" + why + "); other copies are not kept out");
+    return std::string();
+}
+
 // False only when another process holds the lock; a lock that cannot be had for any other
 // reason lets this copy run, and Problem() says why.
 bool SingleInstance::TakeLock(const std::string& lockPath) {
-    if (lockPath.empty()) {
-        problem_ = "there is no private folder for the lock file; other copies are not kept out";
-        return true;
-    }
+    if (lockPath.empty()) return true;  // PrivateFolder said why
     lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (lockFd_ < 0) {
-        problem_ = "the lock file '" + lockPath + "' cannot be opened (" + std::strerror(errno) +
-                   "); other copies are not kept out";
+        AddProblem("the lock file '" + lockPath + "' cannot be opened (" + std::strerror(errno) +
+                   "); other copies are not kept out");
     } else if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK) {
             problem_ = "another copy is running: it holds the lock file '" + lockPath + "'";
             return false;
         }
-        problem_ = "the lock file '" + lockPath + "' cannot be locked (" + std::strerror(errno) +
-                   "); other copies are not kept out";
+        AddProblem("the lock file '" + lockPath + "' cannot be locked (" + std::strerror(errno) +
+                   "); other copies are not kept out");
     }
     return true;
 }
@@ -101,8 +133,10 @@ bool SingleInstance::TakeLock(const std::string& lockPath) {
 // Only the holder of the lock gets here, so a socket file already there is a crashed
 // copy's: it goes.
 void SingleInstance::ListenForRestoreRequests() {
-    if (socketPath_.empty()) {
-        if (problem_.empty()) problem_ = "there is no private folder for the restore requests' socket";
+    if (socketPath_.empty()) return;  // there is no private folder, and Problem() says so
+    if (socketPath_.size() >= sizeof(sockaddr_un::sun_path)) {
+        AddProblem("the socket path '" + socketPath_ +
+                   "' is too long; another copy started now cannot bring this one back");
         return;
     }
     socketFd_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
@@ -111,10 +145,8 @@ void SingleInstance::ListenForRestoreRequests() {
     struct stat info {};
     if (lstat(socketPath_.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) ::unlink(socketPath_.c_str());
     if (socketFd_ < 0 || ::bind(socketFd_, reinterpret_cast<sockaddr*>(&address), length) != 0) {
-        if (problem_.empty()) {
-            problem_ = "the socket '" + socketPath_ + "' cannot be made (" + std::strerror(errno) +
-                       "); another copy started now cannot bring this one back";
-        }
+        AddProblem("the socket '" + socketPath_ + "' cannot be made (" + std::strerror(errno) +
+                   "); another copy started now cannot bring this one back");
         if (socketFd_ >= 0) ::close(socketFd_);
         socketFd_ = -1;
     }
@@ -136,7 +168,7 @@ void SingleInstance::CloseAll() {
 
 void SingleInstance::SendRestoreRequest() {
     const char* failure = "there is no socket to send it to";
-    if (!socketPath_.empty()) {
+    if (!socketPath_.empty() && socketPath_.size() < sizeof(sockaddr_un::sun_path)) {
         const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         sockaddr_un address{};
         const socklen_t length = SocketAddress(socketPath_, address);

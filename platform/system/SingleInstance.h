@@ -4,6 +4,14 @@
 
 namespace Platform {
 
+// Where the lock file may lie besides $XDG_RUNTIME_DIR.
+struct SingleInstanceFolders {
+    // The program's per-user folder, made when it is missing and needed; empty: none.
+    std::string userFolder;
+    // Where the private folder is made without $XDG_RUNTIME_DIR.
+    std::string temporaryFolder = "/tmp";
+};
+
 // Keeps the program to one running copy per user. The first copy holds a lock (a flock on
 // a file in a folder only the user can enter: $XDG_RUNTIME_DIR, else /tmp/corvane-<uid>,
 // made with mode 0700 and checked to be the user's own and private) and listens for
@@ -12,14 +20,15 @@ namespace Platform {
 // A copy that ends, even by a crash, lets go of the lock.
 //
 // The lock alone tells whether a copy runs, and no other user can reach it: nothing another
-// user's process does can keep the program from starting. Without a private folder the
-// program runs unguarded, and a socket that cannot be made only loses the restore
-// requests; Problem() then says why.
+// user's process does can keep the program from starting or let a second copy in. Another
+// user may make /tmp/corvane-<uid> first: then the lock and the socket lie in the
+// program's per-user folder, when that is the user's own and not writable by every user. Without any such folder the
+// program runs unguarded, and a socket that cannot be made only loses the restore requests; Problem() then says why.
 class SingleInstance {
 public:
     // lockName names the lock, restoreName the restore request (the engine uses its
     // trimmed, lower-cased title followed by "Mutex" and "Restore").
-    SingleInstance(std::string lockName, std::string restoreName);
+    SingleInstance(std::string lockName, std::string restoreName, SingleInstanceFolders folders = {});
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
@@ -30,9 +39,9 @@ public:
     void Release();
     bool IsHeld() const { return held_; }
 
-    // Why the last Acquire works without the lock or without restore requests, or, when it
-    // gave false, which lock another copy holds and whether that copy was asked to
-    // restore its window; empty when nothing went wrong.
+    // Why the last Acquire works without the lock, with the lock outside the private folder
+    // or without restore requests, or, when it gave false, which lock another copy holds and
+    // whether that copy was asked to restore its window; empty when nothing went wrong.
     const std::string& Problem() const { return problem_; }
 
     // The restore requests that arrived since the last call (0 when none).
@@ -42,6 +51,8 @@ public:
     static int TakePendingRestoreRequests();
 
 private:
+    std::string PrivateFolder();
+    void AddProblem(const std::string& text);
     bool TakeLock(const std::string& lockPath);
     void SendRestoreRequest();
     void ListenForRestoreRequests();
@@ -49,6 +60,7 @@ private:
 
     std::string lockName_;
     std::string restoreName_;
+    SingleInstanceFolders folders_;
     std::string socketPath_;
     std::string problem_;
     int lockFd_ = -1;

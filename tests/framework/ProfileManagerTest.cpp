@@ -174,21 +174,24 @@ TEST_F(ProfileManagerTest, AFolderInThePlaceOfTheProfileFileIsReplacedByTheWhole
     EXPECT_FALSE(fs::exists(user_ / "profiles_damaged"));
 }
 
-// Copies cut off while they were made (a backup, a restore) left their parts beside the
-// profiles and the backups; a start removes them, and only them.
+// Copies and saves cut off while they were made (a backup, a restore, the profile list,
+// the configuration) left their parts beside the profiles, the backups and in the per-user
+// folder itself; a start removes them, and only them.
 TEST_F(ProfileManagerTest, TheLeftoversOfCutOffCopiesAreRemovedAtStart) {
     {
         auto manager = Start();
         manager->CreateProfile(u"Ola");
     }
     const std::vector<std::string> leftovers = {"profiles/.ola.upf.restoring.4242-0.part",
-                                                "profiles_copy/.ola.upf.new.4242-1.part", "profiles/ola.upf.tmp"};
+                                                "profiles_copy/.ola.upf.new.4242-1.part", "profiles/ola.upf.tmp",
+                                                "profiles.pmf.tmp", "Quillmoor 5 CE.ini.tmp"};
     for (const std::string& leftover : leftovers) dir_.Write("user/" + leftover, "cut off");
-    dir_.Write("user/profiles/notes.txt", "kept");
+    const std::vector<std::string> kept = {"profiles/notes.txt", "Quillmoor 5 CE.ini", "notes.tmp.txt"};
+    for (const std::string& file : kept) dir_.Write("user/" + file, "kept");
     auto manager = Start();
     EXPECT_EQ(Names(*manager), std::vector<std::string>{"Ola"});
     for (const std::string& leftover : leftovers) EXPECT_FALSE(fs::exists(user_ / leftover)) << leftover;
-    EXPECT_TRUE(fs::exists(user_ / "profiles" / "notes.txt"));
+    for (const std::string& file : kept) EXPECT_EQ(TestSupport::ReadFileBytes(user_ / file), "kept") << file;
 }
 
 TEST_F(ProfileManagerTest, AFolderEditedBehindTheProgramsBackIsRestoredFromTheBackup) {

@@ -252,6 +252,58 @@ TEST_F(FileManagerTest, PathsThatLeadOutOfTheInstallFolderAreRefused) {
     }
 }
 
+// A symbolic link in the install or the per-user folder is followed only while it stays in
+// one of them: a data path whose file leads elsewhere is refused with a line in the log, also
+// when it is found without regard to case. Links to the folders themselves are followed
+// before the check, so a per-user folder that is itself a link is read as usual.
+TEST_F(FileManagerTest, SymbolicLinksThatLeadOutOfTheInstallFolderAreRefused) {
+    namespace fs = std::filesystem;
+    const fs::path root = dir_.Path();
+    dir_.Write("secret.txt", "outside");
+    dir_.Write("outside/evil.lua", "evil");
+    dir_.Write("base/data/inside.txt", "inside");
+    dir_.Write("userdata/data/mine.txt", "mine");
+    fs::create_directory_symlink(root / "userdata", root / "user");
+    fs::create_symlink(root / "base/data/inside.txt", root / "base/data/alias.txt");
+    fs::create_symlink(root / "secret.txt", root / "base/data/secret.txt");
+    fs::create_symlink("../../secret.txt", root / "base/data/up.txt");
+    fs::create_directory_symlink(root / "outside", root / "base/data/Scripts");
+    fs::create_symlink(root / "base/data/inside.txt", root / "userdata/data/shared.txt");
+    fs::create_symlink(root / "secret.txt", root / "userdata/data/theirs.txt");
+    Mount();
+    struct Case {
+        const char* path;
+        const char* contents;
+    };
+    const Case cases[] = {
+        {"data\\secret.txt", "<not found>"},
+        {"data\\SECRET.TXT", "<not found>"},
+        {"data\\up.txt", "<not found>"},
+        {"data\\Scripts\\evil.lua", "<not found>"},
+        {"data\\scripts\\evil.lua", "<not found>"},
+        {"data\\theirs.txt", "<not found>"},
+        {"data\\inside.txt", "inside"},
+        {"data\\alias.txt", "inside"},
+        {"data\\ALIAS.txt", "inside"},
+        {"data\\mine.txt", "mine"},
+        {"data\\shared.txt", "inside"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        MessageManager::Instance()->ClearMessageList();
+        const bool refused = std::string(c.contents) == "<not found>";
+        EXPECT_EQ(Contents(c.path), c.contents);
+        const auto& messages = MessageManager::Instance()->GetMessages();
+        const std::u16string refusal =
+            u"The path '" + CorvaneEngine::ToWideString(c.path) + u"' leads out of the install folder";
+        const bool logged = std::any_of(messages.begin(), messages.end(), [&](const auto& message) {
+            return message.kind == MessageManager::kError && message.text.find(refusal) != std::u16string::npos;
+        });
+        EXPECT_EQ(logged, refused);
+    }
+    EXPECT_EQ(TestSupport::ReadFileBytes(root / "secret.txt"), "outside");
+}
+
 // A file served from a pack is named by its data path, so that every message about it
 // (a read past its end, a format error) says which file it is.
 TEST_F(FileManagerTest, AFileFromAPackCarriesItsDataPathAsName) {

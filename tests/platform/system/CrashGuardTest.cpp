@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <thread>
 
@@ -120,26 +121,55 @@ TEST(CrashGuard, EveryCrashEndsTheProcessWithTheCrashCodeAfterTheReport) {
     }
 }
 
-// A signal sent by another process carries the sender's id where a fault's address would
-// be: the report shows no address then.
-// Something other than a plain file under the report's name, such as a pipe nobody reads,
-// is left alone: the crash still ends the process at once.
-TEST(CrashGuard, AReportNameTakenByAPipeIsSkippedWithoutHolding) {
-    TestSupport::TempDir dir;
-    const std::string path = dir.Native() + "/error_report.txt";
-    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
-    const pid_t child = TestSupport::StartChild([&] {
-        CrashGuard guard({path, {kHeaderLine}});
-        guard.Run(WriteThroughNull);
-        _exit(3);
-    });
-    const TestSupport::ChildEnd end = TestSupport::WaitForChild(child);
-    EXPECT_TRUE(end.exited && end.code == Platform::kCrashExitCode) << end.Describe();
-    struct stat info {};
-    ASSERT_EQ(stat(path.c_str(), &info), 0);
-    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+// Something other than a plain file under the report's name is left alone, and the crash
+// still ends the process at once: a pipe nobody reads does not hold it, and a symbolic link
+// is not written through, so the file it leads to keeps its bytes.
+TEST(CrashGuard, AReportNameTakenByAPipeOrALinkIsSkippedWithoutHolding) {
+    struct Case {
+        const char* name;
+        bool (*take)(const std::string& path, const std::string& target);
+        bool targetThere;  // whether the file elsewhere is there before the crash
+    };
+    const Case cases[] = {
+        {"a pipe", [](const std::string& path, const std::string&) { return mkfifo(path.c_str(), 0644) == 0; }, true},
+        {"a link to a file",
+         [](const std::string& path, const std::string& target) { return symlink(target.c_str(), path.c_str()) == 0; },
+         true},
+        {"a link to a missing file",
+         [](const std::string& path, const std::string& target) {
+             return unlink(target.c_str()) == 0 && symlink(target.c_str(), path.c_str()) == 0;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::TempDir dir;
+        const std::string path = dir.Native() + "/error_report.txt";
+        const std::string target = dir.Write("elsewhere/precious.txt", "precious").string();
+        struct stat before {};
+        ASSERT_TRUE(c.take(path, target));
+        ASSERT_EQ(lstat(path.c_str(), &before), 0);
+        const pid_t child = TestSupport::StartChild([&] {
+            CrashGuard guard({path, {kHeaderLine}});
+            guard.Run(WriteThroughNull);
+            _exit(3);
+        });
+        const TestSupport::ChildEnd end = TestSupport::WaitForChild(child);
+        EXPECT_TRUE(end.exited && end.code == Platform::kCrashExitCode) << end.Describe();
+        struct stat after {};
+        ASSERT_EQ(lstat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        if (c.targetThere) {
+            EXPECT_EQ(TestSupport::ReadFileBytes(target), "precious");
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(target));
+        }
+    }
 }
 
+// A signal sent by another process carries the sender's id where a fault's address would
+// be: the report shows no address then.
 TEST(CrashGuard, ASignalSentByAProcessShowsNoFaultAddress) {
     const std::string text = DecodeReport(CrashInChild([] { kill(getpid(), SIGSEGV); }));
     EXPECT_THAT(text, HasSubstr("\r\nException Code:  0000000B  SIGSEGV\r\nInstruction:  "));

@@ -308,6 +308,28 @@ TEST(Folders, CreateFolderPathMakesEveryLevel) {
     EXPECT_FALSE(Platform::IsFile(deep));
 }
 
+// A folder holds a path only at a whole name: "/a/bc" is not in "/a/b".
+TEST(Folders, AResolvedPathIsWithinAFolderOnlyBelowAWholeName) {
+    struct Case {
+        const char* path;
+        const char* folder;
+        bool within;
+    };
+    const Case cases[] = {
+        {"/a/b/c", "/a/b", true}, {"/a/b", "/a/b", true}, {"/a/bc", "/a/b", false},
+        {"/a", "/a/b", false},    {"/x", "/", true},      {"/a/b", "", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Platform::IsWithinFolder(c.path, c.folder), c.within) << c.path;
+
+    TempDir dir;
+    dir.Write("real/file.txt", "x");
+    fs::create_directory_symlink(dir.Path() / "real", dir.Path() / "link");
+    const std::string real = Platform::ResolvedPath(dir.Native() + "/real");
+    EXPECT_EQ(Platform::ResolvedPath(dir.Native() + "/link/../link/file.txt"), real + "/file.txt");
+    EXPECT_EQ(Platform::ResolvedPath(dir.Native() + "/link/missing.txt"), "");
+    EXPECT_EQ(Platform::ResolvedPath(""), "");
+}
+
 TEST(Folders, ReplaceFileMovesASaveIntoPlace) {
     TempDir dir;
     auto temp = dir.Write("profile.tmp", "new");

@@ -191,4 +191,91 @@ TEST(SingleInstance, WithoutARuntimeFolderTheLockLiesInAPrivateFolderUnderTmp) {
     unlink(squatted.c_str());
 }
 
+// Without a runtime folder, another user may make the private folder's name under the
+// temporary folder first, or leave something else there. Then the lock goes into the
+// per-user folder (made when missing), says so, and still keeps a second copy out; the
+// restore requests reach the first copy through a socket beside it, and nothing is
+// written into what the other user made.
+TEST(SingleInstance, APrivateFolderNameTakenByAnotherUserMovesTheLockIntoThePerUserFolder) {
+    TestSupport::ScopedEnv noRuntime{"XDG_RUNTIME_DIR", std::nullopt};
+    struct Case {
+        const char* name;
+        const char* reason;
+        void (*take)(const std::filesystem::path& place, const std::filesystem::path& elsewhere);
+    };
+    const Case cases[] = {
+        {"another user's folder", "it belongs to user 65534",
+         [](const std::filesystem::path& place, const std::filesystem::path&) {
+             ASSERT_EQ(mkdir(place.c_str(), 0700), 0);
+             ASSERT_EQ(chown(place.c_str(), 65534, 65534), 0);
+         }},
+        {"a folder open to every user", "its mode 1777 lets other users in",
+         [](const std::filesystem::path& place, const std::filesystem::path&) {
+             ASSERT_EQ(mkdir(place.c_str(), 0700), 0);
+             ASSERT_EQ(chmod(place.c_str(), 01777), 0);
+         }},
+        {"a link to another folder", "it is a symbolic link",
+         [](const std::filesystem::path& place, const std::filesystem::path& elsewhere) {
+             std::filesystem::create_directory(elsewhere);
+             std::filesystem::permissions(elsewhere, std::filesystem::perms::owner_all);
+             std::filesystem::create_directory_symlink(elsewhere, place);
+         }},
+        {"a file", "it is not a folder",
+         [](const std::filesystem::path& place, const std::filesystem::path&) {
+             ASSERT_EQ(close(open(place.c_str(), O_WRONLY | O_CREAT, 0600)), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (getuid() != 0 && std::string(c.reason).find("65534") != std::string::npos) continue;  // needs root
+        TestSupport::TempDir temporary;
+        const std::filesystem::path place = temporary.Path() / ("corvane-" + std::to_string(getuid()));
+        const std::filesystem::path elsewhere = temporary.Path() / "elsewhere";
+        c.take(place, elsewhere);
+        const std::string userFolder = (temporary.Path() / "home/maker/title/default").string();
+        const Platform::SingleInstanceFolders folders{userFolder, temporary.Native()};
+        const std::string title = "quillmoor taken " + std::to_string(getpid());
+
+        SingleInstance first(title + "Mutex", title + "Restore", folders);
+        ASSERT_TRUE(first.Acquire());
+        EXPECT_EQ(first.Problem(), "the folder '" + place.string() + "' cannot be used: " + c.reason +
+                                       "; the lock file lies in the per-user folder '" + userFolder + "'");
+        EXPECT_TRUE(std::filesystem::exists(userFolder + "/" + title + "Mutex.lock"));
+
+        EXPECT_EXIT(
+            {
+                SingleInstance second(title + "Mutex", title + "Restore", folders);
+                _exit(second.Acquire() ? 0 : 1);
+            },
+            testing::ExitedWithCode(1), "");
+        EXPECT_EQ(first.TakeRestoreRequests(), 1);
+        if (std::filesystem::is_directory(place)) EXPECT_TRUE(std::filesystem::is_empty(place));
+        first.Release();
+    }
+}
+
+// A per-user folder other users may write to is no place for the lock either: the copy
+// runs unguarded and says why.
+TEST(SingleInstance, WithoutAnyPrivateFolderTheCopyRunsAndSaysWhy) {
+    TestSupport::ScopedEnv noRuntime{"XDG_RUNTIME_DIR", std::nullopt};
+    TestSupport::TempDir temporary;
+    const std::filesystem::path place = temporary.Path() / ("corvane-" + std::to_string(getuid()));
+    ASSERT_EQ(mkdir(place.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(place.c_str(), 0777), 0);
+    const std::filesystem::path userFolder = temporary.Path() / "user";
+    ASSERT_EQ(mkdir(userFolder.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(userFolder.c_str(), 0777), 0);
+    const std::string title = "quillmoor open " + std::to_string(getpid());
+
+    SingleInstance first(title + "Mutex", title + "Restore", {userFolder.string(), temporary.Native()});
+    EXPECT_TRUE(first.Acquire());
+    EXPECT_EQ(first.Problem(), "there is no private folder for the lock file (the folder '" + place.string() +
+                                   "' cannot be used: its mode 0777 lets other users in; the per-user folder '" +
+                                   userFolder.string() +
+                                   "' cannot be used: its mode 0777 lets other users in); other copies are not "
+                                   "kept out");
+    EXPECT_TRUE(std::filesystem::is_empty(place));
+    EXPECT_TRUE(std::filesystem::is_empty(userFolder));
+}
+
 }  // namespace
