@@ -67,6 +67,12 @@ void Enable(CorvaneEngine::GUIWindow& window, bool enabled) {
     window.UpdateEnabled();
 }
 
+// A gameplay that ended has nothing left to play where it ended, and one never played has
+// no place of its own yet (its record still names the first place of the level list).
+bool CanGoOn(const Ostrel::ProfileGameState& gameplay) {
+    return !gameplay.GetMainMenuFlag() && !gameplay.GetScenes().empty();
+}
+
 }  // namespace
 
 GameHandlerProfiles::GameHandlerProfiles(ProfileManager& profiles, const LevelManager& levels,
@@ -143,6 +149,7 @@ void GameHandlerProfiles::ApplyGameplayRequest() {
         const char* request;
         bool bonus;
     } resets[] = {{"_engine_set_start_location_se", false}, {"_engine_set_start_location_ce", true}};
+    bool startedAnew[2] = {false, false};
     for (const auto& reset : resets) {
         const std::string request = mainMenu_.GetVariable(reset.request);
         SetVariable(reset.request, "");
@@ -150,12 +157,12 @@ void GameHandlerProfiles::ApplyGameplayRequest() {
         if (ActiveProfile() == nullptr)
             CorvaneEngine::RaiseFatalError(u"GameHandlerProfiles: Cannot get active profile");
         ResetGameplay(reset.bonus);
+        startedAnew[reset.bonus] = true;
     }
     if (Profile* profile = ActiveProfile()) {
         const bool bonus = gameplayType_ == "ce";
         profile->SetGameplayType(bonus ? Ostrel::ProfileHOG::kBonusChapter : Ostrel::ProfileHOG::kMainGame);
-        // A gameplay that ended has nothing left to play where it ended.
-        if (profile->GetActiveGameState().GetMainMenuFlag()) ResetGameplay(bonus);
+        if (!startedAnew[bonus] && !CanGoOn(profile->GetActiveGameState())) ResetGameplay(bonus);
     }
     gameplayType_.clear();
 }

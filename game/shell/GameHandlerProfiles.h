@@ -15,12 +15,12 @@ namespace TheGame {
 
 // The profile windows of the main-menu scene: the welcome window (the first player's
 // name), the create-profile window, the delete-profile window and the scrolled profile
-// list. It also starts a gameplay anew at its start place when the scripts ask or when the
-// chosen gameplay has ended, selects which gameplay of the active profile is played ("se"
-// main game, "ce" bonus chapter) and publishes the active profile's state for the menu's
-// scripts. The scripts start a window
-// with "1" in its "_engine_track_..." variable; the handler answers "track" and does the
-// window's work every frame until the scripts write something else.
+// list. It also starts a gameplay anew at its start place when the scripts ask, or when the
+// chosen gameplay has ended or was never played, selects which gameplay of the active
+// profile is played ("se" main game, "ce" bonus chapter) and publishes the active profile's
+// state for the menu's scripts. The scripts start a window with "1" in its
+// "_engine_track_..." variable; the handler answers "track" and does the window's work every
+// frame until the scripts write something else.
 class GameHandlerProfiles : public GameFramework::GameHandlerProfilesBase {
 public:
     static constexpr char16_t kQuickStartName[] = u"Player";

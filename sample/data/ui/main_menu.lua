@@ -158,7 +158,9 @@ local function update_menu(scene)
     elseif clicked(scene, controls .. "button_new_game") then
         start_play(scene, "se", true)
     elseif clicked(scene, controls .. "button_bonus") then
-        start_play(scene, "ce", scene:get_var("_is_game_completed_ce") == "")
+        -- The chapter goes on where it was left; the program starts it at its start place
+        -- when it was never played or is finished.
+        start_play(scene, "ce", false)
     elseif clicked(scene, controls .. "button_difficulty") then
         open(scene, DIFFICULTY)
     elseif clicked(scene, controls .. "button_intro") then

@@ -279,10 +279,10 @@ TEST_F(GameHandlerProfilesTest, AStartLocationRequestStartsOnlyThatGameplayAnewA
     EXPECT_EQ(kim.GetGameplayType(), Ostrel::ProfileHOG::kMainGame);
 }
 
-// A gameplay that ended has nothing left to play where it ended: choosing it again, with or
-// without a start-location request, starts it anew at its start place. An unfinished one
-// goes on where it was.
-TEST_F(GameHandlerProfilesTest, AFinishedGameplayChosenAgainStartsAnewAtItsStartPlace) {
+// A chosen gameplay goes on where it was left. One never played (no place visited: its
+// record still names the first place of the list, which may not even be its own) or one
+// that ended has nothing to go on from: choosing it starts it anew at its start place.
+TEST_F(GameHandlerProfilesTest, AChosenGameplayGoesOnUnlessItWasNeverPlayedOrHasEnded) {
     AddProfiles({u"kim"});
     TheGame::Profile& kim = *world_.Active();
     Make();
@@ -291,23 +291,42 @@ TEST_F(GameHandlerProfilesTest, AFinishedGameplayChosenAgainStartsAnewAtItsStart
         const char* request;
         Ostrel::ProfileGameState& state;
         uint32_t level;
-    } cases[] = {{"ce", kim.GetBonusGameState(), 1}, {"se", kim.GetMainGameState(), 0}};
-    for (const auto& entry : cases) {
-        SCOPED_TRACE(entry.request);
-        entry.state.SetLevel(entry.level, 0);
-        entry.state.SetPlayTime(300.0f);
-        world_.Set("_gameplay_type", entry.request);
-        Frame();
-        EXPECT_EQ(entry.state.GetPlaceIndex(), 0u) << "an unfinished gameplay goes on";
-        EXPECT_EQ(entry.state.GetPlayTime(), 300.0f);
+        const char* visited;
+    } gameplays[] = {{"ce", kim.GetBonusGameState(), 1, "attic"}, {"se", kim.GetMainGameState(), 0, "moor"}};
+    for (const auto& gameplay : gameplays) {
+        SCOPED_TRACE(gameplay.request);
+        const auto choose = [&] {
+            world_.Set("_gameplay_type", gameplay.request);
+            Frame();
+        };
+        const auto expectAtTheStartPlace = [&] {
+            EXPECT_EQ(gameplay.state.GetLevelIndex(), gameplay.level);
+            EXPECT_EQ(gameplay.state.GetPlaceIndex(), 1u);
+            EXPECT_TRUE(gameplay.state.GetScenes().empty());
+            EXPECT_EQ(gameplay.state.GetPlayTime(), 0.0f);
+        };
+        ASSERT_EQ(gameplay.state.GetLevelIndex(), 0u);
+        ASSERT_EQ(gameplay.state.GetPlaceIndex(), 0u);
+        choose();
+        {
+            SCOPED_TRACE("never played");
+            expectAtTheStartPlace();
+        }
 
-        entry.state.SetMainMenuFlag(true);
-        world_.Set("_gameplay_type", entry.request);
-        Frame();
-        EXPECT_EQ(entry.state.GetLevelIndex(), entry.level);
-        EXPECT_EQ(entry.state.GetPlaceIndex(), 1u);
-        EXPECT_FALSE(entry.state.GetMainMenuFlag());
-        EXPECT_EQ(entry.state.GetPlayTime(), 0.0f);
+        gameplay.state.SetLevel(gameplay.level, 0);
+        gameplay.state.AddScene(gameplay.visited);
+        gameplay.state.SetPlayTime(300.0f);
+        choose();
+        EXPECT_EQ(gameplay.state.GetPlaceIndex(), 0u) << "a gameplay under way goes on";
+        EXPECT_EQ(gameplay.state.GetPlayTime(), 300.0f);
+
+        gameplay.state.SetMainMenuFlag(true);
+        choose();
+        {
+            SCOPED_TRACE("ended");
+            expectAtTheStartPlace();
+            EXPECT_FALSE(gameplay.state.GetMainMenuFlag());
+        }
     }
 }
 
