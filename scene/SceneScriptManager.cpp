@@ -54,7 +54,7 @@ void SceneScriptManager::CallFunction(const std::string& name) {
         const int top = lua_gettop(state);
         PushGlobal(state, name);
         PushOwner(state);
-        if (GameTools::LuaBoundary::Call(state, 1, 0) != 0) script->ReportError();
+        script->CallFunction(name, 1);
         lua_settop(state, top);
     }
 }

@@ -20,7 +20,8 @@ class IScriptOwner;
 // (a later script of the same name replaces the earlier). Calls a script function by
 // name in every script that defined it when loaded, in key order, with the owner as the
 // one argument; script errors are logged, never thrown (fatal engine errors raised
-// inside a call still end the program).
+// inside a call still end the program). A function ended for running too long or for
+// lack of memory is not called again in the scene (LuaScript::CallFunction).
 class SceneScriptManager {
 public:
     using ScriptMap = std::map<std::string, std::unique_ptr<GameTools::LuaScript>>;

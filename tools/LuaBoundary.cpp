@@ -1,5 +1,7 @@
 #include "tools/LuaBoundary.h"
 
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <string>
@@ -16,9 +18,7 @@ namespace {
 struct ExceptionSlot {
     std::exception_ptr pending;
     std::string message;
-    // The engine's protected calls running in the state, and when the outermost began.
-    int callDepth = 0;
-    std::chrono::steady_clock::time_point callStart{};
+    LuaBoundary::CallRecord calls;
 };
 
 // The registry key of the slot.
@@ -56,39 +56,79 @@ std::string MessageOf(const std::exception_ptr& exception) {
     return "unknown exception";
 }
 
+// Names the function at the index after a global holding it, if one does.
+void FindGlobalName(lua_State* state, int functionIndex, char* text, size_t size) {
+    lua_pushnil(state);
+    while (lua_next(state, LUA_GLOBALSINDEX) != 0) {
+        if (lua_type(state, -2) == LUA_TSTRING && lua_rawequal(state, -1, functionIndex)) {
+            std::snprintf(text, size, "function \"%s\"", lua_tostring(state, -2));
+            lua_pop(state, 2);
+            return;
+        }
+        lua_pop(state, 1);
+    }
+}
+
 }  // namespace
 
-void LuaBoundary::Install(lua_State* state) {
+LuaBoundary::CallRecord* LuaBoundary::Install(lua_State* state) {
     lua_pushlightuserdata(state, const_cast<char*>(&kSlotKey));
     void* memory = lua_newuserdata(state, sizeof(ExceptionSlot));
-    new (memory) ExceptionSlot();
+    auto* slot = new (memory) ExceptionSlot();
     lua_createtable(state, 0, 1);
     lua_pushcfunction(state, DestroySlot);
     lua_setfield(state, -2, "__gc");
     lua_setmetatable(state, -2);
     lua_rawset(state, LUA_REGISTRYINDEX);
+    return &slot->calls;
 }
 
+// A copy of the called function stays below it during the call, to name it should the
+// limits end the call.
 int LuaBoundary::Call(lua_State* state, int argumentCount, int resultCount) {
     const int base = lua_gettop(state) - argumentCount - 1;
+    const int function = base + 1;
     ExceptionSlot& slot = FindSlot(state);
-    if (slot.callDepth++ == 0) slot.callStart = std::chrono::steady_clock::now();
-    const int status = lua_pcall(state, argumentCount, resultCount, 0);
-    --slot.callDepth;
+    lua_pushvalue(state, function);
+    lua_insert(state, function);
+    if (slot.calls.depth++ == 0) {
+        slot.calls.start = std::chrono::steady_clock::now();
+        slot.calls.ending[0] = '\0';
+    }
+    int status = lua_pcall(state, argumentCount, resultCount, 0);
+    --slot.calls.depth;
     if (slot.pending) {
         std::exception_ptr exception = std::move(slot.pending);
         slot.pending = nullptr;
         lua_settop(state, base);
         std::rethrow_exception(exception);
     }
+    if (status != 0 && slot.calls.depth == 0 && slot.calls.ending[0] != '\0') {
+        char message[320];
+        DescribeEnding(state, function, slot.calls.ending, message, sizeof message);
+        lua_pop(state, 1);
+        lua_pushstring(state, message);
+        status = LUA_ERRRUN;
+    }
+    lua_remove(state, function);
     return status;
 }
 
-bool LuaBoundary::GetCallStart(lua_State* state, std::chrono::steady_clock::time_point& start) {
-    const ExceptionSlot* slot = FindOwnSlot(state);
-    if (slot == nullptr || slot->callDepth == 0) return false;
-    start = slot->callStart;
-    return true;
+void LuaBoundary::DescribeEnding(lua_State* state, int functionIndex, const char* why, char* text, size_t size) {
+    if (functionIndex < 0) functionIndex = lua_gettop(state) + 1 + functionIndex;
+    char function[160] = "(unknown)";
+    if (lua_isfunction(state, functionIndex)) {
+        lua_Debug debug;
+        lua_pushvalue(state, functionIndex);
+        lua_getinfo(state, ">S", &debug);
+        if (std::strcmp(debug.what, "main") == 0) {
+            std::snprintf(function, sizeof function, "main chunk");
+        } else {
+            std::snprintf(function, sizeof function, "function defined at line %d", debug.linedefined);
+            FindGlobalName(state, functionIndex, function, sizeof function);
+        }
+    }
+    std::snprintf(text, size, "script %s %s", function, why);
 }
 
 bool LuaBoundary::Run(lua_State* state, lua_CFunction body, int& results) noexcept {

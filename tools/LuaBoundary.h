@@ -19,16 +19,30 @@ namespace GameTools {
 // objects with destructors.
 class LuaBoundary {
 public:
-    // Gives the state the slot that keeps a caught exception; called once per state.
-    static void Install(lua_State* state);
+    // The engine's protected calls running in a state: how many, when the outermost
+    // began, and why the state's limits ended it ("ran for more than ...", empty until
+    // they do).
+    struct CallRecord {
+        int depth = 0;
+        std::chrono::steady_clock::time_point start{};
+        char ending[128] = {};
+    };
+
+    // Gives the state the slot that keeps a caught exception; called once per state. The
+    // slot's call record is returned: it can be used without touching the Lua stack (from
+    // an allocator, say) until the state is closed.
+    static CallRecord* Install(lua_State* state);
 
     // lua_pcall with no message handler; results as Lua leaves them. When a C function
     // caught an exception during the call, the stack goes back to below the function and
-    // its arguments and the exception is thrown here.
+    // its arguments and the exception is thrown here. A call that the limits ended fails
+    // with the error "script <function> <why>" (also when it ended on a refused
+    // allocation, which Lua reports as lack of memory).
     static int Call(lua_State* state, int argumentCount, int resultCount);
-    // When the outermost Call running in the state began; false while none runs (or the
-    // state has no slot).
-    static bool GetCallStart(lua_State* state, std::chrono::steady_clock::time_point& start);
+    // The ending's error text for the function at the index: "script " + function
+    // "<name of a global holding it>", "main chunk" or "function defined at line <n>",
+    // + " " + why. Pushes nothing; allocates nothing.
+    static void DescribeEnding(lua_State* state, int functionIndex, const char* why, char* text, size_t size);
 
     // Body as a Lua C function that lets no exception out.
     template <lua_CFunction Body>

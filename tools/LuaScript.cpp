@@ -162,7 +162,7 @@ const char* PushPackageField(lua_State* state, const char* field) {
 
 }  // namespace
 
-void LuaScript::StateCloser::operator()(lua_State* state) const { lua_close(state); }
+void LuaScript::StateCloser::operator()(lua_State*) const { limits->CloseState(); }
 
 LuaScript::LuaScript(std::string fileName, std::vector<std::string> extraFileNames, ScriptInitialiserBase* initialiser)
     : fileName_(std::move(fileName)), extraFileNames_(std::move(extraFileNames)), initialiser_(initialiser) {
@@ -175,8 +175,7 @@ void LuaScript::CreateState() {
     limits_ = std::make_unique<ScriptLimits>();
     lua_State* state = limits_->NewState();
     if (state == nullptr) CorvaneEngine::RaiseFatalError(u"Error open virtual machine lua");
-    state_.reset(state);
-    LuaBoundary::Install(state);
+    state_ = std::unique_ptr<lua_State, StateCloser>(state, StateCloser{limits_.get()});
     OpenLibraries();
     RestrictLibraries();
     RegisterInterface();
@@ -224,6 +223,10 @@ void LuaScript::RestrictLibraries() {
     lua_pop(state, 1);
     WrapGlobalFunction(state, "loadstring", LuaBoundary::Guarded<LuaLoadString>);
     WrapGlobalFunction(state, "load", LuaBoundary::Guarded<LuaLoad>);
+    WrapGlobalFunction(state, "xpcall", LuaBoundary::Guarded<LuaXPCall>);
+    // Its finalisers would run where no limit reaches them (Lua runs them with hooks off).
+    lua_pushnil(state);
+    lua_setglobal(state, "newproxy");
 }
 
 void LuaScript::SetInterfaceRegistration(InterfaceRegistration registration) { InstalledInterface() = registration; }
@@ -330,6 +333,28 @@ void LuaScript::CollectGlobalFunctions() {
     }
 }
 
+bool LuaScript::CallFunction(const std::string& name, int argumentCount) {
+    lua_State* state = state_.get();
+    if (stoppedFunctions_.count(name) != 0) {
+        lua_pop(state, argumentCount + 1);
+        return false;
+    }
+    const unsigned endedBefore = limits_->GetTooLongCount();
+    const int status = LuaBoundary::Call(state, argumentCount, 0);
+    if (status == 0) return true;
+    ReportError();
+    lua_pop(state, 1);
+    if (status == LUA_ERRMEM || limits_->GetTooLongCount() != endedBefore) StopFunction(name);
+    return false;
+}
+
+// A runaway per-frame function would take the limit's time again at every frame.
+void LuaScript::StopFunction(const std::string& name) {
+    stoppedFunctions_.insert(name);
+    CorvaneEngine::LogError(u"Lua script: Error in file \"" + ToWideString(fileName_) + u"\" function \"" +
+                            ToWideString(name) + u"\" is not called again");
+}
+
 void LuaScript::ReportError() const {
     try {
         const std::u16string header = u"Lua script: Error in file \"" + ToWideString(fileName_) + u"\"";
@@ -374,6 +399,24 @@ int LuaScript::LuaLoad(lua_State* state) {
     lua_pushcclosure(state, LuaBoundary::Guarded<TextOnlyReader>, 2);
     lua_replace(state, 1);
     return CallWrapped(state);
+}
+
+// The script's message handler runs behind one that leaves the error as it is while the
+// limits end the call: the handler would run inside the ending, where nothing limits it.
+int LuaScript::LuaXPCall(lua_State* state) {
+    luaL_checkany(state, 2);
+    lua_settop(state, 2);
+    lua_pushcclosure(state, LuaBoundary::Guarded<MessageHandler>, 1);
+    return CallWrapped(state);
+}
+
+int LuaScript::MessageHandler(lua_State* state) {
+    lua_settop(state, 1);
+    if (ScriptLimits::IsEndingCall(state)) return 1;
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_insert(state, 1);
+    lua_call(state, 1, 1);
+    return 1;
 }
 
 // Hands on the pieces of the script's reader; a first piece that begins a binary chunk

@@ -18,8 +18,8 @@ class ScriptLimits;
 // One Lua 5.1 state running one script: a main file and extra files loaded into the same
 // state before it. The state reaches what the engine registers in it, the initialiser's
 // objects and script modules inside the game's files, and nothing else: it has no io,
-// debug or native loading, a small os, no loadfile/dofile, and load/loadstring take text
-// only. Its memory and the time of each engine call are limited (ScriptLimits). Script
+// debug or native loading, a small os, no loadfile/dofile or newproxy, and load/loadstring
+// take text only. Its memory and the time of each engine call are limited (ScriptLimits). Script
 // errors go to the log as error lines naming the main file; the engine calls only the
 // global functions recorded right after loading.
 class LuaScript {
@@ -43,6 +43,13 @@ public:
     const std::unordered_set<std::string>& GetFunctionNames() const { return functionNames_; }
     bool HasFunction(const std::string& name) const { return functionNames_.count(name) != 0; }
 
+    // The engine's call of the global function of that name, pushed below its
+    // argumentCount arguments: protected, no results; the function and the arguments are
+    // gone afterwards. A failure is reported (ReportError). A call ended for running too
+    // long or for lack of memory stops the function: it is not called again while this
+    // script lives, which one line in the log says. Gives whether the call succeeded.
+    bool CallFunction(const std::string& name, int argumentCount);
+
     // Logs the error value on top of the stack (left there) as an error line
     // "Lua script: Error in file \"<main file>\" ...". Never throws.
     void ReportError() const;
@@ -52,6 +59,7 @@ public:
 
 private:
     struct StateCloser {
+        ScriptLimits* limits;
         void operator()(lua_State* state) const;
     };
 
@@ -66,6 +74,7 @@ private:
     void LoadFile(const std::string& fileName);
     std::string ReadChunk(const std::string& fileName) const;
     void CollectGlobalFunctions();
+    void StopFunction(const std::string& name);
 
     // Lua functions.
     static int RunInterfaceRegistration(lua_State* state);
@@ -74,6 +83,8 @@ private:
     static int LuaLoadString(lua_State* state);
     static int LuaLoad(lua_State* state);
     static int TextOnlyReader(lua_State* state);
+    static int LuaXPCall(lua_State* state);
+    static int MessageHandler(lua_State* state);
     static int LuaPathSearcher(lua_State* state);
     static int LuaCSearcher(lua_State* state);
 
@@ -88,6 +99,7 @@ private:
 
     std::string fileName_;
     std::unordered_set<std::string> functionNames_;
+    std::unordered_set<std::string> stoppedFunctions_;
     std::vector<std::string> chunks_;
     // The state's allocator data: it outlives the state.
     std::unique_ptr<ScriptLimits> limits_;

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "tools/LuaBoundary.h"
 
@@ -14,6 +13,10 @@ using Clock = std::chrono::steady_clock;
 
 // Instructions between two looks at the clock: rare enough to cost nothing measurable.
 constexpr int kHookInterval = 10000;
+// Allocations, or bytes grown, between two looks at the clock from the allocator: a loop
+// of heavy library calls runs few instructions.
+constexpr unsigned kAllocationsPerLook = 64;
+constexpr size_t kGrowthPerLook = size_t{4} << 20;
 // How often a long call asks whether the program is to end (the question may pump the
 // window's events).
 constexpr std::chrono::milliseconds kExitPollInterval{50};
@@ -26,35 +29,6 @@ ScriptLimits::Settings& CurrentSettings() {
 ScriptLimits::ExitRequestPoll& InstalledExitPoll() {
     static ScriptLimits::ExitRequestPoll poll = nullptr;
     return poll;
-}
-
-// The function the engine called (the bottom frame of the thread), as text for the error:
-// function "<name of a global holding it>", "main chunk", or where it was defined. Pushes nothing.
-void DescribeCalledFunction(lua_State* state, char* text, size_t size) {
-    lua_Debug frame;
-    int level = 0;
-    while (lua_getstack(state, level + 1, &frame) != 0) ++level;
-    if (lua_getstack(state, level, &frame) == 0) {
-        std::snprintf(text, size, "(unknown)");
-        return;
-    }
-    lua_getinfo(state, "Sf", &frame);
-    if (std::strcmp(frame.what, "main") == 0) {
-        lua_pop(state, 1);
-        std::snprintf(text, size, "main chunk");
-        return;
-    }
-    std::snprintf(text, size, "function defined at line %d", frame.linedefined);
-    lua_pushnil(state);
-    while (lua_next(state, LUA_GLOBALSINDEX) != 0) {
-        if (lua_type(state, -2) == LUA_TSTRING && lua_rawequal(state, -1, -3)) {
-            std::snprintf(text, size, "function \"%s\"", lua_tostring(state, -2));
-            lua_pop(state, 2);
-            break;
-        }
-        lua_pop(state, 1);
-    }
-    lua_pop(state, 1);
 }
 
 }  // namespace
@@ -71,8 +45,22 @@ lua_State* ScriptLimits::NewState() {
     mainState_ = lua_newstate(Allocate, this);
     if (mainState_ == nullptr) return nullptr;
     lua_atpanic(mainState_, Panic);
+    calls_ = LuaBoundary::Install(mainState_);
     lua_sethook(mainState_, Hook, LUA_MASKCOUNT, kHookInterval);
     return mainState_;
+}
+
+// The call record goes with the state's finalisers: nothing reads it from then on.
+void ScriptLimits::CloseState() {
+    calls_ = nullptr;
+    lua_close(mainState_);
+    mainState_ = nullptr;
+}
+
+bool ScriptLimits::IsEndingCall(lua_State* state) {
+    void* data = nullptr;
+    if (lua_getallocf(state, &data) != Allocate) return false;
+    return static_cast<const ScriptLimits*>(data)->IsEnding();
 }
 
 // Lua's own allocator with the count kept. Only growth while a function runs is refused:
@@ -92,56 +80,93 @@ void* ScriptLimits::Allocate(void* data, void* block, size_t oldSize, size_t new
     return moved;
 }
 
-bool ScriptLimits::MayGrow(size_t grown) const {
+// Touches no Lua stack or table: Lua may be in the middle of changing them.
+bool ScriptLimits::MayGrow(size_t grown) {
+    if (IsCallRunning() && IsTimeToLook(grown) && ShouldEnd()) {
+        HookEveryInstruction(mainState_);
+        return false;
+    }
     if (used_ + grown <= settings_.memoryCeiling) return true;
     lua_Debug frame;
     return mainState_ == nullptr || lua_getstack(mainState_, 0, &frame) == 0;
+}
+
+bool ScriptLimits::IsCallRunning() const { return calls_ != nullptr && calls_->depth > 0; }
+
+bool ScriptLimits::IsTimeToLook(size_t grown) {
+    grownSinceLook_ += grown;
+    if (++allocationsSinceLook_ < kAllocationsPerLook && grownSinceLook_ < kGrowthPerLook) return false;
+    allocationsSinceLook_ = 0;
+    grownSinceLook_ = 0;
+    return true;
 }
 
 void ScriptLimits::Hook(lua_State* state, lua_Debug*) {
     void* data = nullptr;
     lua_getallocf(state, &data);
     auto* limits = static_cast<ScriptLimits*>(data);
-    if (limits->ShouldEnd(state)) limits->EndCall(state);
+    if (limits->ShouldEnd()) limits->EndCall(state);
+    // A new call on a thread that was ended: its instructions are looked at rarely again.
+    limits->ResetHooks(state);
 }
 
-bool ScriptLimits::ShouldEnd(lua_State* state) {
-    Clock::time_point start;
-    if (!LuaBoundary::GetCallStart(state, start)) return false;
+bool ScriptLimits::ShouldEnd() {
+    if (!IsCallRunning()) return false;
+    const Clock::time_point start = calls_->start;
     if (ending_ != Ending::None) {
         if (start == endedCallStart_) return true;
         ending_ = Ending::None;
-        lua_sethook(state, Hook, LUA_MASKCOUNT, kHookInterval);
-        lua_sethook(mainState_, Hook, LUA_MASKCOUNT, kHookInterval);
+        ResetHooks(mainState_);
     }
+    DecideEnding(start);
+    return ending_ != Ending::None;
+}
+
+bool ScriptLimits::IsEnding() const {
+    return ending_ != Ending::None && IsCallRunning() && calls_->start == endedCallStart_;
+}
+
+void ScriptLimits::DecideEnding(Clock::time_point start) {
     const Clock::time_point now = Clock::now();
     const Clock::duration running = now - start;
     if (running > settings_.callTimeLimit) {
         ending_ = Ending::TooLong;
+        ++tooLongCount_;
+        std::snprintf(calls_->ending, sizeof calls_->ending, "ran for more than %lld ms and was ended",
+                      static_cast<long long>(settings_.callTimeLimit.count()));
     } else if (running > settings_.exitGrace && now - lastExitPoll_ >= kExitPollInterval) {
         lastExitPoll_ = now;
-        if (InstalledExitPoll() != nullptr && InstalledExitPoll()()) ending_ = Ending::Exiting;
+        if (InstalledExitPoll() != nullptr && InstalledExitPoll()()) {
+            ending_ = Ending::Exiting;
+            std::snprintf(calls_->ending, sizeof calls_->ending, "was ended: the program is exiting");
+        }
     }
-    if (ending_ == Ending::None) return false;
-    endedCallStart_ = start;
-    return true;
+    if (ending_ != Ending::None) endedCallStart_ = start;
 }
+
+void ScriptLimits::HookEveryInstruction(lua_State* state) {
+    lua_sethook(state, Hook, LUA_MASKCOUNT, 1);
+    lua_sethook(mainState_, Hook, LUA_MASKCOUNT, 1);
+}
+
+void ScriptLimits::ResetHooks(lua_State* state) { lua_sethook(state, Hook, LUA_MASKCOUNT, kHookInterval); }
 
 // Until the next call, every instruction of every thread of the state raises the error again,
 // so that a script catching it cannot go on. Nothing with a destructor lives here: the error
 // leaves by Lua's long jump.
 void ScriptLimits::EndCall(lua_State* state) {
-    lua_sethook(state, Hook, LUA_MASKCOUNT, 1);
-    lua_sethook(mainState_, Hook, LUA_MASKCOUNT, 1);
-    char function[160];
-    DescribeCalledFunction(state, function, sizeof function);
-    char message[320];
-    if (ending_ == Ending::TooLong) {
-        std::snprintf(message, sizeof message, "script %s ran for more than %lld ms and was ended", function,
-                      static_cast<long long>(settings_.callTimeLimit.count()));
+    HookEveryInstruction(state);
+    lua_Debug frame;
+    int level = 0;
+    while (lua_getstack(state, level + 1, &frame) != 0) ++level;
+    if (lua_getstack(state, level, &frame) != 0) {
+        lua_getinfo(state, "f", &frame);
     } else {
-        std::snprintf(message, sizeof message, "script %s was ended: the program is exiting", function);
+        lua_pushnil(state);
     }
+    char message[320];
+    LuaBoundary::DescribeEnding(state, -1, calls_->ending, message, sizeof message);
+    lua_pop(state, 1);
     lua_pushstring(state, message);
     lua_error(state);
     std::abort();  // lua_error does not return

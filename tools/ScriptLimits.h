@@ -7,14 +7,18 @@ extern "C" {
 #include <lua.h>
 }
 
+#include "tools/LuaBoundary.h"
+
 namespace GameTools {
 
 // What one script's Lua state may take while the engine calls it: its memory stays under a
 // ceiling (an allocation beyond it fails as Lua's ordinary "not enough memory" error), and a
 // call that runs for longer than the time limit, or past a short grace once the program has
-// been asked to end, is ended with a script error naming the function. A correct script
-// never comes near either limit. The limits object is the state's allocator data, so it
-// must outlive the state.
+// been asked to end, is ended with a script error naming the function. The clock is looked
+// at every so many instructions and allocations, so a loop of heavy library calls is ended
+// too (the allocation that finds its call overrun is refused); while a call is being ended,
+// no message handler runs script code. A correct script never comes near either limit. The limits object is the
+// state's allocator data, so it must outlive the state.
 class ScriptLimits {
 public:
     struct Settings {
@@ -35,11 +39,18 @@ public:
     ScriptLimits(const ScriptLimits&) = delete;
     ScriptLimits& operator=(const ScriptLimits&) = delete;
 
-    // A new state on this object's allocator, with the time hook installed; null when Lua
-    // could not make one.
+    // A new state on this object's allocator, with the engine's call boundary
+    // (LuaBoundary) and the time hook installed; null when Lua could not make one.
     lua_State* NewState();
+    // Closes the state made by NewState.
+    void CloseState();
 
     size_t GetMemoryUsed() const { return used_; }
+    // How many calls have been ended for running too long.
+    unsigned GetTooLongCount() const { return tooLongCount_; }
+
+    // Whether the call running in the state (made by a ScriptLimits) is being ended.
+    static bool IsEndingCall(lua_State* state);
 
 private:
     static void* Allocate(void* data, void* block, size_t oldSize, size_t newSize);
@@ -48,18 +59,31 @@ private:
 
     enum class Ending { None, TooLong, Exiting };
 
-    bool MayGrow(size_t grown) const;
+    // Whether Lua may have the memory; false also once the running call is to be ended.
+    bool MayGrow(size_t grown);
+    bool IsCallRunning() const;
+    bool IsTimeToLook(size_t grown);
     // Whether the running call is to be ended (ending_ says why).
-    bool ShouldEnd(lua_State* state);
+    bool ShouldEnd();
+    bool IsEnding() const;
+    void DecideEnding(std::chrono::steady_clock::time_point start);
+    // Every instruction of the state raises the ending from now until the next call.
+    void HookEveryInstruction(lua_State* state);
+    void ResetHooks(lua_State* state);
     [[noreturn]] void EndCall(lua_State* state);
 
     Settings settings_;
     lua_State* mainState_ = nullptr;
+    LuaBoundary::CallRecord* calls_ = nullptr;
     size_t used_ = 0;
+    // Allocations and bytes grown since the clock was last looked at from the allocator.
+    unsigned allocationsSinceLook_ = 0;
+    size_t grownSinceLook_ = 0;
     std::chrono::steady_clock::time_point lastExitPoll_{};
     // The call being ended, and why.
     std::chrono::steady_clock::time_point endedCallStart_{};
     Ending ending_ = Ending::None;
+    unsigned tooLongCount_ = 0;
 };
 
 }  // namespace GameTools

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "tests/tools/LuaTestWorld.h"
 #include "tools/LuaBoundary.h"
 #include "tools/ScriptInitialiserBase.h"
+#include "tools/ScriptLimits.h"
 
 namespace SceneTools {
 namespace {
@@ -137,6 +139,34 @@ TEST_F(SceneScriptManagerTest, AFatalErrorInABindingReachesTheCallerAndTheStateS
     EXPECT_EQ(lua_gettop(state), 0);
     manager_.CallFunction("other");
     EXPECT_EQ(Notes(), (Lines{"other"}));
+}
+
+// A per-frame function that the limits end would take their time again at every frame.
+TEST_F(SceneScriptManagerTest, AFunctionEndedByTheLimitsIsNotCalledAgainInTheScene) {
+    const GameTools::ScriptLimits::Settings saved = GameTools::ScriptLimits::GetSettings();
+    GameTools::ScriptLimits::Settings tiny;
+    tiny.memoryCeiling = size_t{8} << 20;
+    tiny.callTimeLimit = std::chrono::milliseconds(300);
+    GameTools::ScriptLimits::SetSettings(tiny);
+    Load("data\\scenes\\spin.lua", "function update() note('spin') while true do end end");
+    Load("data\\scenes\\hoard.lua",
+         "function update() note('hoard') local t = {} for i = 1, 1e9 do t[i] = string.rep('x', 1e5) .. i end end");
+    Load("data\\scenes\\broken.lua", "function update() note('broken') error('broken', 0) end");
+    Load("data\\scenes\\steady.lua", "function update() note('steady') end");
+    for (int frame = 0; frame < 3; ++frame) manager_.CallFunction("update");
+    GameTools::ScriptLimits::SetSettings(saved);
+
+    EXPECT_EQ(Notes(), (Lines{"broken", "hoard", "spin", "steady", "broken", "steady", "broken", "steady"}));
+    const std::string broken = "Lua script: Error in file \"data\\scenes\\broken.lua\"";
+    const std::string hoard = "Lua script: Error in file \"data\\scenes\\hoard.lua\"";
+    const std::string spin = "Lua script: Error in file \"data\\scenes\\spin.lua\"";
+    EXPECT_EQ(
+        world_.Errors(),
+        (Lines{broken + " broken", hoard + " not enough memory", hoard + " function \"update\" is not called again",
+               spin + " script function \"update\" ran for more than 300 ms and was ended",
+               spin + " function \"update\" is not called again", broken + " broken", broken + " broken"}));
+    // The scene still has the function.
+    EXPECT_TRUE(manager_.IsFunctionExist("update"));
 }
 
 TEST_F(SceneScriptManagerTest, ASceneWithoutScriptsCallsNothing) {

@@ -238,6 +238,9 @@ TEST_F(LuaScriptTest, TheSandboxKeepsScriptsAwayFromTheSystem) {
         {"load((function() local p, i = {'return ', '7'}, 0 return function() i = i + 1 return p[i] end end)())()",
          "7"},
         {"select(2, pcall(loadstring))", "bad argument #1 to '?' (string expected, got no value)"},
+        {"type(newproxy)", "nil"},
+        {"select(2, xpcall(function() error('boom', 0) end, function(e) return 'handled ' .. e end))", "handled boom"},
+        {"select('#', xpcall(function() return 1, 2 end, error))", "3"},
     };
     lua_State* state = script.GetState();
     Evaluate(state, "chunk = string.dump(function() end)");

@@ -47,6 +47,11 @@ protected:
         settings.callTimeLimit = std::chrono::minutes(10);
         ScriptLimits::SetSettings(settings);
     }
+    static void LiftTheMemoryCeiling() {
+        ScriptLimits::Settings settings = ScriptLimits::GetSettings();
+        settings.memoryCeiling = size_t{512} << 20;
+        ScriptLimits::SetSettings(settings);
+    }
     LuaScript& Load(const std::string& text) {
         world_.Write(kPark, text);
         script_ = std::make_unique<LuaScript>(kPark, Lines{}, nullptr);
@@ -155,6 +160,81 @@ TEST_F(ScriptLimitsTest, AnExitRequestEndsALongCallSoonAndLeavesShortOnesWhole) 
     EXPECT_FALSE(Call("spin"));
     EXPECT_LT(Clock::now() - start, std::chrono::minutes(1));
     EXPECT_EQ(world_.Errors(), (Lines{kParkHeader + " script function \"spin\" was ended: the program is exiting"}));
+}
+
+// A message handler runs inside the error it handles, where Lua looks at no limit; while a
+// call is being ended the script's handler is not run at all.
+TEST_F(ScriptLimitsTest, NoMessageHandlerKeepsAnEndedCallGoing) {
+    Load(
+        "local function spin() while true do end end\n"
+        "local function loop_handler(e) while true do end end\n"
+        "function looping_handler() xpcall(spin, loop_handler) end\n"
+        "function handler_loops_on_an_ordinary_error() xpcall(function() error('ordinary') end, loop_handler) end\n"
+        "function second_call_loops()\n"
+        "  local calls = 0\n"
+        "  local function handler(e) calls = calls + 1 if calls == 2 then while true do end end return e end\n"
+        "  xpcall(function() error('ordinary') end, handler)\n"
+        "  handled = calls\n"
+        "  xpcall(spin, handler)\n"
+        "end\n"
+        "function quick() total = select(2, xpcall(function() error('boom', 0) end, function(e) return 'handled ' .. e "
+        "end)) end\n");
+    for (const char* function : {"looping_handler", "handler_loops_on_an_ordinary_error", "second_call_loops"}) {
+        world_.ClearLog();
+        EXPECT_FALSE(Call(function)) << function;
+        EXPECT_EQ(world_.Errors(),
+                  (Lines{kParkHeader + " script function \"" + function + "\" ran for more than 300 ms and was ended"}))
+            << function;
+        // A handler still handles the errors of the next call.
+        world_.ClearLog();
+        EXPECT_TRUE(Call("quick")) << function;
+        EXPECT_EQ(Global("total"), "handled boom");
+        EXPECT_TRUE(world_.Errors().empty());
+    }
+    EXPECT_EQ(Global("handled"), "1");
+}
+
+// A finaliser runs with Lua's hooks off, out of reach of every limit: scripts have no
+// newproxy to make one with.
+TEST_F(ScriptLimitsTest, AScriptCannotMakeAFinaliserWithNewproxy) {
+    Load(
+        "local proxy = newproxy(true)\n"
+        "getmetatable(proxy).__gc = function() while true do end end\n"
+        "proxy = nil\n"
+        "collectgarbage()\n");
+    EXPECT_EQ(world_.Errors(),
+              (Lines{kParkHeader + " [string \"data\\scenes\\park\\park.lua\"]:1: attempt to call global 'newproxy' "
+                                   "(a nil value)"}));
+    script_.reset();
+}
+
+// Between two looks at the clock from the instructions a library call may run long; the
+// allocations look at it too.
+TEST_F(ScriptLimitsTest, ALoopOfHeavyLibraryCallsIsEndedByTheLimits) {
+    LiftTheMemoryCeiling();
+    Load(
+        "function sixty_four_megabytes() while true do local s = string.rep('x', 64 * 1048576) end end\n"
+        "function quick() local s = 0 for i = 1, 10000 do s = s + i end total = s end\n");
+    EXPECT_FALSE(Call("sixty_four_megabytes"));
+    EXPECT_EQ(
+        world_.Errors(),
+        (Lines{kParkHeader + " script function \"sixty_four_megabytes\" ran for more than 300 ms and was ended"}));
+    world_.ClearLog();
+    EXPECT_TRUE(Call("quick"));
+    EXPECT_EQ(Global("total"), "50005000");
+
+    LiftTheTimeLimit();
+    Load(
+        "rounds = 0\n"
+        "function one_megabyte() while true do local s = string.rep('x', 1048576) rounds = rounds + 1 end end\n");
+    world_.ClearLog();
+    exitRequested = true;
+    EXPECT_FALSE(Call("one_megabyte"));
+    EXPECT_EQ(world_.Errors(),
+              (Lines{kParkHeader + " script function \"one_megabyte\" was ended: the program is exiting"}));
+    // Well before the instructions alone would have looked at the clock (every 10,000, over
+    // a thousand rounds).
+    EXPECT_LT(std::stoi(Global("rounds")), 1000);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@ extern "C" {
 }
 
 #include "scene/SceneScriptManager.h"
-#include "tools/LuaBoundary.h"
 #include "tools/LuaScript.h"
 
 namespace TheGame {
@@ -30,8 +29,7 @@ bool CallScript(const SceneTools::SceneScriptManager& scripts, GameTools::LuaScr
     lua_rawget(state, LUA_GLOBALSINDEX);
     scripts.PushOwner(state);
     const int count = 1 + pushArguments(state);
-    const bool called = GameTools::LuaBoundary::Call(state, count, 0) == 0;
-    if (!called) script.ReportError();
+    const bool called = script.CallFunction(function, count);
     lua_settop(state, top);
     return called;
 }

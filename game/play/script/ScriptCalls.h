@@ -15,7 +15,8 @@ class SceneScriptManager;
 // defined it when loaded; the single-script form pushes the function, the scene (the
 // manager's owner) and the arguments and makes a protected call. A failed call is
 // reported in the log and the single-script form gives false; the next script runs either
-// way. A manager without scripts (or none at all) calls nothing.
+// way. A function ended for running too long or for lack of memory is not called again
+// (LuaScript::CallFunction). A manager without scripts (or none at all) calls nothing.
 namespace TheGame {
 
 // ("on_frame", seconds)

@@ -2,12 +2,14 @@
 // of which define the called function and write what they received.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 
 #include "game/play/script/ScriptCalls.h"
 #include "scene/SceneScriptManager.h"
 #include "tests/game/play/PlayWorld.h"
+#include "tools/ScriptLimits.h"
 
 namespace {
 
@@ -103,6 +105,33 @@ TEST_F(ScriptCallsTest, AnErrorInOneScriptIsReportedAndTheNextScriptStillRuns) {
     EXPECT_TRUE(TheGame::CallScriptWithString(*Scripts(), Script("b.lua"), "probe", "a only"));
     play_.Collect();
     EXPECT_EQ(play_.errors.size(), 2u);
+}
+
+// A per-frame callback that the limits end would take their time again at every frame.
+TEST_F(ScriptCallsTest, ACallbackEndedForRunningTooLongIsNotCalledAgain) {
+    const GameTools::ScriptLimits::Settings saved = GameTools::ScriptLimits::GetSettings();
+    GameTools::ScriptLimits::Settings tiny;
+    tiny.callTimeLimit = std::chrono::milliseconds(300);
+    GameTools::ScriptLimits::SetSettings(tiny);
+    play_.Write("data\\scenes\\duo\\a.lua", "function spin(s) Write('a spins') while true do end end\n");
+    play_.Write("data\\scenes\\duo\\b.lua", "function spin(s) Write('b spins once') end\n");
+    play_.Remove(*duo_);
+    duo_ = &play_.Start("duo", "data\\scenes\\duo\\duo.xml");
+    play_.Frames(1);
+    play_.errors.clear();
+
+    for (int frame = 0; frame < 3; ++frame) TheGame::CallScriptsOnFrame(Scripts(), "spin", 0.25f);
+    EXPECT_FALSE(TheGame::CallScriptOnFrame(*Scripts(), Script("a.lua"), "spin", 0.25f));
+    GameTools::ScriptLimits::SetSettings(saved);
+
+    EXPECT_EQ(Written(), (Lines{"a spins", "b spins once", "b spins once", "b spins once"}));
+    const std::string header = "Lua script: Error in file \"data\\scenes\\duo\\a.lua\"";
+    ASSERT_EQ(play_.errors.size(), 2u);
+    EXPECT_NE(play_.errors[0].find(header + " script function \"spin\" ran for more than 300 ms and was ended"),
+              std::string::npos)
+        << play_.errors[0];
+    EXPECT_NE(play_.errors[1].find(header + " function \"spin\" is not called again"), std::string::npos)
+        << play_.errors[1];
 }
 
 TEST_F(ScriptCallsTest, ASceneWithoutScriptsCallsNothing) {
