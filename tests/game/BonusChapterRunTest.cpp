@@ -7,9 +7,13 @@
 // lantern's completion ends the chapter on the final credits, and the saves hold it all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 
+#include "engine/graphics/Image.h"
+#include "engine/graphics/RenderSystem.h"
 #include "engine/gui/GUITextLabel.h"
 #include "game/play/PlayGameLogicMaker.h"
 #include "game/play/hud/CommentBox.h"
@@ -22,8 +26,10 @@
 #include "quest/minigames/MiniGameStateBase.h"
 #include "quest/minigames/MiniGamesManager.h"
 #include "quest/saves/ProfileGameState.h"
+#include "scene/SceneSoundManager.h"
 #include "tests/game/FerryHouseSteps.h"
 #include "tests/game/SavedProfiles.h"
+#include "tools/SoundLibrary.h"
 
 namespace {
 
@@ -31,6 +37,33 @@ using GameRunTest::GameRunWorld;
 using namespace FerryHouseSteps;
 
 constexpr const char* kOarParts[] = {"oar_blade", "oar_shaft", "oar_grip"};
+constexpr const char* kStrikeSound = "sounds/flint_strike";
+
+// A rectangle of the screen in GUI units (the window is of the game's own size).
+struct Patch {
+    uint32_t left, bottom, width, height;
+};
+// Open moor and sky left of the lantern, clear of the HUD and of the things lying about.
+constexpr Patch kPlacePatch{40, 400, 280, 240};
+// The close-up lantern's glass below its candle.
+constexpr Patch kGlassPatch{645, 290, 30, 34};
+constexpr double kDarkGlass = 90.0;
+constexpr double kLitGlass = 150.0;
+
+// The mean of the red, green and blue values of the screen's pixels in the patch.
+double Brightness(const Patch& patch) {
+    CorvaneEngine::Image screen;
+    CorvaneEngine::RenderSystem::Instance()->ReadScreen(screen);
+    const uint32_t bytes = screen.GetBits() / 8;
+    double sum = 0.0;
+    for (uint32_t y = patch.bottom; y < patch.bottom + patch.height; ++y) {
+        const uint8_t* row = screen.Row(y);
+        for (uint32_t x = patch.left; x < patch.left + patch.width; ++x) {
+            for (uint32_t channel = 0; channel < 3; ++channel) sum += row[x * bytes + channel];
+        }
+    }
+    return sum / (3.0 * patch.width * patch.height);
+}
 
 // The place's game logic with its running mini-game and the inventory close-ups in view.
 class ObservedPlace : public TheGame::GameLogic {
@@ -118,7 +151,8 @@ void TheOarPartsJoinInTheBar(GameRunWorld& run) {
 }
 
 // Before the tinder is struck the lantern post only comments. The tinderbox, taken into the
-// bar and clicked there, opens its close-up; the flint uses it up and closes the close-up.
+// bar and clicked there, opens its close-up; the flint throws a spark with a rasp and a
+// comment, and a moment later the close-up closes and the tinderbox is used up.
 void TheTinderboxIsUsedUpInItsCloseUp(GameRunWorld& run) {
     ClickPlaceLayer(run, "lantern_post");
     run.Frames(10);
@@ -137,7 +171,16 @@ void TheTinderboxIsUsedUpInItsCloseUp(GameRunWorld& run) {
     run.Frames(60);
     EXPECT_EQ(run.ScreenProblem("bonus_tinderbox_683x384.png"), "");
 
+    // The strike is seen, heard and commented on in the close-up, which then closes by itself.
     ClickLayer(run, *closeUp.GetScene(), "flint");
+    run.Frames(4);
+    EXPECT_TRUE(closeUp.IsOpened());
+    EXPECT_GT(closeUp.GetScene()->GetLayer("spark")->GetWindow()->GetAlpha(), 0.5f);
+    const SceneTools::SceneSoundManager& sounds = *closeUp.GetScene()->GetSoundManager();
+    EXPECT_NE(sounds.FindSound(kStrikeSound), nullptr) << "no sound of the strike";
+    EXPECT_NE(sounds.GetSoundLibrary()->FindSound(kStrikeSound), nullptr) << "the strike's sound is not known";
+    EXPECT_EQ(Hud(run).ui->GetCommentBox().GetLabel()->GetText(),
+              u"Sparks! The tinder glows. Now the lantern can be lit.");
     AwaitState(
         run, [&] { return !closeUp.IsOpened() && !Carries(run, "tinderbox"); }, "the tinderbox used up");
     EXPECT_EQ(PlaceVariable(run, "_tinderbox_struck"), "1");
@@ -148,9 +191,12 @@ void TheTinderboxIsUsedUpInItsCloseUp(GameRunWorld& run) {
 // The lantern post opens the lantern's close-up: its mini-game runs, the panel's button is
 // the skip button and the description drops in. The skip completes the game as skipped: the
 // lantern's script sees "_mini_game_skipped", the complete variable holds "1", the flame
-// shows in the close-up, and then the chapter ends on the final credits.
+// shows in the close-up, and then the chapter ends on the final credits. The close-up lies
+// over the dimmed place, its lantern dark until lit; while the flame burns the panel and the
+// bar keep away.
 void TheLanternIsSkippedAndTheChapterEnds(GameRunWorld& run) {
     TheGame::UI& ui = *Hud(run).ui;
+    const double placeBrightness = Brightness(kPlacePatch);
     ClickPlaceLayer(run, "lantern_post");
     AwaitState(
         run, [&] { return Observed(run).MiniGame() != nullptr; }, "the lantern's game");
@@ -162,6 +208,11 @@ void TheLanternIsSkippedAndTheChapterEnds(GameRunWorld& run) {
     run.Frames(30);
     EXPECT_EQ(ui.GetDescription().GetText()->GetText(), u"Light the lantern on the post to call the ferry.");
     EXPECT_EQ(run.ScreenProblem("bonus_lantern_game_683x384.png"), "");
+    // The close-up dims the place, which still shows through, and its lantern is dark.
+    const double dimmed = Brightness(kPlacePatch);
+    EXPECT_LT(dimmed, 0.75 * placeBrightness);
+    EXPECT_GT(dimmed, 0.25 * placeBrightness) << "the place does not show through the close-up";
+    EXPECT_LT(Brightness(kGlassPatch), kDarkGlass) << "the lantern looks lit before the wick is";
 
     ClickLayer(run, *ui.GetScene(), TheGame::UI::kSkipButton);
     const auto flameBurnsInThePlace = [&] {
@@ -169,6 +220,19 @@ void TheLanternIsSkippedAndTheChapterEnds(GameRunWorld& run) {
                PlaceLayerWindow(run, "lantern_close_up/flame").GetAlpha() > 0.99f;
     };
     AwaitState(run, flameBurnsInThePlace, "the flame shown before the chapter ends");
+    EXPECT_GT(Brightness(kGlassPatch), kLitGlass) << "the lit lantern's glass stays dark";
+    // While the flame burns, up to the chapter's end, the panel with its buttons slides away
+    // and the bar stays down.
+    const TheGame::Inventory& inventory = *Hud(run).inventory;
+    float highestBar = 0.0f;
+    float lastSlide = ui.GetSlide();
+    for (int frame = 0; frame < kPatience && Place(run) != nullptr; ++frame) {
+        highestBar = std::max(highestBar, inventory.visibleProgress);
+        lastSlide = ui.GetSlide();
+        run.Frames(1);
+    }
+    EXPECT_EQ(lastSlide, 0.0f) << "the panel stayed over the lit lantern";
+    EXPECT_EQ(highestBar, 0.0f) << "the bar came up over the lit lantern";
     AwaitState(
         run, [&] { return run.Variable(TheGame::GameHandlerGameCredits::kOpenVariable) == "final"; },
         "the final credits");

@@ -1,8 +1,8 @@
 // The ferry house played in the real game on the built install folder (headless, private
 // per-user folders, 16 ms frames on the manual clock, injected input): a new player arrives
-// from the finished moor gate, is handed the key, hears the ferryman, opens the chest with a
-// hint's help, empties the shelf, looks into the diary, and leaves through the
-// pause window and the main menu; the saves then hold what was done.
+// from the finished moor gate, is handed the key, hears the ferryman, finds the ferry waiting
+// for the chest, opens the chest with a hint's help, empties the shelf, looks into the diary,
+// and leaves through the pause window and the main menu; the saves then hold what was done.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -31,6 +31,7 @@ TEST_F(FerryHouseRun, ThePlayerFromTheMoorGateOpensTheChestEmptiesTheShelfAndLea
     NewGameThenLeaveTheMoorGateFinished(run);
     TheKeyComesByPopUp(run);
     TheFerrymanGreets(run);
+    TheFerryWaitsForTheChest(run);
     AHintRingsTheChestAndTheKey(run);
     TheKeyOpensTheChest(run);
     TheShelfGivesTheCoinAndThePiece(run);

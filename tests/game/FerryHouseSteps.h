@@ -1,10 +1,11 @@
 #pragma once
 
 // The ferry house of the sample played through the real game (GameRunWorld): the arrival
-// from the finished moor gate, the key handed over on arrival, the ferryman's greeting, a
-// hint, the key on the chest, the shelf's coin and puzzle piece, the diary and the map, and
-// the way out through the pause window and the main menu. Each step leaves the game where
-// the next one starts and checks what the player sees against a reviewed picture.
+// from the finished moor gate, the key handed over on arrival, the ferryman's greeting, the
+// ferry that waits for the chest, a hint, the key on the chest, the shelf's coin and puzzle
+// piece, the diary and the map, and the way out through the pause window and the main menu.
+// Each step leaves the game where the next one starts and checks what the player sees
+// against a reviewed picture.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -154,6 +155,22 @@ inline void TheFerrymanGreets(GameRunWorld& run) {
     run.ClickAt(683.0f, 700.0f);
     AwaitState(
         run, [&] { return !dialog.IsActive(); }, "the end of the greeting");
+}
+
+// The ferry, clicked while the chest is still locked, answers with a comment on why it waits;
+// it neither ends the game nor counts as boarding for the hints. The comment then fades away.
+inline void TheFerryWaitsForTheChest(GameRunWorld& run) {
+    const TheGame::CommentBox& comment = Hud(run).ui->GetCommentBox();
+    run.ClickWindow(PlaceLayerWindow(run, "ferry"));
+    run.Frames(10);
+    EXPECT_EQ(comment.GetLabel()->GetText(), u"The ferryman won't cast off until his old chest is open.");
+    EXPECT_GT(comment.GetAlpha(), 0.0f);
+    EXPECT_EQ(PlaceVariable(run, "_game_is_over"), "");
+    auto& profile = *static_cast<TheGame::Profile*>(run.Game().GetProfileManager()->GetCurrentProfile());
+    EXPECT_FALSE(profile.GetMainGameState().GetHintSystem()->GetMainQuestGraph().FindQuest("board_ferry")->IsDone());
+    AwaitState(
+        run, [&] { return comment.GetAlpha() == 0.0f; }, "the comment gone");
+    EXPECT_TRUE(InPlace(run, "ferry_house"));
 }
 
 // The hint button: with the greeting over, the hint leads to the chest, ringing it and the

@@ -19,6 +19,7 @@
 #include "game/play/cardpairs/HoCardPairsGameplay.h"
 #include "game/play/hud/HUDManager.h"
 #include "game/play/hud/UI.h"
+#include "game/shell/GUIGameCursor.h"
 #include "game/shell/GameHandlerLogos.h"
 #include "game/shell/GameLogicMaker.h"
 #include "game/shell/GameMainMenu.h"
@@ -217,6 +218,23 @@ public:
         run.Frames(240);
         EXPECT_EQ(place.GetMainPlayer()->GetLayer("to_ferry_house")->GetWindow()->GetAlpha(), 1.0f);
         EXPECT_EQ(run.ScreenProblem("playthrough_5_place_done_683x384.png"), "");
+        ASSERT_NO_FATAL_FAILURE(ThePlayedTableOffersNothing());
+    }
+
+    // The played card table stays on view, but the pointer over it is the plain one and a
+    // click on it deals no game again.
+    void ThePlayedTableOffersNothing() {
+        GameRunWorld& run = Run();
+        ObservedPlace& place = *Place();
+        const CorvaneEngine::GUIWindow& table = *place.GetMainPlayer()->GetLayer("card_table")->GetWindow();
+        EXPECT_EQ(table.GetAlpha(), 1.0f);
+        const CorvaneEngine::Vector2 corner = table.GetAbsolutePosition();
+        run.MoveTo(corner.x + table.GetSize().x / 2.0f, corner.y + table.GetSize().y / 2.0f);
+        run.Frames(2);
+        EXPECT_EQ(run.Game().GetCursor()->GetCurrentCursorName(), "default");
+        run.ClickWindow(table);
+        run.Frames(10);
+        EXPECT_EQ(place.CardPairs(), nullptr);
     }
 
     // On the dealt cards, the "i" button shows how to play on a card beside the field, clear

@@ -1,10 +1,10 @@
 // The real game on the built install folder, past the logos and with a first profile made
 // through the welcome window, opens the menu's other screens by injected clicks: the extras
 // window and its jigsaw, where a piece is placed and the closed jigsaw's layout is found in
-// the profile on disk; the options window, whose music slider is dragged on the manual
-// clock and confirmed, leaving the new volume in the configuration file on disk; the
-// strategy guide, turned to a page and closed; the credits, rolled and closed. Nothing in
-// the log is an error.
+// the profile on disk, and whose "?" button shows how to play; the options window, whose
+// music slider is dragged on the manual clock and confirmed, leaving the new volume in the
+// configuration file on disk; the strategy guide, turned to a page and closed; the credits,
+// rolled and closed. Nothing in the log is an error.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,7 +17,10 @@
 #include "engine/core/Config.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/NativePath.h"
+#include "engine/core/StringUtils.h"
 #include "engine/gui/GUISlider.h"
+#include "engine/gui/GUITextLabel.h"
+#include "engine/gui/GUIWindow.h"
 #include "game/shell/ExtrasPuzzle.h"
 #include "game/shell/ExtrasPuzzleCollectorState.h"
 #include "game/shell/ExtrasPuzzleState.h"
@@ -28,6 +31,8 @@
 #include "game/shell/PiecesManager.h"
 #include "game/shell/Profile.h"
 #include "game/shell/ProfileManager.h"
+#include "scene/SceneLayer.h"
+#include "scene/ScenePlayer.h"
 #include "tests/game/GameRunWorld.h"
 #include "tests/support/TempDir.h"
 #include "tools/SoundLibrary.h"
@@ -98,6 +103,59 @@ TEST_F(SampleScreensRunTest, APiecePlacedInTheJigsawIsInTheProfileOnDisk) {
         EXPECT_EQ(layout.placed, (std::vector<uint32_t>{number}));
     }
     CorvaneEngine::FileManager::Reset();
+}
+
+bool Overlap(const CorvaneEngine::GUIWindow& a, const CorvaneEngine::GUIWindow& b) {
+    const CorvaneEngine::Vector2 aCorner = a.GetAbsolutePosition();
+    const CorvaneEngine::Vector2 bCorner = b.GetAbsolutePosition();
+    return aCorner.x < bCorner.x + b.GetSize().x && bCorner.x < aCorner.x + a.GetSize().x &&
+           aCorner.y < bCorner.y + b.GetSize().y && bCorner.y < aCorner.y + a.GetSize().y;
+}
+
+// The jigsaw's "?" button shows how to play on a card beside the panel, clear of the picture
+// and the slots; a second click on the button puts it away, and so does a click on the card,
+// which leaves the jigsaw open. While a piece is carried the button takes no click.
+TEST_F(SampleScreensRunTest, TheJigsawsQuestionButtonShowsHowToPlayUntilPutAway) {
+    auto& extras = run_.FindHandler<TheGame::GameHandlerGameExtras>();
+    std::vector<uint32_t>& collected = run_.Game().GetMainMenu()->GetActiveProfile()->GetPuzzleCollection().flags;
+    collected.assign(TheGame::ExtrasPuzzle::kPieceCount, 0);
+    std::fill(collected.begin(), collected.begin() + 6, 1u);
+    OpenFromTheMenu("button_extras");
+    run_.ClickMenuLayer("window_extras/controls/button_puzzle");
+    run_.Frames(120);
+    ASSERT_NE(extras.GetPuzzle(), nullptr);
+    const TheGame::ExtrasPuzzle& puzzle = *extras.GetPuzzle();
+    const SceneTools::ScenePlayer& scene = puzzle.GetScene();
+    ASSERT_TRUE(scene.IsLayer("instructions") && scene.IsLayer("instructions/text"));
+    const CorvaneEngine::GUIWindow& button = *scene.GetLayer("button_instruction")->GetWindow();
+    const CorvaneEngine::GUIWindow& card = *scene.GetLayer("instructions")->GetWindow();
+    const auto* text =
+        dynamic_cast<const CorvaneEngine::GUITextLabel*>(scene.GetLayer("instructions/text")->GetWindow());
+    ASSERT_NE(text, nullptr);
+    auto shown = [&] { return card.GetAlpha() == 1.0f && card.IsEffectivelyEnabled(); };
+    EXPECT_FALSE(shown());
+
+    for (const CorvaneEngine::GUIWindow* putAway : {&button, &card}) {
+        run_.ClickWindow(button);
+        run_.Frames(2);
+        EXPECT_TRUE(shown());
+        EXPECT_NE(CorvaneEngine::ToNarrowString(text->GetText()).find("snaps home"), std::string::npos);
+        for (const char* board : {"parent_image", "parent_panel"}) {
+            EXPECT_FALSE(Overlap(card, *scene.GetLayer(board)->GetWindow())) << "the card lies over " << board;
+        }
+        run_.ClickWindow(*putAway);
+        run_.Frames(2);
+        EXPECT_FALSE(shown());
+        EXPECT_EQ(puzzle.GetState(), TheGame::ExtrasPuzzle::kPlaying);
+    }
+
+    TheGame::PiecesManager& pieces = *puzzle.GetPiecesManager();
+    ASSERT_FALSE(pieces.GetPanel().empty());
+    run_.ClickWindow(*pieces.GetPanel()[0]->sprite->GetControl());
+    ASSERT_NE(pieces.GetDragged(), nullptr);
+    run_.ClickWindow(button);
+    run_.Frames(2);
+    EXPECT_FALSE(shown()) << "the button answered while a piece was carried";
 }
 
 TEST_F(SampleScreensRunTest, AMusicSliderDraggedAndConfirmedIsSavedInTheConfigurationFile) {

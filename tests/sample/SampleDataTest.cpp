@@ -198,6 +198,7 @@ TEST_F(SampleDataTest, EverySoundOfTheSoundListDecodesAndEveryPlaylistTrackIsASo
                                             "sounds/ho_item_land",
                                             "sounds/ho_puzzle_solved",
                                             "sounds/rapid_click_penalty",
+                                            "sounds/flint_strike",
                                             "sounds/show_give_item_pop_up",
                                             "sounds/music_volume_slider",
                                             "sounds/environment_volume_slider",

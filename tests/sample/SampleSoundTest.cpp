@@ -56,7 +56,7 @@ protected:
 };
 
 TEST_F(SampleSoundTest, TheListsLoadAndThePlaceMusicFadesIn) {
-    EXPECT_EQ(library_->GetEntryCount(), 32u);  // two copies of the click
+    EXPECT_EQ(library_->GetEntryCount(), 33u);  // two copies of the click
     ASSERT_NE(music_->FindPlaylist("moor_gate"), nullptr);
     ASSERT_NE(music_->FindPlaylist("bonus_chapter"), nullptr);
 
@@ -74,9 +74,9 @@ TEST_F(SampleSoundTest, EveryEffectPlays) {
     for (const char* name :
          {"sounds/click", "sounds/pickup", "sounds/wrong", "sounds/ho_item_cross_out", "sounds/ho_good_click",
           "sounds/ho_bad_click", "sounds/ho_item_fly", "sounds/ho_item_land", "sounds/ho_puzzle_solved",
-          "sounds/rapid_click_penalty", "sounds/music_volume_slider", "sounds/environment_volume_slider",
-          "sounds/volume_slider", "sounds/voice_volume_slider", "environment/wind", "sounds/mini_games/ho_puzzle/pick",
-          "sounds/mini_games/ho_puzzle/apply"}) {
+          "sounds/rapid_click_penalty", "sounds/flint_strike", "sounds/music_volume_slider",
+          "sounds/environment_volume_slider", "sounds/volume_slider", "sounds/voice_volume_slider", "environment/wind",
+          "sounds/mini_games/ho_puzzle/pick", "sounds/mini_games/ho_puzzle/apply"}) {
         library_->PlaySound(name, false, 0.0f);
         float peak = 0.0f;
         for (int i = 0; i < 5; ++i) peak = std::max(peak, Frame());

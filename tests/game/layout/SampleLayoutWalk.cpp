@@ -12,6 +12,7 @@
 #include "engine/graphics/Image.h"
 #include "engine/graphics/RenderSystem.h"
 #include "engine/gui/GUIManager.h"
+#include "engine/gui/GUIWindow.h"
 #include "game/play/hud/Dialog.h"
 #include "game/play/hud/DiaryHUD.h"
 #include "game/play/hud/HUDManager.h"
@@ -31,6 +32,7 @@
 #include "game/shell/GameMainMenu.h"
 #include "platform/system/Utf8.h"
 #include "scene/SceneLayer.h"
+#include "scene/SceneLayerContainer.h"
 #include "scene/ScenePlayer.h"
 #include "scene/SceneVariableManager.h"
 #include "tests/game/GameRunWorld.h"
@@ -268,11 +270,26 @@ void SampleLayoutWalk::ExtrasScreens() {
     Await([&] { return extras.GetPuzzle() != nullptr; }, "the jigsaw");
     run.Frames(120);
     Look("jigsaw");
+    JigsawInstructions();
     run.ClickWindow(*extras.GetPuzzle()->GetCloseButton());
     Await([&] { return extras.GetPuzzle() == nullptr; }, "the jigsaw closed");
     run.Frames(kSettle);
     run.ClickMenuLayer("window_extras/controls/button_close");
     run.Frames(kSettle);
+}
+
+// The jigsaw's "?" button shows how to play on a card; a click on the card puts it away.
+void SampleLayoutWalk::JigsawInstructions() {
+    GameRunWorld& run = *run_;
+    const SceneTools::ScenePlayer& jigsaw = run.FindHandler<TheGame::GameHandlerGameExtras>().GetPuzzle()->GetScene();
+    ASSERT_TRUE(jigsaw.IsLayer("instructions")) << "the jigsaw has no instructions";
+    const CorvaneEngine::GUIWindow& instructions = *jigsaw.GetLayer("instructions")->GetWindow();
+    run.ClickWindow(*jigsaw.GetLayer("button_instruction")->GetWindow());
+    Await([&] { return instructions.GetAlpha() == 1.0f; }, "the jigsaw's instructions");
+    run.Frames(2);
+    Look("jigsaw instructions");
+    run.ClickWindow(instructions);
+    Await([&] { return instructions.GetAlpha() == 0.0f; }, "the jigsaw's instructions put away");
 }
 
 void SampleLayoutWalk::GuideAndCredits() {
@@ -511,8 +528,8 @@ void SampleLayoutWalk::BonusChapter() {
     Await([&] { return !hud.diary->IsOpened(); }, "the diary at dusk closed");
     run.Frames(60);
 
-    // The lantern's game without the tinder: its state set as the tinderbox's close-up leaves it.
-    Place()->GetVariables()->SetVariable("_tinderbox_struck", "1");
+    TinderboxCloseUp();
+    if (::testing::Test::HasFatalFailure()) return;
     run.ClickWindow(*Place()->GetMainPlayer()->GetLayer("lantern_post")->GetWindow());
     TheGame::UI& ui = *Hud(run)->ui;
     Await([&] { return ui.GetDescription().GetSlide() == 0.0f && run.Variable("_engine_game_logic_state") == "game"; },
@@ -522,6 +539,7 @@ void SampleLayoutWalk::BonusChapter() {
     run.ClickWindow(*Place()->GetMainPlayer()->GetLayer("lantern_close_up/wick")->GetWindow());
     const CorvaneEngine::GUIWindow& flame = *Place()->GetMainPlayer()->GetLayer("lantern_close_up/flame")->GetWindow();
     Await([&] { return flame.GetAlpha() == 1.0f; }, "the lantern's flame");
+    run.Frames(30);
     Look("lantern lit");
     Enter("final credits");
     Await([&] { return run.Variable(TheGame::GameHandlerGameCredits::kOpenVariable) == "final"; }, "the final credits");
@@ -529,6 +547,41 @@ void SampleLayoutWalk::BonusChapter() {
         run.Frames(look == 1 ? 120 : 180);
         Look("final credits " + std::to_string(look));
     }
+}
+
+// The tinderbox, taken into the bar and clicked there, opens its close-up over the place; the
+// flint's spark and the hero's word on it are seen before the close-up closes by itself.
+void SampleLayoutWalk::TinderboxCloseUp() {
+    GameRunWorld& run = *run_;
+    TheGame::Inventory& inventory = *Hud(run)->inventory;
+    run.ClickWindow(*Place()->GetMainPlayer()->GetLayer("tinderbox")->GetWindow());
+    Await([&] { return inventory.GetPopUp().IsOpen(); }, "the tinderbox's pop-up");
+    run.Frames(40);
+    run.ClickWindow(*inventory.GetScene().GetLayer("give_item_pop_up/window/background/close_button")->GetWindow());
+    Await(
+        [&] {
+            return !inventory.GetPopUp().IsOpen() && inventory.FindItem("tinderbox") != nullptr && !inventory.arriving;
+        },
+        "the tinderbox in the bar");
+    run.Frames(60);
+    run.MoveTo(400.0f, 10.0f);
+    Await([&] { return inventory.openProgress == 1.0f; }, "the bar up");
+    const CorvaneEngine::Vector2 slot = inventory.GetItemSlotCenter("tinderbox");
+    run.ClickAt(slot.x, slot.y);
+    Ostrel::Subscreen& closeUp = *Place()->InventoryCloseUp("iss_tinderbox");
+    Await(
+        [&] {
+            return closeUp.IsOpened() && closeUp.GetScene()->GetLayerContainer()->GetRootWindow()->GetAlpha() == 1.0f;
+        },
+        "the tinderbox's close-up");
+    run.MoveTo(683.0f, 500.0f);
+    run.Frames(30);
+    Look("tinderbox");
+    run.ClickWindow(*closeUp.GetScene()->GetLayer("flint")->GetWindow());
+    run.Frames(20);
+    Look("tinderbox spark");
+    Await([&] { return !closeUp.IsOpened() && inventory.FindItem("tinderbox") == nullptr; }, "the tinderbox used up");
+    run.Frames(60);
 }
 
 }  // namespace LayoutCheck

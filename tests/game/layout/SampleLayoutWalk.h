@@ -23,12 +23,13 @@ class WalkedPlace;
 
 // The sample game, built into its install folder, run in a window of the game's own size and
 // led through every screen a player meets: the logos, the profile windows with a long name,
-// the main menu and each of its windows, the extras with the music and the jigsaw, the
-// strategy guide, the credits, both places of the story with the list, the card game, the
-// pop-ups, the dialog, the comments, the shelf's close-up, the diary, the map and the bar,
-// the pause window, and the bonus chapter with its close-up, its mini-game and the final
-// credits. Each screen is inspected (LayoutInspector) once it has settled, and every warning
-// or error the log shows on the way is a finding of the screen being entered.
+// the main menu and each of its windows, the extras with the music and the jigsaw with its
+// instructions, the strategy guide, the credits, both places of the story with the list, the
+// card game, the pop-ups, the dialog, the comments, the shelf's close-up, the diary, the map
+// and the bar, the pause window, and the bonus chapter with the tinderbox's close-up, the
+// lantern's close-up before and after lighting, and the final credits. Each screen is
+// inspected (LayoutInspector) once it has settled, and every warning or error the log shows
+// on the way is a finding of the screen being entered.
 //
 // With a gallery folder, each inspected screen is also saved there as "<nn>_<screen>.png".
 class SampleLayoutWalk {
@@ -49,12 +50,14 @@ private:
     void ProfileWindows();
     void MenuWindows();
     void ExtrasScreens();
+    void JigsawInstructions();
     void GuideAndCredits();
     void MoorGate();
     void FerryHouse();
     void FerryHouseHUD();
     void BackToTheMenu();
     void BonusChapter();
+    void TinderboxCloseUp();
 
     // Settles the screen's name for the log lines that follow.
     void Enter(const std::string& screen) { screen_ = screen; }

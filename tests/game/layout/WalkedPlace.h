@@ -1,15 +1,18 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/play/GameLogic.h"
 #include "game/play/PlayGameLogicMaker.h"
 #include "game/play/cardpairs/HoCardPairsGameplay.h"
 #include "game/play/hud/HUDManager.h"
+#include "game/play/inventory/InventorySubscreenManager.h"
 #include "game/play/lists/GroupsDisplayList.h"
 #include "game/shell/Profile.h"
 #include "quest/RapidClickManager.h"
+#include "quest/Subscreen.h"
 
 namespace LayoutCheck {
 
@@ -29,6 +32,9 @@ public:
         return dynamic_cast<TheGame::HoCardPairs::Gameplay*>(hoAlternative.get());
     }
     bool AllListsDone() const { return allListsDone; }
+    Ostrel::Subscreen* InventoryCloseUp(const std::string& name) const {
+        return inventorySubscreens->FindSubscreen(name);
+    }
     // Sets whether wild clicking is penalised, in the player's difficulty as well, which the
     // place copies every frame.
     void SetRapidClickPenalty(bool on) {

@@ -1,5 +1,6 @@
 -- The ferry house. The ferryman greets, the key opens the chest, and the ferry leaves once
--- the chest is open. The chest's state and the number of visits are kept in the script
+-- the chest is open; until then a ferry that only says why it waits stands in its place, so
+-- that no click before the chest counts as boarding. The chest's state and the number of visits are kept in the script
 -- storage, so they last across visits and saves; every arrival restores the open chest.
 function init(scene)
     if _corvane_engine ~= nil then
@@ -7,17 +8,25 @@ function init(scene)
     end
 end
 
+local function set_shown(scene, name, shown)
+    local layer = _corvane_engine:get_layer(scene, name)
+    if not layer:is_nil() then
+        layer:set_alpha(shown and 1 or 0)
+        layer:set_enabled(shown)
+    end
+end
+
+-- The open chest shows, and the ferry that waited for it (which only says why it waits)
+-- gives way to the ferry that leaves, in the same place and picture.
 local function show_open_chest(scene)
     -- Read by the diary, whose entry on the chest appears once it is open.
     scene:set_var("_ferry_chest_open", "1")
     if _corvane_engine == nil then
         return
     end
-    local chest_open = _corvane_engine:get_layer(scene, "chest_open")
-    if not chest_open:is_nil() then
-        chest_open:set_alpha(1)
-        chest_open:set_enabled(true)
-    end
+    set_shown(scene, "chest_open", true)
+    set_shown(scene, "ferry_waiting", false)
+    set_shown(scene, "ferry", true)
 end
 
 function _event_listener_callback(scene, event, name)

@@ -1,7 +1,8 @@
 -- The moor gate. The lamp is lit a second after the player arrives. The game asks once to
 -- close each finished list; the script allows it at once. Closing the first list brings out
 -- the card table, where a click deals the second list as card pairs; once the place is done
--- the way to the ferry house shows. Both stay shown on later visits.
+-- the way to the ferry house shows and the played table takes no more clicks. Both stay
+-- shown on later visits.
 local PLACE = "moor_gate"
 local TABLE_SHOWN = "_moor_gate_card_table_shown"
 
@@ -9,11 +10,12 @@ function init(scene)
     scene:create_timer("light_lamp", 1)
 end
 
-local function show(scene, name)
+-- Shows the layer; it takes the pointer only when `takes_input` is not false.
+local function show(scene, name, takes_input)
     local layer = _corvane_engine:get_layer(scene, name)
     if not layer:is_nil() then
         layer:set_alpha(1)
-        layer:set_enabled(true)
+        layer:set_enabled(takes_input ~= false)
     end
 end
 
@@ -30,8 +32,10 @@ function update(scene)
         scene:fire_event("LIGHT_LAMP")
     end
     answer_close_request(scene)
-    if scene:get_var(TABLE_SHOWN) == "1" then show(scene, "card_table") end
-    if scene:get_var("_hidden_completed-" .. PLACE) == "1" then show(scene, "to_ferry_house") end
+    local done = scene:get_var("_hidden_completed-" .. PLACE) == "1"
+    -- The played table stays on view but no longer offers itself to the pointer.
+    if scene:get_var(TABLE_SHOWN) == "1" then show(scene, "card_table", not done) end
+    if done then show(scene, "to_ferry_house") end
 end
 
 function ON_CLICK_card_table(scene)

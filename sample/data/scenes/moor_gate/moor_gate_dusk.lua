@@ -2,7 +2,8 @@
 -- their items: the game hands them over when clicked. The tinderbox's close-up strikes the
 -- tinder ("_tinderbox_struck"); after that the lantern post opens the lantern's close-up,
 -- where a click on the wick fills the mini-game's complete variable. However the lantern is
--- lit, played or skipped, the flame shows and burns a moment before the chapter ends.
+-- lit, played or skipped, the flame and the lit glass show and burn a moment, alone on the
+-- screen without the panel and the bar, before the chapter ends.
 local FLAME_SHOWN = "flame_shown"
 
 function update(scene)
@@ -30,5 +31,10 @@ function ON_MINI_GAME_COMPLETE_light_lantern(scene)
         scene:set_var("_lantern_lit_by", "wick")
     end
     scene:play_animation_on_layer("light", "lantern_close_up/flame")
+    scene:play_animation_on_layer("light", "lantern_close_up/lantern_lit")
+    -- The lit wick offers nothing more to the pointer.
+    scene:play_animation_on_layer("spent", "lantern_close_up/wick")
+    -- The lit lantern is the chapter's last sight: the panel and the bar stay away from it.
+    scene:set_var("_hide_ui", "1")
     scene:create_timer(FLAME_SHOWN, 1.5)
 end
