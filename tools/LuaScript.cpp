@@ -180,6 +180,7 @@ void LuaScript::CreateState() {
     RestrictLibraries();
     RegisterInterface();
     RunInitialiser();
+    KeepOnlyTheTypeQueryOfTolua();
     ReplaceFileFunctions();
     SilencePrintAndAssert();
     SetupPackage();
@@ -256,6 +257,28 @@ void LuaScript::RunInitialiser() {
     int count = 0;
     const std::string text = initialiser_->BuildInitVarsFunction(count);
     initialiser_->CallInitVarsFunction(text, state, count);
+}
+
+// A script may ask an engine object's type; handing the object's memory to the collector,
+// casting it to another type or giving it a peer would let a script corrupt the engine's memory.
+void LuaScript::KeepOnlyTheTypeQueryOfTolua() {
+    lua_State* state = state_.get();
+    lua_getglobal(state, "tolua");
+    if (lua_istable(state, -1)) {
+        std::vector<std::string> removed;
+        lua_pushnil(state);
+        while (lua_next(state, -2) != 0) {
+            lua_pop(state, 1);
+            if (lua_type(state, -1) == LUA_TSTRING && std::string_view(lua_tostring(state, -1)) != "type") {
+                removed.emplace_back(lua_tostring(state, -1));
+            }
+        }
+        for (const std::string& name : removed) {
+            lua_pushnil(state);
+            lua_setfield(state, -2, name.c_str());
+        }
+    }
+    lua_pop(state, 1);
 }
 
 void LuaScript::ReplaceFileFunctions() {

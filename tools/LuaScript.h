@@ -68,6 +68,7 @@ private:
     void RestrictLibraries();
     void RegisterInterface();
     void RunInitialiser();
+    void KeepOnlyTheTypeQueryOfTolua();
     void ReplaceFileFunctions();
     void SilencePrintAndAssert();
     void SetupPackage();

@@ -64,6 +64,10 @@ TEST(ScriptInitialiserBaseTest, ScriptsReachTheObjectsAsTheirTypes) {
     lua_State* state = script.GetState();
     EXPECT_EQ(Evaluate(state, "return tolua.type(_storage) .. ' ' .. tolua.type(lamp)"),
               "GameTools::ScriptStorage Test::Lamp");
+    EXPECT_EQ(Evaluate(state,
+                       "return type(tolua.takeownership) .. type(tolua.releaseownership) .. type(tolua.cast) .. "
+                       "type(tolua.setpeer)"),
+              "nilnilnilnil");
     EXPECT_EQ(Evaluate(state, "return power"), "7");
     ASSERT_NE(storage.Find("seen"), nullptr);
     EXPECT_TRUE(std::get<bool>(*storage.Find("seen")));
