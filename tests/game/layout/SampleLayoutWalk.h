@@ -25,7 +25,8 @@ class WalkedPlace;
 // led through every screen a player meets: the logos, the profile windows with a long name,
 // the main menu and each of its windows, the extras with the music and the jigsaw, the
 // strategy guide, the credits, both places of the story with the list, the card game, the
-// pop-ups, the dialog, the comments, the shelf's close-up, the diary, the map and the bar,
+// pop-ups, the dialog, the comments, the shelf's close-up, the diary, the map (also with the
+// current place marked) and the bar,
 // the pause window, and the bonus chapter with its close-up, its mini-game and the final
 // credits. Each screen is inspected (LayoutInspector) once it has settled, and every warning
 // or error the log shows on the way is a finding of the screen being entered.
@@ -53,6 +54,7 @@ private:
     void MoorGate();
     void FerryHouse();
     void FerryHouseHUD();
+    void MapWithTheCurrentPlace();
     void BackToTheMenu();
     void BonusChapter();
 
