@@ -22,6 +22,7 @@
 #include "quest/minigames/MiniGameStateBase.h"
 #include "quest/minigames/MiniGamesManager.h"
 #include "quest/saves/ProfileGameState.h"
+#include "tests/game/CreditsSteps.h"
 #include "tests/game/FerryHouseSteps.h"
 #include "tests/game/SavedProfiles.h"
 
@@ -174,6 +175,7 @@ void TheLanternIsSkippedAndTheChapterEnds(GameRunWorld& run) {
         "the final credits");
     EXPECT_EQ(*run.Game().GetCurrentGameLogicSlot(), nullptr);
     run.Frames(120);
+    GameRunTest::TheCreditsSayAClickLeavesThem(run);
     EXPECT_EQ(run.ScreenProblem("bonus_final_credits_683x384.png"), "");
 }
 

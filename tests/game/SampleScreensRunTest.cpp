@@ -28,6 +28,7 @@
 #include "game/shell/PiecesManager.h"
 #include "game/shell/Profile.h"
 #include "game/shell/ProfileManager.h"
+#include "tests/game/CreditsSteps.h"
 #include "tests/game/GameRunWorld.h"
 #include "tests/support/TempDir.h"
 #include "tools/SoundLibrary.h"
@@ -148,6 +149,7 @@ TEST_F(SampleScreensRunTest, TheStrategyGuideAndTheCreditsOpenFromTheMenuAndClos
     OpenFromTheMenu("button_credits");
     ASSERT_NE(credits.GetRoll(), nullptr);
     run_.Frames(60);
+    GameRunTest::TheCreditsSayAClickLeavesThem(run_);
     EXPECT_EQ(run_.ScreenProblem("credits_window_462x259.png"), "");
     run_.ClickAt(100.0f, 100.0f);
     run_.Frames(30);
