@@ -27,6 +27,7 @@
 #include "quest/minigames/MiniGamesManager.h"
 #include "quest/saves/ProfileGameState.h"
 #include "scene/SceneSoundManager.h"
+#include "tests/game/CreditsSteps.h"
 #include "tests/game/FerryHouseSteps.h"
 #include "tests/game/SavedProfiles.h"
 #include "tools/SoundLibrary.h"
@@ -238,6 +239,7 @@ void TheLanternIsSkippedAndTheChapterEnds(GameRunWorld& run) {
         "the final credits");
     EXPECT_EQ(*run.Game().GetCurrentGameLogicSlot(), nullptr);
     run.Frames(120);
+    GameRunTest::TheCreditsSayAClickLeavesThem(run);
     EXPECT_EQ(run.ScreenProblem("bonus_final_credits_683x384.png"), "");
 }
 

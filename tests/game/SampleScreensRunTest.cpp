@@ -24,6 +24,7 @@
 #include "game/shell/ExtrasPuzzle.h"
 #include "game/shell/ExtrasPuzzleCollectorState.h"
 #include "game/shell/ExtrasPuzzleState.h"
+#include "game/shell/GUIGameUI.h"
 #include "game/shell/GameHandlerGameCredits.h"
 #include "game/shell/GameHandlerGameExtras.h"
 #include "game/shell/GameHandlerGameStrategy.h"
@@ -33,6 +34,7 @@
 #include "game/shell/ProfileManager.h"
 #include "scene/SceneLayer.h"
 #include "scene/ScenePlayer.h"
+#include "tests/game/CreditsSteps.h"
 #include "tests/game/GameRunWorld.h"
 #include "tests/support/TempDir.h"
 #include "tools/SoundLibrary.h"
@@ -61,6 +63,7 @@ protected:
         run_.ClickMenuLayer("window_main_menu/controls/" + button);
         run_.Frames(30);
     }
+    void ThePageIsWrittenBesideItsPictureFromTheTop();
 
     GameRunWorld run_;
 };
@@ -189,6 +192,22 @@ TEST_F(SampleScreensRunTest, AMusicSliderDraggedAndConfirmedIsSavedInTheConfigur
     EXPECT_NE(IniOnDisk().find(saved), std::string::npos) << IniOnDisk();
 }
 
+// A page of the guide is written in the body's letters from the top of the page, level with its
+// picture, and its text takes at least the picture's height: the page is not left empty.
+void SampleScreensRunTest::ThePageIsWrittenBesideItsPictureFromTheTop() {
+    TheGame::GUIGameUI& ui = *run_.Game().GetInterface();
+    auto& text =
+        dynamic_cast<CorvaneEngine::GUITextLabel&>(*ui.FindLayerWindow("window_strategy/inner_menu/common_text"));
+    const CorvaneEngine::GUIWindow& picture = *ui.FindLayerWindow("window_strategy/inner_menu/icon_0");
+    ASSERT_TRUE(text.IsEffectivelyVisible());
+    const CorvaneEngine::Transform& bounds = text.Refresh();
+    const float textTop = text.GetAbsolutePosition().y + bounds.localMax.y;
+    const float textHeight = bounds.localMax.y - bounds.localMin.y;
+    const float pictureTop = picture.GetAbsolutePosition().y + picture.GetSize().y;
+    EXPECT_NEAR(textTop, pictureTop, 24.0f) << "the text does not begin level with the picture";
+    EXPECT_GE(textHeight, picture.GetSize().y) << "the text leaves the page empty";
+}
+
 TEST_F(SampleScreensRunTest, TheStrategyGuideAndTheCreditsOpenFromTheMenuAndClose) {
     auto& guide = run_.FindHandler<TheGame::GameHandlerGameStrategy>();
     OpenFromTheMenu("button_guide");
@@ -197,6 +216,7 @@ TEST_F(SampleScreensRunTest, TheStrategyGuideAndTheCreditsOpenFromTheMenuAndClos
     run_.Frames(30);
     EXPECT_EQ(run_.Variable("sg_is_first_page"), "0");
     EXPECT_EQ(guide.GetCurrentChapter(), 0u);
+    ThePageIsWrittenBesideItsPictureFromTheTop();
     EXPECT_EQ(run_.ScreenProblem("strategy_guide_window_462x259.png"), "");
     run_.ClickInterfaceLayer("window_strategy/button_close");
     run_.Frames(30);
@@ -206,6 +226,7 @@ TEST_F(SampleScreensRunTest, TheStrategyGuideAndTheCreditsOpenFromTheMenuAndClos
     OpenFromTheMenu("button_credits");
     ASSERT_NE(credits.GetRoll(), nullptr);
     run_.Frames(60);
+    GameRunTest::TheCreditsSayAClickLeavesThem(run_);
     EXPECT_EQ(run_.ScreenProblem("credits_window_462x259.png"), "");
     run_.ClickAt(100.0f, 100.0f);
     run_.Frames(30);

@@ -40,7 +40,7 @@ const fs::path kInstall = fs::path(CORVANE_BINARY_DIR) / "install";
 class SampleHintsGlintsTest : public ::testing::Test {
 protected:
     SampleHintsGlintsTest() {
-        for (const char* folder : {"scenes", "levels", "hint_system", "ingame_ui"}) {
+        for (const char* folder : {"scenes", "levels", "hint_system", "ingame_ui", "inventory"}) {
             fs::create_directories(world_.Install() / "data" / folder);
             fs::copy(kInstall / "data" / folder, world_.Install() / "data" / folder, fs::copy_options::recursive);
         }

@@ -83,6 +83,27 @@ TEST(SampleInventoryTest, EveryItemAndPieceIsDrawnWithItsOwnPicturesAndTheAnimat
     }
 }
 
+// The coin lying on the ferry house's shelf is the coin its pop-up gives and the bar then
+// holds: the shelf's layer shows the very picture of the coin's slot.
+TEST(SampleInventoryTest, TheCoinOnTheShelfIsThePictureTheInventoryShows) {
+    SceneTest::SceneWorld world;
+    for (const char* folder : {"data/inventory", "data/scenes/ferry_house"}) {
+        fs::create_directories(world.Install() / folder);
+        fs::copy(kInstall / folder, world.Install() / folder, fs::copy_options::recursive);
+    }
+    GameTools::DataKeeper resources;
+    resources.LoadFromFile("data\\inventory\\resources.xml", true);
+    resources.LoadFromFile("data\\scenes\\ferry_house\\resources.xml", true);
+    auto inventory = GameTools::XMLParser().ParseFile("data\\inventory\\inventory.xml");
+    const Ostrel::InventoryItemInfo coin(nullptr, *inventory->FindChild("coin"));
+    auto shelf = GameTools::XMLParser().ParseFile("data\\scenes\\ferry_house\\ferry_shelf.xml");
+    GameTools::XMLNode<char>* layer = shelf->FindChild("layers")->FindChild("coin");
+    ASSERT_NE(layer, nullptr);
+    const fs::path onTheShelf = PictureOf(resources, layer->GetAttribute("shader"));
+    EXPECT_TRUE(fs::is_regular_file(onTheShelf)) << onTheShelf;
+    EXPECT_EQ(onTheShelf, PictureOf(resources, coin.GetIconMaterial(1, nullptr)));
+}
+
 TEST(SampleInventoryTest, TheKeyIsHeldByItsCornerAndOpensTheChest) {
     auto inventory = GameTools::XMLParser().ParseDiskFile(
         CorvaneEngine::FromNativePath((kInstall / "data/inventory/inventory.xml").string()));

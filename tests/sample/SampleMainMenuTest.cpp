@@ -5,12 +5,18 @@
 #include <SDL_scancode.h>
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "engine/gui/GUIButton.h"
 #include "engine/gui/GUIEditBox.h"
 #include "engine/gui/GUITextLabel.h"
+#include "game/shell/DifficultySettings.h"
 #include "game/shell/Profile.h"
+#include "platform/system/Utf8.h"
+#include "scene/SceneLayer.h"
+#include "scene/ScenePlayer.h"
 #include "tests/sample/SampleMenuTestBase.h"
 
 namespace {
@@ -108,6 +114,75 @@ TEST_F(SampleMainMenuTest, AnEmptyFirstNameIsTheDefaultNameAndASecondProfileNeed
     Frames(4);
     EXPECT_EQ(profiles_->GetProfileCount(), 2u);
     EXPECT_NE(profiles_->FindProfile(u"bo"), nullptr);
+}
+
+// The difficulty window says what each choice changes, with the figures the choice then
+// stores in the profile: the hints' recharge time, and the rapid-click penalty where the
+// choice turns it on.
+TEST_F(SampleMainMenuTest, TheDifficultyWindowNamesTheFiguresEachChoiceStores) {
+    store_.SetVariable("_activate_main_menu", "1");
+    Frames(4);
+    ClickLayer("window_welcome/controls/button_ok");
+    Frames(4);
+    TheGame::Profile& player = *menu_->GetActiveProfile();
+    const std::regex hint(R"(Hints recharge in (\d+) seconds)");
+    const std::regex penalty(R"((\d+) wrong clicks within ([\d.]+) seconds\s+bring a penalty)");
+    for (const std::string choice : {"casual", "expert"}) {
+        SCOPED_TRACE(choice);
+        ClickLayer("window_main_menu/controls/button_difficulty");
+        Frames(4);
+        const std::string text = Platform::ToUtf8(Label("window_difficulty/controls/" + choice + "_text"));
+        std::smatch hintFigures;
+        ASSERT_TRUE(std::regex_search(text, hintFigures, hint)) << text;
+        const float hintSeconds = std::stof(hintFigures[1].str());
+        std::smatch penaltyFigures;
+        const bool penaltyNamed = std::regex_search(text, penaltyFigures, penalty);
+        ClickLayer("window_difficulty/controls/button_" + choice);
+        Frames(2);
+        const TheGame::DifficultySettings& difficulty = player.GetDifficulty();
+        EXPECT_FLOAT_EQ(difficulty.hintTime, hintSeconds) << text;
+        EXPECT_EQ(difficulty.rapidClickPenaltyOn, penaltyNamed) << ::testing::PrintToString(text);
+        if (penaltyNamed) {
+            EXPECT_EQ(difficulty.rapidClickCount, std::stoi(penaltyFigures[1].str())) << text;
+            EXPECT_FLOAT_EQ(difficulty.rapidClickWindow, std::stof(penaltyFigures[2].str())) << text;
+        }
+    }
+}
+
+// The list shows the player now playing in its first row, set apart from the row of the other
+// player and from the empty rows: no other row shows the picture the chosen row shows.
+TEST_F(SampleMainMenuTest, OnlyTheActivePlayersRowLooksChosen) {
+    store_.SetVariable("_activate_main_menu", "1");
+    Frames(4);
+    Type("ada");
+    ClickLayer("window_welcome/controls/button_ok");
+    Frames(4);
+    ClickLayer("window_main_menu/controls/button_profile");
+    Frames(4);
+    ClickLayer("window_profiles/controls/button_new");
+    Frames(4);
+    Type("bo");
+    ClickLayer("window_create_profile/controls/button_0");
+    Frames(4);
+    ASSERT_EQ(menu_->GetActiveProfile()->GetDisplayName(), u"bo");
+    ClickLayer("window_main_menu/controls/button_profile");
+    Frames(4);
+
+    // The picture a row shows: its band's material and the frame of the button's state.
+    const auto picture = [&](const std::string& row) {
+        const std::string path = "window_profiles/controls/scroll/window_users/" + row;
+        const SceneTools::SceneLayer& layer = *menu_->GetScene()->GetLayer(path);
+        const auto& button = dynamic_cast<const CorvaneEngine::GUIButton&>(*menu_->FindLayerWindow(path));
+        return std::string(layer.GetElement()->GetAttribute("shader")) + " frame " + std::to_string(button.GetState());
+    };
+    const std::string base = "window_profiles/controls/scroll/window_users/";
+    EXPECT_EQ(Label(base + "name_00/title"), u"bo");
+    EXPECT_EQ(Label(base + "name_01/title"), u"ada");
+    EXPECT_EQ(Label(base + "name_02/title"), u"");
+    const std::string chosen = picture("name_00");
+    for (const char* row : {"name_01", "name_02", "name_05"}) {
+        EXPECT_NE(picture(row), chosen) << row << " looks as chosen as the active player's row";
+    }
 }
 
 }  // namespace

@@ -18,6 +18,12 @@ namespace {
 constexpr const char* kMaterial = "gameplay/ui/comment_box";
 constexpr const char* kFont = "comment_box";
 constexpr float kLineHeight = 55.0f;
+constexpr float kStripY = 704.0f;
+constexpr float kStripHeight = 128.0f;
+// The strip's lower half lies on the screen of the game's height (768 = 704 + 64); the upper
+// half reaches above its top edge.
+constexpr float kStripOnScreen = kStripHeight * 0.5f;
+constexpr float kLoweringPerLine = 20.0f;
 constexpr float kSecondsPerCharacter = 0.05f;
 constexpr float kFadeSpeed = 3.0f;
 constexpr float kFadeOutTime = 0.3f;
@@ -25,12 +31,22 @@ constexpr float kHidden = 0.0001f;
 
 size_t CountLines(const std::u16string& text) { return 1 + std::count(text.begin(), text.end(), u'\n'); }
 
+// A comment of several lines lowers the strip by 20 units a line, which brings as much more of
+// it onto the screen.
+float Lowering(size_t lines) { return lines >= 2 ? kLoweringPerLine * static_cast<float>(lines) : 0.0f; }
+
+// The label stands in the middle of the strip's part on the screen, so that the text keeps
+// clear of the screen's top edge.
+float LabelY(size_t lines) {
+    return (kStripOnScreen + Lowering(lines) - kLineHeight * static_cast<float>(lines)) * 0.5f;
+}
+
 }  // namespace
 
 CommentBox::CommentBox(GameTools::DataKeeper* resources, CorvaneEngine::GUIWindow* parent) {
     background_ = std::make_unique<GameTools::Sprite2D>(
-        resources->GetShader(kMaterial), CorvaneEngine::Vector2{0.0f, 704.0f}, CorvaneEngine::Vector2{1024.0f, 128.0f},
-        CorvaneEngine::Vector2{1.0f, 1.0f});
+        resources->GetShader(kMaterial), CorvaneEngine::Vector2{0.0f, kStripY},
+        CorvaneEngine::Vector2{1024.0f, kStripHeight}, CorvaneEngine::Vector2{1.0f, 1.0f});
     background_->SetSize({1.334f, 1.0f});
     CorvaneEngine::GUIWindow* control = background_->GetControl();
     control->FlipVertical();
@@ -56,13 +72,13 @@ void CommentBox::SetText(const std::u16string& text, float seconds, bool skippab
     const size_t lines = CountLines(text);
     const float n = static_cast<float>(lines);
     if (CorvaneEngine::GUIWindow* holder = background_->GetControl()->GetParent()) {
-        holder->SetPosition({0.0f, lines >= 2 ? -20.0f * n : 0.0f});
+        holder->SetPosition({0.0f, -Lowering(lines)});
     }
     const CorvaneEngine::GUIManager& gui = *CorvaneEngine::GUIManager::Instance();
     const float left = gui.GetVisibleLeft();
     const float width = gui.GetVisibleRight() - left;
     label_->SetSize({width - 40.0f, kLineHeight * n});
-    label_->SetPosition({left + 20.0f, 24.0f - 8.0f * (n - 1.0f)});
+    label_->SetPosition({left + 20.0f, LabelY(lines)});
     ApplyAlpha(0.0f);
     label_->SetText(text);
     skippable_ = skippable;

@@ -97,6 +97,7 @@ void SampleLayoutWalk::WalkEverything() {
     FerryHouse();
     if (::testing::Test::HasFatalFailure()) return;
     FerryHouseHUD();
+    MapWithTheCurrentPlace();
     BackToTheMenu();
     if (::testing::Test::HasFatalFailure()) return;
     BonusChapter();
@@ -483,6 +484,28 @@ void SampleLayoutWalk::FerryHouseHUD() {
         Await([&] { return !book.opened(); }, std::string(book.screen) + " closed");
         run.Frames(60);
     }
+}
+
+// The map opened in the ferry house marks the ferry house, and no other place, as the one the
+// player stands in.
+void SampleLayoutWalk::MapWithTheCurrentPlace() {
+    GameRunWorld& run = *run_;
+    TheGame::HUDManager& hud = *Hud(run);
+    Ostrel::MapHUD& map = *hud.map;
+    run.MoveTo(683.0f, 400.0f);
+    Await([&] { return hud.inventory->openProgress == 0.0f; }, "the bar down");
+    run.ClickWindow(*hud.ui->GetScene()->GetLayer("left_part_parent/map_ui_parent/map_button")->GetWindow());
+    Await([&] { return map.IsOpened(); }, "the map");
+    run.Frames(30);
+    for (const std::string place : {"moor_gate", "ferry_house"}) {
+        const SceneTools::SceneLayer* mark = map.GetScene()->GetLayer("root_container/" + place + "/slot/here");
+        ASSERT_NE(mark, nullptr) << place << " has no mark of the current place";
+        EXPECT_EQ(mark->GetWindow()->GetEffectiveAlpha(), place == "ferry_house" ? 1.0f : 0.0f) << place;
+    }
+    Look("map with the current place");
+    run.ClickWindow(*map.GetScene()->GetLayer("root_container/close_button")->GetWindow());
+    Await([&] { return !map.IsOpened(); }, "the map closed");
+    run.Frames(30);
 }
 
 void SampleLayoutWalk::BackToTheMenu() {

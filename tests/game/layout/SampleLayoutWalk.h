@@ -26,10 +26,10 @@ class WalkedPlace;
 // the main menu and each of its windows, the extras with the music and the jigsaw with its
 // instructions, the strategy guide, the credits, both places of the story with the list, the
 // card game, the pop-ups, the dialog, the comments, the shelf's close-up, the diary, the map
-// and the bar, the pause window, and the bonus chapter with the tinderbox's close-up, the
-// lantern's close-up before and after lighting, and the final credits. Each screen is
-// inspected (LayoutInspector) once it has settled, and every warning or error the log shows
-// on the way is a finding of the screen being entered.
+// (also with the current place marked) and the bar, the pause window, and the bonus chapter
+// with the tinderbox's close-up, the lantern's close-up before and after lighting, and the
+// final credits. Each screen is inspected (LayoutInspector) once it has settled, and every
+// warning or error the log shows on the way is a finding of the screen being entered.
 //
 // With a gallery folder, each inspected screen is also saved there as "<nn>_<screen>.png".
 class SampleLayoutWalk {
@@ -55,6 +55,7 @@ private:
     void MoorGate();
     void FerryHouse();
     void FerryHouseHUD();
+    void MapWithTheCurrentPlace();
     void BackToTheMenu();
     void BonusChapter();
     void TinderboxCloseUp();

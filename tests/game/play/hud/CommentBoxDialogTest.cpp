@@ -82,18 +82,43 @@ TEST_F(CommentBoxTest, LinesPlaceTheStripAndTheLabel) {
         const char16_t* text;
         float stripY;
         float height;
-        float labelY;
     };
-    const Case cases[] = {{u"one line", 0.0f, 55.0f, 24.0f},
-                          {u"first\nsecond", -40.0f, 110.0f, 16.0f},
-                          {u"a\nb\nc", -60.0f, 165.0f, 8.0f}};
+    const Case cases[] = {{u"one line", 0.0f, 55.0f}, {u"first\nsecond", -40.0f, 110.0f}, {u"a\nb\nc", -60.0f, 165.0f}};
     for (const Case& entry : cases) {
         box_.SetText(entry.text, 1.0f, true);
         EXPECT_FLOAT_EQ(holder_->GetPosition().y, entry.stripY);
         EXPECT_FLOAT_EQ(box_.GetLabel()->GetSize().x, width - 40.0f);
         EXPECT_FLOAT_EQ(box_.GetLabel()->GetSize().y, entry.height);
         EXPECT_FLOAT_EQ(box_.GetLabel()->GetPosition().x, left + 20.0f);
-        EXPECT_FLOAT_EQ(box_.GetLabel()->GetPosition().y, entry.labelY);
+    }
+}
+
+// The strip hangs from the screen's top edge with its lower half on the screen (the game's
+// screen is 768 high, the strip stands at 704): an outer window puts the fixture's top edge
+// where the game's is. Whatever the number of lines, the text stands in the middle of the
+// strip's part on the screen, well clear of the top edge.
+TEST_F(CommentBoxTest, TheTextKeepsClearOfTheScreensTopEdge) {
+    GUITest::InstallFont(hud_.world.Install(), "comment_box", GUITest::OlderLetters(u" "), 24.0f, 0.5f);
+    CorvaneEngine::GUIManager& gui = hud_.world.GUI();
+    constexpr float kTopEdge = 600.0f;
+    constexpr float kMargin = 8.0f;
+    CorvaneEngine::GUIWindow* hanging = gui.CreateWindow(gui.GetMiddleLayerWindow());
+    hanging->SetPosition({0.0f, kTopEdge - 768.0f});
+    holder_->SetParent(hanging);
+    TheGame::CommentBox box(&hud_.Resources(), holder_);
+    for (const char16_t* text : {u"the boat", u"the boat\nneeds an oar", u"the boat\nneeds\nan oar"}) {
+        box.SetText(text, 1.0f, true);
+        CorvaneEngine::GUITextLabel& label = *box.GetLabel();
+        const CorvaneEngine::Transform& bounds = label.Refresh();
+        ASSERT_GT(bounds.localMax.y, bounds.localMin.y);
+        const float labelY = label.GetAbsolutePosition().y;
+        const float textTop = labelY + bounds.localMax.y;
+        const float textBottom = labelY + bounds.localMin.y;
+        const float stripBottom = box.GetBackground()->GetControl()->GetAbsolutePosition().y;
+        SCOPED_TRACE(::testing::PrintToString(std::u16string(text).size()));
+        EXPECT_LE(textTop, kTopEdge - kMargin) << "the text reaches the top edge";
+        EXPECT_GE(textBottom, stripBottom + kMargin) << "the text leaves the strip";
+        EXPECT_NEAR(kTopEdge - textTop, textBottom - stripBottom, 1.0f) << "the text is off the strip's middle";
     }
 }
 
