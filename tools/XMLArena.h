@@ -87,6 +87,7 @@ struct XMLArenaAllocator {
     XMLArenaAllocator() = default;
     explicit XMLArenaAllocator(XMLArena* arena) : arena(arena) {}
     template <typename U>
+    // NOLINTNEXTLINE(google-explicit-constructor): containers rebind it implicitly, as std::allocator.
     XMLArenaAllocator(const XMLArenaAllocator<U>& other) : arena(other.arena) {}
 
     T* allocate(std::size_t count) {
