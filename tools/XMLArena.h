@@ -91,6 +91,7 @@ struct XMLArenaAllocator {
     XMLArenaAllocator(const XMLArenaAllocator<U>& other) : arena(other.arena) {}
 
     T* allocate(std::size_t count) {
+        // NOLINTNEXTLINE(bugprone-sizeof-expression): the elements may be pointers; they are what is allocated.
         if (arena != nullptr) return static_cast<T*>(arena->Allocate(count * sizeof(T)));
         return std::allocator<T>().allocate(count);
     }
