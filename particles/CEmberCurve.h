@@ -23,6 +23,7 @@ public:
 
     CEmberCurve() = default;
     CEmberCurve(const CEmberCurve& other) { Assign(other); }
+    // NOLINTNEXTLINE(bugprone-unhandled-self-assignment): Assign leaves a curve given itself as it is.
     CEmberCurve& operator=(const CEmberCurve& other) {
         Assign(other);
         return *this;

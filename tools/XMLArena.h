@@ -87,9 +87,11 @@ struct XMLArenaAllocator {
     XMLArenaAllocator() = default;
     explicit XMLArenaAllocator(XMLArena* arena) : arena(arena) {}
     template <typename U>
+    // NOLINTNEXTLINE(google-explicit-constructor): containers rebind it implicitly, as std::allocator.
     XMLArenaAllocator(const XMLArenaAllocator<U>& other) : arena(other.arena) {}
 
     T* allocate(std::size_t count) {
+        // NOLINTNEXTLINE(bugprone-sizeof-expression): the elements may be pointers; they are what is allocated.
         if (arena != nullptr) return static_cast<T*>(arena->Allocate(count * sizeof(T)));
         return std::allocator<T>().allocate(count);
     }

@@ -57,9 +57,11 @@ public:
 
     View view() const { return data_ != nullptr ? View(data_, Measured()) : View(); }
     View operator*() const { return view(); }
+    // NOLINTBEGIN(google-explicit-constructor): the text is taken wherever a string or a view of one is.
     operator View() const { return view(); }
     operator std::basic_string<Char>() const { return std::basic_string<Char>(view()); }
     operator std::optional<View>() const { return data_ != nullptr ? std::optional<View>(view()) : std::nullopt; }
+    // NOLINTEND(google-explicit-constructor)
 
     friend bool operator==(const XMLText& a, View b) { return a.view() == b; }
     friend bool operator<(const XMLText& a, const XMLText& b) { return a.view() < b.view(); }

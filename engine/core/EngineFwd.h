@@ -54,7 +54,7 @@ class Image;
 class IndexBuffer;
 class IndexBuffer_D3D8;
 struct KeyName;
-class Light;
+class Light;  // NOLINT(bugprone-forward-declaration-namespace): the engine's light, not the device's record
 class LightManager;
 class Light_D3D8;
 struct Matrix4;
@@ -128,6 +128,6 @@ struct Vector2;
 struct Vector3;
 class VertexBuffer;
 class VertexBuffer_D3D8;
-class Window;
+class Window;  // NOLINT(bugprone-forward-declaration-namespace): the engine's window, not the platform's
 class Window_WinOS;
 }  // namespace CorvaneEngine

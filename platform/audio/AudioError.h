@@ -29,8 +29,10 @@ struct AudioResult {
     AudioError error = AudioError::None;
 
     AudioResult() = default;
+    // NOLINTBEGIN(google-explicit-constructor): a function returns its value or its error as it is.
     AudioResult(T v) : value(std::move(v)) {}
     AudioResult(AudioError e) : error(e) {}
+    // NOLINTEND(google-explicit-constructor)
 
     bool Ok() const { return error == AudioError::None; }
 };

@@ -23,6 +23,7 @@ public:
 
     LargePageAllocator() noexcept = default;
     template <class U>
+    // NOLINTNEXTLINE(google-explicit-constructor): containers rebind it implicitly, as std::allocator.
     LargePageAllocator(const LargePageAllocator<U>&) noexcept {}
 
     T* allocate(size_t count) {

@@ -403,6 +403,7 @@ inline __attribute__((always_inline)) void KernelRow(const SpanJob& job, int ahe
         const V destination = S::Load(target);
         V result;
         bool unchanged = false;
+        // NOLINTNEXTLINE(bugprone-branch-clone): opaque quads keep the source, as fully opaque pixels do below.
         if constexpr (kBlend == SpanBlend::Opaque) {
             result = source;
         } else if ((kBlend == SpanBlend::Alpha || kBlend == SpanBlend::AlphaAdd) && !kTwoPlanes &&

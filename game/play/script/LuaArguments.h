@@ -63,7 +63,7 @@ public:
         waiting = std::make_unique<T>(arguments...);
         tolua_pushusertype(state, waiting.get(), luaType);
         tolua_register_gc(state, lua_gettop(state));
-        waiting.release();
+        static_cast<void>(waiting.release());
     }
 
     // The collector of a type whose objects Lua owns.
