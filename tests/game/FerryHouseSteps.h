@@ -342,6 +342,17 @@ inline void TheDiaryOpensAndCloses(GameRunWorld& run) {
     EXPECT_TRUE(InPlace(run, "ferry_house"));
 }
 
+// The place has ended and the main menu stands in its place.
+inline void AwaitTheMenuAfterThePlace(GameRunWorld& run) {
+    AwaitState(
+        run,
+        [&] {
+            return *run.Game().GetCurrentGameLogicSlot() == nullptr &&
+                   run.Game().GetMainMenu()->GetScene() != nullptr && run.Variable("_engine_is_main_menu").empty();
+        },
+        "the main menu");
+}
+
 // Escape pauses the place under the pause window; its main-menu button ends the place,
 // which saves it, and the main menu comes back; its Quit ends the game.
 inline void EscapeThenMainMenuThenQuit(GameRunWorld& run,
@@ -353,13 +364,7 @@ inline void EscapeThenMainMenuThenQuit(GameRunWorld& run,
     EXPECT_EQ(run.ScreenProblem("ferry_house_pause_683x384.png"), "");
 
     run.ClickInterfaceLayer("window_pause/button_main_menu");
-    AwaitState(
-        run,
-        [&] {
-            return *run.Game().GetCurrentGameLogicSlot() == nullptr &&
-                   run.Game().GetMainMenu()->GetScene() != nullptr && run.Variable("_engine_is_main_menu").empty();
-        },
-        "the main menu");
+    AwaitTheMenuAfterThePlace(run);
     EXPECT_EQ(*run.Game().GetHUDSlot(), nullptr);
     run.Frames(60);
     EXPECT_EQ(run.ScreenProblem(menuGolden), "");

@@ -109,13 +109,7 @@ void PauseToTheMenu(GameRunWorld& run) {
         run, [&] { return run.Variable("_engine_game_logic_state") == "pause"; }, "the pause");
     run.Frames(30);
     run.ClickInterfaceLayer("window_pause/button_main_menu");
-    AwaitState(
-        run,
-        [&] {
-            return *run.Game().GetCurrentGameLogicSlot() == nullptr &&
-                   run.Game().GetMainMenu()->GetScene() != nullptr && run.Variable("_engine_is_main_menu").empty();
-        },
-        "the main menu");
+    AwaitTheMenuAfterThePlace(run);
     run.Frames(60);
 }
 
