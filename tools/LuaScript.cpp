@@ -15,6 +15,7 @@ extern "C" {
 #include "engine/core/FilePaths.h"
 #include "engine/core/FileTextual.h"
 #include "engine/core/StringUtils.h"
+#include "tools/EngineClassTables.h"
 #include "tools/LuaBoundary.h"
 #include "tools/ScriptInitialiserBase.h"
 #include "tools/ScriptLimits.h"
@@ -181,6 +182,7 @@ void LuaScript::CreateState() {
     RegisterInterface();
     RunInitialiser();
     KeepOnlyTheTypeQueryOfTolua();
+    ProtectEngineClassTables();
     ReplaceFileFunctions();
     SilencePrintAndAssert();
     SetupPackage();
@@ -279,6 +281,21 @@ void LuaScript::KeepOnlyTheTypeQueryOfTolua() {
         }
     }
     lua_pop(state, 1);
+}
+
+// In protected mode, as the registration before it.
+void LuaScript::ProtectEngineClassTables() {
+    lua_State* state = state_.get();
+    lua_pushcfunction(state, LuaBoundary::Guarded<RunClassTableProtection>);
+    if (LuaBoundary::Call(state, 0, 0) != 0) {
+        ReportError();
+        lua_pop(state, 1);
+    }
+}
+
+int LuaScript::RunClassTableProtection(lua_State* state) {
+    EngineClassTables::Protect(state);
+    return 0;
 }
 
 void LuaScript::ReplaceFileFunctions() {

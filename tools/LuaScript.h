@@ -18,10 +18,11 @@ class ScriptLimits;
 // One Lua 5.1 state running one script: a main file and extra files loaded into the same
 // state before it. The state reaches what the engine registers in it, the initialiser's
 // objects and script modules inside the game's files, and nothing else: it has no io,
-// debug or native loading, a small os, no loadfile/dofile or newproxy, and load/loadstring
-// take text only. Its memory and the time of each engine call are limited (ScriptLimits). Script
-// errors go to the log as error lines naming the main file; the engine calls only the
-// global functions recorded right after loading.
+// debug or native loading, a small os, no loadfile/dofile or newproxy, load/loadstring
+// take text only, and the engine's class tables are read-only (EngineClassTables). Its
+// memory and the time of each engine call are limited (ScriptLimits). Script errors go to
+// the log as error lines naming the main file; the engine calls only the global functions
+// recorded right after loading.
 class LuaScript {
 public:
     // Registers the engine's programming interface in a new state, before the initialiser's
@@ -69,6 +70,7 @@ private:
     void RegisterInterface();
     void RunInitialiser();
     void KeepOnlyTheTypeQueryOfTolua();
+    void ProtectEngineClassTables();
     void ReplaceFileFunctions();
     void SilencePrintAndAssert();
     void SetupPackage();
@@ -79,6 +81,7 @@ private:
 
     // Lua functions.
     static int RunInterfaceRegistration(lua_State* state);
+    static int RunClassTableProtection(lua_State* state);
     static int LuaLoadFile(lua_State* state);
     static int LuaDoFile(lua_State* state);
     static int LuaLoadString(lua_State* state);

@@ -10,6 +10,8 @@
 #include "tests/tools/LuaTestWorld.h"
 #include "tools/LuaBoundary.h"
 #include "tools/LuaScript.h"
+#include "tools/ScriptInitialiserBase.h"
+#include "tools/ScriptStorage.h"
 
 namespace GameTools {
 namespace {
@@ -52,9 +54,9 @@ protected:
         settings.memoryCeiling = size_t{512} << 20;
         ScriptLimits::SetSettings(settings);
     }
-    LuaScript& Load(const std::string& text) {
+    LuaScript& Load(const std::string& text, ScriptInitialiserBase* initialiser = nullptr) {
         world_.Write(kPark, text);
-        script_ = std::make_unique<LuaScript>(kPark, Lines{}, nullptr);
+        script_ = std::make_unique<LuaScript>(kPark, Lines{}, initialiser);
         return *script_;
     }
     // Calls the global function as the engine does; its error, if any, goes to the log.
@@ -206,6 +208,42 @@ TEST_F(ScriptLimitsTest, AScriptCannotMakeAFinaliserWithNewproxy) {
               (Lines{kParkHeader + " [string \"data\\scenes\\park\\park.lua\"]:1: attempt to call global 'newproxy' "
                                    "(a nil value)"}));
     script_.reset();
+}
+
+// Nor can a script put its own finaliser in the table of an engine class: the collector
+// would run it for every object of that class, and closing the state for the last ones.
+TEST_F(ScriptLimitsTest, AScriptCannotGiveAnEngineClassAFinaliser) {
+    struct Case {
+        const char* attempt;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"GameTools.ScriptStorage.__gc = spin", true},
+        {"getmetatable(_storage).__gc = spin", true},
+        {"GameTools.ScriptStorage['.collector'] = spin", true},
+        // A raw write lands in the script's view of the table only.
+        {"rawset(GameTools.ScriptStorage, '__gc', spin) rawset(getmetatable(_storage), '.collector', spin)", false},
+    };
+    for (const Case& c : cases) {
+        ScriptStorage storage;
+        ScriptInitialiserBase initialiser;
+        initialiser.AddVariable("GameTools::ScriptStorage", nullptr, "_storage", &storage);
+        world_.ClearLog();
+        Load(std::string("function spin() while true do end end\n"
+                         "function attempt() ") +
+                 c.attempt +
+                 " end\n"
+                 "function collect() _storage.t = {} local handle = _storage.t handle = nil collectgarbage() end\n",
+             &initialiser);
+        EXPECT_EQ(Call("attempt"), !c.refused) << c.attempt;
+        EXPECT_TRUE(Call("collect")) << c.attempt;
+        EXPECT_EQ(Global("type(_storage.t)"), "userdata") << c.attempt;
+        script_.reset();
+        const Lines refusal{kParkHeader +
+                            " [string \"data\\scenes\\park\\park.lua\"]:2: an engine class's table "
+                            "cannot be changed"};
+        EXPECT_EQ(world_.Errors(), c.refused ? refusal : Lines{}) << c.attempt;
+    }
 }
 
 // Between two looks at the clock from the instructions a library call may run long; the
