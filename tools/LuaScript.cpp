@@ -236,15 +236,18 @@ void LuaScript::SetInterfaceRegistration(InterfaceRegistration registration) { I
 
 LuaScript::InterfaceRegistration LuaScript::GetInterfaceRegistration() { return InstalledInterface(); }
 
-// In protected mode, so that a state out of memory reports instead of ending the program.
-void LuaScript::RegisterInterface() {
-    if (InstalledInterface() == nullptr) return;
+// So that a state out of memory reports instead of ending the program.
+void LuaScript::RunProtected(lua_CFunction body) {
     lua_State* state = state_.get();
-    lua_pushcfunction(state, LuaBoundary::Guarded<RunInterfaceRegistration>);
+    lua_pushcfunction(state, body);
     if (LuaBoundary::Call(state, 0, 0) != 0) {
         ReportError();
         lua_pop(state, 1);
     }
+}
+
+void LuaScript::RegisterInterface() {
+    if (InstalledInterface() != nullptr) RunProtected(LuaBoundary::Guarded<RunInterfaceRegistration>);
 }
 
 int LuaScript::RunInterfaceRegistration(lua_State* state) {
@@ -283,15 +286,7 @@ void LuaScript::KeepOnlyTheTypeQueryOfTolua() {
     lua_pop(state, 1);
 }
 
-// In protected mode, as the registration before it.
-void LuaScript::ProtectEngineClassTables() {
-    lua_State* state = state_.get();
-    lua_pushcfunction(state, LuaBoundary::Guarded<RunClassTableProtection>);
-    if (LuaBoundary::Call(state, 0, 0) != 0) {
-        ReportError();
-        lua_pop(state, 1);
-    }
-}
+void LuaScript::ProtectEngineClassTables() { RunProtected(LuaBoundary::Guarded<RunClassTableProtection>); }
 
 int LuaScript::RunClassTableProtection(lua_State* state) {
     EngineClassTables::Protect(state);

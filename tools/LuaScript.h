@@ -67,6 +67,7 @@ private:
     void CreateState();
     void OpenLibraries();
     void RestrictLibraries();
+    void RunProtected(lua_CFunction body);
     void RegisterInterface();
     void RunInitialiser();
     void KeepOnlyTheTypeQueryOfTolua();
