@@ -21,20 +21,12 @@
 #include <optional>
 #include <string>
 
-#include "bench/SampleGameDriver.h"
-#include "bench/SwitchableClock.h"
-#include "engine/core/Window_WinOS.h"
-#include "game/play/PlayGameLogicMaker.h"
-#include "game/shell/Game.h"
-#include "game/shell/GameLoader.h"
-#include "game/shell/GameLogicMaker.h"
-#include "particles/CEmberRandom.h"
+#include "bench/ClockedSampleGame.h"
 #include "platform/window/Window.h"
 
 namespace {
 
 using BenchSupport::Seconds;
-using BenchSupport::SwitchableClock;
 
 constexpr uint32_t kFrameMs = 16;
 constexpr double kGoalShare = 0.25;
@@ -43,49 +35,37 @@ class PacingWorld {
 public:
     PacingWorld() {
         BenchSupport::PrepareBusyPlaceGame("corvane_bench_frame_pacing");
-        Platform::SetCurrentClock(&clock_);
-        EmberParticles::CEmberRandom::Instance().ResetForTesting(1235);
-        TheGame::GameLogicMaker::Install(std::make_unique<TheGame::PlayGameLogicMaker>());
-        loader_ = std::make_unique<TheGame::GameLoader>("");
-        game_ = static_cast<TheGame::Game*>(loader_->CreateGame());
-        auto* window = static_cast<CorvaneEngine::Window_WinOS*>(CorvaneEngine::Window::Instance());
-        driver_.emplace(*game_, *window->GetPlatformWindow(), [this] {
-            clock_.Advance(kFrameMs);
-            game_->Frame();
-        });
-        driver_->NameAFirstProfile();
-        driver_->Frames(60);
+        game_.emplace(kFrameMs);
+        game_->Driver().NameAFirstProfile();
+        game_->Driver().Frames(60);
     }
 
     // Frames back to back for one second of wall time: the process's processor share and
     // the frames per second.
     std::pair<double, double> OneSecond(bool paced) {
-        clock_.RunOnSystemClock(paced);
+        game_->Clock().RunOnSystemClock(paced);
         const double wallStart = Seconds(CLOCK_MONOTONIC);
         const double cpuStart = Seconds(CLOCK_PROCESS_CPUTIME_ID);
         int frames = 0;
         double wall = 0;
         do {
-            game_->Frame();
+            game_->Game().Frame();
             ++frames;
             wall = Seconds(CLOCK_MONOTONIC) - wallStart;
         } while (wall < 1.0);
         const double cpu = Seconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
-        clock_.RunManually();
+        game_->Clock().RunManually();
         return {cpu / wall, frames / wall};
     }
 
     void EnterThePlace() {
         if (inPlace_) return;
-        driver_->EnterTheBusyPlace();
+        game_->Driver().EnterTheBusyPlace();
         inPlace_ = true;
     }
 
 private:
-    SwitchableClock clock_;
-    std::unique_ptr<TheGame::GameLoader> loader_;
-    TheGame::Game* game_ = nullptr;
-    std::optional<BenchSupport::SampleGameDriver> driver_;
+    std::optional<BenchSupport::ClockedSampleGame> game_;
     bool inPlace_ = false;
 };
 

@@ -29,14 +29,7 @@
 #include <tuple>
 #include <vector>
 
-#include "bench/SampleGameDriver.h"
-#include "bench/SwitchableClock.h"
-#include "engine/core/Window_WinOS.h"
-#include "game/play/PlayGameLogicMaker.h"
-#include "game/shell/Game.h"
-#include "game/shell/GameLoader.h"
-#include "game/shell/GameLogicMaker.h"
-#include "particles/CEmberRandom.h"
+#include "bench/ClockedSampleGame.h"
 
 extern char** environ;
 
@@ -73,41 +66,32 @@ public:
             const std::string user = std::string(getenv("XDG_DATA_HOME")) + "/Brantwell Games/Quillmoor 5 CE/sample";
             std::ofstream(user + "/Quillmoor 5 CE.ini") << "v_fullscreen 1\r\n";
         }
-        Platform::SetCurrentClock(&clock_);
-        EmberParticles::CEmberRandom::Instance().ResetForTesting(1235);
-        TheGame::GameLogicMaker::Install(std::make_unique<TheGame::PlayGameLogicMaker>());
-        loader_ = std::make_unique<TheGame::GameLoader>("");
-        game_ = static_cast<TheGame::Game*>(loader_->CreateGame());
-        auto* window = static_cast<CorvaneEngine::Window_WinOS*>(CorvaneEngine::Window::Instance());
-        driver_.emplace(*game_, *window->GetPlatformWindow(), [this] {
-            clock_.Advance(kFrameMs);
-            game_->Frame();
-        });
-        driver_->SkipToTheWelcomeWindow();
+        game_.emplace(kFrameMs);
+        game_->Driver().SkipToTheWelcomeWindow();
     }
 
     void GoTo(Screen screen) {
         if (screen != Screen::Welcome && !named_) {
-            driver_->NameTheProfile();
-            driver_->Frames(60);
+            game_->Driver().NameTheProfile();
+            game_->Driver().Frames(60);
             named_ = true;
         }
         if (screen == Screen::Place && !inPlace_) {
-            driver_->EnterTheBusyPlace();
+            game_->Driver().EnterTheBusyPlace();
             inPlace_ = true;
         }
     }
 
     // Frames for the measured time on the system clock, paced as the game paces them.
     Share Run() {
-        clock_.RunOnSystemClock(true);
+        game_->Clock().RunOnSystemClock(true);
         const double wallStart = Seconds(CLOCK_MONOTONIC);
         const double processStart = Seconds(CLOCK_PROCESS_CPUTIME_ID);
         const double threadStart = Seconds(CLOCK_THREAD_CPUTIME_ID);
         int frames = 0;
         double wall = 0;
         do {
-            game_->Frame();
+            game_->Game().Frame();
             ++frames;
             wall = Seconds(CLOCK_MONOTONIC) - wallStart;
         } while (wall < kMeasuredSeconds);
@@ -115,15 +99,12 @@ public:
         share.process = (Seconds(CLOCK_PROCESS_CPUTIME_ID) - processStart) / wall;
         share.gameThread = (Seconds(CLOCK_THREAD_CPUTIME_ID) - threadStart) / wall;
         share.fps = frames / wall;
-        clock_.RunManually();
+        game_->Clock().RunManually();
         return share;
     }
 
 private:
-    BenchSupport::SwitchableClock clock_;
-    std::unique_ptr<TheGame::GameLoader> loader_;
-    TheGame::Game* game_ = nullptr;
-    std::optional<BenchSupport::SampleGameDriver> driver_;
+    std::optional<BenchSupport::ClockedSampleGame> game_;
     bool named_ = false;
     bool inPlace_ = false;
 };
