@@ -75,7 +75,7 @@ bool CopyFrame(const uint32_t* pixels, int width, int height, SDL_Surface& surfa
     if (sameTexels && surface.w == width && surface.h == height) return CopyRows(pixels, width, height, surface);
     SDL_Surface* frame =
         SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32, width * 4,
-                                           sameTexels ? surface.format->format : SDL_PIXELFORMAT_RGB888);
+                                           sameTexels ? surface.format->format : Uint32{SDL_PIXELFORMAT_RGB888});
     if (frame == nullptr) return false;
     // Linear filtering, as the GPU renderer stretches; a window of another pixel format (a
     // rare display) takes the frame converted, stretched to the nearest texel.
