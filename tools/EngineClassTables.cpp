@@ -17,6 +17,7 @@ void EngineClassTables::Protect(lua_State* state) {
     if (lua_checkstack(state, 6 * kDeepestTable + 8) == 0) return;
     MakeStandIns(state);
     const int standIns = lua_gettop(state);
+    NameStandInsAsTheirClasses(state, standIns);
     lua_newtable(state);
     const int seen = lua_gettop(state);
     ReplaceBelow(state, LUA_GLOBALSINDEX, standIns, seen, 0);
@@ -37,6 +38,17 @@ void EngineClassTables::MakeStandIns(lua_State* state) {
             lua_rawset(state, standIns);
         }
         lua_pop(state, 1);
+    }
+}
+
+// So that a binding that checks a class table by its name (tolua_isusertable) takes the
+// stand-in as the class. Not during the walk over the registry, which a new key would upset.
+void EngineClassTables::NameStandInsAsTheirClasses(lua_State* state, int standInsIndex) {
+    lua_pushnil(state);
+    while (lua_next(state, standInsIndex) != 0) {
+        lua_pushvalue(state, -2);
+        lua_rawget(state, LUA_REGISTRYINDEX);
+        lua_rawset(state, LUA_REGISTRYINDEX);
     }
 }
 

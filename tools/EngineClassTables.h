@@ -22,6 +22,7 @@ public:
 private:
     // Pushes a table mapping each class table in the registry to its new stand-in.
     static void MakeStandIns(lua_State* state);
+    static void NameStandInsAsTheirClasses(lua_State* state, int standInsIndex);
     static bool IsClassTable(lua_State* state, int keyIndex, int valueIndex);
     static void PushStandIn(lua_State* state, int classTableIndex);
     // Replaces class tables held by the table at tableIndex and by the tables under it.

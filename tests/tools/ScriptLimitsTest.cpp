@@ -238,6 +238,8 @@ TEST_F(ScriptLimitsTest, AScriptCannotGiveAnEngineClassAFinaliser) {
         EXPECT_EQ(Call("attempt"), !c.refused) << c.attempt;
         EXPECT_TRUE(Call("collect")) << c.attempt;
         EXPECT_EQ(Global("type(_storage.t)"), "userdata") << c.attempt;
+        // The script's view of the class still names it.
+        EXPECT_EQ(Global("tolua.type(GameTools.ScriptStorage)"), "class GameTools::ScriptStorage") << c.attempt;
         script_.reset();
         const Lines refusal{kParkHeader +
                             " [string \"data\\scenes\\park\\park.lua\"]:2: an engine class's table "
