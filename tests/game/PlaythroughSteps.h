@@ -28,6 +28,7 @@
 #include "scene/ScenePlayer.h"
 #include "scene/SceneVariableManager.h"
 #include "tests/game/GameRunWorld.h"
+#include "tests/game/InstructionCardSteps.h"
 #include "tools/Sprite2D.h"
 
 namespace Playthrough {
@@ -246,42 +247,27 @@ public:
         const Gameplay& game = *Place()->CardPairs();
         SceneTools::ScenePlayer& scene = game.GetScene();
         ASSERT_TRUE(scene.IsLayer("instructions") && scene.IsLayer("instructions/text"));
-        const CorvaneEngine::GUIWindow& button = *scene.GetLayer("button_instruction")->GetWindow();
-        const CorvaneEngine::GUIWindow& instructions = *scene.GetLayer("instructions")->GetWindow();
-        const auto* text =
-            dynamic_cast<const CorvaneEngine::GUITextLabel*>(scene.GetLayer("instructions/text")->GetWindow());
-        ASSERT_NE(text, nullptr);
-        auto shown = [&] { return instructions.GetAlpha() == 1.0f && instructions.IsEffectivelyEnabled(); };
-        EXPECT_FALSE(shown());
-        for (const CorvaneEngine::GUIWindow* putAway : {&button, &instructions}) {
-            run.ClickWindow(button);
-            run.Frames(2);
-            EXPECT_TRUE(shown());
-            EXPECT_NE(CorvaneEngine::ToNarrowString(text->GetText()).find("same picture"), std::string::npos);
-            for (const auto& card : game.GetCards()) {
-                EXPECT_FALSE(Overlap(*card->back->GetControl(), instructions)) << "a card lies under the instructions";
-            }
-            run.ClickWindow(*putAway);
-            run.Frames(2);
-            EXPECT_FALSE(shown());
-            EXPECT_EQ(game.GetState(), Gameplay::kInput);
-        }
+        const GameRunTest::InstructionCard instructions(scene);
+        ASSERT_NE(instructions.text, nullptr);
+        EXPECT_FALSE(instructions.Shown());
+        instructions.ShowAndPutAwayBothWays(
+            run, "same picture",
+            [&] {
+                for (const auto& card : game.GetCards()) {
+                    EXPECT_FALSE(GameRunTest::Overlap(*card->back->GetControl(), instructions.card))
+                        << "a card lies under the instructions";
+                }
+            },
+            [&] { EXPECT_EQ(game.GetState(), Gameplay::kInput); });
 
-        run.ClickWindow(button);
+        run.ClickWindow(instructions.button);
         run.Frames(2);
         ASSERT_NO_FATAL_FAILURE(MatchAPair(game));
         EXPECT_TRUE(run.FramesUntil([&] { return game.GetPanelCount() == 2; }, kFindFrames));
-        EXPECT_TRUE(shown());
+        EXPECT_TRUE(instructions.Shown());
     }
 
 private:
-    static bool Overlap(const CorvaneEngine::GUIWindow& a, const CorvaneEngine::GUIWindow& b) {
-        const CorvaneEngine::Vector2 aCorner = a.GetAbsolutePosition();
-        const CorvaneEngine::Vector2 bCorner = b.GetAbsolutePosition();
-        return aCorner.x < bCorner.x + b.GetSize().x && bCorner.x < aCorner.x + a.GetSize().x &&
-               aCorner.y < bCorner.y + b.GetSize().y && bCorner.y < aCorner.y + a.GetSize().y;
-    }
-
     // Turns up two free cards of one picture.
     void MatchAPair(const TheGame::HoCardPairs::Gameplay& game) {
         std::vector<TheGame::HoCardPairs::Card*> free;

@@ -36,6 +36,7 @@
 #include "scene/ScenePlayer.h"
 #include "tests/game/CreditsSteps.h"
 #include "tests/game/GameRunWorld.h"
+#include "tests/game/InstructionCardSteps.h"
 #include "tests/support/TempDir.h"
 #include "tools/SoundLibrary.h"
 #include "tools/Sprite2D.h"
@@ -108,13 +109,6 @@ TEST_F(SampleScreensRunTest, APiecePlacedInTheJigsawIsInTheProfileOnDisk) {
     CorvaneEngine::FileManager::Reset();
 }
 
-bool Overlap(const CorvaneEngine::GUIWindow& a, const CorvaneEngine::GUIWindow& b) {
-    const CorvaneEngine::Vector2 aCorner = a.GetAbsolutePosition();
-    const CorvaneEngine::Vector2 bCorner = b.GetAbsolutePosition();
-    return aCorner.x < bCorner.x + b.GetSize().x && bCorner.x < aCorner.x + a.GetSize().x &&
-           aCorner.y < bCorner.y + b.GetSize().y && bCorner.y < aCorner.y + a.GetSize().y;
-}
-
 // The jigsaw's "?" button shows how to play on a card beside the panel, clear of the picture
 // and the slots; a second click on the button puts it away, and so does a click on the card,
 // which leaves the jigsaw open. While a piece is carried the button takes no click.
@@ -130,35 +124,26 @@ TEST_F(SampleScreensRunTest, TheJigsawsQuestionButtonShowsHowToPlayUntilPutAway)
     const TheGame::ExtrasPuzzle& puzzle = *extras.GetPuzzle();
     const SceneTools::ScenePlayer& scene = puzzle.GetScene();
     ASSERT_TRUE(scene.IsLayer("instructions") && scene.IsLayer("instructions/text"));
-    const CorvaneEngine::GUIWindow& button = *scene.GetLayer("button_instruction")->GetWindow();
-    const CorvaneEngine::GUIWindow& card = *scene.GetLayer("instructions")->GetWindow();
-    const auto* text =
-        dynamic_cast<const CorvaneEngine::GUITextLabel*>(scene.GetLayer("instructions/text")->GetWindow());
-    ASSERT_NE(text, nullptr);
-    auto shown = [&] { return card.GetAlpha() == 1.0f && card.IsEffectivelyEnabled(); };
-    EXPECT_FALSE(shown());
-
-    for (const CorvaneEngine::GUIWindow* putAway : {&button, &card}) {
-        run_.ClickWindow(button);
-        run_.Frames(2);
-        EXPECT_TRUE(shown());
-        EXPECT_NE(CorvaneEngine::ToNarrowString(text->GetText()).find("snaps home"), std::string::npos);
-        for (const char* board : {"parent_image", "parent_panel"}) {
-            EXPECT_FALSE(Overlap(card, *scene.GetLayer(board)->GetWindow())) << "the card lies over " << board;
-        }
-        run_.ClickWindow(*putAway);
-        run_.Frames(2);
-        EXPECT_FALSE(shown());
-        EXPECT_EQ(puzzle.GetState(), TheGame::ExtrasPuzzle::kPlaying);
-    }
+    const GameRunTest::InstructionCard card(scene);
+    ASSERT_NE(card.text, nullptr);
+    EXPECT_FALSE(card.Shown());
+    card.ShowAndPutAwayBothWays(
+        run_, "snaps home",
+        [&] {
+            for (const char* board : {"parent_image", "parent_panel"}) {
+                EXPECT_FALSE(GameRunTest::Overlap(card.card, *scene.GetLayer(board)->GetWindow()))
+                    << "the card lies over " << board;
+            }
+        },
+        [&] { EXPECT_EQ(puzzle.GetState(), TheGame::ExtrasPuzzle::kPlaying); });
 
     TheGame::PiecesManager& pieces = *puzzle.GetPiecesManager();
     ASSERT_FALSE(pieces.GetPanel().empty());
     run_.ClickWindow(*pieces.GetPanel()[0]->sprite->GetControl());
     ASSERT_NE(pieces.GetDragged(), nullptr);
-    run_.ClickWindow(button);
+    run_.ClickWindow(card.button);
     run_.Frames(2);
-    EXPECT_FALSE(shown()) << "the button answered while a piece was carried";
+    EXPECT_FALSE(card.Shown()) << "the button answered while a piece was carried";
 }
 
 TEST_F(SampleScreensRunTest, AMusicSliderDraggedAndConfirmedIsSavedInTheConfigurationFile) {
