@@ -29,7 +29,10 @@ uint32_t Expand4(uint32_t v) { return v * 17; }
 uint32_t Expand5(uint32_t v) { return (v << 3) | (v >> 2); }
 uint32_t Expand6(uint32_t v) { return (v << 2) | (v >> 4); }
 
-std::atomic<uint64_t> lastContentStamp{0};
+// Content stamps and identities come from one counter, so no two are ever equal.
+std::atomic<uint64_t> lastStamp{0};
+
+uint64_t NextStamp() { return lastStamp.fetch_add(1, std::memory_order_relaxed) + 1; }
 
 }  // namespace
 
@@ -43,7 +46,8 @@ uint32_t DeviceTexture::FullChainLength(uint32_t width, uint32_t height) {
     return levels;
 }
 
-DeviceTexture::DeviceTexture(uint32_t width, uint32_t height, uint32_t levels, TextureFormat format) : format_(format) {
+DeviceTexture::DeviceTexture(uint32_t width, uint32_t height, uint32_t levels, TextureFormat format)
+    : format_(format), identity_(NextStamp()) {
     RenewContentStamp();
     uint32_t chain = FullChainLength(width, height);
     levels = (levels == 0) ? chain : std::min(levels, chain);
@@ -85,9 +89,7 @@ RenderResult DeviceTexture::UnlockRect(uint32_t level) {
     return RenderResult::Ok;
 }
 
-void DeviceTexture::RenewContentStamp() {
-    contentStamp_ = lastContentStamp.fetch_add(1, std::memory_order_relaxed) + 1;
-}
+void DeviceTexture::RenewContentStamp() { contentStamp_ = NextStamp(); }
 
 void DeviceTexture::RefreshTexels(Level& level) {
     size_t count = static_cast<size_t>(level.width) * level.height;

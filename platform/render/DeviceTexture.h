@@ -33,6 +33,9 @@ public:
     // Renewed whenever the texels may change (made, locked, unlocked) and never shared by two
     // textures: what was worked out from the texels holds while the stamp stays the same.
     uint64_t ContentStamp() const { return contentStamp_; }
+    // Given when the texture is made and never given to another texture, unlike its address:
+    // a texture made where a freed one lay is a different texture.
+    uint64_t Identity() const { return identity_; }
 
     static uint32_t FullChainLength(uint32_t width, uint32_t height);
     static uint32_t LevelSide(uint32_t side, uint32_t level) { return std::max<uint32_t>(side >> level, 1u); }
@@ -51,6 +54,7 @@ private:
     void RenewContentStamp();
 
     TextureFormat format_;
+    uint64_t identity_ = 0;
     uint64_t contentStamp_ = 0;
     std::vector<Level> levels_;
 };

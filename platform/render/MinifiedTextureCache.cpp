@@ -113,13 +113,13 @@ std::shared_ptr<DeviceTexture> MinifiedTextureCache::Find(const DeviceTexture& s
 // the scene before too. Only draws that find no copy are seen here.
 bool MinifiedTextureCache::ChangesEveryScene(const DeviceTexture& source) {
     auto sighting = std::find_if(sightings_.begin(), sightings_.end(),
-                                 [&](const Sighting& seen) { return seen.source == &source; });
+                                 [&](const Sighting& seen) { return seen.identity == source.Identity(); });
     if (sighting == sightings_.end()) {
         if (sightings_.size() >= kKeptSightings) {
             sightings_.erase(std::min_element(sightings_.begin(), sightings_.end(),
                                               [](const Sighting& a, const Sighting& b) { return a.scene < b.scene; }));
         }
-        sightings_.push_back(Sighting{&source, source.ContentStamp(), scene_, 1});
+        sightings_.push_back(Sighting{source.Identity(), source.ContentStamp(), scene_, 1});
         return false;
     }
     const bool changed = sighting->stamp != source.ContentStamp();

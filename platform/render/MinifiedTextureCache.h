@@ -40,9 +40,8 @@ private:
     };
 
     // What was last seen of a texture drawn smaller: its content and the scene it was drawn in.
-    // Only compared by address, never followed.
     struct Sighting {
-        const DeviceTexture* source = nullptr;
+        uint64_t identity = 0;  // the texture's, never its address: a freed one's may be reused
         uint64_t stamp = 0;
         uint64_t scene = 0;
         int changedScenes = 0;  // scenes in a row that drew it with content new to that scene

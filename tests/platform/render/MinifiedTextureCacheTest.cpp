@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 
 #include "platform/render/DeviceTexture.h"
 #include "platform/render/MinifiedTextureCache.h"
@@ -51,6 +52,20 @@ TEST(MinifiedTextureCache, TextureChangedOnceAfterManyScenesGetsItsNewCopy) {
     Repaint(label, 0xFF202020u);
     EXPECT_EQ(FirstTexel(cache.Find(label, 8, 8)), 0xFF202020u);
     EXPECT_EQ(FirstTexel(cache.Find(label, 4, 4)), 0xFF202020u) << "a second size in the same scene";
+}
+
+// A texture made where a freed one lay is a new texture, not the old one changing: drawn
+// smaller in the next scene, it gets its copy like any new texture.
+TEST(MinifiedTextureCache, ATextureMadeWhereAFreedOneLayGetsItsCopy) {
+    MinifiedTextureCache cache;
+    alignas(DeviceTexture) unsigned char storage[sizeof(DeviceTexture)];
+    for (uint32_t colour : {0xFF000010u, 0xFF000020u, 0xFF000030u}) {
+        auto* texture = new (storage) DeviceTexture(16, 16, 1, TextureFormat::A8R8G8B8);
+        Repaint(*texture, colour);
+        cache.BeginScene();
+        EXPECT_EQ(FirstTexel(cache.Find(*texture, 8, 8)), colour);
+        texture->~DeviceTexture();
+    }
 }
 
 }  // namespace
