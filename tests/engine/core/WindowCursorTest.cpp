@@ -9,13 +9,7 @@
 
 #include <SDL.h>
 
-#include <dlfcn.h>
-
 #include <optional>
-
-// The X11 video driver opens a D-Bus connection whose memory libdbus keeps until exit.
-// The library stays loaded so that the leak checker can tell its blocks by their module.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 
 namespace {
 
@@ -26,7 +20,6 @@ class PrivateDisplay {
 protected:
     PrivateDisplay() {
         if (!TestSupport::OnPath("Xvfb")) return;
-        dlopen("libdbus-1.so.3", RTLD_NOW | RTLD_NODELETE);
         server_.emplace();
         if (server_->Display().empty()) return;
         display_.emplace("DISPLAY", server_->Display());

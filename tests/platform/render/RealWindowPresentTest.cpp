@@ -10,7 +10,6 @@
 #include "tests/support/XServer.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -20,23 +19,12 @@
 
 extern char** environ;
 
-// The X11 video driver opens a D-Bus connection whose memory libdbus keeps until exit, and the
-// OpenGL driver asked about the display keeps its own; the libraries stay loaded so that the
-// leak checker can tell their blocks by their module.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\nleak:libGLX_mesa.so\nleak:swrast_dri.so\nleak:libLLVM\n";
-}
-
 namespace {
 
 using namespace Platform;
 
 constexpr uint32_t kLeft = 0xFFC04020u, kRight = 0xFF336699u;
 constexpr int kWindowWidth = 60, kWindowHeight = 48;
-
-void KeepDriverLibrariesLoaded() {
-    for (const char* library : {"libdbus-1.so.3", "libGLX_mesa.so.0"}) dlopen(library, RTLD_NOW | RTLD_NODELETE);
-}
 
 // The display's top-left corner, where the window lies (the server has no window manager),
 // photographed; empty when the photograph failed.
@@ -84,7 +72,6 @@ TEST(RealWindowPresent, ADisplayWithoutAGpuShowsFramesThroughTheWindowSurface) {
     for (const char* tool : {"Xvfb", "import"}) {
         if (!TestSupport::OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
     }
-    KeepDriverLibrariesLoaded();
     TestSupport::XServer server("320x240x24");
     ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
     TestSupport::ScopedEnv display("DISPLAY", server.Display());

@@ -7,7 +7,6 @@
 
 #include "tests/support/XServer.h"
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -22,12 +21,6 @@
 #include <vector>
 
 extern char** environ;
-
-// The X11 video driver opens a D-Bus connection whose memory libdbus keeps until exit.
-// The library stays loaded so that the leak checker can tell its blocks by their module.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
-
-void KeepDbusLoaded() { dlopen("libdbus-1.so.3", RTLD_NOW | RTLD_NODELETE); }
 
 namespace {
 
@@ -134,7 +127,6 @@ TEST(RealWindow, OpensAtTheModeSizeAndCoversTheDisplayInFullScreen) {
             GTEST_SKIP() << tool << " is not installed";
         }
     }
-    KeepDbusLoaded();
     XServer server;
     ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
     ScopedEnvironment environment;
