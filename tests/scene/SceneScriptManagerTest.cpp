@@ -145,12 +145,14 @@ TEST_F(SceneScriptManagerTest, AFatalErrorInABindingReachesTheCallerAndTheStateS
 TEST_F(SceneScriptManagerTest, AFunctionEndedByTheLimitsIsNotCalledAgainInTheScene) {
     const GameTools::ScriptLimits::Settings saved = GameTools::ScriptLimits::GetSettings();
     GameTools::ScriptLimits::Settings tiny;
+    // The hoard passes the ceiling within its first few blocks, far inside the time limit
+    // however busy the machine is: only the spin is ended for time.
     tiny.memoryCeiling = size_t{8} << 20;
-    tiny.callTimeLimit = std::chrono::milliseconds(300);
+    tiny.callTimeLimit = std::chrono::milliseconds(1000);
     GameTools::ScriptLimits::SetSettings(tiny);
     Load("data\\scenes\\spin.lua", "function update() note('spin') while true do end end");
     Load("data\\scenes\\hoard.lua",
-         "function update() note('hoard') local t = {} for i = 1, 1e9 do t[i] = string.rep('x', 1e5) .. i end end");
+         "function update() note('hoard') local t = {} for i = 1, 1e9 do t[i] = string.rep('x', 3e6) .. i end end");
     Load("data\\scenes\\broken.lua", "function update() note('broken') error('broken', 0) end");
     Load("data\\scenes\\steady.lua", "function update() note('steady') end");
     for (int frame = 0; frame < 3; ++frame) manager_.CallFunction("update");
@@ -163,7 +165,7 @@ TEST_F(SceneScriptManagerTest, AFunctionEndedByTheLimitsIsNotCalledAgainInTheSce
     EXPECT_EQ(
         world_.Errors(),
         (Lines{broken + " broken", hoard + " not enough memory", hoard + " function \"update\" is not called again",
-               spin + " script function \"update\" ran for more than 300 ms and was ended",
+               spin + " script function \"update\" ran for more than 1000 ms and was ended",
                spin + " function \"update\" is not called again", broken + " broken", broken + " broken"}));
     // The scene still has the function.
     EXPECT_TRUE(manager_.IsFunctionExist("update"));
