@@ -78,15 +78,17 @@ std::string ReadOrFail(const Read& read) {
     }
 }
 
-// Every line of a text file of the file system, joined with "\r\n".
+// Every line of a text file of the file system, joined with "\r\n"; throws FileError.
+std::string ReadText(const std::string& path) {
+    CorvaneEngine::FileTextual file(CorvaneEngine::FileManager::Instance()->OpenRead(path, kScriptBufferSize),
+                                    CorvaneEngine::FileTextual::kRead, CorvaneEngine::FileTextual::kAnsi);
+    std::string text;
+    file.ReadText(text);
+    return text;
+}
+
 std::string ReadScriptText(const std::string& path) {
-    return ReadOrFail([&] {
-        CorvaneEngine::FileTextual file(CorvaneEngine::FileManager::Instance()->OpenRead(path, kScriptBufferSize),
-                                        CorvaneEngine::FileTextual::kRead, CorvaneEngine::FileTextual::kAnsi);
-        std::string text;
-        file.ReadText(text);
-        return text;
-    });
+    return ReadOrFail([&] { return ReadText(path); });
 }
 
 std::string ReadScriptBytes(const std::string& path) {
@@ -508,9 +510,18 @@ bool LuaScript::FindAndLoadModule(lua_State* state, const char* paths, const cha
     return !fileName.empty() && LoadModule(state, fileName);
 }
 
+// A module that cannot be read (one refused as a link out of the install folder, say) is
+// not found: the script's require fails, and the script may catch that, as for a missing one.
 bool LuaScript::LoadModule(lua_State* state, const std::string& fileName) {
     const std::string normalised = NormalisePath(fileName);
-    const std::string text = ReadScriptText(normalised);
+    std::string text;
+    try {
+        text = ReadText(normalised);
+    } catch (const CorvaneEngine::FileError& error) {
+        CorvaneEngine::LogError(u"Failed loading module from file - " + ToWideString(normalised) + u"; " +
+                                error.GetMessage());
+        return false;
+    }
     const std::string chunkName = "@" + fileName;
     // luaL_loadbuffer parses in protected mode: a failure comes back as its result.
     if (luaL_loadbuffer(state, text.data(), text.size(), chunkName.c_str()) == 0) return true;

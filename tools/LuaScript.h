@@ -32,7 +32,8 @@ public:
     static InterfaceRegistration GetInterfaceRegistration();
 
     // Creates the state and loads and runs every file (extra files first, in order). Throws
-    // only the fatal errors: no state, a script file that cannot be opened or read.
+    // only the fatal errors: no state, a script file that cannot be opened or read (a module
+    // that cannot be read only fails the require that asked for it).
     LuaScript(std::string fileName, std::vector<std::string> extraFileNames, ScriptInitialiserBase* initialiser);
     virtual ~LuaScript();
     LuaScript(const LuaScript&) = delete;

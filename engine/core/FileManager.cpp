@@ -45,6 +45,7 @@ FileManager::FileManager(std::u16string baseFolder, std::u16string userFolder, b
     : baseFolder_(std::move(baseFolder)), userFolder_(std::move(userFolder)) {
     if (MessageManager* log = MessageManager::Instance()) log->Print(u"Initialization of File Manager...");
     if (baseFolder_.empty()) baseFolder_ = GetExecutableFolder();
+    AddDataFolder(baseFolder_ + u"\\data");
     if (!mount) return;
     MountAppendedPack();
     MountPackFiles();
@@ -82,8 +83,17 @@ void FileManager::MountPackFiles() {
         size_t slash = relative.rfind('\\');
         std::string prefix = (slash == std::string::npos ? std::string() : relative.substr(0, slash)) + "\\";
         ToLower(prefix);
-        Mount(path, 0, 0, std::move(prefix));
+        if (Mount(path, 0, 0, std::move(prefix))) AddDataFolder(path.substr(0, path.rfind(u'\\')));
     }
+}
+
+void FileManager::AddDataFolder(std::u16string_view folder) {
+    std::string resolved = Platform::ResolvedPath(ToDiskPath(folder));
+    if (resolved.empty()) return;
+    if (std::find(resolvedDataFolders_.begin(), resolvedDataFolders_.end(), resolved) != resolvedDataFolders_.end()) {
+        return;
+    }
+    resolvedDataFolders_.push_back(std::move(resolved));
 }
 
 bool FileManager::Mount(std::u16string_view path, int64_t start, uint32_t size, std::string prefix) {
@@ -142,14 +152,18 @@ bool FileManager::IsResolvedInsideEngineFolder(const std::string& resolved) cons
         if (resolvedFolder->empty()) *resolvedFolder = Platform::ResolvedPath(ToDiskPath(*folder));
         if (Platform::IsWithinFolder(resolved, *resolvedFolder)) return true;
     }
-    return false;
+    return std::any_of(resolvedDataFolders_.begin(), resolvedDataFolders_.end(),
+                       [&](const std::string& folder) { return Platform::IsWithinFolder(resolved, folder); });
 }
 
 bool FileManager::IsFileInsideInstallFolder(std::string_view path, std::u16string_view file) {
     const FileManager* files = Instance();
-    if (files == nullptr) return true;
+    return files == nullptr || files->IsFoundFileInside(path, file);
+}
+
+bool FileManager::IsFoundFileInside(std::string_view path, std::u16string_view file) const {
     const std::string resolved = Platform::ResolvedPath(ToDiskPath(file));
-    if (resolved.empty() || files->IsResolvedInsideEngineFolder(resolved)) return true;
+    if (resolved.empty() || IsResolvedInsideEngineFolder(resolved)) return true;
     LogRefusal(path);
     return false;
 }
@@ -192,11 +206,15 @@ bool FileManager::ExistsInPacks(std::string_view path) const {
     return VisitPacks(path, [](const PackFile&, const PackFileEntry&) {});
 }
 
+// The disk file is the one reading would take (the per-user copy first), and it exists only
+// where reading would not refuse it.
 bool FileManager::FileExists(std::string_view path) const {
     if (ExistsInPacks(path)) return true;
     if (!IsInsideInstallFolder(path)) return false;
-    std::u16string wide = ToWideString(path);
-    return IsFileOnDisk(GetSecondFolderPath(wide)) || IsFileOnDisk(GetFullPath(wide));
+    const std::u16string wide = ToWideString(path);
+    std::u16string file = GetSecondFolderPath(wide);
+    if (!IsFileOnDisk(file)) file = GetFullPath(wide);
+    return IsFileOnDisk(file) && IsFoundFileInside(path, file);
 }
 
 std::unique_ptr<FileBinary> FileManager::Open(bool write, std::u16string_view path, uint32_t loadThreshold) {

@@ -35,7 +35,8 @@ public:
     // A view of the first pack entry at the path, or null.
     std::unique_ptr<MemoryMappedFile> OpenFromPacks(std::string_view path);
     bool ExistsInPacks(std::string_view path) const;
-    // In the per-user folder, under the base folder, or in a pack.
+    // In a pack, or in the per-user folder or under the base folder where reading it would
+    // not be refused (a link out of the install folder is no file, and the log says so).
     bool FileExists(std::string_view path) const;
     // A file on disk only (absolute, or under the base folder); writing creates the
     // folders along the path first.
@@ -69,8 +70,10 @@ public:
     // False, with the same error in the log, when file, the disk file a data path was found
     // as (an engine path, matched on disk without regard to case), lies outside the base and
     // the per-user folder once the symbolic links of both are followed: a link inside the
-    // install folder leads nowhere else. A file that is not there, or a path without a
-    // file manager, passes: opening says what is wrong.
+    // install folder leads nowhere else. The base folder's "data" folder and every folder a
+    // pack was mounted from, as their links led at start, belong to the install too, so
+    // data kept on another disk behind a link is read. A file that is not there, or a path
+    // without a file manager, passes: opening says what is wrong.
     static bool IsFileInsideInstallFolder(std::string_view path, std::u16string_view file);
     // The executable whose appended pack is mounted; an empty path restores the running one.
     static void SetExecutablePath(std::u16string path);
@@ -84,8 +87,13 @@ private:
     std::string RelativeToBase(std::u16string_view path) const;
     // Whether an absolute path lies inside the base or the per-user folder and stays there.
     bool IsInsideEngineFolder(std::u16string_view path) const;
-    // Whether a resolved disk path lies inside the base or the per-user folder, resolved too.
+    // Keeps the folder, with its links followed, as one of the install's data folders.
+    void AddDataFolder(std::u16string_view folder);
+    // Whether a resolved disk path lies inside the base or the per-user folder, resolved too,
+    // or inside one of the data folders.
     bool IsResolvedInsideEngineFolder(const std::string& resolved) const;
+    // IsFileInsideInstallFolder for this file manager.
+    bool IsFoundFileInside(std::string_view path, std::u16string_view file) const;
     // What IsInsideInstallFolder refuses, without a word in the log.
     static bool LeadsOutOfInstallFolder(std::string_view path);
     static void LogRefusal(std::string_view path);
@@ -102,6 +110,8 @@ private:
     // The base and the per-user folder with their links followed, once they could be.
     mutable std::string resolvedBaseFolder_;
     mutable std::string resolvedUserFolder_;
+    // The "data" folder and the folders of the mounted packs, resolved once at start.
+    std::vector<std::string> resolvedDataFolders_;
 };
 
 }  // namespace CorvaneEngine

@@ -69,9 +69,9 @@ SingleInstance::~SingleInstance() { Release(); }
 bool SingleInstance::Acquire() {
     if (held_) return true;
     problem_.clear();
-    const std::string folder = PrivateFolder();
-    socketPath_ = PrivateFilePath(folder, restoreName_, ".socket");
-    if (!TakeLock(PrivateFilePath(folder, lockName_, ".lock"))) {
+    const Places places = ChoosePlaces();
+    socketPath_ = PrivateFilePath(places.socketFolder, restoreName_, ".socket");
+    if (!TakeLock(PrivateFilePath(places.lockFolder, lockName_, ".lock"))) {
         CloseAll();
         SendRestoreRequest();
         return false;
@@ -84,30 +84,53 @@ bool SingleInstance::Acquire() {
 
 void SingleInstance::AddProblem(const std::string& text) { problem_ += (problem_.empty() ? "" : "; ") + text; }
 
+// The lock lies in the per-user folder, whose data it guards, however the program was
+// started; the socket in a folder only this user can enter. When one of them cannot be
+// used, both lie in the other, and Problem() says why; without either there is no lock.
+SingleInstance::Places SingleInstance::ChoosePlaces() {
+    std::string privateUnfit;
+    const std::string privateFolder = PrivateFolder(privateUnfit);
+    std::string userUnfit;
+    const std::string userFolder = FitUserFolder(userUnfit);
+    if (!userFolder.empty()) {
+        if (privateFolder.empty()) {
+            AddProblem(privateUnfit + "; the restore socket lies in the per-user folder '" + userFolder + "'");
+        }
+        return {userFolder, privateFolder.empty() ? userFolder : privateFolder};
+    }
+    if (!privateFolder.empty()) {
+        if (!userUnfit.empty()) AddProblem(userUnfit + "; the lock file lies in '" + privateFolder + "'");
+        return {privateFolder, privateFolder};
+    }
+    const std::string why = userUnfit.empty() ? privateUnfit : privateUnfit + "; " + userUnfit;
+    AddProblem("there is no private folder for the lock file (" + why + "); other copies are not kept out");
+    return {};
+}
+
 // A folder only this user can enter: the runtime folder, else one of the program's own
-// under the temporary folder, made private and checked to be. Another user may have taken
-// that name first: then the per-user folder, when other users cannot write to it. Empty when
-// there is none, and Problem() says why.
-std::string SingleInstance::PrivateFolder() {
+// under the temporary folder, made private and checked to be; another user may have taken
+// that name first. Empty when there is none, and `why` says why.
+std::string SingleInstance::PrivateFolder(std::string& why) const {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime != nullptr && runtime[0] == '/') return runtime;
     const std::string folder = folders_.temporaryFolder + "/corvane-" + std::to_string(getuid());
     ::mkdir(folder.c_str(), 0700);
     const std::string unfit = WhyUnfitForTheLock(folder, false, 077);
     if (unfit.empty()) return folder;
-    std::string why = "the folder '" + folder + "' cannot be used: " + unfit;
-    if (!folders_.userFolder.empty()) {
-        CreateFolderPath(folders_.userFolder);
-        // Group writing is left to the user: systems that give each user a group of their
-        // own make folders group-writable.
-        const std::string userUnfit = WhyUnfitForTheLock(folders_.userFolder, true, 002);
-        if (userUnfit.empty()) {
-            AddProblem(why + "; the lock file lies in the per-user folder '" + folders_.userFolder + "'");
-            return folders_.userFolder;
-        }
-        why += "; the per-user folder '" + folders_.userFolder + "' cannot be used: " + userUnfit;
-    }
-    AddProblem("there is no private folder for the lock file (" + why + "); other copies are not kept out");
+    why = "the folder '" + folder + "' cannot be used: " + unfit;
+    return std::string();
+}
+
+// The per-user folder, made when missing, when other users cannot write to it. Empty when
+// there is none, and `why` says why when one was given.
+std::string SingleInstance::FitUserFolder(std::string& why) const {
+    if (folders_.userFolder.empty()) return std::string();
+    CreateFolderPath(folders_.userFolder);
+    // Group writing is left to the user: systems that give each user a group of their own
+    // make folders group-writable.
+    const std::string unfit = WhyUnfitForTheLock(folders_.userFolder, true, 002);
+    if (unfit.empty()) return folders_.userFolder;
+    why = "the per-user folder '" + folders_.userFolder + "' cannot be used: " + unfit;
     return std::string();
 }
 

@@ -4,7 +4,7 @@
 
 namespace Platform {
 
-// Where the lock file may lie besides $XDG_RUNTIME_DIR.
+// Where the lock file and the restore socket lie.
 struct SingleInstanceFolders {
     // The program's per-user folder, made when it is missing and needed; empty: none.
     std::string userFolder;
@@ -12,18 +12,22 @@ struct SingleInstanceFolders {
     std::string temporaryFolder = "/tmp";
 };
 
-// Keeps the program to one running copy per user. The first copy holds a lock (a flock on
-// a file in a folder only the user can enter: $XDG_RUNTIME_DIR, else /tmp/corvane-<uid>,
-// made with mode 0700 and checked to be the user's own and private) and listens for
-// restore requests (datagrams on a socket file beside the lock file); a later copy finds
-// the lock taken, sends the running copy a restore request and learns that it must end.
-// A copy that ends, even by a crash, lets go of the lock.
+// Keeps the program to one running copy per user and per-user folder. The first copy holds
+// a lock (a flock on a file in the per-user folder, whose data it guards, when that is the
+// user's own and not writable by every user) and listens for restore requests (datagrams
+// on a socket file in a folder only the user can enter: $XDG_RUNTIME_DIR, else
+// /tmp/corvane-<uid>, made with mode 0700 and checked to be the user's own and private);
+// a later copy finds the lock taken, sends the running copy a restore request and learns
+// that it must end. A copy that ends, even by a crash, lets go of the lock. So how a copy
+// was started (with a runtime folder or without) does not change which lock it takes; a
+// restore request reaches the running copy when both were started alike.
 //
 // The lock alone tells whether a copy runs, and no other user can reach it: nothing another
 // user's process does can keep the program from starting or let a second copy in. Another
-// user may make /tmp/corvane-<uid> first: then the lock and the socket lie in the
-// program's per-user folder, when that is the user's own and not writable by every user. Without any such folder the
-// program runs unguarded, and a socket that cannot be made only loses the restore requests; Problem() then says why.
+// user may make /tmp/corvane-<uid> first: then the socket lies beside the lock. Without a
+// per-user folder the lock lies beside the socket; without any such folder the program
+// runs unguarded, and a socket that cannot be made only loses the restore requests;
+// Problem() then says why.
 class SingleInstance {
 public:
     // lockName names the lock, restoreName the restore request (the engine uses its
@@ -51,7 +55,13 @@ public:
     static int TakePendingRestoreRequests();
 
 private:
-    std::string PrivateFolder();
+    struct Places {
+        std::string lockFolder;
+        std::string socketFolder;
+    };
+    Places ChoosePlaces();
+    std::string PrivateFolder(std::string& why) const;
+    std::string FitUserFolder(std::string& why) const;
     void AddProblem(const std::string& text);
     bool TakeLock(const std::string& lockPath);
     void SendRestoreRequest();

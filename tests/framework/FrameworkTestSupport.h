@@ -9,6 +9,7 @@
 #include "platform/system/SingleInstance.h"
 #include "platform/system/Utf8.h"
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -80,10 +81,11 @@ private:
     TestGame::Options options_;
 };
 
-// Whether no copy holds the single-instance lock of the title.
-inline bool InstanceLockIsFree(std::u16string_view title) {
+// Whether no copy holds the single-instance lock of the title in the per-user folder.
+inline bool InstanceLockIsFree(std::u16string_view title, const std::filesystem::path& userFolder) {
     Platform::SingleInstance probe(Platform::ToUtf8(GameFramework::GameLoaderBase::LockName(title)),
-                                   Platform::ToUtf8(GameFramework::GameLoaderBase::RestoreName(title)));
+                                   Platform::ToUtf8(GameFramework::GameLoaderBase::RestoreName(title)),
+                                   {userFolder.string()});
     return probe.Acquire();
 }
 

@@ -137,7 +137,7 @@ TEST_F(GameLoaderTest, ClosingTheWindowEndsTheRunWithExitCodeOne) {
                                   if (game.fullFrames > 4) std::_Exit(4);  // the loop did not end
                               }});
             const bool finished = loader.Run();
-            const bool clean = loader.GetGame() == nullptr && TestSupport::InstanceLockIsFree(title);
+            const bool clean = loader.GetGame() == nullptr && TestSupport::InstanceLockIsFree(title, UserFolder());
             std::exit(finished && clean && !loader.HasReportedFatalError() ? 1 : 3);
         },
         testing::ExitedWithCode(1), "");
@@ -159,7 +159,7 @@ TEST_F(GameLoaderTest, EngineErrorWhileTheGameIsMadeIsShownAndTheRunEnds) {
             const bool finished = loader.Run();
             // Shutdown found no game and let go of the lock.
             const bool clean = loader.createGameCalls == 1 && loader.GetGame() == nullptr && !loader.IsGameCreated() &&
-                               TestSupport::InstanceLockIsFree(title) && loader.HasReportedFatalError();
+                               TestSupport::InstanceLockIsFree(title, UserFolder()) && loader.HasReportedFatalError();
             std::exit(finished && clean ? 1 : 3);
         },
         testing::ExitedWithCode(1), "Fatal Error: Test failure while the game is made");
@@ -211,7 +211,7 @@ TEST_F(GameLoaderTest, CrashInAFrameWritesTheReportAndEndsWithTheCrashCode) {
         EXPECT_THAT(LogText(), HasSubstr("Initialization of DirectInput devices..."));
         EXPECT_THAT(LogText(), Not(HasSubstr("Log end: ")));
         // The lock went with the process.
-        EXPECT_TRUE(TestSupport::InstanceLockIsFree(title));
+        EXPECT_TRUE(TestSupport::InstanceLockIsFree(title, UserFolder()));
     }
 }
 
@@ -316,7 +316,7 @@ TEST_F(GameLoaderTest, SecondCopyRestoresTheFirstAndEndsWithoutAGame) {
     int restoredAtFrame = 0;
     const std::u16string firstTitle = title;
     const std::filesystem::path lockFile =
-        world.RuntimeFolder() / (Platform::ToUtf8(GameFramework::GameLoaderBase::LockName(title)) + ".lock");
+        UserFolder() / (Platform::ToUtf8(GameFramework::GameLoaderBase::LockName(title)) + ".lock");
     const std::string secondCopyErrors = (world.InstallFolder() / "second_copy_stderr.txt").string();
     TestLoader first(title, {.onFrame = [&](TestGame& game) {
                          CorvaneEngine::Window& window = *CorvaneEngine::Window::Instance();

@@ -97,6 +97,16 @@ TEST(SampleRun, TheDataPackAloneShowsTheSameOpeningScreens) {
     ExpectTheOpeningScreens(run);
 }
 
+// A package may keep the data on another disk and link the install's "data" folder to it:
+// the game starts on the loose files there as on its own.
+TEST(SampleRun, AnInstallWhoseDataFolderIsALinkShowsTheSameOpeningScreens) {
+    TestSupport::TempDir install;
+    fs::create_directory_symlink(GameRunTest::kInstall / "data", install.Path() / "data");
+    fs::copy(GameRunTest::kInstall / "logos", install.Path() / "logos", fs::copy_options::recursive);
+    GameRunWorld run(install.Path());
+    ExpectTheOpeningScreens(run);
+}
+
 // The menu button of play, as far as it can be seen and clicked.
 bool MenuButtonShown(GameRunWorld& run) {
     const CorvaneEngine::GUIWindow& button = *run.Game().GetInterface()->FindLayerWindow("window_menu_button");

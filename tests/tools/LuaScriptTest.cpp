@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -278,6 +279,39 @@ TEST_F(LuaScriptTest, AModulePathOutsideTheInstallFolderLoadsNothing) {
     EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [&](const std::string& line) {
         return line.find(refusal) != std::string::npos;
     })) << ::testing::PrintToString(errors);
+}
+
+// A module file that is a link out of the install folder is refused as it is read, and
+// require then fails as it does for a missing module: the script catches the failure and
+// goes on, and the log says which path was refused. The same where a pack holds a module of
+// the name too: the refused loose file never ends the script.
+TEST_F(LuaScriptTest, AModuleThatLinksOutOfTheInstallFolderFailsAsAMissingOneDoes) {
+    TestSupport::TempDir elsewhere;
+    elsewhere.Write("evil.lua", "evil_ran = true return 'evil'");
+    Authoring::PackWriter pack;
+    pack.AddFile("scenes\\common\\packedmod.lua", "return 'packed'");
+    std::filesystem::create_directories(world_.Disk("data\\scenes\\common"));
+    pack.WriteTo(world_.Disk("data\\scripts.pak"));
+    world_.Remount();
+    for (const char* name : {"linkmod", "packedmod"}) {
+        std::filesystem::create_symlink(elsewhere.Path() / "evil.lua",
+                                        world_.Disk(std::string("data\\scenes\\common\\") + name + ".lua"));
+    }
+    Run("found, message = pcall(require, 'linkmod')\n"
+        "packed_found = pcall(require, 'packedmod')\n"
+        "finished = true\n");
+    EXPECT_EQ(Global("found"), "false");
+    EXPECT_NE(Global("message").find("module 'linkmod' not found"), std::string::npos) << Global("message");
+    EXPECT_EQ(Global("evil_ran"), "nil");
+    EXPECT_EQ(Global("finished"), "true");
+    const Lines errors = world_.Errors();
+    for (const char* name : {"linkmod", "packedmod"}) {
+        const std::string refusal = std::string("(FileManager): The path 'data\\scenes\\common\\") + name +
+                                    ".lua' leads out of the install folder";
+        EXPECT_TRUE(std::any_of(errors.begin(), errors.end(),
+                                [&](const std::string& line) { return line.find(refusal) != std::string::npos; }))
+            << name << ": " << ::testing::PrintToString(errors);
+    }
 }
 
 TEST_F(LuaScriptTest, LongScriptNamesNeedNoShortBuffer) {

@@ -70,6 +70,16 @@ protected:
         }
     }
 
+    // Whether the log holds the refusal of the data path as leading out of the install folder.
+    static bool RefusalLogged(std::string_view path) {
+        const std::u16string refusal =
+            u"The path '" + CorvaneEngine::ToWideString(path) + u"' leads out of the install folder";
+        const auto& messages = MessageManager::Instance()->GetMessages();
+        return std::any_of(messages.begin(), messages.end(), [&](const auto& message) {
+            return message.kind == MessageManager::kError && message.text.find(refusal) != std::u16string::npos;
+        });
+    }
+
     static Authoring::PackWriter Writer(Files files) {
         Authoring::PackWriter writer;
         for (const auto& [path, bytes] : files) writer.AddFile(path, bytes);
@@ -270,7 +280,7 @@ TEST_F(FileManagerTest, SymbolicLinksThatLeadOutOfTheInstallFolderAreRefused) {
     fs::create_directory_symlink(root / "outside", root / "base/data/Scripts");
     fs::create_symlink(root / "base/data/inside.txt", root / "userdata/data/shared.txt");
     fs::create_symlink(root / "secret.txt", root / "userdata/data/theirs.txt");
-    Mount();
+    FileManager& files = Mount();
     struct Case {
         const char* path;
         const char* contents;
@@ -293,15 +303,51 @@ TEST_F(FileManagerTest, SymbolicLinksThatLeadOutOfTheInstallFolderAreRefused) {
         MessageManager::Instance()->ClearMessageList();
         const bool refused = std::string(c.contents) == "<not found>";
         EXPECT_EQ(Contents(c.path), c.contents);
-        const auto& messages = MessageManager::Instance()->GetMessages();
-        const std::u16string refusal =
-            u"The path '" + CorvaneEngine::ToWideString(c.path) + u"' leads out of the install folder";
-        const bool logged = std::any_of(messages.begin(), messages.end(), [&](const auto& message) {
-            return message.kind == MessageManager::kError && message.text.find(refusal) != std::u16string::npos;
-        });
-        EXPECT_EQ(logged, refused);
+        // A file that would be refused when read does not exist either.
+        EXPECT_EQ(files.FileExists(c.path), !refused);
+        EXPECT_EQ(RefusalLogged(c.path), refused);
     }
     EXPECT_EQ(TestSupport::ReadFileBytes(root / "secret.txt"), "outside");
+}
+
+// An install may keep its "data" folder, or a folder that holds a pack, on another disk
+// behind a link: the loose files there are read as the install's own. A link inside them
+// that leads anywhere else is still refused, and so is a linked folder that is neither.
+TEST_F(FileManagerTest, ALinkedDataFolderAndALinkedPackFolderBelongToTheInstall) {
+    namespace fs = std::filesystem;
+    const fs::path root = dir_.Path();
+    dir_.Write("secret.txt", "outside");
+    dir_.Write("elsewhere/evil.lua", "evil");
+    dir_.Write("store/data/levels/levels.xml", "levels");
+    WritePack("store/data/pack0.pak", {{"scenes\\p.xml", "packed"}});
+    dir_.Write("store/extras/wallpapers/w.jpg", "wallpaper");
+    WritePack("store/extras/extras.pak", {{"music\\m.ogg", "music"}});
+    dir_.Write("store/logos/logo.png", "logo");
+    for (const char* folder : {"data", "extras", "logos"}) {
+        fs::create_directory_symlink(root / "store" / folder, root / "base" / folder);
+    }
+    fs::create_symlink(root / "secret.txt", root / "store/data/secret.txt");
+    fs::create_directory_symlink(root / "elsewhere", root / "store/data/scripts");
+    FileManager& files = Mount();
+    ASSERT_EQ(files.GetPackCount(), 2u);
+    struct Case {
+        const char* path;
+        const char* contents;
+    };
+    const Case cases[] = {
+        {"data\\levels\\levels.xml", "levels"},     {"data\\LEVELS\\Levels.XML", "levels"},
+        {"data\\scenes\\p.xml", "packed"},          {"extras\\wallpapers\\w.jpg", "wallpaper"},
+        {"extras\\music\\m.ogg", "music"},          {"data\\secret.txt", "<not found>"},
+        {"data\\scripts\\evil.lua", "<not found>"}, {"logos\\logo.png", "<not found>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        MessageManager::Instance()->ClearMessageList();
+        const bool refused = std::string(c.contents) == "<not found>";
+        EXPECT_EQ(Contents(c.path), c.contents);
+        EXPECT_EQ(files.FileExists(c.path), !refused);
+        EXPECT_EQ(RefusalLogged(c.path), refused);
+    }
 }
 
 // A file served from a pack is named by its data path, so that every message about it

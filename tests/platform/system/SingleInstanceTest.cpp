@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -192,11 +193,11 @@ TEST(SingleInstance, WithoutARuntimeFolderTheLockLiesInAPrivateFolderUnderTmp) {
 }
 
 // Without a runtime folder, another user may make the private folder's name under the
-// temporary folder first, or leave something else there. Then the lock goes into the
-// per-user folder (made when missing), says so, and still keeps a second copy out; the
-// restore requests reach the first copy through a socket beside it, and nothing is
+// temporary folder first, or leave something else there. Then the restore socket goes into
+// the per-user folder (made when missing) beside the lock, which still keeps a second copy
+// out, and says so; the restore requests reach the first copy through it, and nothing is
 // written into what the other user made.
-TEST(SingleInstance, APrivateFolderNameTakenByAnotherUserMovesTheLockIntoThePerUserFolder) {
+TEST(SingleInstance, APrivateFolderNameTakenByAnotherUserMovesTheSocketIntoThePerUserFolder) {
     TestSupport::ScopedEnv noRuntime{"XDG_RUNTIME_DIR", std::nullopt};
     struct Case {
         const char* name;
@@ -239,7 +240,7 @@ TEST(SingleInstance, APrivateFolderNameTakenByAnotherUserMovesTheLockIntoThePerU
         SingleInstance first(title + "Mutex", title + "Restore", folders);
         ASSERT_TRUE(first.Acquire());
         EXPECT_EQ(first.Problem(), "the folder '" + place.string() + "' cannot be used: " + c.reason +
-                                       "; the lock file lies in the per-user folder '" + userFolder + "'");
+                                       "; the restore socket lies in the per-user folder '" + userFolder + "'");
         EXPECT_TRUE(std::filesystem::exists(userFolder + "/" + title + "Mutex.lock"));
 
         EXPECT_EXIT(
@@ -251,6 +252,56 @@ TEST(SingleInstance, APrivateFolderNameTakenByAnotherUserMovesTheLockIntoThePerU
         EXPECT_EQ(first.TakeRestoreRequests(), 1);
         if (std::filesystem::is_directory(place)) EXPECT_TRUE(std::filesystem::is_empty(place));
         first.Release();
+    }
+}
+
+// The lock lies in the per-user folder it protects, wherever the runtime folder is: a copy
+// started from a desktop login (with a runtime folder) and one started from a shell that
+// has none, or another one, share the profiles and so the lock, in either order.
+TEST(SingleInstance, CopiesOnOnePerUserFolderShareTheLockWhateverTheirRuntimeFolder) {
+    TestSupport::TempDir temporary;
+    const std::string login = (temporary.Path() / "run-login").string();
+    const std::string remote = (temporary.Path() / "run-remote").string();
+    std::filesystem::create_directories(login);
+    std::filesystem::create_directories(remote);
+    struct Case {
+        const char* name;
+        std::optional<std::string> firstRuntime;
+        std::optional<std::string> secondRuntime;
+    };
+    const Case cases[] = {
+        {"with a runtime folder, then without", login, std::nullopt},
+        {"without a runtime folder, then with", std::nullopt, login},
+        {"two runtime folders", login, remote},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string userFolder = (temporary.Path() / "home/maker/title/default").string();
+        const Platform::SingleInstanceFolders folders{userFolder, temporary.Native()};
+        const std::string title = "quillmoor mixed " + std::to_string(getpid()) + "-" + std::to_string(++round);
+        const std::string lockPath = userFolder + "/" + title + "Mutex.lock";
+
+        std::optional<TestSupport::ScopedEnv> firstEnv(std::in_place, "XDG_RUNTIME_DIR", c.firstRuntime);
+        SingleInstance first(title + "Mutex", title + "Restore", folders);
+        ASSERT_TRUE(first.Acquire());
+        EXPECT_EQ(first.Problem(), "");
+        EXPECT_TRUE(std::filesystem::exists(lockPath));
+        firstEnv.reset();
+
+        TestSupport::ScopedEnv secondEnv("XDG_RUNTIME_DIR", c.secondRuntime);
+        EXPECT_EXIT(
+            {
+                SingleInstance second(title + "Mutex", title + "Restore", folders);
+                _exit(second.Acquire() ? 0 : 1);
+            },
+            testing::ExitedWithCode(1), "");
+        SingleInstance second(title + "Mutex", title + "Restore", folders);
+        EXPECT_FALSE(second.Acquire());
+        EXPECT_EQ(second.Problem().rfind("another copy is running: it holds the lock file '" + lockPath + "'", 0), 0u)
+            << second.Problem();
+        first.Release();
+        EXPECT_TRUE(second.Acquire());  // the lock went with the first copy
     }
 }
 
@@ -275,6 +326,32 @@ TEST(SingleInstance, WithoutAnyPrivateFolderTheCopyRunsAndSaysWhy) {
                                    "' cannot be used: its mode 0777 lets other users in); other copies are not "
                                    "kept out");
     EXPECT_TRUE(std::filesystem::is_empty(place));
+    EXPECT_TRUE(std::filesystem::is_empty(userFolder));
+}
+
+// A per-user folder other users may write to cannot hold the lock either: it lies beside
+// the socket in the private folder then, still keeps a second copy out, and the copy says
+// where; nothing is written into the open folder.
+TEST(SingleInstance, APerUserFolderOpenToOtherUsersLeavesTheLockInThePrivateFolder) {
+    TestSupport::TempDir temporary;
+    const std::filesystem::path runtime = temporary.Path() / "run";
+    std::filesystem::create_directories(runtime);
+    TestSupport::ScopedEnv runtimeEnv{"XDG_RUNTIME_DIR", runtime.string()};
+    const std::filesystem::path userFolder = temporary.Path() / "user";
+    ASSERT_EQ(mkdir(userFolder.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(userFolder.c_str(), 0777), 0);
+    const std::string title = "quillmoor shared " + std::to_string(getpid());
+    const Platform::SingleInstanceFolders folders{userFolder.string(), temporary.Native()};
+
+    SingleInstance first(title + "Mutex", title + "Restore", folders);
+    EXPECT_TRUE(first.Acquire());
+    EXPECT_EQ(first.Problem(), "the per-user folder '" + userFolder.string() +
+                                   "' cannot be used: its mode 0777 lets other users in; the lock file lies in '" +
+                                   runtime.string() + "'");
+    EXPECT_TRUE(std::filesystem::exists(runtime / (title + "Mutex.lock")));
+    SingleInstance second(title + "Mutex", title + "Restore", folders);
+    EXPECT_FALSE(second.Acquire());
+    EXPECT_EQ(first.TakeRestoreRequests(), 1);
     EXPECT_TRUE(std::filesystem::is_empty(userFolder));
 }
 
