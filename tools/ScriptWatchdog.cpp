@@ -1,6 +1,7 @@
 #include "tools/ScriptWatchdog.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -275,6 +276,7 @@ void ScriptWatchdog::Start(std::string logPath) {
     watch->settings = CurrentSettings();
     watch->logPath = std::move(logPath);
     watch->thread = std::thread(RunWatch, std::ref(*watch));
+    pthread_setname_np(watch->thread.native_handle(), kThreadName);
     g_watch = watch;
 }
 

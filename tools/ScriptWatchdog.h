@@ -23,6 +23,10 @@ namespace GameTools {
 class ScriptWatchdog {
 public:
     using Settings = ScriptCallWatch::Settings;
+    // The watching thread's name, as the system shows it. Once started, the thread takes no
+    // lock but its own and allocates nothing, so a process forked beside it holds nothing
+    // the thread took.
+    static constexpr char kThreadName[] = "script watchdog";
     // Process-wide; a watch started later uses the new values.
     static void SetSettings(const Settings& settings);
     static Settings GetSettings();
