@@ -6,6 +6,7 @@
 #include "engine/core/EngineLog.h"
 #include "engine/core/Folders.h"
 #include "engine/core/MessageManager.h"
+#include "engine/core/NativePath.h"
 #include "engine/core/SoundManager.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/TimerManager.h"
@@ -26,6 +27,7 @@
 #include "tools/GUIFontTool.h"
 #include "tools/GUITextTool.h"
 #include "tools/ScriptLimits.h"
+#include "tools/ScriptWatchdog.h"
 #include "tools/SoundLibrary.h"
 #include "tools/SpriteManager.h"
 
@@ -54,13 +56,20 @@ bool TakeCommand(std::string_view command) {
     return true;
 }
 
-// Asked by a script call that runs long: "exit" has fired, or a close request waits in the
-// window's queue (a termination signal becomes one there).
-bool IsExitRequested() {
+bool IsExitAsked() {
     const CorvaneEngine::Config* config = CorvaneEngine::Config::Instance();
     if (config != nullptr && config->GetCommandState("exit") == 0) return true;
     const CorvaneEngine::Window* window = CorvaneEngine::Window::Instance();
     return window != nullptr && window->HasCloseRequest();
+}
+
+// Asked by a script call that runs long: "exit" has fired, or a close request waits in the
+// window's queue (a termination signal becomes one there). The watchdog hears of it too,
+// for a call that the limits cannot end.
+bool IsExitRequested() {
+    if (!IsExitAsked()) return false;
+    GameTools::ScriptWatchdog::NoteExitRequest();
+    return true;
 }
 
 }  // namespace
@@ -92,6 +101,8 @@ GameBase::~GameBase() {
     textTool_.reset();
     fontTool_.reset();
     soundLibrary_.reset();
+    // Before the window goes: its signal handling is put back behind the watchdog's.
+    GameTools::ScriptWatchdog::Stop();
     engine_.reset();
     GameTools::ScriptLimits::SetExitRequestPoll(nullptr);
 }
@@ -107,6 +118,9 @@ void GameBase::Init() {
     engine_ = std::make_unique<CorvaneEngine::Engine>(settings);
     engineReadyTime_ = std::chrono::steady_clock::now();
     GameTools::ScriptLimits::SetExitRequestPoll(IsExitRequested);
+    if (const CorvaneEngine::MessageManager* log = CorvaneEngine::MessageManager::Instance()) {
+        GameTools::ScriptWatchdog::Start(CorvaneEngine::ToNativePath(log->GetLogPath()));
+    }
 
     textureManager_ = CorvaneEngine::ShaderManager::Instance()->GetTextureManager();
     guiSoundManager_ = CorvaneEngine::GUIManager::Instance()->GetSoundManager();

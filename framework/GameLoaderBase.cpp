@@ -12,6 +12,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/StringUtils.h"
 #include "framework/GameBase.h"
+#include "tools/ScriptWatchdog.h"
 #include "tools/XMLParser.h"
 
 #include "platform/system/CrashGuard.h"
@@ -225,10 +226,15 @@ void GameLoaderBase::ReportFatalError(std::u16string_view text) {
     ShowFatalError(text);
 }
 
+// From the end of the loop on, a script call (the place's "on_exit" listeners, say) that
+// cannot be ended is ended with the program.
 bool GameLoaderBase::MainLoop() {
     for (;;) {
         game_->Frame();
-        if (CorvaneEngine::Engine::IsExiting()) return false;
+        if (CorvaneEngine::Engine::IsExiting()) {
+            GameTools::ScriptWatchdog::NoteExitRequest();
+            return false;
+        }
     }
 }
 

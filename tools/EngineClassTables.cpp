@@ -1,5 +1,7 @@
 #include "tools/EngineClassTables.h"
 
+#include <string_view>
+
 extern "C" {
 #include <lauxlib.h>
 }
@@ -36,6 +38,7 @@ void EngineClassTables::MakeStandIns(lua_State* state) {
             lua_pushvalue(state, key);
             PushStandIn(state, key);
             lua_rawset(state, standIns);
+            FilterObjectReads(state, key);
         }
         lua_pop(state, 1);
     }
@@ -66,6 +69,7 @@ void EngineClassTables::PushStandIn(lua_State* state, int classTableIndex) {
     const int standIn = lua_gettop(state);
     lua_createtable(state, 0, 3);
     lua_pushvalue(state, classTableIndex);
+    lua_pushcclosure(state, ReadClassEntry, 1);
     lua_setfield(state, -2, "__index");
     lua_pushcfunction(state, RefuseChange);
     lua_setfield(state, -2, "__newindex");
@@ -75,6 +79,49 @@ void EngineClassTables::PushStandIn(lua_State* state, int classTableIndex) {
     lua_pushstring(state, "__metatable");
     lua_pushvalue(state, standIn);
     lua_rawset(state, classTableIndex);
+}
+
+void EngineClassTables::FilterObjectReads(lua_State* state, int classTableIndex) {
+    lua_pushliteral(state, "__index");
+    lua_rawget(state, classTableIndex);
+    if (!lua_isfunction(state, -1)) {
+        lua_pop(state, 1);
+        return;
+    }
+    lua_pushcclosure(state, ReadObjectField, 1);
+    lua_pushliteral(state, "__index");
+    lua_insert(state, -2);
+    lua_rawset(state, classTableIndex);
+}
+
+bool EngineClassTables::IsHiddenName(lua_State* state, int keyIndex) {
+    if (lua_type(state, keyIndex) != LUA_TSTRING) return false;
+    size_t size = 0;
+    const char* text = lua_tolstring(state, keyIndex, &size);
+    const std::string_view name(text, size);
+    return name == "__gc" || name.starts_with('.') || name.starts_with("tolua_");
+}
+
+int EngineClassTables::ReadClassEntry(lua_State* state) {
+    if (IsHiddenName(state, 2)) {
+        lua_pushnil(state);
+        return 1;
+    }
+    lua_settop(state, 2);
+    lua_gettable(state, lua_upvalueindex(1));
+    return 1;
+}
+
+// What a script keeps under such a name, in its storage or on an object of its own, is
+// neither a function nor a table.
+int EngineClassTables::ReadObjectField(lua_State* state) {
+    lua_settop(state, 2);
+    const bool hidden = IsHiddenName(state, 2);
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_insert(state, 1);
+    lua_call(state, 2, 1);
+    if (hidden && (lua_isfunction(state, -1) || lua_istable(state, -1))) lua_pushnil(state);
+    return 1;
 }
 
 void EngineClassTables::ReplaceBelow(lua_State* state, int tableIndex, int standInsIndex, int seenIndex, int depth) {

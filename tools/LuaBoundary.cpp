@@ -85,18 +85,23 @@ LuaBoundary::CallRecord* LuaBoundary::Install(lua_State* state) {
 
 // A copy of the called function stays below it during the call, to name it should the
 // limits end the call.
-int LuaBoundary::Call(lua_State* state, int argumentCount, int resultCount) {
+int LuaBoundary::Call(lua_State* state, int argumentCount, int resultCount, const char* name) {
     const int base = lua_gettop(state) - argumentCount - 1;
     const int function = base + 1;
     ExceptionSlot& slot = FindSlot(state);
+    if (slot.calls.depth == 0) {
+        slot.calls.watched.function = name;
+        slot.calls.watched.line = name != nullptr ? 0 : LineDefined(state, function);
+    }
     lua_pushvalue(state, function);
     lua_insert(state, function);
     if (slot.calls.depth++ == 0) {
         slot.calls.start = std::chrono::steady_clock::now();
         slot.calls.ending[0] = '\0';
+        ScriptWatchdog::Enter(slot.calls.watched);
     }
     int status = lua_pcall(state, argumentCount, resultCount, 0);
-    --slot.calls.depth;
+    if (--slot.calls.depth == 0) ScriptWatchdog::Leave(slot.calls.watched);
     if (slot.pending) {
         std::exception_ptr exception = std::move(slot.pending);
         slot.pending = nullptr;
@@ -112,6 +117,14 @@ int LuaBoundary::Call(lua_State* state, int argumentCount, int resultCount) {
     }
     lua_remove(state, function);
     return status;
+}
+
+int LuaBoundary::LineDefined(lua_State* state, int functionIndex) {
+    if (!lua_isfunction(state, functionIndex)) return -1;
+    lua_Debug debug;
+    lua_pushvalue(state, functionIndex);
+    lua_getinfo(state, ">S", &debug);
+    return std::strcmp(debug.what, "main") == 0 ? 0 : debug.linedefined;
 }
 
 void LuaBoundary::DescribeEnding(lua_State* state, int functionIndex, const char* why, char* text, size_t size) {

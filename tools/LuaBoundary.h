@@ -6,6 +6,8 @@ extern "C" {
 #include <lua.h>
 }
 
+#include "tools/ScriptWatchdog.h"
+
 namespace GameTools {
 
 // Keeps C++ exceptions and Lua errors on their own sides of the Lua C frames. Lua 5.1
@@ -20,12 +22,14 @@ namespace GameTools {
 class LuaBoundary {
 public:
     // The engine's protected calls running in a state: how many, when the outermost
-    // began, and why the state's limits ended it ("ran for more than ...", empty until
-    // they do).
+    // began, why the state's limits ended it ("ran for more than ...", empty until they
+    // do), and the outermost as the watchdog sees it (the state's script and time limit
+    // are filled in by its limits).
     struct CallRecord {
         int depth = 0;
         std::chrono::steady_clock::time_point start{};
         char ending[128] = {};
+        ScriptWatchdog::Call watched;
     };
 
     // Gives the state the slot that keeps a caught exception; called once per state. The
@@ -37,8 +41,9 @@ public:
     // caught an exception during the call, the stack goes back to below the function and
     // its arguments and the exception is thrown here. A call that the limits ended fails
     // with the error "script <function> <why>" (also when it ended on a refused
-    // allocation, which Lua reports as lack of memory).
-    static int Call(lua_State* state, int argumentCount, int resultCount);
+    // allocation, which Lua reports as lack of memory). The watchdog knows the function by
+    // `name` (the global it was taken from), or by where it is defined.
+    static int Call(lua_State* state, int argumentCount, int resultCount, const char* name = nullptr);
     // The ending's error text for the function at the index: "script " + function
     // "<name of a global holding it>", "main chunk" or "function defined at line <n>",
     // + " " + why. Pushes nothing; allocates nothing.
@@ -53,6 +58,8 @@ public:
     }
 
 private:
+    // Where the function at the index is defined: 0 for a main chunk.
+    static int LineDefined(lua_State* state, int functionIndex);
     // True when the body returned; otherwise the caught exception is kept and its text
     // is on the stack.
     static bool Run(lua_State* state, lua_CFunction body, int& results) noexcept;

@@ -175,7 +175,7 @@ LuaScript::LuaScript(std::string fileName, std::vector<std::string> extraFileNam
 LuaScript::~LuaScript() = default;
 
 void LuaScript::CreateState() {
-    limits_ = std::make_unique<ScriptLimits>();
+    limits_ = std::make_unique<ScriptLimits>(fileName_.c_str());
     lua_State* state = limits_->NewState();
     if (state == nullptr) CorvaneEngine::RaiseFatalError(u"Error open virtual machine lua");
     state_ = std::unique_ptr<lua_State, StateCloser>(state, StateCloser{limits_.get()});
@@ -377,7 +377,7 @@ bool LuaScript::CallFunction(const std::string& name, int argumentCount) {
         return false;
     }
     const unsigned endedBefore = limits_->GetTooLongCount();
-    const int status = LuaBoundary::Call(state, argumentCount, 0);
+    const int status = LuaBoundary::Call(state, argumentCount, 0, name.c_str());
     if (status == 0) return true;
     ReportError();
     lua_pop(state, 1);

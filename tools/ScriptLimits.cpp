@@ -39,13 +39,15 @@ ScriptLimits::Settings ScriptLimits::GetSettings() { return CurrentSettings(); }
 
 void ScriptLimits::SetExitRequestPoll(ExitRequestPoll poll) { InstalledExitPoll() = poll; }
 
-ScriptLimits::ScriptLimits() : settings_(CurrentSettings()) {}
+ScriptLimits::ScriptLimits(const char* scriptName) : settings_(CurrentSettings()), scriptName_(scriptName) {}
 
 lua_State* ScriptLimits::NewState() {
     mainState_ = lua_newstate(Allocate, this);
     if (mainState_ == nullptr) return nullptr;
     lua_atpanic(mainState_, Panic);
     calls_ = LuaBoundary::Install(mainState_);
+    calls_->watched.script = scriptName_;
+    calls_->watched.timeLimit = settings_.callTimeLimit;
     lua_sethook(mainState_, Hook, LUA_MASKCOUNT, kHookInterval);
     return mainState_;
 }

@@ -18,7 +18,8 @@ namespace GameTools {
 // at every so many instructions and allocations, so a loop of heavy library calls is ended
 // too (the allocation that finds its call overrun is refused); while a call is being ended,
 // no message handler runs script code. A correct script never comes near either limit. The limits object is the
-// state's allocator data, so it must outlive the state.
+// state's allocator data, so it must outlive the state. A loop of library calls that
+// allocate nothing escapes both looks; the watchdog (ScriptWatchdog) ends the program then.
 class ScriptLimits {
 public:
     struct Settings {
@@ -35,7 +36,9 @@ public:
     using ExitRequestPoll = bool (*)();
     static void SetExitRequestPoll(ExitRequestPoll poll);
 
-    ScriptLimits();
+    // The script's name (its main file) names its calls to the watchdog; it must outlive
+    // the state.
+    explicit ScriptLimits(const char* scriptName = nullptr);
     ScriptLimits(const ScriptLimits&) = delete;
     ScriptLimits& operator=(const ScriptLimits&) = delete;
 
@@ -73,6 +76,7 @@ private:
     [[noreturn]] void EndCall(lua_State* state);
 
     Settings settings_;
+    const char* scriptName_;
     lua_State* mainState_ = nullptr;
     LuaBoundary::CallRecord* calls_ = nullptr;
     size_t used_ = 0;

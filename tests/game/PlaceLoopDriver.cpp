@@ -40,6 +40,7 @@ extern "C" {
 #include "tests/support/ReportingChild.h"
 #include "tests/support/ScopedEnv.h"
 #include "tools/LuaScript.h"
+#include "tools/ScriptWatchdog.h"
 
 namespace KillRun {
 
@@ -221,12 +222,15 @@ private:
         if (!FramesUntil([&] { return Place() != nullptr; }, kPlaceLoadFrames)) Stop("the start reached no place");
     }
 
+    // The script watchdog's thread takes no lock a forked copy could need (ScriptWatchdog).
     static int ThreadCount() {
-        std::ifstream status("/proc/self/status");
-        for (std::string line; std::getline(status, line);) {
-            if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
+        int count = 0;
+        for (const fs::directory_entry& task : fs::directory_iterator("/proc/self/task")) {
+            std::string name;
+            std::getline(std::ifstream(task.path() / "comm"), name);
+            if (name != GameTools::ScriptWatchdog::kThreadName) ++count;
         }
-        return 0;
+        return count;
     }
 
     // The loaded place, or null while none is loaded.

@@ -79,8 +79,8 @@ static_assert(std::size(kMethods) == 6);
 void LuaAnimationControl::Register(lua_State* state) {
     tolua_open(state);
     tolua_usertype(state, kLuaType);
-    LuaArguments::RegisterClass(state, "LuaAnimationControl", kLuaType, LuaArguments::Collect<LuaAnimationControl>,
-                                kMethods);
+    LuaArguments::RegisterClass(state, "LuaAnimationControl", kLuaType,
+                                LuaArguments::Collect<LuaAnimationControl, kLuaType>, kMethods);
 }
 
 }  // namespace TheGame

@@ -101,6 +101,68 @@ void LuaArguments::RegisterClass(lua_State* state, const char* className, const 
     tolua_endmodule(state);
 }
 
+namespace {
+
+// The registry key of the table of the user objects whose objects Lua owns (weak keys: an
+// entry goes with its user object).
+const char kOwnedObjectsKey = 0;
+
+}  // namespace
+
+void LuaArguments::PushOwnedObjects(lua_State* state) {
+    lua_pushlightuserdata(state, const_cast<char*>(&kOwnedObjectsKey));
+    lua_rawget(state, LUA_REGISTRYINDEX);
+}
+
+void LuaArguments::MarkOwned(lua_State* state, int index) {
+    index = index > 0 ? index : lua_gettop(state) + 1 + index;
+    PushOwnedObjects(state);
+    if (!lua_istable(state, -1)) {
+        lua_pop(state, 1);
+        lua_newtable(state);
+        lua_createtable(state, 0, 1);
+        lua_pushliteral(state, "k");
+        lua_setfield(state, -2, "__mode");
+        lua_setmetatable(state, -2);
+        lua_pushlightuserdata(state, const_cast<char*>(&kOwnedObjectsKey));
+        lua_pushvalue(state, -2);
+        lua_rawset(state, LUA_REGISTRYINDEX);
+    }
+    lua_pushvalue(state, index);
+    lua_pushboolean(state, 1);
+    lua_rawset(state, -3);
+    lua_pop(state, 1);
+}
+
+// Runs as a finaliser too, so it allocates nothing: reading a table and clearing an entry
+// do not.
+void* LuaArguments::TakeOwned(lua_State* state, const char* luaType) {
+    if (lua_type(state, 1) != LUA_TUSERDATA || lua_getmetatable(state, 1) == 0) return nullptr;
+    luaL_getmetatable(state, luaType);
+    const bool ofType = lua_rawequal(state, -1, -2) != 0;
+    lua_pop(state, 2);
+    if (!ofType) return nullptr;
+    PushOwnedObjects(state);
+    if (!lua_istable(state, -1)) {
+        lua_pop(state, 1);
+        return nullptr;
+    }
+    lua_pushvalue(state, 1);
+    lua_rawget(state, -2);
+    const bool owned = lua_toboolean(state, -1) != 0;
+    lua_pop(state, 1);
+    void** held = static_cast<void**>(lua_touserdata(state, 1));
+    void* object = owned ? *held : nullptr;
+    if (owned) {
+        lua_pushvalue(state, 1);
+        lua_pushnil(state);
+        lua_rawset(state, -3);
+        *held = nullptr;
+    }
+    lua_pop(state, 1);
+    return object;
+}
+
 void LuaArguments::SetCollector(lua_State* state, const char* luaType, lua_CFunction collector) {
     luaL_getmetatable(state, luaType);
     if (lua_istable(state, -1)) {

@@ -63,24 +63,34 @@ public:
         waiting = std::make_unique<T>(arguments...);
         tolua_pushusertype(state, waiting.get(), luaType);
         tolua_register_gc(state, lua_gettop(state));
+        MarkOwned(state, lua_gettop(state));
         static_cast<void>(waiting.release());
     }
 
-    // The collector of a type whose objects Lua owns.
-    template <typename T>
+    // The collector of a type whose objects Lua owns (LuaType names T's registered type).
+    // It deletes only an object of that type that Lua owns; anything else in argument 1 is
+    // left alone.
+    template <typename T, const char* LuaType>
     static int Collect(lua_State* state) {
-        delete static_cast<T*>(tolua_tousertype(state, 1, nullptr));
+        delete static_cast<T*>(TakeOwned(state, LuaType));
         return 0;
     }
 
-    // Makes Collect<T> the collector of a declared type.
-    template <typename T>
-    static void SetCollector(lua_State* state, const char* luaType) {
-        SetCollector(state, luaType, Collect<T>);
+    // Makes Collect<T, LuaType> the collector of a declared type.
+    template <typename T, const char* LuaType>
+    static void SetCollector(lua_State* state) {
+        SetCollector(state, LuaType, Collect<T, LuaType>);
     }
 
 private:
     static void SetCollector(lua_State* state, const char* luaType, lua_CFunction collector);
+    // Records that Lua owns the object at the index (a user object PushOwned made).
+    static void MarkOwned(lua_State* state, int index);
+    // The object in argument 1 when it is a user object of exactly that type which Lua
+    // owns; Lua's claim ends, and the user object holds no object from then on, so nothing
+    // reads the object through it again. Null for anything else.
+    static void* TakeOwned(lua_State* state, const char* luaType);
+    static void PushOwnedObjects(lua_State* state);
 
     template <typename T>
     static std::unique_ptr<T>& Waiting() {

@@ -286,8 +286,9 @@ void LuaSceneLayer::Register(lua_State* state) {
     tolua_usertype(state, kWideTextType);
     tolua_usertype(state, kLuaType);
     tolua_usertype(state, LuaAnimationControl::kLuaType);
-    LuaArguments::SetCollector<std::u16string>(state, kWideTextType);
-    LuaArguments::RegisterClass(state, "LuaSceneLayer", kLuaType, LuaArguments::Collect<LuaSceneLayer>, kMethods);
+    LuaArguments::SetCollector<std::u16string, kWideTextType>(state);
+    LuaArguments::RegisterClass(state, "LuaSceneLayer", kLuaType, LuaArguments::Collect<LuaSceneLayer, kLuaType>,
+                                kMethods);
 }
 
 }  // namespace TheGame

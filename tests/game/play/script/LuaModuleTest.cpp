@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <tolua++.h>
 
+#include <functional>
 #include <regex>
 #include <string>
 
@@ -195,6 +196,109 @@ TEST_F(LuaModuleTest, ScalingFromAScaleOfZeroKeepsThatAxisSize) {
     for (const Case& item : cases) EXPECT_EQ(Run(item.code), item.shown) << item.code;
     const CorvaneEngine::Vector2 size = Window("panel/knob").GetSize();
     EXPECT_TRUE(std::isfinite(size.x) && std::isfinite(size.y));
+}
+
+// Lua frees only the handles it owns, each once: no script reaches a function that frees an
+// object (a class's collector, the finaliser) or another of tolua++'s entries, through a
+// class, an object or an object's metatable, while the methods stay reachable every way.
+// The handles and the engine's objects stay whole through a collection and the state's end,
+// which the sanitizer build checks.
+TEST_F(LuaModuleTest, NoScriptReachesTheFunctionsThatFreeObjects) {
+    EXPECT_EQ(Run("shader = panel:get_shader() text = caption:get_text() return nil"), "nil:nil");
+    const char* hidden[] = {
+        "TheGame.LuaSceneLayer['.collector']",
+        "TheGame.LuaSceneLayer.__gc",
+        "getmetatable(panel)['.collector']",
+        "getmetatable(panel).__gc",
+        "getmetatable(panel).tolua_ubox",
+        "getmetatable(panel).__index(panel, '.collector')",
+        "panel['.collector']",
+        "panel.__gc",
+        "panel.tolua_ubox",
+        "TheGame.LuaScenePlayer.__gc",
+        "getmetatable(_corvane_engine).__gc",
+        "_corvane_engine.__gc",
+        "TheGame.LuaAnimationControl['.collector']",
+        "getmetatable(shader)['.collector']",
+        "shader.__gc",
+        "getmetatable(text)['.collector']",
+        "text['.collector']",
+        "getmetatable(scene).__gc",
+        "scene.__gc",
+        "getmetatable(_storage).__gc",
+        "getmetatable(_storage).tolua_ubox",
+    };
+    for (const char* read : hidden) {
+        EXPECT_EQ(Run(std::string("return type(") + read + ")"), "string:nil") << read;
+    }
+    struct Case {
+        const char* code;
+        const char* shown;
+    };
+    const Case methods[] = {
+        {"return TheGame.LuaSceneLayer.get_name(panel)", "string:panel"},
+        {"return getmetatable(panel).get_full_path(knob)", "string:panel/knob"},
+        {"return getmetatable(shader).get_frames_count(shader) > 0", "boolean:true"},
+        {"return getmetatable(_corvane_engine).get_layer(_corvane_engine, scene, 'caption'):get_name()",
+         "string:caption"},
+        // What a script keeps on an object of its own, and its storage's entries, read as before.
+        {"panel.note = 'kept' _storage.__gc = 4 return panel.note, _storage.__gc", "string:kept number:4"},
+    };
+    for (const Case& item : methods) EXPECT_EQ(Run(item.code), item.shown) << item.code;
+    EXPECT_TRUE(play_.errors.empty()) << play_.errors.front();
+
+    const char* frees[] = {
+        "TheGame.LuaSceneLayer['.collector'](panel)",
+        "getmetatable(panel).__gc(panel)",
+        "TheGame.LuaSceneLayer['.collector'](_corvane_engine)",
+        "panel['.collector'](panel)",
+        "getmetatable(text)['.collector'](text)",
+        "getmetatable(scene).__gc(1)",
+    };
+    for (const char* code : frees) {
+        play_.errors.clear();
+        EXPECT_EQ(Run(code), "(no line)") << code;
+        EXPECT_EQ(play_.errors.size(), 1u) << code;
+    }
+    EXPECT_EQ(Run("collectgarbage() return panel:get_name(), shader:get_frames_count() > 0, "
+                  "_corvane_engine:get_layer(scene, 'panel/knob'):get_full_path()"),
+              "string:panel boolean:true string:panel/knob");
+    EXPECT_EQ(Run("panel, knob, caption, empty, shader, text = nil collectgarbage() return "
+                  "_corvane_engine:get_layer(scene, 'caption'):get_name()"),
+              "string:caption");
+}
+
+// A handle type's collector (the one tolua++ runs when Lua collects a handle) deletes only
+// a handle of its own type that Lua owns, and only once: whatever else it is given stays
+// whole, which the sanitizer build checks.
+TEST_F(LuaModuleTest, AHandleCollectorFreesOnlyAHandleLuaOwns) {
+    EXPECT_EQ(Run("held = _corvane_engine:get_layer(scene, 'panel') shader = held:get_shader() return nil"), "nil:nil");
+    lua_State* state = ScriptState();
+    TheGame::LuaSceneLayer engines(room_->GetLayer("panel"));
+    const std::function<void()> arguments[] = {
+        [&] { lua_getglobal(state, "_corvane_engine"); },
+        [&] { tolua_pushusertype(state, &engines, TheGame::LuaSceneLayer::kLuaType); },
+        [&] { lua_getglobal(state, "shader"); },
+        [&] { lua_getglobal(state, "scene"); },
+        [&] { lua_pushnumber(state, 1); },
+        [&] { lua_pushnil(state); },
+        [&] { lua_getglobal(state, "held"); },
+        [&] { lua_getglobal(state, "held"); },
+    };
+    for (const auto& push : arguments) {
+        luaL_getmetatable(state, TheGame::LuaSceneLayer::kLuaType);
+        lua_pushliteral(state, ".collector");
+        lua_rawget(state, -2);
+        lua_remove(state, -2);
+        push();
+        EXPECT_EQ(lua_pcall(state, 1, 0, 0), 0);
+    }
+    EXPECT_EQ(engines.GetLayer(), room_->GetLayer("panel"));
+    // The freed handle holds nothing any more; every other one works.
+    EXPECT_EQ(Run("return held:get_name()"), "(no line)");
+    EXPECT_EQ(Run("collectgarbage() return shader:get_frames_count() > 0, _corvane_engine:get_layer(scene, "
+                  "'panel'):get_name()"),
+              "boolean:true string:panel");
 }
 
 // Each faulty call raises a Lua error that the script call reports; the next call runs.

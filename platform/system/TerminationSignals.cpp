@@ -1,0 +1,89 @@
+#include "platform/system/TerminationSignals.h"
+
+#include <atomic>
+#include <csignal>
+
+namespace Platform {
+namespace {
+
+constexpr int kSignals[] = {SIGTERM, SIGINT};
+constexpr int kSignalCount = sizeof kSignals / sizeof kSignals[0];
+
+static_assert(std::atomic<bool>::is_always_lock_free, "the handler may only use lock-free atomics");
+
+std::atomic<bool> g_arrived{false};
+// Written before the noting handler is installed and read only by it.
+struct sigaction g_previous[kSignalCount] {};
+bool g_installed[kSignalCount] = {};
+
+int SlotOf(int signal) {
+    for (int i = 0; i < kSignalCount; ++i) {
+        if (kSignals[i] == signal) return i;
+    }
+    return -1;
+}
+
+bool IsHandler(const struct sigaction& action) {
+    return (action.sa_flags & SA_SIGINFO) != 0 || (action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN);
+}
+
+// Put back, the system's default ends the process once this handler returns (the signal
+// is blocked while it runs).
+void RunDefault(int signal) {
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(signal, &fallback, nullptr);
+    raise(signal);
+}
+
+void OnSignal(int signal, siginfo_t* info, void* context) {
+    g_arrived.store(true);
+    const int slot = SlotOf(signal);
+    if (slot < 0) return;
+    const struct sigaction& previous = g_previous[slot];
+    if ((previous.sa_flags & SA_SIGINFO) != 0) {
+        previous.sa_sigaction(signal, info, context);
+    } else if (IsHandler(previous)) {
+        previous.sa_handler(signal);
+    } else {
+        RunDefault(signal);
+    }
+}
+
+bool IsNoting(int signal) {
+    struct sigaction present {};
+    sigaction(signal, nullptr, &present);
+    return (present.sa_flags & SA_SIGINFO) != 0 && present.sa_sigaction == OnSignal;
+}
+
+}  // namespace
+
+void TerminationSignals::Install() {
+    g_arrived.store(false);
+    for (int i = 0; i < kSignalCount; ++i) {
+        if (g_installed[i] && IsNoting(kSignals[i])) continue;
+        struct sigaction present {};
+        sigaction(kSignals[i], nullptr, &present);
+        g_installed[i] = false;
+        if ((present.sa_flags & SA_SIGINFO) == 0 && present.sa_handler == SIG_IGN) continue;
+        g_previous[i] = present;
+        struct sigaction noting {};
+        noting.sa_sigaction = OnSignal;
+        noting.sa_flags = SA_SIGINFO | (present.sa_flags & SA_RESTART);
+        noting.sa_mask = present.sa_mask;
+        sigaction(kSignals[i], &noting, nullptr);
+        g_installed[i] = true;
+    }
+}
+
+void TerminationSignals::Uninstall() {
+    for (int i = 0; i < kSignalCount; ++i) {
+        if (g_installed[i] && IsNoting(kSignals[i])) sigaction(kSignals[i], &g_previous[i], nullptr);
+        g_installed[i] = false;
+    }
+}
+
+bool TerminationSignals::HaveArrived() { return g_arrived.load(); }
+
+}  // namespace Platform
