@@ -366,8 +366,10 @@ inline std::vector<uint8_t> PixelsOf(const CorvaneEngine::GUIWindow& window) {
 
 // Escape over the open diary brings the pause window, whose words and buttons read exactly as
 // they do over the bare place: nothing of the journal shows through them. A click beside
-// them goes on, with the diary still open, and its button closes it.
+// them goes on, with the diary still open, and its button closes it; the pointer goes back
+// to where it rested.
 inline void ThePauseWindowReadsTheSameOverTheOpenDiary(GameRunWorld& run) {
+    const CorvaneEngine::Vector2 resting = run.Pointer();
     TheGame::HUDManager& hud = Hud(run);
     const TheGame::GUIGameUI& ui = *run.Game().GetInterface();
     const char* const parts[] = {"window_pause/text", "window_pause/button_options", "window_pause/button_main_menu"};
@@ -403,6 +405,7 @@ inline void ThePauseWindowReadsTheSameOverTheOpenDiary(GameRunWorld& run) {
     ClickLayer(run, *hud.diary->GetScene(), "book/close_button");
     AwaitState(
         run, [&] { return !hud.diary->IsOpened(); }, "the diary closed");
+    run.MoveTo(resting.x, resting.y);
     run.Frames(60);
 }
 
