@@ -41,10 +41,12 @@ constexpr char16_t kNamePattern[] = u"%PROFILE_NAME%";
 
 constexpr char kTrack[] = "track";
 
+// The active row's name is gold on its dark band. The other names are dark red on pale bands,
+// a brighter red under the pointer: dark enough, and opaque, for a long name shrunk into its
+// row to stand out from the band by 4.5 to 1 or more.
 const CorvaneEngine::Color kActiveRowColour{1.0f, 0.79f, 0.0f, 1.0f};
-const CorvaneEngine::Color kHoveredRowColour{0.88f, 0.12f, 0.0f, 1.0f};
-// Opaque: a see-through title would take on the row behind it and lose its contrast.
-const CorvaneEngine::Color kRowColour{0.4f, 0.0f, 0.0f, 1.0f};
+const CorvaneEngine::Color kHoveredRowColour{0.45f, 0.0f, 0.0f, 1.0f};
+const CorvaneEngine::Color kRowColour{0.28f, 0.0f, 0.0f, 1.0f};
 
 std::string RowPath(size_t row) {
     char digits[8];
@@ -65,6 +67,11 @@ bool TakeRequest(std::string& request) {
 void Enable(CorvaneEngine::GUIWindow& window, bool enabled) {
     window.enabled = enabled;
     window.UpdateEnabled();
+}
+
+void Show(CorvaneEngine::GUIWindow& window, bool shown) {
+    window.visible = shown;
+    window.UpdateVisible();
 }
 
 // A gameplay that ended has nothing left to play where it ended, and one never played has
@@ -322,13 +329,16 @@ void GameHandlerProfiles::ColourRows() {
     }
 }
 
-// Every row with a shown name gets it as its title; the other rows are emptied.
+// Every row with a shown name gets it as its title; the other rows are emptied and hidden.
+// The active profile's row is disabled, and a disabled row shows the row's chosen look: an
+// empty row, disabled as well, would look chosen too.
 void GameHandlerProfiles::FillProfileList() {
     for (size_t row = 0; row < rowButtons_.size(); ++row) Enable(*rowButtons_[row], row < profiles_.GetProfileCount());
     const std::u16string active = ActiveName();
     const bool hasActive = ActiveProfile() != nullptr;
     float lastY = 0.0f;
     for (size_t row = 0; row < rowTitles_.size(); ++row) {
+        Show(*rowButtons_[row], row < shownNames_.size());
         if (row >= shownNames_.size()) {
             rowTitles_[row]->SetText(u"");
             continue;
@@ -349,6 +359,8 @@ void GameHandlerProfiles::RefreshProfileVariables() {
     profileNameLabel_->SetText(TextWithName(kProfileNameText));
     SetVariable("_is_game_completed_se", FlagOrEmpty(profile->GetMainGameState().GetMainMenuFlag()));
     SetVariable("_is_game_completed_ce", FlagOrEmpty(profile->GetBonusGameState().GetMainMenuFlag()));
+    // Lets the menu offer a start, not a "Continue", to a player who never played the story.
+    SetVariable("_is_game_started_se", FlagOrEmpty(!profile->GetMainGameState().GetScenes().empty()));
     SetVariable("_se_gameplay_was_completed", FlagOrEmpty(profile->IsGameCompleted()));
     UpdateAchievementsState();
     InitCrossGameplayVariables();

@@ -2,7 +2,8 @@
 // per-user folders, 16 ms frames on the manual clock, injected input): a new player arrives
 // from the finished moor gate, is handed the key, hears the ferryman, finds the ferry waiting
 // for the chest, opens the chest with a hint's help, empties the shelf, looks into the diary,
-// and leaves through the pause window and the main menu; the saves then hold what was done.
+// pauses over it, and leaves through the pause window and the main menu; the saves then hold
+// what was done.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -36,6 +37,7 @@ TEST_F(FerryHouseRun, ThePlayerFromTheMoorGateOpensTheChestEmptiesTheShelfAndLea
     TheKeyOpensTheChest(run);
     TheShelfGivesTheCoinAndThePiece(run);
     TheDiaryOpensAndCloses(run);
+    ThePauseWindowReadsTheSameOverTheOpenDiary(run);
     EscapeThenMainMenuThenQuit(run);
     TheSavesHoldTheFerryHouse(run);
     run.Stop();

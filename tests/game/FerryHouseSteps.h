@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@
 #include <SDL_scancode.h>
 
 #include "engine/Engine.h"
+#include "engine/graphics/Image.h"
+#include "engine/graphics/RenderSystem.h"
 #include "engine/gui/GUICheckBox.h"
 #include "engine/gui/GUITextLabel.h"
 #include "engine/gui/GUIWindow.h"
@@ -340,6 +343,70 @@ inline void TheDiaryOpensAndCloses(GameRunWorld& run) {
     run.afterEachFrame = nullptr;
     EXPECT_EQ(lowest, 1.0f) << "the locked bar slid away";
     EXPECT_TRUE(InPlace(run, "ferry_house"));
+}
+
+// The pixels of the window's box on the frame on screen (one pixel per GUI unit, rows from
+// the bottom, as the GUI's y).
+inline std::vector<uint8_t> PixelsOf(const CorvaneEngine::GUIWindow& window) {
+    CorvaneEngine::Image frame;
+    CorvaneEngine::RenderSystem::Instance()->ReadScreen(frame);
+    const CorvaneEngine::Vector2 corner = window.GetAbsolutePosition();
+    const auto left = static_cast<uint32_t>(corner.x), bottom = static_cast<uint32_t>(corner.y);
+    const auto width = static_cast<uint32_t>(window.GetSize().x), height = static_cast<uint32_t>(window.GetSize().y);
+    std::vector<uint8_t> pixels;
+    const uint32_t bytes = frame.GetBytesPerPixel();
+    for (uint32_t y = bottom; y < bottom + height && y < frame.GetHeight(); ++y) {
+        const uint8_t* row = frame.Row(y);
+        for (uint32_t x = left; x < left + width && x < frame.GetWidth(); ++x) {
+            pixels.insert(pixels.end(), row + x * bytes, row + x * bytes + 3);
+        }
+    }
+    return pixels;
+}
+
+// Escape over the open diary brings the pause window, whose words and buttons read exactly as
+// they do over the bare place: nothing of the journal shows through them. A click beside
+// them goes on, with the diary still open, and its button closes it; the pointer goes back
+// to where it rested.
+inline void ThePauseWindowReadsTheSameOverTheOpenDiary(GameRunWorld& run) {
+    const CorvaneEngine::Vector2 resting = run.Pointer();
+    TheGame::HUDManager& hud = Hud(run);
+    const TheGame::GUIGameUI& ui = *run.Game().GetInterface();
+    const char* const parts[] = {"window_pause/text", "window_pause/button_options", "window_pause/button_main_menu"};
+    const auto pauseAndRead = [&] {
+        run.MoveTo(100.0f, 700.0f);
+        run.PressKey(SDL_SCANCODE_ESCAPE);
+        AwaitState(
+            run, [&] { return run.Variable("_engine_game_logic_state") == "pause"; }, "the pause");
+        run.Frames(30);
+        std::vector<std::vector<uint8_t>> read;
+        for (const char* part : parts) read.push_back(PixelsOf(*ui.FindLayerWindow(part)));
+        return read;
+    };
+    const auto goOn = [&] {
+        run.ClickAt(100.0f, 700.0f);
+        AwaitState(
+            run, [&] { return run.Variable("_engine_game_logic_state") == "game"; }, "the game going on");
+        run.Frames(30);
+    };
+    const std::vector<std::vector<uint8_t>> overThePlace = pauseAndRead();
+    goOn();
+
+    ClickLayer(run, *hud.ui->GetScene(), "left_part_parent/diary_ui_parent/book_selection");
+    AwaitState(
+        run, [&] { return hud.diary->IsOpened(); }, "the diary open");
+    run.Frames(60);
+    const std::vector<std::vector<uint8_t>> overTheDiary = pauseAndRead();
+    for (size_t part = 0; part < std::size(parts); ++part) {
+        EXPECT_TRUE(overTheDiary[part] == overThePlace[part]) << "the journal shows through " << parts[part];
+    }
+    goOn();
+    EXPECT_TRUE(hud.diary->IsOpened());
+    ClickLayer(run, *hud.diary->GetScene(), "book/close_button");
+    AwaitState(
+        run, [&] { return !hud.diary->IsOpened(); }, "the diary closed");
+    run.MoveTo(resting.x, resting.y);
+    run.Frames(60);
 }
 
 // The place has ended and the main menu stands in its place.

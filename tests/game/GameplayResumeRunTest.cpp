@@ -4,8 +4,8 @@
 // button), makes some progress, leaves for the menu through the pause window and comes back
 // by the button that goes on: the progress is in the bar and in the place as it was left.
 // Then the gameplay starts anew at its start place with nothing done: the story by "New
-// game", or by "Continue" once it is finished; the bonus chapter by its button once it is
-// finished.
+// game"; a finished one (the story by "New game" or "Continue", the bonus chapter by its
+// button) only once the player has said yes to playing it again: "No" keeps its record.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -27,6 +27,8 @@ using namespace FerryHouseSteps;
 constexpr char kContinue[] = "window_main_menu/controls/button_continue";
 constexpr char kNewGame[] = "window_main_menu/controls/button_new_game";
 constexpr char kBonus[] = "window_main_menu/controls/button_bonus";
+
+constexpr char kPlayAgain[] = "window_play_again";
 
 // The progress made in a gameplay's start place: an object of the place taken, and the item
 // it gives in the bar (none for a hidden object of a list).
@@ -60,12 +62,65 @@ bool LayerShows(const GameRunWorld& run, const char* layer) {
     return window.IsEffectivelyVisible() && window.GetEffectiveAlpha() > 0.0f;
 }
 
+bool MenuWindowShown(const GameRunWorld& run, const char* layer) {
+    const CorvaneEngine::GUIWindow& window = *run.Game().GetMainMenu()->FindLayerWindow(layer);
+    return window.IsEffectivelyVisible() && window.GetEffectiveAlpha() == 1.0f;
+}
+
 // A casual profile presses the menu button; the gameplay's place comes on screen.
 void PressForThePlace(GameRunWorld& run, const char* button, const Progress& progress) {
     run.ClickMenuLayer(button);
     AwaitState(
         run, [&] { return InPlace(run, progress.place); }, progress.place);
     run.Frames(60);
+}
+
+// The button of a finished gameplay asks whether to play it again from the start, and
+// starts nothing yet.
+void PressForTheQuestion(GameRunWorld& run, const char* button) {
+    run.ClickMenuLayer(button);
+    run.Frames(30);
+    ASSERT_TRUE(MenuWindowShown(run, kPlayAgain)) << "no question before the finished gameplay starts again";
+    EXPECT_FALSE(MenuWindowShown(run, "window_main_menu"));
+    EXPECT_EQ(run.Variable("_engine_loading_game_logic_data_state"), "");
+}
+
+// "No": the menu comes back with the finished gameplay's record as it was (its progress and
+// play time, and its mark of a finished gameplay), and no place loads.
+void NoKeepsTheRecord(GameRunWorld& run, const Route& route) {
+    const bool bonus = std::string(route.progress.place) == kOarBlade.place;
+    const std::string prefix = bonus ? "BONUS_GAMEPLAY_" : "MAIN_GAMEPLAY_";
+    const std::string finished = bonus ? "_is_game_completed_ce" : "_is_game_completed_se";
+    const auto record = [&] {
+        return run.Variable(prefix + "PROGRESS") + "% " + run.Variable(prefix + "TIME_HOURS") + " h " +
+               run.Variable(prefix + "TIME_MINUTES") + " min, finished: " + run.Variable(finished);
+    };
+    const std::string before = record();
+    ASSERT_EQ(run.Variable(finished), "1");
+    ASSERT_NO_FATAL_FAILURE(PressForTheQuestion(run, route.restart));
+    run.ClickMenuLayer(std::string(kPlayAgain) + "/controls/button_no");
+    run.Frames(60);
+    EXPECT_FALSE(MenuWindowShown(run, kPlayAgain));
+    EXPECT_TRUE(MenuWindowShown(run, "window_main_menu"));
+    EXPECT_EQ(record(), before);
+    EXPECT_EQ(run.Variable("_engine_loading_game_logic_data_state"), "");
+    EXPECT_EQ(*run.Game().GetCurrentGameLogicSlot(), nullptr);
+}
+
+// "Yes" starts the finished gameplay again: its place comes on screen.
+void YesStartsItAgain(GameRunWorld& run, const Route& route) {
+    ASSERT_NO_FATAL_FAILURE(PressForTheQuestion(run, route.restart));
+    run.ClickMenuLayer(std::string(kPlayAgain) + "/controls/button_yes");
+    AwaitState(
+        run, [&] { return InPlace(run, route.progress.place); }, route.progress.place);
+    run.Frames(60);
+}
+
+// The story's first button offers a start until the story has been played, and going on after.
+std::u16string FirstButtonWords(const GameRunWorld& run) {
+    return dynamic_cast<const CorvaneEngine::GUITextLabel&>(
+               *run.Game().GetMainMenu()->FindLayerWindow(std::string(kContinue) + "/title"))
+        .GetText();
 }
 
 // The object is clicked; an item comes by the give-item pop-up, whose button sends it to the bar.
@@ -145,10 +200,13 @@ TEST_P(GameplayResumeRun, TheGameplayGoesOnWhereItWasLeftAndStartsAnewOnlyWhenAs
     run.ClickMenuLayer("window_difficulty/controls/button_casual");
     run.Frames(20);
 
+    EXPECT_EQ(FirstButtonWords(run), u"Start");
     ASSERT_NO_FATAL_FAILURE(PressForThePlace(run, route.start, progress));
     ASSERT_NO_FATAL_FAILURE(ExpectNothingDone(run, progress));
     ASSERT_NO_FATAL_FAILURE(TakeTheObject(run, progress));
     ASSERT_NO_FATAL_FAILURE(PauseToTheMenu(run));
+    const bool storyPlayed = std::string(progress.place) == kFoundLantern.place;
+    EXPECT_EQ(FirstButtonWords(run), storyPlayed ? u"Continue" : u"Start");
 
     {
         SCOPED_TRACE("back by the button that goes on");
@@ -157,12 +215,18 @@ TEST_P(GameplayResumeRun, TheGameplayGoesOnWhereItWasLeftAndStartsAnewOnlyWhenAs
     }
     if (route.finish) {
         ASSERT_NO_FATAL_FAILURE(FinishToTheMenu(run));
+        SCOPED_TRACE("asked to play it again, the player says no");
+        ASSERT_NO_FATAL_FAILURE(NoKeepsTheRecord(run, route));
     } else {
         ASSERT_NO_FATAL_FAILURE(PauseToTheMenu(run));
     }
     {
         SCOPED_TRACE("started anew");
-        ASSERT_NO_FATAL_FAILURE(PressForThePlace(run, route.restart, progress));
+        if (route.finish) {
+            ASSERT_NO_FATAL_FAILURE(YesStartsItAgain(run, route));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(PressForThePlace(run, route.restart, progress));
+        }
         ExpectNothingDone(run, progress);
     }
     run.Stop();
@@ -172,6 +236,7 @@ const Route kRoutes[] = {
     {"BonusChapterFinishedThenBonusAgain", kOarBlade, kBonus, kBonus, true, kBonus},
     {"StoryThenNewGame", kFoundLantern, kNewGame, kContinue, false, kNewGame},
     {"StoryFinishedThenContinue", kFoundLantern, kNewGame, kContinue, true, kContinue},
+    {"StoryFinishedThenNewGame", kFoundLantern, kNewGame, kContinue, true, kNewGame},
 };
 
 INSTANTIATE_TEST_SUITE_P(Routes, GameplayResumeRun, ::testing::ValuesIn(kRoutes),

@@ -472,7 +472,7 @@ private:
 constexpr Area kWelcomeTop{433, 234, 500, 120};
 constexpr Area kWelcomeName{466, 356, 42, 30};
 constexpr Area kMainMenu{710, 300, 240, 300};  // the right column, clear of the pointer
-constexpr Area kDifficultyQuestion{540, 285, 290, 35};
+constexpr Area kDifficultyQuestion{540, 175, 290, 35};
 constexpr Area kPlaceLowerRight{805, 440, 561, 328};
 constexpr Area kList{885, 695, 300, 73};
 
@@ -480,7 +480,7 @@ constexpr Area kList{885, 695, 300, 73};
 struct Point {
     int x, y;
 };
-constexpr Point kBegin{683, 306}, kDifficulty{543, 316}, kCasual{683, 397}, kNewGame{543, 460};
+constexpr Point kBegin{683, 306}, kDifficulty{543, 316}, kCasual{683, 506}, kNewGame{543, 460};
 constexpr Point kFirstList[] = {{960, 184}, {1214, 204}, {104, 214}, {764, 194}};
 
 TEST(RealWindow, APlayerMakesAProfileAndFindsTheFirstListThenEscapeAndCloseEndWithExitCodeZero) {

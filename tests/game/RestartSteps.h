@@ -113,10 +113,26 @@ inline void TheMapLeadsToTheClearedMoorGate(GameRunWorld& run) {
     EXPECT_EQ(run.ScreenProblem("restart_moor_gate_683x384.png"), "");
 }
 
-// The ferry ends the game: the menu comes back on the final credits, which stop on their
-// closing title; the story counts as done.
+// The ferry ends the game: the hero says a last line, while the place takes no more clicks;
+// then the menu comes back on the final credits, which stop on their closing title; the
+// story counts as done.
 inline void TheFerryEndsTheGame(GameRunWorld& run) {
+    const std::u16string lastLine =
+        run.Game().GetTextTool()->GetText("gameplay/comments/scenes/ferry_house/ferry_leaves");
+    ASSERT_FALSE(lastLine.empty());
+    // The HUD, with its comment box, goes with the place once the game is over.
+    const auto lastLineShown = [&] {
+        const auto* hud = dynamic_cast<const TheGame::HUDManager*>(*run.Game().GetHUDSlot());
+        if (hud == nullptr) return false;
+        const TheGame::CommentBox& comment = hud->ui->GetCommentBox();
+        return comment.GetLabel()->GetText() == lastLine && comment.GetAlpha() == 1.0f;
+    };
     ClickPlaceLayer(run, "ferry");
+    ASSERT_TRUE(run.FramesUntil(lastLineShown, kPatience)) << "no last line before the credits";
+    EXPECT_TRUE(run.Variable(TheGame::GameHandlerGameCredits::kOpenVariable).empty()) << "the credits came first";
+    ClickPlaceLayer(run, "to_moor_gate");
+    run.Frames(10);
+    EXPECT_TRUE(InPlace(run, "ferry_house")) << "the place took a click after the ferry left";
     AwaitState(
         run, [&] { return run.Variable(TheGame::GameHandlerGameCredits::kOpenVariable) == "final"; },
         "the final credits");

@@ -4,12 +4,16 @@
 // the profile on disk, and whose "?" button shows how to play; the options window, whose
 // music slider is dragged on the manual clock and confirmed, leaving the new volume in the
 // configuration file on disk; the strategy guide, turned to a page and closed; the credits,
-// rolled and closed. Nothing in the log is an error.
+// rolled and closed; the difficulty window, left without a choice. Nothing in the log is an
+// error.
 #include <gtest/gtest.h>
+
+#include <SDL_scancode.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -217,6 +221,39 @@ TEST_F(SampleScreensRunTest, TheStrategyGuideAndTheCreditsOpenFromTheMenuAndClos
     run_.Frames(30);
     EXPECT_EQ(run_.Variable("_is_in_credits_wnd"), "");
     EXPECT_EQ(credits.GetRoll(), nullptr);
+}
+
+// A player who has never played is offered a start where a player under way is offered to go
+// on. The difficulty window leaves without a choice by its Back button, and by Escape, for
+// the menu it was opened from.
+TEST_F(SampleScreensRunTest, ANewPlayerIsOfferedAStartAndTheDifficultyWindowLeavesByBackOrEscape) {
+    TheGame::GameMainMenu& menu = *run_.Game().GetMainMenu();
+    const auto words = [&](const std::string& label) {
+        return dynamic_cast<const CorvaneEngine::GUITextLabel&>(*menu.FindLayerWindow(label)).GetText();
+    };
+    const auto shown = [&](const std::string& window) {
+        const CorvaneEngine::GUIWindow& shownWindow = *menu.FindLayerWindow(window);
+        return shownWindow.IsEffectivelyVisible() && shownWindow.GetEffectiveAlpha() == 1.0f;
+    };
+    EXPECT_EQ(words("window_main_menu/controls/button_continue/title"), u"Start");
+
+    const struct {
+        const char* way;
+        std::function<void()> leave;
+    } ways[] = {
+        {"Back", [&] { run_.ClickMenuLayer("window_difficulty/controls/button_back"); }},
+        {"Escape", [&] { run_.PressKey(SDL_SCANCODE_ESCAPE); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        OpenFromTheMenu("button_difficulty");
+        ASSERT_TRUE(shown("window_difficulty"));
+        way.leave();
+        run_.Frames(30);
+        EXPECT_FALSE(shown("window_difficulty"));
+        EXPECT_TRUE(shown("window_main_menu"));
+        EXPECT_EQ(words("window_main_menu/difficulty_name"), u"Difficulty: not chosen");
+    }
 }
 
 // Touch screens and remote desktops send the pointer's jump and the press together: the

@@ -1,13 +1,17 @@
 // The sample's interface scene and cursors, run over the built data: the five parent
-// windows, every cursor picture, and the interface script's answers to the loading, pause
-// and credits variables.
+// windows, every cursor picture, the buttons of its windows, and the interface script's
+// answers to the loading, pause and credits variables.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/MessageManager.h"
 #include "engine/gui/GUIWindow.h"
@@ -16,6 +20,7 @@
 #include "game/shell/GameHandlerGameCursor.h"
 #include "platform/system/Utf8.h"
 #include "scene/SceneLayer.h"
+#include "scene/SceneLayerContainer.h"
 #include "scene/ScenePlayer.h"
 #include "scene/SceneVariableManager.h"
 #include "tests/support/SceneWorld.h"
@@ -162,6 +167,35 @@ TEST_F(SampleInterfaceTest, EscapePausesAPlaceAndAClickOnThePauseWindowResumesIt
     Frames(1);
     EXPECT_EQ(Alpha("window_pause"), 1.0f);
     EXPECT_EQ(store_.GetVariable("_engine_pause_window_state"), "");
+}
+
+std::string FileBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Every button of the interface's windows (the pause window, the options window and the
+// strategy guide) shows, at rest, the main menu's carved plate: the picture of the menu's own
+// buttons. The sliders' knobs are no buttons of that kind.
+TEST_F(SampleInterfaceTest, EveryButtonOfTheInterfacesWindowsShowsTheMenusCarvedPlate) {
+    const std::string plate = FileBytes(kInstall / "data/ui/main_menu/button.png");
+    ASSERT_FALSE(plate.empty());
+    const std::map<std::string, fs::path> restingPictures = {{"ui/button", "data/ui/button00.png"},
+                                                             {"ui/chapter_button", "data/ui/chapter_button00.png"}};
+    std::vector<std::string> checked;
+    for (const SceneTools::SceneLayer* layer : ui_->GetScene()->GetLayerContainer()->GetLayers()) {
+        const std::string& path = layer->GetPath();
+        const bool inAWindow = path.rfind("window_pause/", 0) == 0 || path.rfind("window_options/", 0) == 0 ||
+                               path.rfind("window_strategy/", 0) == 0;
+        const char* type = layer->GetElement()->GetAttribute("type");
+        if (!inAWindow || type == nullptr || std::string(type) != "button" || path.ends_with("/thumb")) continue;
+        const char* shader = layer->GetElement()->GetAttribute("shader");
+        const auto picture = restingPictures.find(shader != nullptr ? shader : "");
+        ASSERT_NE(picture, restingPictures.end()) << path << " shows " << (shader != nullptr ? shader : "nothing");
+        EXPECT_EQ(FileBytes(kInstall / picture->second), plate) << path;
+        checked.push_back(path);
+    }
+    EXPECT_FALSE(checked.empty());
 }
 
 TEST_F(SampleInterfaceTest, TheMenuButtonMovesOutAndTheCreditsCloseWhenTheRollHasFinished) {

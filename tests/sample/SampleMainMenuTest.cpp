@@ -150,8 +150,11 @@ TEST_F(SampleMainMenuTest, TheDifficultyWindowNamesTheFiguresEachChoiceStores) {
 }
 
 // The list shows the player now playing in its first row, set apart from the row of the other
-// player and from the empty rows: no other row shows the picture the chosen row shows.
-TEST_F(SampleMainMenuTest, OnlyTheActivePlayersRowLooksChosen) {
+// player: no other row shows the picture the chosen row shows, and rows without a player are
+// not shown. A click on the other player's row makes that player the one playing, and at
+// once that row is the one that looks chosen and the first row looks plain; the rows keep
+// their order.
+TEST_F(SampleMainMenuTest, OnlyTheActivePlayersRowLooksChosenAndTheChosenLookFollowsAClick) {
     store_.SetVariable("_activate_main_menu", "1");
     Frames(4);
     Type("ada");
@@ -168,21 +171,39 @@ TEST_F(SampleMainMenuTest, OnlyTheActivePlayersRowLooksChosen) {
     ClickLayer("window_main_menu/controls/button_profile");
     Frames(4);
 
-    // The picture a row shows: its band's material and the frame of the button's state.
+    const std::string base = "window_profiles/controls/scroll/window_users/";
+    // The picture a row shows: none while hidden, else its band's material and the frame
+    // of the state the button is drawn in.
     const auto picture = [&](const std::string& row) {
-        const std::string path = "window_profiles/controls/scroll/window_users/" + row;
+        const std::string path = base + row;
         const SceneTools::SceneLayer& layer = *menu_->GetScene()->GetLayer(path);
         const auto& button = dynamic_cast<const CorvaneEngine::GUIButton&>(*menu_->FindLayerWindow(path));
-        return std::string(layer.GetElement()->GetAttribute("shader")) + " frame " + std::to_string(button.GetState());
+        if (!button.IsEffectivelyVisible()) return std::string("hidden");
+        return std::string(layer.GetElement()->GetAttribute("shader")) + " frame " +
+               std::to_string(button.GetVisualState());
     };
-    const std::string base = "window_profiles/controls/scroll/window_users/";
+    const auto expectOnlyChosen = [&](const char* chosenRow) {
+        const std::string chosen = picture(chosenRow);
+        for (const char* row : {"name_00", "name_01", "name_02", "name_05"}) {
+            if (std::string(row) == chosenRow) continue;
+            EXPECT_NE(picture(row), chosen) << row << " looks as chosen as the active player's row";
+        }
+    };
     EXPECT_EQ(Label(base + "name_00/title"), u"bo");
     EXPECT_EQ(Label(base + "name_01/title"), u"ada");
     EXPECT_EQ(Label(base + "name_02/title"), u"");
+    EXPECT_EQ(picture("name_02"), "hidden");
+    expectOnlyChosen("name_00");
     const std::string chosen = picture("name_00");
-    for (const char* row : {"name_01", "name_02", "name_05"}) {
-        EXPECT_NE(picture(row), chosen) << row << " looks as chosen as the active player's row";
-    }
+    const std::string plain = picture("name_01");
+
+    ClickLayer(base + "name_01");
+    EXPECT_EQ(menu_->GetActiveProfile()->GetDisplayName(), u"ada");
+    EXPECT_EQ(Label(base + "name_00/title"), u"bo");
+    EXPECT_EQ(Label(base + "name_01/title"), u"ada");
+    EXPECT_EQ(picture("name_01"), chosen);
+    EXPECT_EQ(picture("name_00"), plain);
+    expectOnlyChosen("name_01");
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 -- Menu button: shown while a place is on screen (playing or paused), hidden otherwise.
 --
 -- Pause: Escape and the menu button pause a running place and show the pause window; a click
--- on it resumes. A pause the game makes itself (the window lost the focus) shows it too. Its
+-- on it (on its veil or on the board under its words, not on a button) resumes. A pause the game makes itself (the window lost the focus) shows it too. Its
 -- main-menu button ends the place (which saves what it changed on the way) and brings the
 -- main menu back.
 --
@@ -106,7 +106,7 @@ local function update_pause(scene)
         scene:set_var("_engine_destroy_game_logic", "1")
         show_pause(scene, false)
     end
-    if pause_shown and scene:is_clicked_on_layer("window_pause/veil") then
+    if pause_shown and (scene:is_clicked_on_layer("window_pause/veil") or scene:is_clicked_on_layer("window_pause/board")) then
         scene:set_var("_engine_game_logic_state", "game")
         show_pause(scene, false)
     end

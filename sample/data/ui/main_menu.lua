@@ -5,13 +5,16 @@
 -- options window is opened here (options_window.lua answers its buttons); the strategy
 -- guide and the credits are windows of the interface, opened through their variables, and
 -- the menu comes back once they are closed. When the game has ended the menu opens on the
--- final credits.
+-- final credits. A finished gameplay starts again from its start place only once the player
+-- has said yes to it (window_play_again): starting it again replaces its record. The story's
+-- first button offers a start while the player has never played the story, and going on after.
 
 local WELCOME = "window_welcome"
 local CREATE = "window_create_profile"
 local DELETE = "window_delete_profile"
 local PROFILES = "window_profiles"
 local DIFFICULTY = "window_difficulty"
+local PLAY_AGAIN = "window_play_again"
 local MENU = "window_main_menu"
 local OPTIONS = "window_options"
 local GUIDE = "guide"
@@ -19,6 +22,8 @@ local CREDITS = "credits"
 
 local shown = nil        -- the window on screen
 local waiting = nil      -- what the last request waits for
+local asked = nil        -- the finished gameplay the play-again window asks about
+local first_words = nil  -- the words on the story's first button
 
 local function open(scene, window)
     -- The guide and the credits are no layers of the menu: nothing to hide for them.
@@ -37,7 +42,20 @@ local function clicked(scene, path)
     return scene:is_clicked_on_layer(path)
 end
 
+-- "Start" while the story was never played, "Continue" once it was.
+local function show_first_words(scene)
+    local words = "continue_words"
+    if scene:get_var("_is_game_started_se") ~= "1" and scene:get_var("_is_game_completed_se") ~= "1" then
+        words = "start_words"
+    end
+    if words ~= first_words then
+        first_words = words
+        scene:play_animation_on_layer(words, MENU .. "/controls/button_continue/title")
+    end
+end
+
 local function show_profile_state(scene)
+    show_first_words(scene)
     scene:play_animation_on_layer("statistics", MENU .. "/statistics")
     local mode = scene:get_var("_engine_difficulty_level")
     local name = "not chosen"
@@ -58,6 +76,18 @@ local function start_play(scene, gameplay, anew)
     scene:set_var("_engine_loading_game_logic_data_state", "can_load")
 end
 
+-- A finished gameplay asks first; any other starts (anew when asked) or goes on.
+local function play(scene, gameplay, anew)
+    if scene:get_var("_is_game_completed_" .. gameplay) == "1" then
+        asked = gameplay
+        scene:play_animation_on_layer(gameplay == "se" and "story_again_words" or "bonus_again_words",
+            PLAY_AGAIN .. "/controls/text")
+        open(scene, PLAY_AGAIN)
+    else
+        start_play(scene, gameplay, anew)
+    end
+end
+
 local function choose_difficulty(scene, mode, hint, penalty)
     scene:set_var("_difficulty_level_mode", mode)
     scene:set_var("_difficulty_level_hint", hint)
@@ -75,6 +105,8 @@ end
 function startup(scene)
     shown = nil
     waiting = nil
+    asked = nil
+    first_words = nil
 end
 
 local function update_welcome(scene)
@@ -138,12 +170,26 @@ local function update_profiles(scene)
     end
 end
 
+-- The main menu opens the difficulty window; its Back button and Escape return there
+-- without a choice.
 local function update_difficulty(scene)
     if clicked(scene, DIFFICULTY .. "/controls/button_casual") then
         choose_difficulty(scene, "1", "15", "off")
         open_main(scene)
     elseif clicked(scene, DIFFICULTY .. "/controls/button_expert") then
         choose_difficulty(scene, "2", "60", "on")
+        open_main(scene)
+    elseif clicked(scene, DIFFICULTY .. "/controls/button_back") or scene:is_key_pressed_once("ESCAPE") then
+        open_main(scene)
+    end
+end
+
+-- Yes starts the finished gameplay again from its start place; No (or Escape) keeps its record.
+local function update_play_again(scene)
+    if clicked(scene, PLAY_AGAIN .. "/controls/button_yes") then
+        open_main(scene)
+        start_play(scene, asked, true)
+    elseif clicked(scene, PLAY_AGAIN .. "/controls/button_no") or scene:is_key_pressed_once("ESCAPE") then
         open_main(scene)
     end
 end
@@ -154,13 +200,14 @@ local function update_menu(scene)
         scene:set_var("_engine_track_profiles", "1")
         open(scene, PROFILES)
     elseif clicked(scene, controls .. "button_continue") then
-        start_play(scene, "se", false)
+        -- The program starts the story at its start place when it was never played.
+        play(scene, "se", false)
     elseif clicked(scene, controls .. "button_new_game") then
-        start_play(scene, "se", true)
+        play(scene, "se", true)
     elseif clicked(scene, controls .. "button_bonus") then
         -- The chapter goes on where it was left; the program starts it at its start place
-        -- when it was never played or is finished.
-        start_play(scene, "ce", false)
+        -- when it was never played.
+        play(scene, "ce", false)
     elseif clicked(scene, controls .. "button_difficulty") then
         open(scene, DIFFICULTY)
     elseif clicked(scene, controls .. "button_intro") then
@@ -195,6 +242,7 @@ local updates = {
     [DELETE] = update_delete,
     [PROFILES] = update_profiles,
     [DIFFICULTY] = update_difficulty,
+    [PLAY_AGAIN] = update_play_again,
     [MENU] = update_menu,
     [OPTIONS] = back_when_empty("_engine_track_main_menu_options"),
     [GUIDE] = back_when_empty("_is_in_strategy_window"),

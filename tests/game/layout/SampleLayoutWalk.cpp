@@ -52,6 +52,7 @@ constexpr int kPatience = 900;
 constexpr int kSettle = 40;
 // The longest name the profile windows take that still reads as a name.
 constexpr char kLongName[] = "Bartholomew Featherstonehaugh";
+constexpr char kSecondName[] = "Ann";
 // The card game deals with the engine's random numbers.
 constexpr uint32_t kRandomSeed = 1235;
 
@@ -98,9 +99,12 @@ void SampleLayoutWalk::WalkEverything() {
     if (::testing::Test::HasFatalFailure()) return;
     FerryHouseHUD();
     MapWithTheCurrentPlace();
+    PauseOverTheJournal();
     BackToTheMenu();
     if (::testing::Test::HasFatalFailure()) return;
     BonusChapter();
+    if (::testing::Test::HasFatalFailure()) return;
+    TheFinishedChapterAgain();
 }
 
 void SampleLayoutWalk::ReadTheLog() {
@@ -245,6 +249,38 @@ void SampleLayoutWalk::ProfileWindows() {
     Look("delete profile");
     run.ClickMenuLayer("window_delete_profile/controls/button_no");
     run.Frames(kSettle);
+    ChooseTheOtherPlayer();
+}
+
+// A second player is made, and the list shows the first player's row, below the new player's,
+// plain, under the pointer, pressed, and chosen once clicked.
+void SampleLayoutWalk::ChooseTheOtherPlayer() {
+    GameRunWorld& run = *run_;
+    OpenFromTheMenu("button_profile");
+    run.ClickMenuLayer("window_profiles/controls/button_new");
+    run.Frames(kSettle);
+    run.Type(kSecondName);
+    run.ClickMenuLayer("window_create_profile/controls/button_0");
+    run.Frames(kSettle);
+    OpenFromTheMenu("button_profile");
+    const CorvaneEngine::GUIWindow& row =
+        *run.Game().GetMainMenu()->FindLayerWindow("window_profiles/controls/scroll/window_users/name_01");
+    const CorvaneEngine::Vector2 corner = row.GetAbsolutePosition();
+    run.MoveTo(683.0f, 40.0f);
+    run.Frames(2);
+    Look("profiles of two players");
+    run.MoveTo(corner.x + row.GetSize().x / 2.0f, corner.y + row.GetSize().y / 2.0f);
+    run.Frames(2);
+    Look("profiles with the other player under the pointer");
+    run.Button(true);
+    run.Frames(2);
+    Look("profiles with the other player pressed");
+    run.Button(false);
+    // A button's new state shows in the next frame's picture.
+    run.Frames(2);
+    Look("profiles after choosing the other player");
+    run.ClickMenuLayer("window_profiles/controls/button_0");
+    run.Frames(kSettle);
 }
 
 void SampleLayoutWalk::MenuWindows() {
@@ -300,6 +336,12 @@ void SampleLayoutWalk::GuideAndCredits() {
     Await([&] { return guide.IsOpen(); }, "the strategy guide");
     run.Frames(kSettle);
     Look("guide chapters");
+    const CorvaneEngine::GUIWindow& chapter =
+        *run.Game().GetInterface()->FindLayerWindow("window_strategy/chapters_menu/button_0");
+    run.MoveTo(chapter.GetAbsolutePosition().x + chapter.GetSize().x / 2.0f,
+               chapter.GetAbsolutePosition().y + chapter.GetSize().y / 2.0f);
+    run.Frames(2);
+    Look("guide chapters, one under the pointer");
     for (const char* chapter : {"button_0", "button_1"}) {
         run.ClickInterfaceLayer(std::string("window_strategy/chapters_menu/") + chapter);
         run.Frames(kSettle);
@@ -508,6 +550,29 @@ void SampleLayoutWalk::MapWithTheCurrentPlace() {
     run.Frames(30);
 }
 
+// Escape with the journal open: the pause window over the journal. A click goes on, and the
+// journal is closed again.
+void SampleLayoutWalk::PauseOverTheJournal() {
+    GameRunWorld& run = *run_;
+    TheGame::HUDManager& hud = *Hud(run);
+    run.MoveTo(683.0f, 400.0f);
+    Await([&] { return hud.inventory->openProgress == 0.0f; }, "the bar down");
+    run.ClickWindow(*hud.ui->GetScene()->GetLayer("left_part_parent/diary_ui_parent/book_selection")->GetWindow());
+    Await([&] { return hud.diary->IsOpened(); }, "the diary");
+    run.Frames(30);
+    run.MoveTo(100.0f, 700.0f);
+    run.PressKey(SDL_SCANCODE_ESCAPE);
+    Await([&] { return run.Variable("_engine_game_logic_state") == "pause"; }, "the pause over the diary");
+    run.Frames(30);
+    Look("pause over the journal");
+    run.ClickAt(100.0f, 700.0f);
+    Await([&] { return run.Variable("_engine_game_logic_state") == "game"; }, "the game going on");
+    run.Frames(30);
+    run.ClickWindow(*hud.diary->GetScene()->GetLayer("book/close_button")->GetWindow());
+    Await([&] { return !hud.diary->IsOpened(); }, "the diary closed");
+    run.Frames(60);
+}
+
 void SampleLayoutWalk::BackToTheMenu() {
     GameRunWorld& run = *run_;
     run.PressKey(SDL_SCANCODE_ESCAPE);
@@ -570,6 +635,21 @@ void SampleLayoutWalk::BonusChapter() {
         run.Frames(look == 1 ? 120 : 180);
         Look("final credits " + std::to_string(look));
     }
+}
+
+// From the final credits back to the menu, whose bonus chapter button now asks whether to
+// play the finished chapter again; "No" keeps it.
+void SampleLayoutWalk::TheFinishedChapterAgain() {
+    GameRunWorld& run = *run_;
+    Enter("main menu after the final credits");
+    run.ClickAt(100.0f, 100.0f);
+    Await([&] { return run.Variable(TheGame::GameHandlerGameCredits::kOpenVariable).empty(); }, "the credits closed");
+    run.Frames(kSettle);
+    OpenFromTheMenu("button_bonus");
+    Look("play the finished bonus chapter again");
+    run.ClickMenuLayer("window_play_again/controls/button_no");
+    run.Frames(kSettle);
+    Look("main menu after the final credits");
 }
 
 // The tinderbox, taken into the bar and clicked there, opens its close-up over the place; the

@@ -23,12 +23,14 @@ class WalkedPlace;
 
 // The sample game, built into its install folder, run in a window of the game's own size and
 // led through every screen a player meets: the logos, the profile windows with a long name,
-// the main menu and each of its windows, the extras with the music and the jigsaw with its
-// instructions, the strategy guide, the credits, both places of the story with the list, the
-// card game, the pop-ups, the dialog, the comments, the shelf's close-up, the diary, the map
-// (also with the current place marked) and the bar, the pause window, and the bonus chapter
-// with the tinderbox's close-up, the lantern's close-up before and after lighting, and the
-// final credits. Each screen is inspected (LayoutInspector) once it has settled, and every
+// a second player chosen in the profile list (its row plain, under the pointer, pressed and
+// chosen), the main menu and each of its windows, the extras with the music and the jigsaw
+// with its instructions, the strategy guide, the credits, both places of the story with the
+// list, the card game, the pop-ups, the dialog, the comments, the shelf's close-up, the diary,
+// the map (also with the current place marked) and the bar, the pause window (also over the
+// open diary), the bonus chapter with the tinderbox's close-up, the lantern's close-up before
+// and after lighting, the final credits, and the question before the finished chapter is
+// played again. Each screen is inspected (LayoutInspector) once it has settled, and every
 // warning or error the log shows on the way is a finding of the screen being entered.
 //
 // With a gallery folder, each inspected screen is also saved there as "<nn>_<screen>.png".
@@ -48,6 +50,7 @@ public:
 private:
     void ShellScreens();
     void ProfileWindows();
+    void ChooseTheOtherPlayer();
     void MenuWindows();
     void ExtrasScreens();
     void JigsawInstructions();
@@ -56,9 +59,11 @@ private:
     void FerryHouse();
     void FerryHouseHUD();
     void MapWithTheCurrentPlace();
+    void PauseOverTheJournal();
     void BackToTheMenu();
     void BonusChapter();
     void TinderboxCloseUp();
+    void TheFinishedChapterAgain();
 
     // Settles the screen's name for the log lines that follow.
     void Enter(const std::string& screen) { screen_ = screen; }

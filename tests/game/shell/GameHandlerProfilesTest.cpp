@@ -370,15 +370,18 @@ TEST_F(GameHandlerProfilesTest, TheListShowsTheActiveProfileFirstTitlesEveryRowA
     EXPECT_FALSE(rows[0]->enabled);  // the active profile
     EXPECT_TRUE(rows[1]->enabled);
     EXPECT_FALSE(rows[2]->enabled);  // beyond the profile count
-    Frame();                         // the tracked list colours its titles
+    // A disabled row shows the chosen look: one without a name is not shown at all.
+    EXPECT_TRUE(rows[1]->IsEffectivelyVisible());
+    EXPECT_FALSE(rows[2]->IsEffectivelyVisible());
+    Frame();  // the tracked list colours its titles
     EXPECT_FLOAT_EQ(titles[0]->GetBaseRule()->color.g, 0.79f);
-    EXPECT_FLOAT_EQ(titles[1]->GetBaseRule()->color.r, 0.4f);
+    EXPECT_FLOAT_EQ(titles[1]->GetBaseRule()->color.r, 0.28f);
     EXPECT_FLOAT_EQ(titles[1]->GetBaseRule()->color.a, 1.0f);  // opaque, whatever row lies behind it
 
     // Row 1 lies at (500, 200)..(700, 240) in GUI units: client y = 599 - GUI y.
     world_.world.Input().MouseMotion(550, 380);
     Frame();
-    EXPECT_FLOAT_EQ(titles[1]->GetBaseRule()->color.r, 0.88f);
+    EXPECT_FLOAT_EQ(titles[1]->GetBaseRule()->color.r, 0.45f);
     world_.world.Input().MouseButton(SDL_BUTTON_LEFT, true, 550, 380);
     Frame();
     world_.world.Input().MouseButton(SDL_BUTTON_LEFT, false, 550, 380);

@@ -58,7 +58,12 @@ TEST(SampleFerryHouseScriptTest, TheScriptCountsVisitsInItsStorageAndKeepsTheChe
     EXPECT_EQ(play.variables.GetVariable("_add_bonus_0_id"), "ferry_chest");
     EXPECT_EQ(play.variables.GetVariable("_achievment_01_id"), "ferry_chest");
     EXPECT_FLOAT_EQ(scene->GetLayer("chest_open")->GetWindow()->GetAlpha(), 1.0f);
+    // Boarding: the hero's last line, no more clicks on the place, and the end once it is read.
     scene->GetScriptManager()->CallFunction("ON_CLICK_ferry");
+    EXPECT_EQ(play.variables.GetVariable("_show_comment"), "ferry_house/ferry_leaves");
+    EXPECT_EQ(play.variables.GetVariable("_lock_scene"), "1");
+    EXPECT_EQ(play.variables.GetVariable("_game_is_over"), "");
+    for (int frame = 0; frame < 80 && play.variables.GetVariable("_game_is_over").empty(); ++frame) play.Frames(1);
     EXPECT_EQ(play.variables.GetVariable("_game_is_over"), "1");
 
     // The next visit is a new scene and a new Lua state; the storage stays.
@@ -66,6 +71,7 @@ TEST(SampleFerryHouseScriptTest, TheScriptCountsVisitsInItsStorageAndKeepsTheChe
     scene = &play.Start("ferry_house", "data\\scenes\\ferry_house\\ferry_house.xml");
     play.LoadedFrame();
     EXPECT_EQ(StoredNumber(play.storage, "visits"), 2.0f);
+    EXPECT_EQ(play.variables.GetVariable("_lock_scene"), "") << "the place left locked stays locked";
     EXPECT_FLOAT_EQ(scene->GetLayer("chest_open")->GetWindow()->GetAlpha(), 1.0f);
     EXPECT_TRUE(play.errors.empty()) << play.errors.front();
 }
