@@ -17,9 +17,9 @@ namespace {
 
 // Display and session-bus libraries a test program may be linked with (through SDL).
 constexpr const char* kLinkedDisplayLibraries[] = {
-    "libdbus-1.so", "libX11", "libxcb", "libXau.so", "libXdmcp.so", "libXext.so", "libXi.so", "libXcursor.so",
-    "libXfixes.so", "libXrandr.so", "libXrender.so", "libXss.so", "libxkbcommon.so", "libwayland-", "libdecor-",
-    "libdrm.so", "libgbm.so",
+    "libdbus-1.so",    "libX11",        "libxcb",       "libXau.so",    "libXdmcp.so",   "libXext.so",
+    "libXi.so",        "libXcursor.so", "libXfixes.so", "libXrandr.so", "libXrender.so", "libXss.so",
+    "libxkbcommon.so", "libwayland-",   "libdecor-",    "libdrm.so",    "libgbm.so",
 };
 
 int CountModule(dl_phdr_info*, size_t, void* count) {
