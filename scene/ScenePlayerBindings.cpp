@@ -97,6 +97,16 @@ bool IsStrictCall(lua_State* state, std::string_view kinds) {
     return tolua_isnoobj(state, index, &error) != 0;
 }
 
+// The longest text of one `Write` that goes into the log; a longer one is cut there, so a
+// script writing a large text every frame cannot fill the disk.
+constexpr size_t kWriteLogLimit = 4096;
+
+std::u16string WriteLogLine(std::string_view text) {
+    if (text.size() <= kWriteLogLimit) return CorvaneEngine::ToWideString(text);
+    return CorvaneEngine::ToWideString(text.substr(0, kWriteLogLimit)) + u"... (cut, " +
+           CorvaneEngine::ToWideString(std::to_string(text.size())) + u" bytes in all)";
+}
+
 bool TakesInput(const ScenePlayer& scene) { return scene.GetLayerContainer()->input; }
 
 const CorvaneEngine::Controls* ControlsIfInput(const ScenePlayer& scene) {
@@ -108,7 +118,7 @@ const CorvaneEngine::Controls* ControlsIfInput(const ScenePlayer& scene) {
 
 int Write(lua_State* state) {
     const std::string_view text = Text(state, 1);
-    CorvaneEngine::LogMessage(CorvaneEngine::ToWideString(text));
+    CorvaneEngine::LogMessage(WriteLogLine(text));
     PushText(state, text);
     return 1;
 }

@@ -8,6 +8,7 @@ namespace SceneTools {
 
 // What scene scripts can call: the global `Write` and the methods of the scene object
 // (class "ScenePlayer" of module "SceneTools"), called with a colon: `scene:get_var("x")`.
+// `Write` logs the text of its argument, cut after 4 KiB, and gives the whole text back.
 //
 // Arguments after the scene convert as tolua++ converts them: a text argument takes any
 // value's text form (a number becomes its text; anything else, a missing argument too,

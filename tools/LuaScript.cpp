@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 #include <string_view>
 
 extern "C" {
@@ -172,7 +173,11 @@ LuaScript::LuaScript(std::string fileName, std::vector<std::string> extraFileNam
     CreateState();
 }
 
-LuaScript::~LuaScript() = default;
+LuaScript::~LuaScript() {
+    for (const auto& [name, last] : lastErrors_) {
+        if (last.repeats != 0) ReportRepeats(name, last.repeats);
+    }
+}
 
 void LuaScript::CreateState() {
     limits_ = std::make_unique<ScriptLimits>(fileName_.c_str());
@@ -379,7 +384,7 @@ bool LuaScript::CallFunction(const std::string& name, int argumentCount) {
     const unsigned endedBefore = limits_->GetTooLongCount();
     const int status = LuaBoundary::Call(state, argumentCount, 0, name.c_str());
     if (status == 0) return true;
-    ReportError();
+    ReportCallError(name);
     lua_pop(state, 1);
     if (status == LUA_ERRMEM || limits_->GetTooLongCount() != endedBefore) StopFunction(name);
     return false;
@@ -392,19 +397,47 @@ void LuaScript::StopFunction(const std::string& name) {
                             ToWideString(name) + u"\" is not called again");
 }
 
-void LuaScript::ReportError() const {
+// A per-frame function failing the same way at every frame would fill the log.
+void LuaScript::ReportCallError(const std::string& name) {
     try {
-        const std::u16string header = u"Lua script: Error in file \"" + ToWideString(fileName_) + u"\"";
-        lua_State* state = state_.get();
-        const int type = lua_type(state, -1);
-        if (type == LUA_TSTRING || type == LUA_TNUMBER) {
-            CorvaneEngine::LogError(FormatErrorMessage(header, ErrorValueText(state)));
-        } else {
-            CorvaneEngine::LogError(header + u" " + ErrorValueText(state));
+        std::u16string text = ErrorText();
+        RepeatedError& last = lastErrors_[name];
+        if (text == last.text) {
+            ++last.repeats;
+            return;
         }
+        if (last.repeats != 0) ReportRepeats(name, last.repeats);
+        CorvaneEngine::LogError(text);
+        last = RepeatedError{std::move(text), 0};
     } catch (...) {
         // Reporting must not fail the caller; a log that cannot take the line loses it.
     }
+}
+
+void LuaScript::ReportRepeats(const std::string& name, unsigned repeats) const {
+    try {
+        CorvaneEngine::LogError(u"Lua script: Error in file \"" + ToWideString(fileName_) + u"\" function \"" +
+                                ToWideString(name) + u"\" repeated its last error " +
+                                ToWideString(std::to_string(repeats)) + (repeats == 1 ? u" time" : u" times"));
+    } catch (...) {
+        // The script's end must not fail; a log that cannot take the line loses it.
+    }
+}
+
+void LuaScript::ReportError() const {
+    try {
+        CorvaneEngine::LogError(ErrorText());
+    } catch (...) {
+        // Reporting must not fail the caller; a log that cannot take the line loses it.
+    }
+}
+
+std::u16string LuaScript::ErrorText() const {
+    const std::u16string header = u"Lua script: Error in file \"" + ToWideString(fileName_) + u"\"";
+    lua_State* state = state_.get();
+    const int type = lua_type(state, -1);
+    if (type == LUA_TSTRING || type == LUA_TNUMBER) return FormatErrorMessage(header, ErrorValueText(state));
+    return header + u" " + ErrorValueText(state);
 }
 
 int LuaScript::LuaLoadFile(lua_State* state) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,7 +50,10 @@ public:
     // argumentCount arguments: protected, no results; the function and the arguments are
     // gone afterwards. A failure is reported (ReportError). A call ended for running too
     // long or for lack of memory stops the function: it is not called again while this
-    // script lives, which one line in the log says. Gives whether the call succeeded.
+    // script lives, which one line in the log says. An error that repeats the function's
+    // last one is only counted; the count is logged ("repeated its last error N times")
+    // when the function's error changes and when the script ends. Gives whether the call
+    // succeeded.
     bool CallFunction(const std::string& name, int argumentCount);
 
     // Logs the error value on top of the stack (left there) as an error line
@@ -80,6 +84,10 @@ private:
     std::string ReadChunk(const std::string& fileName) const;
     void CollectGlobalFunctions();
     void StopFunction(const std::string& name);
+    // The text ReportError logs for the error value on top of the stack.
+    std::u16string ErrorText() const;
+    void ReportCallError(const std::string& name);
+    void ReportRepeats(const std::string& name, unsigned repeats) const;
 
     // Lua functions.
     static int RunInterfaceRegistration(lua_State* state);
@@ -106,6 +114,12 @@ private:
     std::string fileName_;
     std::unordered_set<std::string> functionNames_;
     std::unordered_set<std::string> stoppedFunctions_;
+    // Per function: its last error as logged, and how often it came again since.
+    struct RepeatedError {
+        std::u16string text;
+        unsigned repeats = 0;
+    };
+    std::map<std::string, RepeatedError> lastErrors_;
     std::vector<std::string> chunks_;
     // The state's allocator data: it outlives the state.
     std::unique_ptr<ScriptLimits> limits_;

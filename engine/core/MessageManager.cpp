@@ -6,6 +6,7 @@
 #include "engine/core/StringUtils.h"
 
 #include <cmath>
+#include <string>
 #include <utility>
 
 namespace CorvaneEngine {
@@ -21,6 +22,7 @@ constexpr Color kGrey{0.5f, 0.5f, 0.5f, 1.0f};
 // still date its tail then.
 MessageManager::TimeSource g_timeSource = nullptr;
 std::u16string g_fatalErrorFolder;
+uint64_t g_fileSizeLimit = MessageManager::kDefaultFileSizeLimit;
 
 std::tm LocalTimeNow() {
     if (g_timeSource != nullptr) return g_timeSource();
@@ -101,6 +103,23 @@ std::u16string EscapeMarkup(std::u16string_view text) {
     return escaped;
 }
 
+// Every line break becomes "<BR>": the page is a single line.
+std::string Markup(std::u16string_view text) {
+    std::string bytes;
+    size_t start = 0;
+    size_t lineBreak;
+    while ((lineBreak = text.find(u'\n', start)) != std::u16string_view::npos) {
+        bytes += ToNarrowString(text.substr(start, lineBreak - start));
+        bytes += "<BR>";
+        start = lineBreak + 1;
+    }
+    return bytes + ToNarrowString(text.substr(start));
+}
+
+std::string MarkupInColor(const Color& color, std::u16string_view text) {
+    return FontTag(color) + Markup(text) + "</FONT>";
+}
+
 std::u16string LogPath(const std::u16string& title, const std::u16string& logName, const std::u16string& folder) {
     std::u16string path = logName.empty() ? title : logName;
     if (!folder.empty()) path = folder + u"\\" + path + u".html";
@@ -114,13 +133,16 @@ void MessageManager::SetTimeSource(TimeSource source) { g_timeSource = source; }
 
 void MessageManager::SetFatalErrorFolder(std::u16string folder) { g_fatalErrorFolder = std::move(folder); }
 
+void MessageManager::SetFileSizeLimit(uint64_t bytes) { g_fileSizeLimit = bytes != 0 ? bytes : kDefaultFileSizeLimit; }
+
 MessageManager::MessageManager(std::u16string title, const std::u16string& logName, bool enabled, bool reopenPerMessage,
                                std::u16string logFolder)
     : title_(std::move(title)),
       enabled_(enabled),
       reopenPerMessage_(reopenPerMessage),
       logFolder_(std::move(logFolder)),
-      logPath_(LogPath(title_, logName, logFolder_)) {
+      logPath_(LogPath(title_, logName, logFolder_)),
+      fileSizeLimit_(g_fileSizeLimit) {
     if (!enabled_) return;
     Open("wb");
     if (!file_) return;
@@ -138,15 +160,10 @@ MessageManager::~MessageManager() {
 }
 
 void MessageManager::Print(std::u16string_view text, int32_t kind) {
-    if (enabled_) {
-        Color color = ColorOfKind(kind);
+    if (enabled_ && !full_) {
         if (reopenPerMessage_) Open("ab");
         if (file_) {
-            std::u16string line = EscapeMarkup(text) + u"\n";
-            if (SameColor(color, kWhite))
-                WriteText(line);
-            else
-                WriteInColor(color, line);
+            WriteMessage(text, kind);
             // Out of the process at once: a crash ends it without closing the log.
             if (reopenPerMessage_)
                 file_.reset();
@@ -155,6 +172,20 @@ void MessageManager::Print(std::u16string_view text, int32_t kind) {
         }
     }
     messages_.push_back(Message{kind, std::u16string(text)});
+}
+
+// A message that would take the file past its limit is replaced by the last line.
+void MessageManager::WriteMessage(std::u16string_view text, int32_t kind) {
+    const Color color = ColorOfKind(kind);
+    const std::u16string line = EscapeMarkup(text) + u"\n";
+    std::string bytes = SameColor(color, kWhite) ? Markup(line) : MarkupInColor(color, line);
+    if (written_ + bytes.size() > fileSizeLimit_) {
+        full_ = true;
+        bytes = MarkupInColor(kRed, u"\nThe log file has reached its size limit of " +
+                                        ToWideString(std::to_string(fileSizeLimit_)) +
+                                        u" bytes; later messages are not written to it!\n");
+    }
+    Write(bytes);
 }
 
 void MessageManager::PrintWarning(std::u16string_view text) { Print(u"\n" + std::u16string(text) + u"!", kWarning); }
@@ -171,25 +202,14 @@ void MessageManager::ClearMessageList() { messages_.clear(); }
 
 void MessageManager::Open(const char* mode) { file_.reset(std::fopen(ToNativePath(logPath_).c_str(), mode)); }
 
-void MessageManager::Write(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), file_.get()); }
-
-// Every line break becomes "<BR>": the page is a single line.
-void MessageManager::WriteText(std::u16string_view text) {
-    size_t start = 0;
-    size_t lineBreak;
-    while ((lineBreak = text.find(u'\n', start)) != std::u16string_view::npos) {
-        Write(ToNarrowString(text.substr(start, lineBreak - start)));
-        Write("<BR>");
-        start = lineBreak + 1;
-    }
-    Write(ToNarrowString(text.substr(start)));
+void MessageManager::Write(std::string_view bytes) {
+    std::fwrite(bytes.data(), 1, bytes.size(), file_.get());
+    written_ += bytes.size();
 }
 
-void MessageManager::WriteInColor(const Color& color, std::u16string_view text) {
-    Write(FontTag(color));
-    WriteText(text);
-    Write("</FONT>");
-}
+void MessageManager::WriteText(std::u16string_view text) { Write(Markup(text)); }
+
+void MessageManager::WriteInColor(const Color& color, std::u16string_view text) { Write(MarkupInColor(color, text)); }
 
 void MessageManager::WriteHead() {
     Write("<HTML><HEAD><TITLE>");

@@ -16,6 +16,9 @@ namespace CorvaneEngine {
 // The engine's log: an HTML page in the per-user folder, coloured by the kind of each
 // message, and the list of this frame's messages that the console shows. FatalError
 // appends a dated line to "FatalErrorLog.txt" and stops with CorvaneEngine::FatalError.
+// The file stops growing at a size limit: a message that would take it past the limit is
+// replaced by one last line saying so, and only the tail follows (the message list still
+// gets every message).
 class MessageManager : public GlobalPointerHolder<MessageManager> {
 public:
     enum Kind : int32_t { kMessage = 0, kWarning = 2, kError = 3, kFatal = 4 };
@@ -32,6 +35,10 @@ public:
     // The folder that takes "FatalErrorLog.txt" in place of the executable's folder; an
     // empty path restores the executable's folder.
     static void SetFatalErrorFolder(std::u16string folder);
+    // The size the log file's messages may fill; logs made afterwards take it. Zero
+    // restores kDefaultFileSizeLimit.
+    static constexpr uint64_t kDefaultFileSizeLimit = uint64_t{16} << 20;
+    static void SetFileSizeLimit(uint64_t bytes);
 
     // The log is logFolder\name.html, with name = logName or, when that is empty, the title;
     // without a folder it is the name alone. A relative path is taken from the executable's
@@ -66,6 +73,7 @@ private:
     void Write(std::string_view bytes);
     void WriteText(std::u16string_view text);
     void WriteInColor(const Color& color, std::u16string_view text);
+    void WriteMessage(std::u16string_view text, int32_t kind);
     void WriteHead();
     void WriteTail();
     void AppendFatalErrorLine(std::u16string_view text);
@@ -76,6 +84,9 @@ private:
     std::u16string logFolder_;
     std::u16string logPath_;
     File file_;
+    uint64_t fileSizeLimit_;
+    uint64_t written_ = 0;
+    bool full_ = false;
     std::vector<Message> messages_;
 };
 

@@ -27,6 +27,13 @@ Window_WinOS::Window_WinOS(std::u16string title, uint32_t gameWidth, uint32_t ga
         LogMessage(u"(Window_WinOS): Another copy of the game was started; it ended, and this window is restored");
         return true;
     });
+    // Nothing can be shown or saved through the display any more: the log says why the game
+    // ends at once, with the saves as they were last written.
+    window_->SetDisplayLostHandler([] {
+        LogError(
+            u"(Window_WinOS): The connection to the display was lost; the game ends at once, its saves as "
+            u"last written");
+    });
     arrowCursor_ = Platform::Cursor::Arrow();
     currentCursor_ = arrowCursor_.get();
 }
@@ -107,6 +114,13 @@ void Window_WinOS::HandleMessage(const Platform::WindowMessage& message) {
             window_->Activate();
             break;
         case Kind::Close:
+            FireCommand("exit");
+            break;
+        case Kind::Destroyed:
+            // The game ends as when the window is closed, saving what closing saves.
+            LogMessage(
+                u"(Window_WinOS): The window was destroyed by another program; the game ends as when it is "
+                u"closed");
             FireCommand("exit");
             break;
         case Kind::Activated:

@@ -13,7 +13,8 @@ namespace CorvaneEngine {
 
 // The window on the system: creates it (hidden until the render system's first SetMode),
 // pumps its messages once per frame and turns system events into the engine's commands:
-// closing fires "exit", losing the focus fires "focus_lost", maximising or Alt+Enter
+// closing fires "exit" (so does the window's destruction by another program, with a log
+// line), losing the focus fires "focus_lost", maximising or Alt+Enter
 // turns v_fullscreen over and fires "v_window_change_mode". It also keeps the last key
 // and character typed for the input.
 class Window_WinOS : public Window {

@@ -101,7 +101,8 @@ std::optional<WindowSize> HeadlessDesktop() {
 
 }  // namespace
 
-Window::Window(const WindowSettings& settings) : form_(settings.form), fixed_(settings.client) {
+Window::Window(const WindowSettings& settings)
+    : watch_(std::make_unique<X11WindowWatch>()), form_(settings.form), fixed_(settings.client) {
     // The program decides itself when a full-screen window goes away.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -126,13 +127,19 @@ Window::Window(const WindowSettings& settings) : form_(settings.form), fixed_(se
         SetIcon(window_, *settings.icon);
     }
     blankCursor_ = Cursor::Blank();
+    watch_->Watch(window_);
 }
 
+// The watch outlives the video system: a window that another program destroyed fails to be
+// destroyed again, and SDL learns it only as it closes its connections to the display.
 Window::~Window() {
     blankCursor_.reset();
+    watch_->Watch(nullptr);
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+
+void Window::SetDisplayLostHandler(std::function<void()> handler) { watch_->SetDisplayLostHandler(std::move(handler)); }
 
 void Window::SetTitle(const std::u16string& title) { SDL_SetWindowTitle(window_, ToUtf8(title).c_str()); }
 
@@ -207,6 +214,11 @@ void Window::PumpMessages(const Handler& handle) {
     SDL_PumpEvents();
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        // An X event's data lasts only until the next event is taken.
+        if (event.type == SDL_SYSWMEVENT) {
+            watch_->Notice(event);
+            continue;
+        }
         events.push_back(event);
     }
     const CursorPoint lastSeen = cursor_;
@@ -221,15 +233,24 @@ void Window::PumpMessages(const Handler& handle) {
         moved |= fresh && events[i].type == SDL_MOUSEMOTION;
         DispatchEvent(events[i], handle);
     }
+    HandOverLoss(handle);
     DeliverPosted(handle);
 }
 
+void Window::HandOverLoss(const Handler& handle) {
+    if (lossHandedOver_ || !watch_->IsLost()) {
+        return;
+    }
+    lossHandedOver_ = true;
+    handle(Message(WindowMessage::Kind::Destroyed));
+}
+
 void Window::WaitMessage() {
-    if (!posted_.empty() || restoreRequested_ || !heldBack_.empty()) {
+    if (!posted_.empty() || restoreRequested_ || !heldBack_.empty() || IsLossWaiting()) {
         return;
     }
     for (;;) {
-        if (SDL_WaitEventTimeout(nullptr, kRestorePollMilliseconds) != 0) {
+        if (SDL_WaitEventTimeout(nullptr, kRestorePollMilliseconds) != 0 || IsLossWaiting()) {
             return;
         }
         if (restorePoll_ && restorePoll_()) {
@@ -241,7 +262,7 @@ void Window::WaitMessage() {
 
 bool Window::HasCloseRequest() const {
     SDL_PumpEvents();
-    if (SDL_HasEvent(SDL_QUIT)) return true;
+    if (SDL_HasEvent(SDL_QUIT) || IsLossWaiting() || watch_->IsNoticeWaiting()) return true;
     SDL_Event waiting[64];
     const int count = SDL_PeepEvents(waiting, 64, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
     for (int i = 0; i < count; ++i) {
@@ -249,6 +270,8 @@ bool Window::HasCloseRequest() const {
     }
     return false;
 }
+
+bool Window::IsLossWaiting() const { return !lossHandedOver_ && watch_->IsLost(); }
 
 void Window::DispatchEvent(const SDL_Event& event, const Handler& handle) {
     switch (event.type) {

@@ -4,6 +4,7 @@
 #include "platform/window/Cursor.h"
 #include "platform/window/Picture.h"
 #include "platform/window/WindowMessage.h"
+#include "platform/window/X11WindowWatch.h"
 
 #include <cstdint>
 #include <functional>
@@ -68,6 +69,11 @@ private:
 //
 // The window tracks focus, the held keys and the cursor position itself, from the events
 // it pumps, so events injected by tests (EventInjector) act like real ones.
+//
+// Another program may destroy the window (on X11): the next pump then hands over one
+// Destroyed message, and the program goes on without a window until it ends; drawing into
+// it does nothing. A broken connection to the display ends the program at once
+// (X11WindowWatch), after the display-lost handler.
 class Window {
 public:
     using Handler = std::function<void(const WindowMessage&)>;
@@ -109,8 +115,11 @@ public:
     // Blocks until an event or a restore request is waiting, without taking it.
     void WaitMessage();
     // Whether a request to close the window or to end the program (the system's quit, a
-    // termination signal) waits in the queue. Takes nothing from it; the next pump hands it on.
+    // termination signal) waits in the queue, or the window was destroyed. Takes nothing
+    // from the queue; the next pump hands it on.
     bool HasCloseRequest() const;
+    // Runs when the connection to the display breaks, just before the program ends.
+    void SetDisplayLostHandler(std::function<void()> handler);
     // The second-instance restore request: `poll` answers true once per request. The
     // pump asks it every time.
     void SetRestoreRequestPoll(std::function<bool()> poll) { restorePoll_ = std::move(poll); }
@@ -142,11 +151,16 @@ private:
     void DispatchWindowEvent(const SDL_Event& event, const Handler& handle);
     void DispatchKeyDown(const SDL_Event& event, const Handler& handle);
     void DispatchText(const SDL_Event& event, const Handler& handle);
+    void HandOverLoss(const Handler& handle);
+    // The window was lost and the next pump is to tell.
+    bool IsLossWaiting() const;
     int DisplayIndex() const;
     static WindowRect DisplayBounds(int display);
     void KeepFixedSize(int32_t width, int32_t height);
     bool IsAltMenuHeld() const;
 
+    // Before the video system starts, after it quits (X11WindowWatch).
+    std::unique_ptr<X11WindowWatch> watch_;
     SDL_Window* window_ = nullptr;
     InputHub input_;
     WindowForm form_;
@@ -160,6 +174,7 @@ private:
     std::vector<SDL_Event> heldBack_;
     bool restoreRequested_ = false;
     std::function<bool()> restorePoll_;
+    bool lossHandedOver_ = false;
 };
 
 }  // namespace Platform

@@ -8,6 +8,7 @@ namespace Platform {
 struct WindowMessage {
     enum class Kind : uint8_t {
         Close,        // the close box, the window menu's Close, Alt+F4, or a request to quit
+        Destroyed,    // another program destroyed the window
         Activated,    // the window came to the front and has the keyboard focus
         Deactivated,  // another window took the front and the keyboard focus
         Minimised,

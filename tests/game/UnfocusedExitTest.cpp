@@ -1,6 +1,7 @@
 // The real game in a child process, playing the start place, loses the focus and pauses;
 // a termination signal (what a logout or a shutdown sends) then ends it at once through
-// the same end as "Quit": the main loop stops, the place and the profile are saved.
+// the same end as "Quit": the main loop stops, the place and the profile are saved. So does
+// the game's window destroyed by another program, on an X server of the test's own (Xvfb).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -19,6 +20,10 @@
 #include "tests/game/SavedProfiles.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ReportingChild.h"
+#include "tests/support/XServer.h"
+
+// Last: the X library's headers define short names of their own.
+#include <SDL_syswm.h>
 
 namespace {
 
@@ -44,9 +49,19 @@ TheGame::GameLogic* LoadedPlace(GameRunWorld& run) {
                                                                                                        : nullptr;
 }
 
+uint32_t X11WindowOfTheGame() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    SDL_Window* window =
+        static_cast<CorvaneEngine::Window_WinOS*>(CorvaneEngine::Window::Instance())->GetPlatformWindow()->Handle();
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+    return static_cast<uint32_t>(info.info.x11.window);
+}
+
 // Plays into the start place, marks it, takes the focus away and runs the program's main
-// loop until it ends; then reads the profile back from disk.
-int PlayUnfocusedUntilTheEnd(int reportFd) {
+// loop until it ends; then reads the profile back from disk. On an X display the game's X
+// window is reported after the pause.
+int PlayUnfocusedUntilTheEnd(int reportFd, bool onX = false) {
     TheGame::GameLogicMaker::Install(std::make_unique<TheGame::PlayGameLogicMaker>());
     GameRunWorld run;
     run.Frames(60);
@@ -62,6 +77,7 @@ int PlayUnfocusedUntilTheEnd(int reportFd) {
     run.Frames(2);  // the pump sees the loss, then the first paused frame runs whole
     if (place->GetPaused() == 0) return kNotPaused;
     TestSupport::Report(reportFd, kPausedInThePlace);
+    if (onX) TestSupport::Report(reportFd, X11WindowOfTheGame());
 
     // The program's main loop, on a clock that moves with every reading.
     run.world.Clock().SetAutoStep(1);
@@ -101,6 +117,37 @@ TEST(UnfocusedExit, ATerminationSignalEndsAPausedGameAtOnceWithThePlaceSaved) {
     ASSERT_TRUE(loopEnded.has_value());
     // At once: far less than the grace a shutdown gives before it kills.
     EXPECT_LT(*loopEnded - signalled, 1000u) << "the main loop ended " << *loopEnded - signalled << " ms after";
+}
+
+// What `xdotool windowclose` does to the game: the window is gone at once, and the X
+// library would end the program on the first request about it.
+TEST(UnfocusedExit, AWindowDestroyedByAnotherProgramEndsAPausedGameWithThePlaceSaved) {
+    for (const char* tool : {"Xvfb", "xdotool"}) {
+        if (!TestSupport::OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+    }
+    TestSupport::XServer server("1024x768x24");
+    const std::string display = server.Display();
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+    int reportFd = -1;
+    const pid_t child = TestSupport::StartReporting(reportFd, [&](int fd) {
+        setenv("DISPLAY", display.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+        _exit(PlayUnfocusedUntilTheEnd(fd, true));
+    });
+    ASSERT_GT(child, 0);
+    TestSupport::Reports reports(reportFd);
+    const std::optional<uint32_t> paused = reports.Next();
+    const std::optional<uint32_t> window = reports.Next();
+    if (paused != kPausedInThePlace || !window || *window == 0) {
+        const TestSupport::ChildEnd end = TestSupport::WaitForChild(child);
+        FAIL() << "the game did not pause in a place on the X server: " << end.Describe();
+    }
+
+    EXPECT_TRUE(TestSupport::RunOnDisplay(display, {"xdotool", "windowclose", std::to_string(*window)}));
+    const TestSupport::ChildEnd end = TestSupport::WaitForChild(child, 60);
+    EXPECT_FALSE(end.hung) << "the game went on without its window";
+    EXPECT_TRUE(end.exited && end.code == kSaved) << end.Describe();
 }
 
 }  // namespace

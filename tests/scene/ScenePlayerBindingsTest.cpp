@@ -176,6 +176,17 @@ TEST_F(ScenePlayerBindingsTest, ArgumentsConvertAndTextsComeBackAfterTheResult) 
     EXPECT_FLOAT_EQ(scene.GetLayerPosX("door"), 120.0f);
 }
 
+// A script writing a large text every frame would fill the disk: the log keeps its start.
+TEST_F(ScenePlayerBindingsTest, AWriteOfAHugeTextLogsOnlyItsStartAndGivesTheWholeTextBack) {
+    Play("function init(scene) show('length', #Write(string.rep('w', 1048576))) end\n");
+    Frame();
+    EXPECT_EQ(Shown("length"), Lines{"length number:1048576"});
+    const auto written = std::find_if(messages_.begin(), messages_.end(),
+                                      [](const std::string& line) { return line.rfind("www", 0) == 0; });
+    ASSERT_NE(written, messages_.end());
+    EXPECT_EQ(*written, std::string(4096, 'w') + "... (cut, 1048576 bytes in all)");
+}
+
 TEST_F(ScenePlayerBindingsTest, ATimerGetsTheDurationItsArgumentsAsk) {
     struct Case {
         const char* arguments;

@@ -162,13 +162,52 @@ TEST_F(SceneScriptManagerTest, AFunctionEndedByTheLimitsIsNotCalledAgainInTheSce
     const std::string broken = "Lua script: Error in file \"data\\scenes\\broken.lua\"";
     const std::string hoard = "Lua script: Error in file \"data\\scenes\\hoard.lua\"";
     const std::string spin = "Lua script: Error in file \"data\\scenes\\spin.lua\"";
-    EXPECT_EQ(
-        world_.Errors(),
-        (Lines{broken + " broken", hoard + " not enough memory", hoard + " function \"update\" is not called again",
-               spin + " script function \"update\" ran for more than 1000 ms and was ended",
-               spin + " function \"update\" is not called again", broken + " broken", broken + " broken"}));
+    // The failing function goes on being called; its repeated error is only counted.
+    EXPECT_EQ(world_.Errors(), (Lines{broken + " broken", hoard + " not enough memory",
+                                      hoard + " function \"update\" is not called again",
+                                      spin + " script function \"update\" ran for more than 1000 ms and was ended",
+                                      spin + " function \"update\" is not called again"}));
     // The scene still has the function.
     EXPECT_TRUE(manager_.IsFunctionExist("update"));
+}
+
+// A per-frame function failing at every frame would fill the log: its error is logged once
+// and counted, and the count is logged when the error changes and when the scene ends. The
+// function is called as before, so a script that fails now and then still works.
+TEST_F(SceneScriptManagerTest, ARepeatedErrorIsLoggedOnceAndCountedUntilItChangesOrTheSceneEnds) {
+    struct Case {
+        const char* update;  // the body of update(); `calls` counts the calls
+        int calls;
+        Lines errors;  // once the scene has ended
+    };
+    const std::string file = "Lua script: Error in file \"data\\scenes\\s.lua\"";
+    const std::string repeated = file + " function \"update\" repeated its last error ";
+    const Case cases[] = {
+        {"error('broken', 0)", 1000, {file + " broken", repeated + "999 times"}},
+        {"if calls % 2 == 0 then error('now and then', 0) end", 1000, {file + " now and then", repeated + "499 times"}},
+        {"error(calls <= 3 and 'first' or calls == 4 and 'second' or 'first', 0)",
+         5,
+         {file + " first", repeated + "2 times", file + " second", file + " first"}},
+        {"error(calls <= 2 and 'first' or 'second', 0)",
+         4,
+         {file + " first", repeated + "1 time", file + " second", repeated + "1 time"}},
+        {"error({}, 0)", 3, {file + " (error object is a table value)", repeated + "2 times"}},
+        {"", 1000, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.update);
+        world_.ClearLog();
+        {
+            SceneScriptManager scene(&owner_);
+            world_.Write("data\\scenes\\s.lua",
+                         std::string("calls = 0\nfunction update() calls = calls + 1 ") + c.update + " end");
+            scene.LoadScript(&initialiser_, "data\\scenes\\s.lua", {});
+            for (int call = 0; call < c.calls; ++call) scene.CallFunction("update");
+            EXPECT_EQ(LuaTest::Evaluate(scene.GetScripts().begin()->second->GetState(), "return calls"),
+                      std::to_string(c.calls));
+        }
+        EXPECT_EQ(world_.Errors(), c.errors);
+    }
 }
 
 TEST_F(SceneScriptManagerTest, ASceneWithoutScriptsCallsNothing) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -8,6 +9,10 @@ namespace TestSupport {
 
 // Whether a program of that name is on the PATH.
 bool OnPath(const std::string& program);
+
+// Runs a program (found on the PATH) with DISPLAY set to the display, its output dropped, and
+// waits for its end; whether it ran and ended with exit code 0.
+bool RunOnDisplay(const std::string& display, std::vector<std::string> args);
 
 // An X server of the test's own (Xvfb), on the first free display; stopped with the object.
 class XServer {

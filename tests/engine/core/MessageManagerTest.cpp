@@ -50,6 +50,7 @@ protected:
     void TearDown() override {
         MessageManager::SetTimeSource(nullptr);
         MessageManager::SetFatalErrorFolder(u"");
+        MessageManager::SetFileSizeLimit(0);
     }
 
     static std::u16string Engine(const std::filesystem::path& path) {
@@ -79,6 +80,30 @@ TEST_F(MessageManagerTest, WritesHeadMessagesAndTailByteForByte) {
         EXPECT_EQ(ReadFileBytes(LogFile()),
                   kHead + "a<BR>b<BR>" + "<FONT color=\"#7F7F7F\"><BR>Low &lt;memory&gt; &amp; \"disk\"!<BR></FONT>" +
                       "<FONT color=\"#FF0000\"><BR>Failed!<BR></FONT>" + "Caf\xE9 \x80 <BR>" + kTail)
+            << "reopen per message: " << reopen;
+    }
+}
+
+// A log left running must not fill the disk: past its limit the file takes one last line
+// and the tail, while the message list still gets every message.
+TEST_F(MessageManagerTest, TheFileStopsGrowingAtItsSizeLimitWithALineSayingSo) {
+    const std::string kFull =
+        "<FONT color=\"#FF0000\"><BR>The log file has reached its size limit of 400 bytes; later messages are not "
+        "written to it!<BR></FONT>";
+    // A first line that leaves 30 bytes: room for two lines of "0123456789<BR>", not a third.
+    ASSERT_LT(kHead.size() + 34, 400u);
+    const size_t firstLength = 400 - kHead.size() - 30 - 4;
+    for (bool reopen : {false, true}) {
+        MessageManager::SetFileSizeLimit(400);
+        auto log = MakeLog(true, reopen);
+        log->Print(std::u16string(firstLength, u'x'));
+        for (int line = 0; line < 1000; ++line) log->Print(u"0123456789");
+        log->PrintError(u"Failed");
+        EXPECT_EQ(log->GetMessages().size(), 1002u);
+        log.reset();
+
+        EXPECT_EQ(ReadFileBytes(LogFile()),
+                  kHead + std::string(firstLength, 'x') + "<BR>" + "0123456789<BR>0123456789<BR>" + kFull + kTail)
             << "reopen per message: " << reopen;
     }
 }

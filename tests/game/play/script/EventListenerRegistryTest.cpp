@@ -179,7 +179,8 @@ TEST_F(EventListenerRegistryTest, ARaisingCallbackIsReportedAndTheOthersStillRun
     play_.Frames(2);
     EXPECT_EQ(Callbacks(), (Lines{"cb hall on_frame 0.125", "cb cellar on_frame 0.125", "cb hall on_frame 0.125",
                                   "cb cellar on_frame 0.125"}));
-    ASSERT_EQ(play_.errors.size(), 2u);
+    // The same error at the next frame is only counted (LuaScript::CallFunction).
+    ASSERT_EQ(play_.errors.size(), 1u);
     EXPECT_NE(play_.errors[0].find("the hall fails"), std::string::npos) << play_.errors[0];
 }
 

@@ -104,7 +104,15 @@ TEST_F(ScriptCallsTest, AnErrorInOneScriptIsReportedAndTheNextScriptStillRuns) {
     EXPECT_FALSE(TheGame::CallScriptWithString(*Scripts(), Script("a.lua"), "probe", "a only"));
     EXPECT_TRUE(TheGame::CallScriptWithString(*Scripts(), Script("b.lua"), "probe", "a only"));
     play_.Collect();
-    EXPECT_EQ(play_.errors.size(), 2u);
+    // The same error again is only counted (LuaScript::CallFunction); the count is logged
+    // when the scene ends.
+    EXPECT_EQ(play_.errors.size(), 1u);
+    play_.Remove(*duo_);
+    duo_ = nullptr;
+    play_.Collect();
+    ASSERT_EQ(play_.errors.size(), 2u);
+    EXPECT_NE(play_.errors[1].find("function \"probe\" repeated its last error 1 time"), std::string::npos)
+        << play_.errors[1];
 }
 
 // A per-frame callback that the limits end would take their time again at every frame.

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <functional>
+#include <utility>
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace Platform {
+
+// Takes over what the X library would otherwise end the program for (its own handlers print
+// the error and exit with code 1), where SDL's video driver is X11:
+// - the window destroyed by another program: the X notice of it, and the errors of the
+//   requests still made on it (drawing, the input's grabs, SDL's wake-up events, its own
+//   destruction), make the window count as lost; those errors are dropped;
+// - the connection to the display broken: the display-lost handler runs, then the program
+//   ends at once with exit code 1, as nothing more can be shown or asked of the display.
+// Any other X error goes to the handler that was in place before. One watch at a time: the
+// window's.
+class X11WindowWatch {
+public:
+    // Takes the X library's handlers. Made before SDL's video system starts: SDL puts a
+    // handler of its own on top while it runs, which hands every error on to these, and puts
+    // these back when it quits, before it closes its connections to the display.
+    X11WindowWatch();
+    // Hands the handlers back; after SDL's video system has quit.
+    ~X11WindowWatch();
+    X11WindowWatch(const X11WindowWatch&) = delete;
+    X11WindowWatch& operator=(const X11WindowWatch&) = delete;
+
+    // Starts watching the window where the video driver is X11 (SDL then hands on its notices
+    // of X events); null stops, before the window is destroyed. A lost window stays lost.
+    void Watch(SDL_Window* window);
+    // An event taken from SDL: the X notice that the window was destroyed makes it lost.
+    void Notice(const SDL_Event& event);
+    // Whether an X event that waits in SDL's queue is the notice of the window's destruction.
+    bool IsNoticeWaiting() const;
+    bool IsLost() const { return lostWindow_ != 0; }
+
+    // Runs on the thread that talks to the display when the connection breaks, just before
+    // the program ends.
+    void SetDisplayLostHandler(std::function<void()> handler) { displayLost_ = std::move(handler); }
+
+    // For the X library's handlers. Whether an error is one of the window's that tells it is
+    // gone, or one about a window already lost; such an error is dropped.
+    bool TakeError(unsigned char code, unsigned long resource);
+    void TellDisplayLost() const;
+
+private:
+    unsigned long CurrentWindow() const;
+    bool IsDestroyNotice(const SDL_Event& event) const;
+
+    SDL_Window* window_ = nullptr;  // null where the driver is not X11
+    unsigned long lostWindow_ = 0;
+    int sysWmEvents_ = 0;
+    std::function<void()> displayLost_;
+};
+
+}  // namespace Platform
