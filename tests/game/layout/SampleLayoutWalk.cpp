@@ -638,8 +638,10 @@ void SampleLayoutWalk::BonusChapter() {
           "the lantern game's description");
     run.Frames(30);
     Look("lantern game");
-    run.ClickWindow(*Place()->GetMainPlayer()->GetLayer("lantern_close_up/wick")->GetWindow());
-    const CorvaneEngine::GUIWindow& flame = *Place()->GetMainPlayer()->GetLayer("lantern_close_up/flame")->GetWindow();
+    const SceneTools::ScenePlayer& closeUp = *Place()->GetActivePlayer();
+    ASSERT_EQ(closeUp.GetName(), "lantern_close_up");
+    run.ClickWindow(*closeUp.GetLayer("lantern_game/wick")->GetWindow());
+    const CorvaneEngine::GUIWindow& flame = *closeUp.GetLayer("lantern_game/flame")->GetWindow();
     Await([&] { return flame.GetAlpha() == 1.0f; }, "the lantern's flame");
     run.Frames(30);
     Look("lantern lit");
