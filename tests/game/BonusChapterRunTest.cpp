@@ -1,17 +1,20 @@
 // The bonus chapter played in the real game on the built install folder (headless, private
 // per-user folders, 16 ms frames on the manual clock, injected input): a new player starts
-// it from the menu's bonus button, gathers the oar's three parts (the half-joined oar in the
-// bar answers with the missing-parts comment), strikes the tinder in the tinderbox's
-// close-up, which uses the tinderbox up, opens the lantern's close-up, where the lantern
-// mini-game runs under its description, leaves it by its close button and by its veil and
-// opens it again, and skips the game with the panel's skip button: the lantern's completion
-// ends the chapter on the final credits, and the saves hold it all.
+// it from the menu's bonus button, finds the oar's parts and the tinderbox in the grass and
+// the lantern on its post, gathers the oar's three parts (the half-joined oar in the bar
+// answers with the missing-parts comment), strikes the tinder in the tinderbox's close-up,
+// which uses the tinderbox up, opens the lantern's close-up, where the lantern mini-game runs
+// under its description, leaves it by its close button and by its veil and opens it again,
+// and skips the game with the panel's skip button: the lantern's completion ends the chapter
+// on the final credits, and the saves hold it all.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/graphics/Image.h"
 #include "engine/graphics/RenderSystem.h"
@@ -35,6 +38,7 @@
 #include "tests/game/FerryHouseSteps.h"
 #include "tests/game/SavedProfiles.h"
 #include "tools/SoundLibrary.h"
+#include "tools/Sprite2D.h"
 
 namespace {
 
@@ -93,6 +97,37 @@ constexpr const char* kLanternGame = "lantern_game";
 
 Ostrel::Subscreen* LanternCloseUp(const GameRunWorld& run) { return Observed(run).PlaceCloseUp(kLanternCloseUp); }
 
+// The mean red, green and blue of the screen's pixels in the patch.
+struct Colour {
+    double red = 0.0;
+    double green = 0.0;
+    double blue = 0.0;
+};
+Colour MeanColour(const Patch& patch) {
+    CorvaneEngine::Image screen;
+    CorvaneEngine::RenderSystem::Instance()->ReadScreen(screen);
+    const uint32_t bytes = screen.GetBits() / 8;
+    Colour mean;
+    for (uint32_t y = patch.bottom; y < patch.bottom + patch.height; ++y) {
+        const uint8_t* row = screen.Row(y);
+        for (uint32_t x = patch.left; x < patch.left + patch.width; ++x) {
+            mean.red += row[x * bytes];
+            mean.green += row[x * bytes + 1];
+            mean.blue += row[x * bytes + 2];
+        }
+    }
+    const double count = static_cast<double>(patch.width) * patch.height;
+    return {mean.red / count, mean.green / count, mean.blue / count};
+}
+
+// The strip of the place just under the window's lower edge, across its middle half.
+Patch GroundUnder(const CorvaneEngine::GUIWindow& window) {
+    const CorvaneEngine::Vector2 corner = window.GetAbsolutePosition();
+    const CorvaneEngine::Vector2 size = window.GetSize();
+    return {static_cast<uint32_t>(corner.x + size.x / 4.0f), static_cast<uint32_t>(corner.y) - 8u,
+            static_cast<uint32_t>(size.x / 2.0f), 6u};
+}
+
 const Ostrel::InventoryItemRecord* Record(const GameRunWorld& run, const std::string& item) {
     for (const auto& record : Hud(run).inventory->GetRecords()) {
         if (record->descriptor->GetName() == item) return record.get();
@@ -137,6 +172,43 @@ void BonusButtonOpensTheDuskGate(GameRunWorld& run) {
     EXPECT_EQ(Hud(run).inventory->GetRecords().size(), 0u);
     EXPECT_EQ(Observed(run).MiniGame(), nullptr) << "the lantern's game runs before its close-up opens";
     EXPECT_EQ(run.ScreenProblem("bonus_dusk_gate_683x384.png"), "");
+}
+
+// What the guide and the hero say is what the place shows: the oar's parts and the tinderbox
+// lie in the grass (the place right under each of them is green: neither sky, nor wall, nor
+// heather, nor path), and the lantern stands on a post that reaches down into the grass.
+void TheThingsLieInTheGrassAndTheLanternStandsOnItsPost(GameRunWorld& run) {
+    for (const char* thing : {"oar_blade", "oar_shaft", "oar_grip", "tinderbox", "lantern_post"}) {
+        SCOPED_TRACE(thing);
+        const Colour ground = MeanColour(GroundUnder(PlaceLayerWindow(run, thing)));
+        const bool grass = ground.green > ground.red + 4.0 && ground.green > 0.8 * ground.blue;
+        EXPECT_TRUE(grass) << "not on grass: red " << ground.red << ", green " << ground.green << ", blue "
+                           << ground.blue;
+    }
+    // The post: from its foot up to the lantern, the middle of the picture hides the place.
+    SceneTools::SceneLayer& post = *Place(run)->GetMainPlayer()->GetLayer("lantern_post");
+    const CorvaneEngine::Vector2 corner = post.GetWindow()->GetAbsolutePosition();
+    const CorvaneEngine::Vector2 size = post.GetWindow()->GetSize();
+    const uint32_t middle = static_cast<uint32_t>(corner.x + size.x / 2.0f);
+    const uint32_t foot = static_cast<uint32_t>(corner.y) + 2u;
+    const uint32_t lantern = static_cast<uint32_t>(corner.y + size.y / 2.0f);
+    const auto column = [&] {
+        std::vector<Colour> colours;
+        for (uint32_t y = foot; y + 4 < lantern; y += 4) colours.push_back(MeanColour({middle - 2, y, 4, 4}));
+        return colours;
+    };
+    const std::vector<Colour> withPost = column();
+    post.GetSprite()->SetAlpha(0.0f);
+    run.Frames(2);
+    const std::vector<Colour> placeBehind = column();
+    post.GetSprite()->SetAlpha(1.0f);
+    run.Frames(2);
+    for (size_t i = 0; i < withPost.size(); ++i) {
+        const double change = std::abs(withPost[i].red - placeBehind[i].red) +
+                              std::abs(withPost[i].green - placeBehind[i].green) +
+                              std::abs(withPost[i].blue - placeBehind[i].blue);
+        EXPECT_GT(change, 12.0) << "nothing holds the lantern up " << 4 * i << " units above the foot";
+    }
 }
 
 // Each part goes to the one slot of the oar. The unfinished oar answers a click in the bar
@@ -351,6 +423,7 @@ TEST_F(BonusChapterRun, TheOarTheTinderboxAndTheSkippedLanternEndTheChapter) {
     run.SkipLogosToTheMenu();
     run.CreateFirstProfile("Pia");
     ASSERT_NO_FATAL_FAILURE(BonusButtonOpensTheDuskGate(run));
+    ASSERT_NO_FATAL_FAILURE(TheThingsLieInTheGrassAndTheLanternStandsOnItsPost(run));
     ASSERT_NO_FATAL_FAILURE(TheOarPartsJoinInTheBar(run));
     ASSERT_NO_FATAL_FAILURE(TheTinderboxIsUsedUpInItsCloseUp(run));
     ASSERT_NO_FATAL_FAILURE(TheLanternCloseUpIsLeftByItsButtonOrItsVeil(run));
