@@ -1,12 +1,13 @@
 // The bonus chapter played in the real game on the built install folder (headless, private
 // per-user folders, 16 ms frames on the manual clock, injected input): a new player starts
 // it from the menu's bonus button, finds the oar's parts and the tinderbox in the grass and
-// the lantern on its post, gathers the oar's three parts (the half-joined oar in the bar
-// answers with the missing-parts comment), strikes the tinder in the tinderbox's close-up,
-// which uses the tinderbox up, opens the lantern's close-up, where the lantern mini-game runs
-// under its description, leaves it by its close button and by its veil and opens it again,
-// and skips the game with the panel's skip button: the lantern's completion ends the chapter
-// on the final credits, and the saves hold it all.
+// the lantern on its post, asks for a hint (the greyed "?" then says it recharges), gathers
+// the oar's three parts (the half-joined oar in the bar answers with the missing-parts
+// comment), strikes the tinder in the tinderbox's close-up, which uses the tinderbox up,
+// opens the lantern's close-up, where the lantern mini-game runs under its description,
+// leaves it by its close button and by its veil and opens it again, and skips the game with
+// the panel's skip button: the lantern's completion ends the chapter on the final credits,
+// and the saves hold it all.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -209,6 +210,22 @@ void TheThingsLieInTheGrassAndTheLanternStandsOnItsPost(GameRunWorld& run) {
                               std::abs(withPost[i].blue - placeBehind[i].blue);
         EXPECT_GT(change, 12.0) << "nothing holds the lantern up " << 4 * i << " units above the foot";
     }
+}
+
+// The "?" rings what is to be found; greyed while it recharges, it gives no hint, and a
+// click on it says why.
+void TheGreyedHintSaysItRecharges(GameRunWorld& run) {
+    TheGame::UI& ui = *Hud(run).ui;
+    ClickLayer(run, *ui.GetScene(), TheGame::UI::kHintButton);
+    AwaitState(
+        run, [&] { return !ui.GetHintRunes().empty(); }, "the hint's runes");
+    const size_t runes = ui.GetHintRunes().size();
+    run.Frames(10);
+    ClickLayer(run, *ui.GetScene(), TheGame::UI::kHintButton);
+    run.Frames(2);
+    EXPECT_EQ(ui.GetCommentBox().GetLabel()->GetText(), u"The hint is recharging.");
+    EXPECT_EQ(ui.GetHintRunes().size(), runes) << "the greyed button gave a hint";
+    run.MoveTo(683.0f, 500.0f);
 }
 
 // Each part goes to the one slot of the oar. The unfinished oar answers a click in the bar
@@ -424,6 +441,7 @@ TEST_F(BonusChapterRun, TheOarTheTinderboxAndTheSkippedLanternEndTheChapter) {
     run.CreateFirstProfile("Pia");
     ASSERT_NO_FATAL_FAILURE(BonusButtonOpensTheDuskGate(run));
     ASSERT_NO_FATAL_FAILURE(TheThingsLieInTheGrassAndTheLanternStandsOnItsPost(run));
+    ASSERT_NO_FATAL_FAILURE(TheGreyedHintSaysItRecharges(run));
     ASSERT_NO_FATAL_FAILURE(TheOarPartsJoinInTheBar(run));
     ASSERT_NO_FATAL_FAILURE(TheTinderboxIsUsedUpInItsCloseUp(run));
     ASSERT_NO_FATAL_FAILURE(TheLanternCloseUpIsLeftByItsButtonOrItsVeil(run));
