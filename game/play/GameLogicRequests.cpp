@@ -73,6 +73,8 @@ using CorvaneEngine::Vector2;
 using Slot = GameLogicVariableManager::Slot;
 
 constexpr float kMessageSeconds = 3.0f;
+constexpr char kHintUnavailable[] = "gameplay/ui/hint_unavailable";
+constexpr char kSkipUnavailable[] = "gameplay/ui/skip_unavailable";
 constexpr float kSlotHintY = 45.0f;
 constexpr float kSlotHintRadius = 30.0f;
 constexpr float kSlotHighlightSeconds = 3.0f;
@@ -146,12 +148,20 @@ void SetVisible(SceneTools::ScenePlayersGroup* group, bool visible) {
 void GameLogic::UpdateHintAndSkip() {
     UI& panel = *hud->ui;
     if (currentMiniGame != nullptr && !currentMiniGame->IsCompleted() && currentMiniGame->IsSkipOffered()) {
-        if (panel.IsSkipButtonPushed()) SkipMiniGame();
+        if (panel.IsSkipButtonPushed()) {
+            SkipMiniGame();
+        } else if (panel.IsSkipButtonClickedWhileGreyed()) {
+            ShowMessage(kSkipUnavailable);
+        }
+        return;
+    }
+    if (panel.IsHintButtonClickedWhileGreyed()) {
+        ShowMessage(kHintUnavailable);
         return;
     }
     if (!panel.IsHintButtonPushed()) return;
     if (!hud->difficulty.hintsOn) {
-        ShowMessage("gameplay/ui/hint_unavailable");
+        ShowMessage(kHintUnavailable);
     } else if (!hasItemGroups) {
         ShowQuestHint();
     } else if (allListsDone) {
@@ -171,7 +181,7 @@ bool GameLogic::HintButtonsActive() const {
 
 void GameLogic::SkipMiniGame() {
     if (!hud->difficulty.skipsOn) {
-        ShowMessage("gameplay/ui/skip_unavailable");
+        ShowMessage(kSkipUnavailable);
         return;
     }
     if (Ostrel::MiniGameBase* running = miniGames != nullptr ? miniGames->GetCurrentMiniGame() : nullptr) {

@@ -93,14 +93,23 @@ TEST_F(SamplePlaceScenesTest, TheMoorGateAtDuskPlays) {
         Play("data\\scenes\\moor_gate\\moor_gate_dusk.xml",
              {"data\\scenes\\common\\resources.xml", "data\\scenes\\moor_gate\\resources.xml"});
     EXPECT_EQ(scene.GetRunState(), SceneTools::ScenePlayer::kRunning);
-    for (const char* layer : {"backdrop", "dusk", "oar_blade", "oar_shaft", "oar_grip", "tinderbox", "lantern_post",
-                              "lantern_close_up/wick"}) {
+    for (const char* layer : {"backdrop", "dusk", "oar_blade", "oar_shaft", "oar_grip", "tinderbox", "lantern_post"}) {
         EXPECT_NE(scene.GetLayer(layer), nullptr) << layer;
     }
-    // The lantern's close-up, which carries its mini-game, stays hidden and inert until opened.
-    const CorvaneEngine::GUIWindow& closeUp = *scene.GetLayer("lantern_close_up")->GetWindow();
-    EXPECT_FALSE(closeUp.enabled);
-    EXPECT_EQ(closeUp.GetAlpha(), 0.0f);
+}
+
+// The lantern's close-up is a close-up like the others, with the common close button, and
+// its lantern carries the lantern's mini-game.
+TEST_F(SamplePlaceScenesTest, TheLanternsCloseUpPlays) {
+    SceneTools::ScenePlayer& scene =
+        Play("data\\scenes\\moor_gate\\lantern_close_up.xml",
+             {"data\\scenes\\common\\resources.xml", "data\\scenes\\moor_gate\\resources.xml"});
+    EXPECT_EQ(scene.GetRunState(), SceneTools::ScenePlayer::kRunning);
+    for (const char* layer : {"darkveil", "close_button", "lantern_game/lantern", "lantern_game/wick"}) {
+        EXPECT_NE(scene.GetLayer(layer), nullptr) << layer;
+    }
+    EXPECT_STREQ(scene.GetLayer("close_button")->GetElement()->GetAttribute("shader"), "common/close_button");
+    EXPECT_STREQ(scene.GetLayer("lantern_game")->GetElement()->GetAttribute("mini_game_name"), "light_lantern");
 }
 
 // The bird crosses the sky frame by frame, its wings beating, and a pointer over it reaches

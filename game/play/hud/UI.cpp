@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/core/EngineLog.h"
+#include "engine/core/KeyNames.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/TimerManager.h"
 #include "engine/gui/GUIManager.h"
@@ -222,6 +223,24 @@ bool UI::IsButtonPushed(const char* path) const {
 bool UI::IsHintButtonPushed() const { return IsButtonPushed(kHintButton); }
 
 bool UI::IsSkipButtonPushed() const { return IsButtonPushed(kSkipButton); }
+
+bool UI::IsButtonClickedWhileGreyed(const char* path) const {
+    if (!buttonsActive_ || !ScenePauseControl::AcceptsInput(*scene_)) return false;
+    const SceneTools::SceneLayer* layer = scene_->GetLayer(path);
+    const GUIWindow* button = layer != nullptr ? layer->GetWindow() : nullptr;
+    if (button == nullptr || button->enabled || !button->IsEffectivelyVisible() ||
+        button->GetEffectiveAlpha() <= GUIWindow::kAlphaThreshold) {
+        return false;
+    }
+    const GUIWindow* holder = button->GetParent();
+    if (holder != nullptr && !holder->IsEffectivelyEnabled()) return false;
+    return scene_->IsKeyPressedOnce(CorvaneEngine::kPrimaryMouseButton) &&
+           button->IsPointInside(CorvaneEngine::GUIManager::Instance()->GetMousePosition());
+}
+
+bool UI::IsHintButtonClickedWhileGreyed() const { return IsButtonClickedWhileGreyed(kHintButton); }
+
+bool UI::IsSkipButtonClickedWhileGreyed() const { return IsButtonClickedWhileGreyed(kSkipButton); }
 
 void UI::OnHintUsed(float seconds) { SetVariable("_hint_used", Seconds(seconds)); }
 

@@ -58,6 +58,10 @@ public:
     // A missing button layer, or one that is no button, ends the game.
     bool IsHintButtonPushed() const;
     bool IsSkipButtonPushed() const;
+    // A click this frame on the button while the panel's scripts keep it greyed (shown, but
+    // taking no clicks, as while it recharges); as pushes, only while the buttons are active.
+    bool IsHintButtonClickedWhileGreyed() const;
+    bool IsSkipButtonClickedWhileGreyed() const;
     void OnHintUsed(float seconds);
     void OnSkipUsed();
 
@@ -102,6 +106,7 @@ private:
     void CreateWindows();
     void CreatePopups();
     bool IsButtonPushed(const char* path) const;
+    bool IsButtonClickedWhileGreyed(const char* path) const;
     void UpdatePause(bool paused);
     void UpdateHintRunes(bool anyPause);
     void UpdatePenalty();

@@ -188,7 +188,7 @@ int32_t Inventory::AddItem(const std::string& name) {
     InventoryItemRecord& record = *records_.back();
     IncrementItemCount(record);
     if (isPart) collectedParts_[&record].push_back(name);
-    slots_.push_back(std::make_unique<InventorySlot>(*this, strip_, slotSize_, *resources_));
+    slots_.push_back(std::make_unique<InventorySlot>(*this, strip_, slotSize_, *resources_, slide_));
     slots_.back()->SetItem(&record);
     ArrangeSlots(true);
     ScrollTo(static_cast<int32_t>(slots_.size()) - static_cast<int32_t>(visibleSlotCount_), false);

@@ -4,6 +4,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/graphics/AnimationControl.h"
+#include "engine/graphics/ClipRegion.h"
 #include "engine/graphics/Shader.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/gui/GUITextLabel.h"
@@ -28,9 +29,8 @@ constexpr int32_t kFlashLayer = 3000;
 constexpr int32_t kPlateLayer = 399;
 constexpr int32_t kLabelLayer = 400;
 constexpr Vector2 kLabelSize{500.0f, 32.0f};
-// The name's centre above the slot's bottom, and the plate below the label.
+// The name's centre above the slot's bottom.
 constexpr float kLabelCentreY = 110.0f;
-constexpr float kPlateDrop = 22.0f;
 constexpr float kPlateStartFrame = 5.0f;
 constexpr float kPlateWidthUnit = 512.0f;
 
@@ -43,9 +43,10 @@ void SetShown(CorvaneEngine::GUIWindow* window, bool shown) {
 }  // namespace
 
 InventorySlot::InventorySlot(Ostrel::InventoryBase& inventory, CorvaneEngine::GUIWindow* strip, const Vector2& size,
-                             GameTools::DataKeeper& resources)
+                             GameTools::DataKeeper& resources, CorvaneEngine::GUIWindow* nameParent)
     : InventorySlotBase(inventory, strip, size) {
     CreateFlash(resources);
+    CreateNameHolder(nameParent);
     CreatePlate(resources);
     CreateLabel();
 }
@@ -54,7 +55,9 @@ InventorySlot::~InventorySlot() {
     flash_.reset();
     plate_.reset();
     CorvaneEngine::GUIManager* gui = CorvaneEngine::GUIManager::Instance();
-    if (gui != nullptr && gui->GetTextLabels().Remove(label_)) delete label_;
+    if (gui == nullptr) return;
+    if (gui->GetTextLabels().Remove(label_)) delete label_;
+    if (nameHolder_ != window_ && gui->GetWindows().Remove(nameHolder_)) delete nameHolder_;
 }
 
 void InventorySlot::CreateFlash(GameTools::DataKeeper& resources) {
@@ -70,12 +73,31 @@ void InventorySlot::CreateFlash(GameTools::DataKeeper& resources) {
     SetShown(flash_->GetControl(), false);
 }
 
+void InventorySlot::CreateNameHolder(CorvaneEngine::GUIWindow* nameParent) {
+    if (nameParent == nullptr) {
+        nameHolder_ = window_;
+        return;
+    }
+    nameHolder_ = CorvaneEngine::GUIManager::Instance()->CreateWindow(nameParent);
+    nameHolder_->SetLayer(kLabelLayer);
+    FollowSlot();
+}
+
+// The holder lies where the slot lies, so the plate and the name keep their places over it.
+void InventorySlot::FollowSlot() {
+    if (nameHolder_ == window_) return;
+    const CorvaneEngine::GUIWindow* parent = nameHolder_->GetParent();
+    const Vector2 slot = window_->GetAbsolutePosition();
+    const Vector2 origin = parent != nullptr ? parent->GetAbsolutePosition() : Vector2{};
+    nameHolder_->SetPosition(Vector2{slot.x - origin.x, slot.y - origin.y});
+}
+
 void InventorySlot::CreatePlate(GameTools::DataKeeper& resources) {
     if (!resources.HasModel(kPlateName)) Ostrel::RaiseQuestFatalError("No map/scroll. see InventorySlot");
     if (!resources.HasShader(kPlateName)) Ostrel::RaiseQuestFatalError("No map/shader. see InventorySlot");
     plate_ = std::make_unique<GameTools::Sprite2D>(Vector2{}, resources.GetModel(kPlateName),
                                                    resources.GetShader(kPlateName));
-    plate_->SetParent(window_);
+    plate_->SetParent(nameHolder_);
     plate_->GetControl()->SetLayer(kPlateLayer);
     if (CorvaneEngine::AnimationControl* animation = plate_->GetModelAnimation()) {
         animation->speed = kPlateFramesPerSecond;
@@ -87,7 +109,7 @@ void InventorySlot::CreatePlate(GameTools::DataKeeper& resources) {
 
 void InventorySlot::CreateLabel() {
     CorvaneEngine::GUIManager& gui = *CorvaneEngine::GUIManager::Instance();
-    label_ = gui.CreateTextLabel(Vector2{}, kLabelSize, nullptr, nullptr, window_);
+    label_ = gui.CreateTextLabel(Vector2{}, kLabelSize, nullptr, nullptr, nameHolder_);
     label_->SetFont(kFont, label_->GetBaseRule());
     label_->SetAlignment(CorvaneEngine::GUITextLabel::kCentreX | CorvaneEngine::GUITextLabel::kCentreY);
     label_->SetMultiLine(false);
@@ -96,7 +118,8 @@ void InventorySlot::CreateLabel() {
     PlaceLabel();
 }
 
-// The label takes twice its text's extents, centred over the slot; the plate lies under it.
+// The label takes twice its text's extents, centred over the slot; the plate's picture lies
+// centred behind the name, wherever the plate's model has its origin.
 void InventorySlot::PlaceLabel() {
     const CorvaneEngine::Transform& bounds = label_->Refresh();
     const Vector2 extents{bounds.localMax.x - bounds.localMin.x, bounds.localMax.y - bounds.localMin.y};
@@ -105,7 +128,12 @@ void InventorySlot::PlaceLabel() {
     const Vector2 labelSize = label_->GetSize();
     const Vector2 position{window_->GetSize().x * 0.5f - labelSize.x * 0.5f, kLabelCentreY - labelSize.y * 0.5f};
     label_->SetPosition(position);
-    plate_->SetPosition(Vector2{position.x, position.y - kPlateDrop});
+    const CorvaneEngine::GUIWindow& plate = *plate_->GetControl();
+    const float* box = plate.GetModelBounds();
+    const Vector2 plateCentre{(box[0] + box[2]) * 0.5f * plate.GetSize().x,
+                              (box[1] + box[3]) * 0.5f * plate.GetSize().y};
+    plate_->SetPosition(
+        Vector2{position.x + labelSize.x * 0.5f - plateCentre.x, position.y + labelSize.y * 0.5f - plateCentre.y});
 }
 
 void InventorySlot::SetItem(Ostrel::InventoryItemRecord* record) {
@@ -128,11 +156,19 @@ float InventorySlot::GetPlateStopFrame() const {
 
 void InventorySlot::Update(bool interfaceHidden) {
     InventorySlotBase::Update();
-    const bool hovered = window_->IsPointInside(CorvaneEngine::GUIManager::Instance()->GetMousePosition());
-    ShowName(item_ != nullptr && item_->state == State::kInSlot && hovered && !interfaceHidden);
+    const bool named = item_ != nullptr && item_->state == State::kInSlot && IsPointerOnView() && !interfaceHidden;
+    if (named) FollowSlot();
+    ShowName(named);
     highlightLeft_ = std::max(0.0f, highlightLeft_ - FrameTime());
     CorvaneEngine::AnimationControl* flash = flash_->GetFrameAnimation();
     SetShown(flash_->GetControl(), highlightLeft_ > 0.0f || (flash != nullptr && flash->playing));
+}
+
+// The pointer lies on the part of the slot the bar's viewport lets be seen.
+bool InventorySlot::IsPointerOnView() const {
+    const Vector2 pointer = CorvaneEngine::GUIManager::Instance()->GetMousePosition();
+    const CorvaneEngine::ClipRegion* clip = window_->GetClipRegion();
+    return window_->IsPointInside(pointer) && (clip == nullptr || clip->ContainsPoint(pointer.x, pointer.y));
 }
 
 // The plate unrolls from its first frame each time it appears and stops at its stop frame.

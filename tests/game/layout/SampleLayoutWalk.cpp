@@ -21,6 +21,7 @@
 #include "game/play/hud/UI.h"
 #include "game/play/inventory/GiveItemPopUpWindow.h"
 #include "game/play/inventory/Inventory.h"
+#include "game/play/inventory/InventorySlot.h"
 #include "game/play/lists/GroupsDisplayList.h"
 #include "game/shell/ExtrasPuzzle.h"
 #include "game/shell/GUIGameUI.h"
@@ -480,6 +481,7 @@ void SampleLayoutWalk::FerryHouseHUD() {
     Await([&] { return inventory.openProgress == 1.0f; }, "the bar up");
     run.Frames(10);
     Look("ferry house bar up");
+    ItemNameInTheBar("key");
 
     run.ClickWindow(*Place()->GetMainPlayer()->GetLayer("shelf")->GetWindow());
     Await([&] { return Place()->GetActivePlayer()->GetName() == "ferry_shelf"; }, "the shelf's close-up");
@@ -526,6 +528,18 @@ void SampleLayoutWalk::FerryHouseHUD() {
         Await([&] { return !book.opened(); }, std::string(book.screen) + " closed");
         run.Frames(60);
     }
+}
+
+// The pointer resting on an item in the open bar unrolls its name plate with the item's name.
+void SampleLayoutWalk::ItemNameInTheBar(const std::string& item) {
+    GameRunWorld& run = *run_;
+    TheGame::Inventory& inventory = *Hud(run)->inventory;
+    const CorvaneEngine::Vector2 slot = inventory.GetItemSlotCenter(item);
+    run.MoveTo(slot.x, slot.y);
+    Await([&] { return inventory.GetHoveredSlot() != nullptr && inventory.GetHoveredSlot()->IsNameShown(); },
+          "the name of the " + item);
+    run.Frames(kSettle);
+    Look("ferry house bar item name");
 }
 
 // The map opened in the ferry house marks the ferry house, and no other place, as the one the
@@ -624,8 +638,10 @@ void SampleLayoutWalk::BonusChapter() {
           "the lantern game's description");
     run.Frames(30);
     Look("lantern game");
-    run.ClickWindow(*Place()->GetMainPlayer()->GetLayer("lantern_close_up/wick")->GetWindow());
-    const CorvaneEngine::GUIWindow& flame = *Place()->GetMainPlayer()->GetLayer("lantern_close_up/flame")->GetWindow();
+    const SceneTools::ScenePlayer& closeUp = *Place()->GetActivePlayer();
+    ASSERT_EQ(closeUp.GetName(), "lantern_close_up");
+    run.ClickWindow(*closeUp.GetLayer("lantern_game/wick")->GetWindow());
+    const CorvaneEngine::GUIWindow& flame = *closeUp.GetLayer("lantern_game/flame")->GetWindow();
     Await([&] { return flame.GetAlpha() == 1.0f; }, "the lantern's flame");
     run.Frames(30);
     Look("lantern lit");

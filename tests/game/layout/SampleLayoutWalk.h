@@ -27,11 +27,12 @@ class WalkedPlace;
 // chosen), the main menu and each of its windows, the extras with the music and the jigsaw
 // with its instructions, the strategy guide, the credits, both places of the story with the
 // list, the card game, the pop-ups, the dialog, the comments, the shelf's close-up, the diary,
-// the map (also with the current place marked) and the bar, the pause window (also over the
-// open diary), the bonus chapter with the tinderbox's close-up, the lantern's close-up before
-// and after lighting, the final credits, and the question before the finished chapter is
-// played again. Each screen is inspected (LayoutInspector) once it has settled, and every
-// warning or error the log shows on the way is a finding of the screen being entered.
+// the map (also with the current place marked) and the bar with an item's name on it, the
+// pause window (also over the open diary), the bonus chapter with the tinderbox's close-up,
+// the lantern's close-up before and after lighting, the final credits, and the question
+// before the finished chapter is played again. Each screen is inspected (LayoutInspector)
+// once it has settled, and every warning or error the log shows on the way is a finding of
+// the screen being entered.
 //
 // With a gallery folder, each inspected screen is also saved there as "<nn>_<screen>.png".
 class SampleLayoutWalk {
@@ -58,6 +59,7 @@ private:
     void MoorGate();
     void FerryHouse();
     void FerryHouseHUD();
+    void ItemNameInTheBar(const std::string& item);
     void MapWithTheCurrentPlace();
     void PauseOverTheJournal();
     void BackToTheMenu();

@@ -1,4 +1,5 @@
-// The hint and skip button in play: messages when hints or skips are off, a skippable
+// The hint and skip button in play: messages when hints or skips are off or the button is
+// greyed (recharging), a skippable
 // mini-game that takes every push as a skip, quest hints of both kinds with their runes,
 // the exit arrow and the needed item's slot, hidden-object hints and card-pairs rectangles.
 #include <gtest/gtest.h>
@@ -146,6 +147,12 @@ protected:
         place_.Frame(step);
     }
     void PushHint(RequestsProbe& logic) { Push(logic, UI::kHintButton); }
+    // Keeps the button shown but taking no clicks, as the panel's scripts do while it recharges.
+    void Grey(const char* button, bool greyed) {
+        CorvaneEngine::GUIWindow& window = *Panel().GetScene()->GetLayer(button)->GetWindow();
+        window.enabled = !greyed;
+        window.UpdateEnabled();
+    }
 
     // The centre of a layer's window and its runes' radius.
     Vector2 Centre(RequestsProbe& logic, const std::string& layer) const {
@@ -176,7 +183,8 @@ protected:
 // The gate's runes: its 40 × 40 window, half the diagonal and 8, at least the panel's 80.
 constexpr float kLayerRadius = UI::kMinimumRuneRadius;
 
-TEST_F(GameLogicHintsTest, OffSwitchesAMiniGameAndFinishedListsDecideWhatAPushDoes) {
+// A greyed button is one the panel's scripts keep shown but disabled, as while it recharges.
+TEST_F(GameLogicHintsTest, OffSwitchesGreyedButtonsAMiniGameAndFinishedListsDecideWhatAPushDoes) {
     RequestsProbe& logic = Enter(R"(items_file="items.xml" hints_file="hints.xml")");
     TheGame::HUDManager& hud = *place_.hud;
     ASSERT_TRUE(logic.hasItemGroups);
@@ -185,33 +193,39 @@ TEST_F(GameLogicHintsTest, OffSwitchesAMiniGameAndFinishedListsDecideWhatAPushDo
         const char* name;
         std::function<void()> arrange;
         const char* button;
+        bool greyed;
         std::u16string comment;
     };
     const Case cases[] = {
-        {"hints off", [&] { hud.difficulty.hintsOn = false; }, UI::kHintButton, u"No hints here"},
+        {"hints off", [&] { hud.difficulty.hintsOn = false; }, UI::kHintButton, false, u"No hints here"},
         {"all lists done",
          [&] {
              hud.difficulty.hintsOn = true;
              logic.allListsDone = true;
          },
-         UI::kHintButton, u""},
+         UI::kHintButton, false, u""},
+        {"a greyed hint button while the scene has a hint", [&] { logic.allListsDone = false; }, UI::kHintButton, true,
+         u"No hints here"},
         {"skips off during a mini-game",
          [&] {
-             logic.allListsDone = false;
              hud.difficulty.skipsOn = false;
              logic.miniGames->LoadConfig(nullptr, logic.mainPlayer, "drawer", logic.mainPlayer->GetLayer("desk"));
              logic.miniGames->StartMiniGame("drawer");
              logic.currentMiniGame = logic.miniGames->GetCurrentMiniGame();
              Panel().SetHintButtonMode(UI::kSkip);
          },
-         UI::kSkipButton, u"No skipping"},
-        {"the hint button during a skippable mini-game", [&] { hud.difficulty.skipsOn = true; }, UI::kHintButton, u""},
+         UI::kSkipButton, false, u"No skipping"},
+        {"a greyed skip button", [&] { hud.difficulty.skipsOn = true; }, UI::kSkipButton, true, u"No skipping"},
+        {"the hint button during a skippable mini-game", [] {}, UI::kHintButton, false, u""},
+        {"the greyed hint button during a skippable mini-game", [] {}, UI::kHintButton, true, u""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Panel().GetCommentBox().SetText(u"", 0.0f, true);
         c.arrange();
+        Grey(c.button, c.greyed);
         Push(logic, c.button);
+        Grey(c.button, false);
         EXPECT_EQ(Comment(), c.comment);
         EXPECT_TRUE(Runes().empty());
         EXPECT_EQ(HintUsed(), "");

@@ -1,40 +1,13 @@
 -- The moor gate at dusk. The oar's three parts and the tinderbox are layers named after
 -- their items: the game hands them over when clicked. The tinderbox's close-up strikes the
 -- tinder ("_tinderbox_struck"); after that the lantern post opens the lantern's close-up,
--- where a click on the wick fills the mini-game's complete variable. However the lantern is
--- lit, played or skipped, the flame and the lit glass show and burn a moment, alone on the
--- screen without the panel and the bar, before the chapter ends.
-local FLAME_SHOWN = "flame_shown"
-
+-- where the lantern mini-game runs.
 function update(scene)
-    if scene:is_timer(FLAME_SHOWN) and scene:get_var("_game_is_over") == "" then
-        scene:set_var("_game_is_over", "1")
-    end
     if scene:is_clicked_on_layer("lantern_post") then
         if scene:get_var("_tinderbox_struck") == "1" then
-            scene:play_animation_on_layer("open_close_up", "lantern_close_up")
+            scene:set_var("_open_subscreen", "lantern_close_up")
         else
             scene:set_var("_show_comment", "moor_gate_dusk/no_flame")
         end
     end
-    if scene:is_clicked_on_layer("lantern_close_up/wick") then
-        scene:set_var("_lantern_lit", "1")
-    end
-end
-
--- "_mini_game_skipped" holds "1" only while a skipped game completes: it is kept for the
--- chapter's record.
-function ON_MINI_GAME_COMPLETE_light_lantern(scene)
-    if scene:get_var("_mini_game_skipped") == "1" then
-        scene:set_var("_lantern_lit_by", "skip")
-    else
-        scene:set_var("_lantern_lit_by", "wick")
-    end
-    scene:play_animation_on_layer("light", "lantern_close_up/flame")
-    scene:play_animation_on_layer("light", "lantern_close_up/lantern_lit")
-    -- The lit wick offers nothing more to the pointer.
-    scene:play_animation_on_layer("spent", "lantern_close_up/wick")
-    -- The lit lantern is the chapter's last sight: the panel and the bar stay away from it.
-    scene:set_var("_hide_ui", "1")
-    scene:create_timer(FLAME_SHOWN, 1.5)
 end

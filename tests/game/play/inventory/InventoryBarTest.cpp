@@ -462,6 +462,21 @@ TEST_F(InventoryStripTest, RemovalsPullTheStripBackAndAddingScrollsToTheLastPage
     EXPECT_EQ(Bar().GetSlot(9).GetWindow()->GetAbsolutePosition().x, predicted.x);
 }
 
+// The name rises above the bar, out of the strip's viewport, so it answers only to the part
+// of a slot the viewport shows: a slot beyond its edge, under the scroll button, names nothing.
+TEST_F(InventoryStripTest, OnlyASlotInViewNamesItsItem) {
+    struct Case {
+        size_t slot;
+        bool named;
+    };
+    for (const Case c : {Case{1, true}, Case{7, false}, Case{6, true}}) {
+        SCOPED_TRACE(c.slot);
+        world_.Point(world_.SlotCentre(c.slot).x, world_.SlotCentre(c.slot).y);
+        world_.Frames(2);
+        EXPECT_EQ(Bar().GetSlot(c.slot).IsNameShown(), c.named);
+    }
+}
+
 TEST_F(InventoryStripTest, AHintOnAnItemOutOfViewScrollsItIntoView) {
     Bar().ScrollToItem("i5");
     EXPECT_EQ(Bar().GetScrollState(), TheGame::Inventory::kIdle);
