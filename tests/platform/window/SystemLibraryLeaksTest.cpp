@@ -32,6 +32,9 @@ struct LeakCase {
     bool leakOfOurs;
 };
 
+// The case's name, not its bytes (which hold an address): test listings stay the same run after run.
+void PrintTo(const LeakCase& leakCase, std::ostream* out) { *out << leakCase.what; }
+
 class SystemLibraryLeaks : public ::testing::TestWithParam<LeakCase> {};
 
 TEST_P(SystemLibraryLeaks, OnlyABlockOfOursIsReported) {
