@@ -304,7 +304,9 @@ inline void TheDiaryOpensAndCloses(GameRunWorld& run) {
         run.ClickHere();
         AwaitState(run, book.opened, "the book open");
         run.Frames(60);
-        if (compareScreen) EXPECT_EQ(run.ScreenProblem(book.golden), "");
+        if (compareScreen) {
+            EXPECT_EQ(run.ScreenProblem(book.golden), "");
+        }
         ASSERT_NO_FATAL_FAILURE(glideToLayer(*book.scene, book.closeButton));
         run.ClickHere();
         AwaitState(

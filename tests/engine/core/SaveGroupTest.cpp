@@ -91,7 +91,9 @@ TEST_F(SaveGroupTest, OneFailedSaveOrNoCommitLeavesEveryFileAsItWas) {
             }
             SaveBytes(Game(u"deep\\b.sav"), "new b");
             EXPECT_EQ(group.HasFailed(), c.commit);
-            if (c.commit) EXPECT_FALSE(group.Commit());
+            if (c.commit) {
+                EXPECT_FALSE(group.Commit());
+            }
         }
         EXPECT_EQ(FilesUnder(dir_.Path() / "game"), old_);
         fs::remove_all(dir_.Path() / "game" / "deep" / "d.sav");

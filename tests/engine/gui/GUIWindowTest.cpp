@@ -243,7 +243,9 @@ TEST_F(GUIWindowTest, NobodyKeepsAClipRegionThatIsDeleted) {
     EXPECT_EQ(leaf->GetClipRegion(), current);
     EXPECT_EQ(leaf->GetModel()->GetClipRegion(), current);
     for (Model* model : CorvaneEngine::ModelManager::Instance()->GetModels()) {
-        if (model->GetClipRegion() != nullptr) EXPECT_EQ(model->GetClipRegion(), current);
+        if (model->GetClipRegion() != nullptr) {
+            EXPECT_EQ(model->GetClipRegion(), current);
+        }
     }
 
     // The middle window goes: its child is orphaned and lets go of the area's region.

@@ -250,7 +250,9 @@ TEST(SingleInstance, APrivateFolderNameTakenByAnotherUserMovesTheSocketIntoThePe
             },
             testing::ExitedWithCode(1), "");
         EXPECT_EQ(first.TakeRestoreRequests(), 1);
-        if (std::filesystem::is_directory(place)) EXPECT_TRUE(std::filesystem::is_empty(place));
+        if (std::filesystem::is_directory(place)) {
+            EXPECT_TRUE(std::filesystem::is_empty(place));
+        }
         first.Release();
     }
 }

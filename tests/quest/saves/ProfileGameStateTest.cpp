@@ -166,7 +166,9 @@ TEST_F(ProfileGameStateTest, ReadingASceneFileGrowsTheRecordsAndAppendsItems) {
         const std::vector<ProfileScene::Item>& items = scene.GetRecord(1).items;
         ASSERT_EQ(items.size(), c.recordsBefore > 1 ? 2u : 1u);
         EXPECT_EQ(items.back().name, "b");
-        if (c.recordsBefore > 4) EXPECT_EQ(scene.GetRecord(4).groups, std::vector<std::string>{"old4"});
+        if (c.recordsBefore > 4) {
+            EXPECT_EQ(scene.GetRecord(4).groups, std::vector<std::string>{"old4"});
+        }
     }
     EXPECT_TRUE(TakeErrors().empty());
 }
