@@ -80,6 +80,23 @@ protected:
         });
     }
 
+    // A path and what reading it gives; "<not found>" for a refused one, which does not exist
+    // either and whose refusal is logged.
+    struct ReadCase {
+        const char* path;
+        const char* contents;
+    };
+    static void ExpectReadsAndRefusals(FileManager& files, std::initializer_list<ReadCase> cases) {
+        for (const ReadCase& c : cases) {
+            SCOPED_TRACE(c.path);
+            MessageManager::Instance()->ClearMessageList();
+            const bool refused = std::string(c.contents) == "<not found>";
+            EXPECT_EQ(Contents(c.path), c.contents);
+            EXPECT_EQ(files.FileExists(c.path), !refused);
+            EXPECT_EQ(RefusalLogged(c.path), refused);
+        }
+    }
+
     static Authoring::PackWriter Writer(Files files) {
         Authoring::PackWriter writer;
         for (const auto& [path, bytes] : files) writer.AddFile(path, bytes);
@@ -280,33 +297,20 @@ TEST_F(FileManagerTest, SymbolicLinksThatLeadOutOfTheInstallFolderAreRefused) {
     fs::create_directory_symlink(root / "outside", root / "base/data/Scripts");
     fs::create_symlink(root / "base/data/inside.txt", root / "userdata/data/shared.txt");
     fs::create_symlink(root / "secret.txt", root / "userdata/data/theirs.txt");
-    FileManager& files = Mount();
-    struct Case {
-        const char* path;
-        const char* contents;
-    };
-    const Case cases[] = {
-        {"data\\secret.txt", "<not found>"},
-        {"data\\SECRET.TXT", "<not found>"},
-        {"data\\up.txt", "<not found>"},
-        {"data\\Scripts\\evil.lua", "<not found>"},
-        {"data\\scripts\\evil.lua", "<not found>"},
-        {"data\\theirs.txt", "<not found>"},
-        {"data\\inside.txt", "inside"},
-        {"data\\alias.txt", "inside"},
-        {"data\\ALIAS.txt", "inside"},
-        {"data\\mine.txt", "mine"},
-        {"data\\shared.txt", "inside"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
-        MessageManager::Instance()->ClearMessageList();
-        const bool refused = std::string(c.contents) == "<not found>";
-        EXPECT_EQ(Contents(c.path), c.contents);
-        // A file that would be refused when read does not exist either.
-        EXPECT_EQ(files.FileExists(c.path), !refused);
-        EXPECT_EQ(RefusalLogged(c.path), refused);
-    }
+    // A file that would be refused when read does not exist either.
+    ExpectReadsAndRefusals(Mount(), {
+                                        {"data\\secret.txt", "<not found>"},
+                                        {"data\\SECRET.TXT", "<not found>"},
+                                        {"data\\up.txt", "<not found>"},
+                                        {"data\\Scripts\\evil.lua", "<not found>"},
+                                        {"data\\scripts\\evil.lua", "<not found>"},
+                                        {"data\\theirs.txt", "<not found>"},
+                                        {"data\\inside.txt", "inside"},
+                                        {"data\\alias.txt", "inside"},
+                                        {"data\\ALIAS.txt", "inside"},
+                                        {"data\\mine.txt", "mine"},
+                                        {"data\\shared.txt", "inside"},
+                                    });
     EXPECT_EQ(TestSupport::ReadFileBytes(root / "secret.txt"), "outside");
 }
 
@@ -330,24 +334,16 @@ TEST_F(FileManagerTest, ALinkedDataFolderAndALinkedPackFolderBelongToTheInstall)
     fs::create_directory_symlink(root / "elsewhere", root / "store/data/scripts");
     FileManager& files = Mount();
     ASSERT_EQ(files.GetPackCount(), 2u);
-    struct Case {
-        const char* path;
-        const char* contents;
-    };
-    const Case cases[] = {
-        {"data\\levels\\levels.xml", "levels"},     {"data\\LEVELS\\Levels.XML", "levels"},
-        {"data\\scenes\\p.xml", "packed"},          {"extras\\wallpapers\\w.jpg", "wallpaper"},
-        {"extras\\music\\m.ogg", "music"},          {"data\\secret.txt", "<not found>"},
-        {"data\\scripts\\evil.lua", "<not found>"}, {"logos\\logo.png", "<not found>"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
-        MessageManager::Instance()->ClearMessageList();
-        const bool refused = std::string(c.contents) == "<not found>";
-        EXPECT_EQ(Contents(c.path), c.contents);
-        EXPECT_EQ(files.FileExists(c.path), !refused);
-        EXPECT_EQ(RefusalLogged(c.path), refused);
-    }
+    ExpectReadsAndRefusals(files, {
+                                      {"data\\levels\\levels.xml", "levels"},
+                                      {"data\\LEVELS\\Levels.XML", "levels"},
+                                      {"data\\scenes\\p.xml", "packed"},
+                                      {"extras\\wallpapers\\w.jpg", "wallpaper"},
+                                      {"extras\\music\\m.ogg", "music"},
+                                      {"data\\secret.txt", "<not found>"},
+                                      {"data\\scripts\\evil.lua", "<not found>"},
+                                      {"logos\\logo.png", "<not found>"},
+                                  });
 }
 
 // A file served from a pack is named by its data path, so that every message about it
