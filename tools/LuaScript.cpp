@@ -393,8 +393,7 @@ bool LuaScript::CallFunction(const std::string& name, int argumentCount) {
 // A runaway per-frame function would take the limit's time again at every frame.
 void LuaScript::StopFunction(const std::string& name) {
     stoppedFunctions_.insert(name);
-    CorvaneEngine::LogError(u"Lua script: Error in file \"" + ToWideString(fileName_) + u"\" function \"" +
-                            ToWideString(name) + u"\" is not called again");
+    LogFunctionError(name, u"is not called again");
 }
 
 // A per-frame function failing the same way at every frame would fill the log.
@@ -416,9 +415,8 @@ void LuaScript::ReportCallError(const std::string& name) {
 
 void LuaScript::ReportRepeats(const std::string& name, unsigned repeats) const {
     try {
-        CorvaneEngine::LogError(u"Lua script: Error in file \"" + ToWideString(fileName_) + u"\" function \"" +
-                                ToWideString(name) + u"\" repeated its last error " +
-                                ToWideString(std::to_string(repeats)) + (repeats == 1 ? u" time" : u" times"));
+        LogFunctionError(name, u"repeated its last error " + ToWideString(std::to_string(repeats)) +
+                                   (repeats == 1 ? u" time" : u" times"));
     } catch (...) {
         // The script's end must not fail; a log that cannot take the line loses it.
     }
@@ -432,8 +430,16 @@ void LuaScript::ReportError() const {
     }
 }
 
+std::u16string LuaScript::ErrorHeader() const {
+    return u"Lua script: Error in file \"" + ToWideString(fileName_) + u"\"";
+}
+
+void LuaScript::LogFunctionError(const std::string& name, std::u16string_view what) const {
+    CorvaneEngine::LogError(ErrorHeader() + u" function \"" + ToWideString(name) + u"\" " + std::u16string(what));
+}
+
 std::u16string LuaScript::ErrorText() const {
-    const std::u16string header = u"Lua script: Error in file \"" + ToWideString(fileName_) + u"\"";
+    const std::u16string header = ErrorHeader();
     lua_State* state = state_.get();
     const int type = lua_type(state, -1);
     if (type == LUA_TSTRING || type == LUA_TNUMBER) return FormatErrorMessage(header, ErrorValueText(state));

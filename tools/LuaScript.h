@@ -86,6 +86,9 @@ private:
     void StopFunction(const std::string& name);
     // The text ReportError logs for the error value on top of the stack.
     std::u16string ErrorText() const;
+    // "Lua script: Error in file \"<file>\"", the start of every error line of the script.
+    std::u16string ErrorHeader() const;
+    void LogFunctionError(const std::string& name, std::u16string_view what) const;
     void ReportCallError(const std::string& name);
     void ReportRepeats(const std::string& name, unsigned repeats) const;
 

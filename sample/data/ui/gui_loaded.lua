@@ -9,9 +9,9 @@
 -- Menu button: shown while a place is on screen (playing or paused), hidden otherwise.
 --
 -- Pause: Escape and the menu button pause a running place and show the pause window; a click
--- on it (on its veil or on the board under its words, not on a button) resumes. A pause the game makes itself (the window lost the focus) shows it too. Its
--- main-menu button ends the place (which saves what it changed on the way) and brings the
--- main menu back.
+-- on it (on its veil or on the board under its words, not on a button) resumes. A pause the
+-- game makes itself (the window lost the focus) shows it too. Its main-menu button ends the
+-- place (which saves what it changed on the way) and brings the main menu back.
 --
 -- Options in play: the pause window's options button opens the options window; the game
 -- empties _engine_track_game_logic_menu when it is to close.
