@@ -46,34 +46,6 @@ struct Area {
     int x, y, width, height;
 };
 
-// Runs a tool on the display; its standard output, or nullopt when it failed.
-std::optional<std::string> RunTool(const std::string& display, std::vector<std::string> args) {
-    int output[2];
-    if (pipe(output) != 0) return std::nullopt;
-    std::vector<char*> argv = TestSupport::SpawnPointers(args);
-    std::vector<std::string> environment = TestSupport::EnvironmentWith({{"DISPLAY", display}});
-    std::vector<char*> envp = TestSupport::SpawnPointers(environment);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, output[0]);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const bool started = posix_spawnp(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data()) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    close(output[1]);
-    std::string text;
-    char buffer[256];
-    for (ssize_t got; (got = read(output[0], buffer, sizeof(buffer))) > 0;)
-        text.append(buffer, static_cast<size_t>(got));
-    close(output[0]);
-    if (!started) return std::nullopt;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-    return text;
-}
-
 // Polls until the check holds, at most `seconds`; whether it came to hold.
 bool PollUntil(const std::function<bool()>& check, int seconds) {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
@@ -262,8 +234,8 @@ public:
     bool FindWindow() {
         return PollUntil(
             [&] {
-                const auto found =
-                    RunTool(display_, {"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid_)});
+                const auto found = TestSupport::RunOnDisplay(
+                    display_, {"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid_)});
                 std::istringstream ids(found.value_or(""));
                 for (std::string id; std::getline(ids, id);) {
                     window_ = id;
@@ -274,7 +246,7 @@ public:
             120);
     }
     std::string WindowSize() const {
-        const auto geometry = RunTool(display_, {"xdotool", "getwindowgeometry", window_});
+        const auto geometry = TestSupport::RunOnDisplay(display_, {"xdotool", "getwindowgeometry", window_});
         if (!geometry) return "";
         const size_t at = geometry->find("Geometry: ");
         return at == std::string::npos ? "" : geometry->substr(at + 10, geometry->find('\n', at) - at - 10);
@@ -289,14 +261,14 @@ public:
     // Whether the game drew every step it can show.
     bool Click(int x, int y, double holdSeconds = kHolds[0]) {
         const std::string cursor = PointAt(x, y);
-        RunTool(display_, {"xdotool", "mousedown", "1"});
+        TestSupport::RunOnDisplay(display_, {"xdotool", "mousedown", "1"});
         bool drawn = !cursor.empty();
         if (cursor == kPlainCursor) {
             drawn = WaitForCursor(x, y, [](const std::string& shown) { return shown == kPressedCursor; });
         } else {
-            RunTool(display_, {"xdotool", "sleep", std::to_string(holdSeconds)});
+            TestSupport::RunOnDisplay(display_, {"xdotool", "sleep", std::to_string(holdSeconds)});
         }
-        RunTool(display_, {"xdotool", "mouseup", "1"});
+        TestSupport::RunOnDisplay(display_, {"xdotool", "mouseup", "1"});
         if (cursor == kPlainCursor) {
             drawn &= WaitForCursor(x, y, [](const std::string& shown) { return shown != kPressedCursor; });
         }
@@ -328,17 +300,20 @@ public:
     // The screen has no window manager to give the window the keyboard focus when it is
     // clicked, and the program runs no frames without it: the pointer's moves do so here.
     void Focus() {
-        if (!window_.empty()) RunTool(display_, {"xdotool", "windowfocus", window_});
+        if (!window_.empty()) TestSupport::RunOnDisplay(display_, {"xdotool", "windowfocus", window_});
     }
     // Without "--sync", which waits for a motion that never comes when the pointer is there.
     void MovePointer(int x, int y) {
-        RunTool(display_, {"xdotool", "mousemove", std::to_string(x), std::to_string(kWindowHeight - y)});
+        TestSupport::RunOnDisplay(display_,
+                                  {"xdotool", "mousemove", std::to_string(x), std::to_string(kWindowHeight - y)});
     }
     // The game keeps one typed letter a frame: letters come further apart than a slow frame.
     void Type(const std::string& text, int delayMs) {
-        RunTool(display_, {"xdotool", "type", "--delay", std::to_string(delayMs), text});
+        TestSupport::RunOnDisplay(display_, {"xdotool", "type", "--delay", std::to_string(delayMs), text});
     }
-    void Key(const std::string& key) { RunTool(display_, {"xdotool", "key", "--delay", "1000", key}); }
+    void Key(const std::string& key) {
+        TestSupport::RunOnDisplay(display_, {"xdotool", "key", "--delay", "1000", key});
+    }
 
     // The window as shown (it lies at the screen's corner).
     TestSupport::Picture Screen() const { return Capture({0, 0, kWindowWidth, kWindowHeight}); }
@@ -348,7 +323,8 @@ public:
         const fs::path file = home_.Path() / "screen.png";
         const std::string geometry = std::to_string(area.width) + "x" + std::to_string(area.height) + "+" +
                                      std::to_string(area.x) + "+" + std::to_string(area.y);
-        if (RunTool(display_, {"import", "-window", "root", "-crop", geometry, "+repage", "png32:" + file.string()})) {
+        if (TestSupport::RunOnDisplay(
+                display_, {"import", "-window", "root", "-crop", geometry, "+repage", "png32:" + file.string()})) {
             TestSupport::LoadPng(file, picture);
         }
         if (picture.width != static_cast<uint32_t>(area.width) ||

@@ -144,7 +144,7 @@ TEST(UnfocusedExit, AWindowDestroyedByAnotherProgramEndsAPausedGameWithThePlaceS
         FAIL() << "the game did not pause in a place on the X server: " << end.Describe();
     }
 
-    EXPECT_TRUE(TestSupport::RunOnDisplay(display, {"xdotool", "windowclose", std::to_string(*window)}));
+    EXPECT_TRUE(TestSupport::RunOnDisplay(display, {"xdotool", "windowclose", std::to_string(*window)}).has_value());
     const TestSupport::ChildEnd end = TestSupport::WaitForChild(child, 60);
     EXPECT_FALSE(end.hung) << "the game went on without its window";
     EXPECT_TRUE(end.exited && end.code == kSaved) << end.Describe();

@@ -1,5 +1,7 @@
 #include "tests/support/XServer.h"
 
+#include "tests/support/ChildEnvironment.h"
+
 #include <cstdlib>
 #include <sstream>
 #include <vector>
@@ -23,27 +25,31 @@ bool OnPath(const std::string& program) {
     return false;
 }
 
-bool RunOnDisplay(const std::string& display, std::vector<std::string> args) {
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        if (std::string(*entry).rfind("DISPLAY=", 0) != 0) environment.emplace_back(*entry);
-    }
-    environment.push_back("DISPLAY=" + display);
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
+std::optional<std::string> RunOnDisplay(const std::string& display, std::vector<std::string> args) {
+    int output[2];
+    if (pipe(output) != 0) return std::nullopt;
+    std::vector<char*> argv = SpawnPointers(args);
+    std::vector<std::string> environment = EnvironmentWith({{"DISPLAY", display}});
+    std::vector<char*> envp = SpawnPointers(environment);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&actions, output[0]);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    const bool started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
+    const bool started = posix_spawnp(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data()) == 0;
     posix_spawn_file_actions_destroy(&actions);
+    close(output[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t got; (got = read(output[0], buffer, sizeof(buffer))) > 0;)
+        text.append(buffer, static_cast<size_t>(got));
+    close(output[0]);
+    if (!started) return std::nullopt;
     int status = 0;
-    return started && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return text;
 }
 
 XServer::XServer(const std::string& screen) {

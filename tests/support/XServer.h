@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,9 +11,9 @@ namespace TestSupport {
 // Whether a program of that name is on the PATH.
 bool OnPath(const std::string& program);
 
-// Runs a program (found on the PATH) with DISPLAY set to the display, its output dropped, and
-// waits for its end; whether it ran and ended with exit code 0.
-bool RunOnDisplay(const std::string& display, std::vector<std::string> args);
+// Runs a program (found on the PATH) with DISPLAY set to the display and waits for its end:
+// its standard output, or nullopt when it could not run or did not end with exit code 0.
+std::optional<std::string> RunOnDisplay(const std::string& display, std::vector<std::string> args);
 
 // An X server of the test's own (Xvfb), on the first free display; stopped with the object.
 class XServer {

@@ -103,7 +103,8 @@ TEST(WindowOnXServer, ADestroyedWindowEndsTheRunAsACloseAndALostDisplayEndsItAtO
         if (c.displayLost) {
             server.reset();
         } else {
-            EXPECT_TRUE(TestSupport::RunOnDisplay(display, {"xdotool", "windowclose", std::to_string(*window)}));
+            EXPECT_TRUE(
+                TestSupport::RunOnDisplay(display, {"xdotool", "windowclose", std::to_string(*window)}).has_value());
         }
         const TestSupport::ChildEnd end = TestSupport::WaitForChild(child);
         EXPECT_TRUE(end.exited && end.code == c.exitCode) << end.Describe();
