@@ -106,9 +106,17 @@ public:
         ClickMenuLayer("window_welcome/controls/button_ok");
     }
 
-    // "New game" in the main menu, and frames until the busy place plays.
-    void EnterTheBusyPlace() {
+    // "New game" in the main menu; a new profile has no difficulty yet and chooses casual in
+    // the window that opens, which starts the game.
+    void StartANewCasualGame() {
         ClickMenuLayer("window_main_menu/controls/button_new_game");
+        Frames(20);
+        ClickMenuLayer("window_difficulty/controls/button_casual");
+    }
+
+    // A new casual game, and frames until the busy place plays.
+    void EnterTheBusyPlace() {
+        StartANewCasualGame();
         for (int i = 0; i < 1000 && Variable("_engine_game_logic_state") != "game"; ++i) Frames(1);
         if (Variable("_engine_game_logic_state") != "game") throw std::runtime_error("the busy place did not start");
         Frames(120);

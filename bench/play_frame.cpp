@@ -148,12 +148,12 @@ private:
         return errors;
     }
 
-    // Logos skipped, a first profile named in the welcome window, "New game", and frames
-    // until the place plays; then the inventory bar is filled.
+    // Logos skipped, a first profile named in the welcome window, a new casual game, and
+    // frames until the place plays; then the inventory bar is filled.
     void EnterThePlace() {
         driver_->NameAFirstProfile();
         driver_->Frames(30);
-        driver_->ClickMenuLayer("window_main_menu/controls/button_new_game");
+        driver_->StartANewCasualGame();
         for (int i = 0; i < 1000 && driver_->Variable("_engine_game_logic_state") != "game"; ++i) driver_->Frames(1);
         if (Place().GetPlaceName() != BusyPlace::kPlace) throw std::runtime_error("the busy place did not start");
         auto* hud = static_cast<TheGame::HUDManager*>(*game_->GetHUDSlot());

@@ -203,8 +203,8 @@ private:
         GameRunTest::TypeLetters(*input_, letters, [this](int count) { Frames(count); });
     }
 
-    // Logos skipped by clicks; a new profile and "New game" when there is none, else
-    // "Continue"; then frames until the place has loaded.
+    // Logos skipped by clicks; a new profile and "New game" when there is none (casual in the
+    // difficulty window it opens), else "Continue"; then frames until the place has loaded.
     void StartPlaying() {
         for (int click = 0; click < 4 && Variable("_activate_main_menu").empty(); ++click) {
             ClickAt(10.0f, 10.0f);
@@ -216,6 +216,8 @@ private:
             ClickMenuLayer("window_welcome/controls/button_ok");
             Frames(30);
             ClickMenuLayer("window_main_menu/controls/button_new_game");
+            Frames(20);
+            ClickMenuLayer("window_difficulty/controls/button_casual");
         } else {
             ClickMenuLayer("window_main_menu/controls/button_continue");
         }

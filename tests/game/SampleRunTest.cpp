@@ -1,12 +1,13 @@
 // The real loader and game in this process, on the built install folder (headless, private
 // per-user folders, 16 ms frames on the manual clock, injected input): the logos play, the
 // welcome window of the main menu takes a first player's typed name, the menu opens on it
-// and the difficulty window gives the profile the expert choice; "New game" enters the start
-// place. The screens are compared with reviewed pictures read back from the software
-// device, the profile list and the profile are read back from disk, and nothing in the log
-// is an error.
+// and the difficulty window gives the profile the expert choice; "New game" asks a new
+// profile for a difficulty, then enters the start place with the inventory bar locked up.
+// The screens are compared with reviewed pictures read back from the software device, the
+// profile list and the profile are read back from disk, and nothing in the log is an error.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,11 +17,14 @@
 #include "engine/gui/GUIWindow.h"
 #include "game/play/GameLogic.h"
 #include "game/play/PlayGameLogicMaker.h"
+#include "game/play/hud/HUDManager.h"
+#include "game/play/inventory/Inventory.h"
 #include "game/shell/GUIGameUI.h"
 #include "game/shell/GameLogicMaker.h"
 #include "game/shell/Profile.h"
 #include "game/shell/ProfileManager.h"
 #include "tests/game/GameRunWorld.h"
+#include "tests/game/SavedProfiles.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -113,9 +117,39 @@ bool MenuButtonShown(GameRunWorld& run) {
     return button.enabled && button.GetAlpha() > 0.0f;
 }
 
-// "New game" from the menu goes through the loading screen into the start place, played by
-// the in-game logic with its HUD and the menu button, which the logos and the menu hide.
-TEST(SampleRun, NewGameEntersTheStartPlaceWithItsHud) {
+// A menu window as far as it can be seen and clicked; none while the menu is gone.
+bool MenuWindowShown(GameRunWorld& run, const std::string& path) {
+    if (run.Game().GetMainMenu()->GetScene() == nullptr) return false;
+    const CorvaneEngine::GUIWindow& window = *run.Game().GetMainMenu()->FindLayerWindow(path);
+    return window.IsEffectivelyVisible() && window.GetEffectiveAlpha() == 1.0f;
+}
+
+// A new game's bar is up with its padlock shut and stays up wherever the pointer rests; while
+// the place's list is still to be found, the bar stays up with its padlock open too.
+void ExpectTheBarLockedUp(GameRunWorld& run) {
+    TheGame::Inventory& inventory = *dynamic_cast<TheGame::HUDManager*>(*run.Game().GetHUDSlot())->inventory;
+    ASSERT_TRUE(inventory.GetLockBox()->checked);
+    EXPECT_EQ(inventory.openProgress, 1.0f);
+    float lowest = 1.0f;
+    run.afterEachFrame = [&] { lowest = std::min(lowest, inventory.openProgress); };
+    // Longer than the delay after which an unlocked bar slides away from a pointer above it.
+    constexpr int kRestFrames = static_cast<int>(TheGame::Inventory::kCloseDelay * 1000) / GameRunTest::kFrameMs + 30;
+    run.MoveTo(683.0f, 400.0f);
+    run.Frames(kRestFrames);
+    EXPECT_EQ(lowest, 1.0f) << "the locked bar slid away";
+    run.ClickWindow(*inventory.GetLockBox());
+    EXPECT_FALSE(inventory.GetLockBox()->checked);
+    run.MoveTo(683.0f, 400.0f);
+    run.Frames(kRestFrames);
+    run.afterEachFrame = nullptr;
+    EXPECT_EQ(lowest, 1.0f) << "the bar slid away during the list";
+}
+
+// "New game" on a new profile, which has no difficulty yet, opens the difficulty window; the
+// choice made there starts the game at once: the loading screen, then the start place, played
+// by the in-game logic with its HUD and the menu button, which the logos and the menu hide.
+// The choice is in the profile on disk.
+TEST(SampleRun, NewGameAsksANewProfileForADifficultyThenEntersTheStartPlaceWithItsHud) {
     TheGame::GameLogicMaker::Install(std::make_unique<TheGame::PlayGameLogicMaker>());
     {
         GameRunWorld run;
@@ -129,14 +163,24 @@ TEST(SampleRun, NewGameEntersTheStartPlaceWithItsHud) {
         ASSERT_TRUE(run.FramesUntil([&] { return run.Variable("_fullscreen_video_state") != "playing"; }, 1200));
         run.Frames(60);
         run.ClickMenuLayer("window_main_menu/controls/button_new_game");
-        run.Frames(400);
-        EXPECT_EQ(run.Variable("_engine_game_logic_state"), "game");
+        run.Frames(20);
+        ASSERT_TRUE(MenuWindowShown(run, "window_difficulty"));
+        EXPECT_EQ(run.Variable("_engine_loading_game_logic_data_state"), "");
+        run.ClickMenuLayer("window_difficulty/controls/button_expert");
+        ASSERT_TRUE(run.FramesUntil([&] { return run.Variable("_engine_game_logic_state") == "game"; }, 400));
+        run.Frames(60);
         EXPECT_TRUE(MenuButtonShown(run));
         EXPECT_EQ(run.ScreenProblem("moor_gate_new_game_462x259.png"), "");
         auto* place = dynamic_cast<TheGame::GameLogic*>(*run.Game().GetCurrentGameLogicSlot());
         ASSERT_NE(place, nullptr);
         EXPECT_EQ(place->GetPlaceName(), "moor_gate");
+        EXPECT_EQ(run.Game().GetMainMenu()->GetActiveProfile()->GetDifficulty().mode, 2);
+        ASSERT_NO_FATAL_FAILURE(ExpectTheBarLockedUp(run));
         run.Stop();
+        GameRunTest::SavedProfiles saved(GameRunTest::kInstall, run.UserFolder(), run.world.Root() / "checker");
+        ASSERT_NE(saved.Current(), nullptr);
+        EXPECT_EQ(saved.Current()->GetDifficulty().mode, 2);
+        EXPECT_EQ(saved.Current()->GetDifficulty().hintTime, 60.0f);
     }
     TheGame::GameLogicMaker::Install(nullptr);
 }

@@ -4,8 +4,8 @@
 // the profile on disk, and whose "?" button shows how to play; the options window, whose
 // music slider is dragged on the manual clock and confirmed, leaving the new volume in the
 // configuration file on disk; the strategy guide, turned to a page and closed; the credits,
-// rolled and closed; the difficulty window, left without a choice. Nothing in the log is an
-// error.
+// rolled and closed; the difficulty window, opened by its button or by a start of play on a
+// profile without a difficulty, left without a choice. Nothing in the log is an error.
 #include <gtest/gtest.h>
 
 #include <SDL_scancode.h>
@@ -224,8 +224,9 @@ TEST_F(SampleScreensRunTest, TheStrategyGuideAndTheCreditsOpenFromTheMenuAndClos
 }
 
 // A player who has never played is offered a start where a player under way is offered to go
-// on. The difficulty window leaves without a choice by its Back button, and by Escape, for
-// the menu it was opened from.
+// on. The difficulty window opens from its own button, and from "Start", "New game" and the
+// bonus chapter's button while the profile has no difficulty; it leaves without a choice by
+// its Back button, and by Escape, for the menu it was opened from, and nothing starts.
 TEST_F(SampleScreensRunTest, ANewPlayerIsOfferedAStartAndTheDifficultyWindowLeavesByBackOrEscape) {
     TheGame::GameMainMenu& menu = *run_.Game().GetMainMenu();
     const auto words = [&](const std::string& label) {
@@ -244,16 +245,22 @@ TEST_F(SampleScreensRunTest, ANewPlayerIsOfferedAStartAndTheDifficultyWindowLeav
         {"Back", [&] { run_.ClickMenuLayer("window_difficulty/controls/button_back"); }},
         {"Escape", [&] { run_.PressKey(SDL_SCANCODE_ESCAPE); }},
     };
-    for (const auto& way : ways) {
-        SCOPED_TRACE(way.way);
-        OpenFromTheMenu("button_difficulty");
-        ASSERT_TRUE(shown("window_difficulty"));
-        way.leave();
-        run_.Frames(30);
-        EXPECT_FALSE(shown("window_difficulty"));
-        EXPECT_TRUE(shown("window_main_menu"));
-        EXPECT_EQ(words("window_main_menu/difficulty_name"), u"Difficulty: not chosen");
+    bool started = false;
+    run_.afterEachFrame = [&] { started |= !run_.Variable("_engine_loading_game_logic_data_state").empty(); };
+    for (const char* opener : {"button_difficulty", "button_continue", "button_new_game", "button_bonus"}) {
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(opener) + ", then " + way.way);
+            OpenFromTheMenu(opener);
+            ASSERT_TRUE(shown("window_difficulty"));
+            way.leave();
+            run_.Frames(30);
+            EXPECT_FALSE(shown("window_difficulty"));
+            EXPECT_TRUE(shown("window_main_menu"));
+            EXPECT_EQ(words("window_main_menu/difficulty_name"), u"Difficulty: not chosen");
+            EXPECT_FALSE(started) << "play started without a difficulty";
+        }
     }
+    run_.afterEachFrame = nullptr;
 }
 
 // Touch screens and remote desktops send the pointer's jump and the press together: the

@@ -68,6 +68,8 @@ int PlayUnfocusedUntilTheEnd(int reportFd, bool onX = false) {
     run.SkipLogosToTheMenu();
     run.CreateFirstProfile("ada");
     run.ClickMenuLayer("window_main_menu/controls/button_new_game");
+    run.Frames(20);
+    run.ClickMenuLayer("window_difficulty/controls/button_casual");
     if (!run.FramesUntil([&] { return LoadedPlace(run) != nullptr; }, 2000)) return kNoPlace;
     TheGame::GameLogic* place = LoadedPlace(run);
     place->GetVariables()->SetVariable(kMarker, "saved");

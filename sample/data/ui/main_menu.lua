@@ -8,6 +8,8 @@
 -- final credits. A finished gameplay starts again from its start place only once the player
 -- has said yes to it (window_play_again): starting it again replaces its record. The story's
 -- first button offers a start while the player has never played the story, and going on after.
+-- A profile plays only with a difficulty: without one, a button that starts play opens the
+-- difficulty window first, and the choice made there starts what the button asked for.
 
 local WELCOME = "window_welcome"
 local CREATE = "window_create_profile"
@@ -24,6 +26,10 @@ local shown = nil        -- the window on screen
 local waiting = nil      -- what the last request waits for
 local asked = nil        -- the finished gameplay the play-again window asks about
 local first_words = nil  -- the words on the story's first button
+local held_play = nil    -- the play asked for before a difficulty was chosen
+
+-- The difficulties by the mode the program publishes; any other mode is none chosen.
+local DIFFICULTY_NAMES = { ["1"] = "casual", ["2"] = "expert" }
 
 local function open(scene, window)
     -- The guide and the credits are no layers of the menu: nothing to hide for them.
@@ -57,9 +63,7 @@ end
 local function show_profile_state(scene)
     show_first_words(scene)
     scene:play_animation_on_layer("statistics", MENU .. "/statistics")
-    local mode = scene:get_var("_engine_difficulty_level")
-    local name = "not chosen"
-    if mode == "1" then name = "casual" elseif mode == "2" then name = "expert" end
+    local name = DIFFICULTY_NAMES[scene:get_var("_engine_difficulty_level")] or "not chosen"
     scene:set_var("_difficulty_level_name", name)
     scene:play_animation_on_layer("difficulty_shown", MENU .. "/difficulty_name")
 end
@@ -76,9 +80,13 @@ local function start_play(scene, gameplay, anew)
     scene:set_var("_engine_loading_game_logic_data_state", "can_load")
 end
 
--- A finished gameplay asks first; any other starts (anew when asked) or goes on.
+-- Without a difficulty the difficulty window asks for one first. A finished gameplay asks
+-- whether to play it again; any other starts (anew when asked) or goes on.
 local function play(scene, gameplay, anew)
-    if scene:get_var("_is_game_completed_" .. gameplay) == "1" then
+    if DIFFICULTY_NAMES[scene:get_var("_engine_difficulty_level")] == nil then
+        held_play = { gameplay = gameplay, anew = anew }
+        open(scene, DIFFICULTY)
+    elseif scene:get_var("_is_game_completed_" .. gameplay) == "1" then
         asked = gameplay
         scene:play_animation_on_layer(gameplay == "se" and "story_again_words" or "bonus_again_words",
             PLAY_AGAIN .. "/controls/text")
@@ -107,6 +115,7 @@ function startup(scene)
     waiting = nil
     asked = nil
     first_words = nil
+    held_play = nil
 end
 
 local function update_welcome(scene)
@@ -170,18 +179,26 @@ local function update_profiles(scene)
     end
 end
 
--- The main menu opens the difficulty window; its Back button and Escape return there
--- without a choice.
+-- The main menu opens the difficulty window, and so does a start of play without a
+-- difficulty; its Back button and Escape return to the menu without a choice, and start
+-- nothing.
 local function update_difficulty(scene)
+    local chosen
     if clicked(scene, DIFFICULTY .. "/controls/button_casual") then
         choose_difficulty(scene, "1", "15", "off")
-        open_main(scene)
+        chosen = true
     elseif clicked(scene, DIFFICULTY .. "/controls/button_expert") then
         choose_difficulty(scene, "2", "60", "on")
-        open_main(scene)
+        chosen = true
     elseif clicked(scene, DIFFICULTY .. "/controls/button_back") or scene:is_key_pressed_once("ESCAPE") then
-        open_main(scene)
+        chosen = false
+    else
+        return
     end
+    local held = held_play
+    held_play = nil
+    open_main(scene)
+    if chosen and held ~= nil then play(scene, held.gameplay, held.anew) end
 end
 
 -- Yes starts the finished gameplay again from its start place; No (or Escape) keeps its record.
