@@ -23,6 +23,7 @@ extern "C" {
 #include "scene/SceneVariableManager.h"
 #include "tools/LuaBoundary.h"
 #include "tools/LuaScript.h"
+#include "tools/ScriptLimits.h"
 
 namespace SceneTools {
 
@@ -138,11 +139,21 @@ int GetVar(lua_State* state) {
     return 2;
 }
 
+// A value that would take the scene's variables past the bound on what scripts keep is
+// refused (one count per store of variables, shared by the scenes that use it).
 int SetVar(lua_State* state) {
     ScenePlayer& scene = Self(state, "set_var");
     const std::string_view name = Text(state, 2);
     const std::string_view value = Text(state, 3);
-    scene.GetVariables()->SetVariable(name, value);
+    SceneVariableManager& variables = *scene.GetVariables();
+    const size_t bound = GameTools::ScriptLimits::GetSettings().keptCeiling;
+    const size_t after = variables.GetHeldBytesAfterSetting(name, value.size());
+    if (after > bound && after > variables.GetHeldBytes()) {
+        luaL_error(state, "scene variables would grow past their bound of %s",
+                   GameTools::ScriptLimits::DescribeSize(bound).text);
+        std::abort();  // luaL_error does not return
+    }
+    variables.SetVariable(name, value);
     PushText(state, name);
     PushText(state, value);
     return 2;

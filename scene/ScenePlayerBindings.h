@@ -21,6 +21,9 @@ namespace SceneTools {
 // and nothing follows; otherwise the plain variant takes the call. A method whose first
 // argument is not a scene (a call with a dot) raises the Lua error
 // "invalid 'self' in function '<name>'", which the calling script's protected call reports.
+// `set_var` refuses a text that would take the scene's store of variables past the bound on
+// what scripts keep (ScriptLimits) with "scene variables would grow past their bound of
+// <bound>".
 class ScenePlayerBindings {
 public:
     static constexpr char kLuaType[] = "SceneTools::ScenePlayer";

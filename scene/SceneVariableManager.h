@@ -11,9 +11,18 @@ namespace SceneTools {
 // never set reads as the empty text. Each value lives in its own allocation that never
 // moves while the store lives, so callers may keep the references they get and see later
 // changes through them. Variables are only ever added.
+//
+// The store counts what it holds in bytes: every name and value, and a fixed cost for the
+// bookkeeping of each variable. The count follows SetVariable and the variables it
+// creates; a value written through a kept reference is counted from the next time the
+// variable is set.
 class SceneVariableManager {
 public:
     using Table = std::unordered_map<std::string, std::unique_ptr<std::string>>;
+
+    // The counted bookkeeping of a variable besides its name and value: about what its map
+    // node and its value's own allocation take.
+    static constexpr size_t kVariableCost = 128;
 
     SceneVariableManager() = default;
     virtual ~SceneVariableManager();
@@ -28,9 +37,13 @@ public:
     std::string& GetOrCreateVariable(std::string_view name);
 
     const Table& GetVariables() const { return variables_; }
+    size_t GetHeldBytes() const { return heldBytes_; }
+    // What GetHeldBytes would give after SetVariable(name, a value of valueSize bytes).
+    size_t GetHeldBytesAfterSetting(std::string_view name, size_t valueSize) const;
 
 private:
     Table variables_;
+    size_t heldBytes_ = 0;
     const std::string emptyValue_;
 };
 

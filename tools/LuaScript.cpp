@@ -18,6 +18,7 @@ extern "C" {
 #include "engine/core/StringUtils.h"
 #include "tools/EngineClassTables.h"
 #include "tools/LuaBoundary.h"
+#include "tools/LuaUnpack.h"
 #include "tools/ScriptInitialiserBase.h"
 #include "tools/ScriptLimits.h"
 
@@ -237,6 +238,7 @@ void LuaScript::RestrictLibraries() {
     // Its finalisers would run where no limit reaches them (Lua runs them with hooks off).
     lua_pushnil(state);
     lua_setglobal(state, "newproxy");
+    LuaUnpack::Register(state);
 }
 
 void LuaScript::SetInterfaceRegistration(InterfaceRegistration registration) { InstalledInterface() = registration; }

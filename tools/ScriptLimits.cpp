@@ -37,6 +37,17 @@ void ScriptLimits::SetSettings(const Settings& settings) { CurrentSettings() = s
 
 ScriptLimits::Settings ScriptLimits::GetSettings() { return CurrentSettings(); }
 
+ScriptLimits::SizeText ScriptLimits::DescribeSize(size_t bytes) {
+    constexpr size_t kMebibyte = size_t{1} << 20;
+    SizeText size{};
+    if (bytes != 0 && bytes % kMebibyte == 0) {
+        std::snprintf(size.text, sizeof size.text, "%zu MiB", bytes / kMebibyte);
+    } else {
+        std::snprintf(size.text, sizeof size.text, "%zu bytes", bytes);
+    }
+    return size;
+}
+
 void ScriptLimits::SetExitRequestPoll(ExitRequestPoll poll) { InstalledExitPoll() = poll; }
 
 ScriptLimits::ScriptLimits(const char* scriptName) : settings_(CurrentSettings()), scriptName_(scriptName) {}

@@ -24,6 +24,10 @@ class ScriptLimits {
 public:
     struct Settings {
         size_t memoryCeiling = size_t{512} << 20;
+        // What scripts keep outside their states, in bytes, in one holder: a script storage
+        // with all its tables (ScriptStorage), or one store of scene variables. A write past
+        // it is refused with a script error; the holders read it when they are written.
+        size_t keptCeiling = size_t{64} << 20;
         std::chrono::milliseconds callTimeLimit{5000};
         // How long a call may still run once an exit has been requested.
         std::chrono::milliseconds exitGrace{250};
@@ -31,6 +35,13 @@ public:
     // Process-wide; states made later use the new values.
     static void SetSettings(const Settings& settings);
     static Settings GetSettings();
+
+    // A size as text: "64 MiB", or "<n> bytes" when it is no whole number of MiB. Nothing in
+    // it has a destructor, so a script error may be raised while it lives.
+    struct SizeText {
+        char text[32];
+    };
+    static SizeText DescribeSize(size_t bytes);
 
     // Whether the player or the system has asked the program to end; null asks nothing.
     using ExitRequestPoll = bool (*)();

@@ -8,6 +8,8 @@
 #include "engine/core/FileFormat.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/SafeSave.h"
+#include "engine/core/StringUtils.h"
+#include "tools/ScriptLimits.h"
 
 namespace GameTools {
 
@@ -59,7 +61,15 @@ std::string ReadTerminated(CorvaneEngine::FileBinary& file, uint32_t length, std
     return text;
 }
 
+[[noreturn]] void ThrowOverBound(std::u16string_view name, size_t bound) {
+    throw CorvaneEngine::FileError(u"'" + std::u16string(name) + u"' holds more than the script storage's bound of " +
+                                   CorvaneEngine::ToWideString(ScriptLimits::DescribeSize(bound).text));
+}
+
 }  // namespace
+
+ScriptStorage::ScriptStorage(int depth, ScriptStorage* root)
+    : depth_(depth), root_(root != nullptr ? root : this), held_(root != nullptr ? 0 : kTableCost) {}
 
 ScriptStorage::~ScriptStorage() = default;
 
@@ -74,14 +84,24 @@ void ScriptStorage::Load(std::u16string_view path) {
     if (!CorvaneEngine::FileManager::IsFileOnDisk(full)) return;
     CorvaneEngine::FileFormat format = MakeFormat();
     std::unique_ptr<CorvaneEngine::FileBinary> file = format.Open(path, false);
-    ScriptStorage loaded(depth_);
+    if (file->GetSize() > Bound()) ThrowOverBound(path, Bound());
+    ScriptStorage loaded(depth_, nullptr);
     loaded.ReadTable(*file, path);
     format.Close(*file);
-    for (auto& [key, value] : loaded.entries_) Replace(key, std::move(value));
+    // What this storage held and what the file holds may together exceed the bound: writes
+    // that grow the count are refused then.
+    for (auto& [key, value] : loaded.entries_) {
+        auto* table = std::get_if<std::unique_ptr<ScriptStorage>>(&value);
+        const size_t bytes = table != nullptr ? (*table)->Adopt(*root_) : TextBytes(value);
+        Replace(key, std::move(value), bytes);
+    }
 }
 
 void ScriptStorage::Clear() {
-    for (auto& entry : entries_) Retire(entry.second);
+    for (auto& [key, value] : entries_) {
+        Retire(value);
+        root_->held_ -= kEntryCost + key.size();
+    }
     entries_.clear();
 }
 
@@ -90,26 +110,67 @@ const ScriptStorage::Value* ScriptStorage::Find(std::string_view key) const {
     return found != entries_.end() ? &found->second : nullptr;
 }
 
+bool ScriptStorage::SetText(std::string_view key, std::string_view value) {
+    if (!Fits(key, value.size())) return false;
+    Replace(key, std::string(value), value.size());
+    return true;
+}
+
 ScriptStorage* ScriptStorage::SetTable(std::string_view key) {
-    if (depth_ >= kMaxDepth) return nullptr;
-    auto table = std::unique_ptr<ScriptStorage>(new ScriptStorage(depth_ + 1));
+    if (depth_ >= kMaxDepth || !Fits(key, kTableCost)) return nullptr;
+    auto table = std::unique_ptr<ScriptStorage>(new ScriptStorage(depth_ + 1, root_));
     ScriptStorage* nested = table.get();
-    Replace(key, std::move(table));
+    Replace(key, std::move(table), kTableCost);
     return nested;
 }
 
-void ScriptStorage::Replace(std::string_view key, Value value) {
+size_t ScriptStorage::Bound() { return ScriptLimits::GetSettings().keptCeiling; }
+
+size_t ScriptStorage::TextBytes(const Value& value) {
+    const auto* text = std::get_if<std::string>(&value);
+    return text != nullptr ? text->size() : 0;
+}
+
+bool ScriptStorage::Fits(std::string_view key, size_t valueBytes) const {
+    const auto entry = entries_.find(key);
+    const size_t freed = entry != entries_.end() ? TextBytes(entry->second) : 0;
+    const size_t added = (entry == entries_.end() ? kEntryCost + key.size() : 0) + valueBytes;
+    return added <= freed || root_->held_ - freed + added <= Bound();
+}
+
+bool ScriptStorage::Set(std::string_view key, Value value, size_t valueBytes) {
+    if (!Fits(key, valueBytes)) return false;
+    Replace(key, std::move(value), valueBytes);
+    return true;
+}
+
+// A replaced table stays counted: it is kept, detached.
+void ScriptStorage::Replace(std::string_view key, Value value, size_t valueBytes) {
     auto entry = entries_.find(key);
     if (entry == entries_.end()) {
         entries_.emplace(std::string(key), std::move(value));
+        root_->held_ += kEntryCost + key.size() + valueBytes;
         return;
     }
     Retire(entry->second);
     entry->second = std::move(value);
+    root_->held_ += valueBytes;
 }
 
 void ScriptStorage::Retire(Value& value) {
+    root_->held_ -= TextBytes(value);
     if (auto* table = std::get_if<std::unique_ptr<ScriptStorage>>(&value)) detached_.push_back(std::move(*table));
+}
+
+size_t ScriptStorage::Adopt(ScriptStorage& root) {
+    root_ = &root;
+    size_t bytes = kTableCost;
+    for (auto& [key, value] : entries_) {
+        auto* table = std::get_if<std::unique_ptr<ScriptStorage>>(&value);
+        bytes += kEntryCost + key.size() + (table != nullptr ? (*table)->Adopt(root) : TextBytes(value));
+    }
+    for (const auto& table : detached_) bytes += table->Adopt(root);
+    return bytes;
 }
 
 void ScriptStorage::WriteTable(CorvaneEngine::FileBinary& file) const {
@@ -131,11 +192,16 @@ void ScriptStorage::WriteTable(CorvaneEngine::FileBinary& file) const {
     WriteByte(file, kEnd);
 }
 
+// A nested table counts its entries in the storage being read as they are read, and its
+// own cost when it is entered.
 void ScriptStorage::ReadTable(CorvaneEngine::FileBinary& file, std::u16string_view name) {
     for (uint8_t code = ReadByte(file); code != kEnd; code = ReadByte(file)) {
         if (code != kNumber && code != kBoolean && code != kText && code != kTable) continue;
         const std::string key = ReadTerminated(file, ReadByte(file), name);
-        Replace(key, ReadValue(code, file, name));
+        Value value = ReadValue(code, file, name);
+        const size_t bytes = code == kTable ? kTableCost : TextBytes(value);
+        Replace(key, std::move(value), bytes);
+        if (root_->held_ > Bound()) ThrowOverBound(name, Bound());
     }
 }
 
@@ -153,7 +219,7 @@ ScriptStorage::Value ScriptStorage::ReadValue(uint8_t code, CorvaneEngine::FileB
         }
         default: {
             if (depth_ >= kMaxDepth) ThrowDamaged(name);
-            auto table = std::unique_ptr<ScriptStorage>(new ScriptStorage(depth_ + 1));
+            auto table = std::unique_ptr<ScriptStorage>(new ScriptStorage(depth_ + 1, root_));
             table->ReadTable(file, name);
             return table;
         }

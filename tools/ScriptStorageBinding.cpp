@@ -9,6 +9,7 @@
 #include <tolua++.h>
 
 #include "tools/LuaBoundary.h"
+#include "tools/ScriptLimits.h"
 #include "tools/ScriptStorage.h"
 
 namespace GameTools {
@@ -42,6 +43,13 @@ float ToStoredNumber(lua_Number number) {
 
 [[noreturn]] void RaiseError(lua_State* state, const char* message) {
     lua_pushstring(state, message);
+    lua_error(state);
+    std::abort();  // lua_error does not return
+}
+
+[[noreturn]] void RaiseOverBound(lua_State* state) {
+    const ScriptLimits::SizeText bound = ScriptLimits::DescribeSize(ScriptLimits::GetSettings().keptCeiling);
+    lua_pushfstring(state, "storage would grow past its bound of %s", bound.text);
     lua_error(state);
     std::abort();  // lua_error does not return
 }
@@ -96,17 +104,19 @@ int ScriptStorageBinding::NewIndex(lua_State* state) {
         RaiseError(state, "storage tables nested too deep");
     }
 
+    bool stored = false;
     if (lua_isnumber(state, 3)) {
-        storage.SetNumber(key, ToStoredNumber(lua_tonumber(state, 3)));
+        stored = storage.SetNumber(key, ToStoredNumber(lua_tonumber(state, 3)));
     } else if (type == LUA_TBOOLEAN) {
-        storage.SetBoolean(key, lua_toboolean(state, 3) != 0);
+        stored = storage.SetBoolean(key, lua_toboolean(state, 3) != 0);
     } else if (type == LUA_TSTRING) {
         size_t size = 0;
         const char* text = lua_tolstring(state, 3, &size);
-        storage.SetText(key, std::string(text, size));
+        stored = storage.SetText(key, std::string_view(text, size));
     } else {
-        storage.SetTable(key);
+        stored = storage.SetTable(key) != nullptr;
     }
+    if (!stored) RaiseOverBound(state);
     lua_pushvalue(state, 2);
     return 1;
 }

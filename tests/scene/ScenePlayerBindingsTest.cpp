@@ -14,6 +14,7 @@
 #include "tests/support/HalfSizeScreen.h"
 #include "tests/support/LuaShowFunction.h"
 #include "tests/support/SceneWorld.h"
+#include "tests/tools/KeptCeiling.h"
 #include "tools/SoundLibrary.h"
 
 #include <SDL.h>
@@ -185,6 +186,38 @@ TEST_F(ScenePlayerBindingsTest, AWriteOfAHugeTextLogsOnlyItsStartAndGivesTheWhol
                                       [](const std::string& line) { return line.rfind("www", 0) == 0; });
     ASSERT_NE(written, messages_.end());
     EXPECT_EQ(*written, std::string(4096, 'w') + "... (cut, 1048576 bytes in all)");
+}
+
+// The texts scripts give to a store of variables count against the bound on what scripts
+// keep: a replaced value frees its share, new values and new names grow the count.
+TEST_F(ScenePlayerBindingsTest, SetVarIsRefusedPastTheBoundOnWhatScriptsKeep) {
+    constexpr size_t kBound = size_t{1} << 20;
+    const LuaTest::KeptCeiling ceiling(kBound);
+    for (const char* arguments : {"'v' .. i, text", "text .. i, ''"}) {
+        SCOPED_TRACE(arguments);
+        SceneTools::ScenePlayer& scene = Play(std::string(R"(
+function init(scene)
+  local text = string.rep('v', 16384)
+  for i = 1, 200 do scene:set_var('same', text .. i) end
+  show('same', #scene:get_var('same'))
+  for i = 1, 1000 do
+    local ok, message = pcall(scene.set_var, scene, )") +
+                                              arguments + R"()
+    if not ok then show('refused', message) break end
+  end
+  scene:set_var('same', '')
+  show('freed', (pcall(scene.set_var, scene, 'after', string.rep('w', 8192))))
+end
+)");
+        Frame();
+        EXPECT_EQ(Shown("same"), Lines{"same number:16387"});
+        EXPECT_EQ(Shown("refused"), Lines{"refused string:scene variables would grow past their bound of 1 MiB"});
+        EXPECT_EQ(Shown("freed"), Lines{"freed boolean:true"});
+        EXPECT_LE(scene.GetVariables()->GetHeldBytes(), kBound);
+        EXPECT_GT(scene.GetVariables()->GetHeldBytes(), kBound - 20000);
+        player_.reset();
+        messages_.clear();
+    }
 }
 
 TEST_F(ScenePlayerBindingsTest, ATimerGetsTheDurationItsArgumentsAsk) {

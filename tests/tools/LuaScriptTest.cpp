@@ -251,6 +251,47 @@ TEST_F(LuaScriptTest, TheSandboxKeepsScriptsAwayFromTheSystem) {
     EXPECT_EQ(lua_gettop(state), 0);
 }
 
+// Lua 5.1's unpack counted a range in an int; past 2^31 values the count overflowed and it
+// wrote beyond the stack.
+TEST_F(LuaScriptTest, UnpackRefusesARangeLongerThanTheStackAndOtherwiseActsAsLuasOwn) {
+    const LuaScript& script =
+        Run("function show(...)\n"
+            "  local shown = {}\n"
+            "  for i = 1, select('#', ...) do shown[i] = tostring((select(i, ...))) end\n"
+            "  return select('#', ...) .. ':' .. table.concat(shown, ',')\n"
+            "end\n"
+            "function unpacked(...) return unpack(...) end\n");
+    // Lua's luaL_error names the line of the Lua function that called unpack.
+    const std::string refused = "2:false,[string \"data\\scenes\\park\\park.lua\"]:6: too many results to unpack";
+    struct Case {
+        std::string expression;
+        std::string result;
+    };
+    const Case cases[] = {
+        {"show(pcall(unpacked, {}, 0, 2^31 - 1))", refused},
+        {"show(pcall(unpacked, {}, -2, 2^31 - 1))", refused},
+        {"show(pcall(unpacked, {7, 8, 9}, -2^31, 2^31 - 1))", refused},
+        {"show(pcall(unpacked, {}, 1, 2^31 - 1))", refused},
+        {"show(pcall(unpack, {}, 0, 2^31 - 1))", "2:false,too many results to unpack"},
+        {"select('#', unpack({1, nil, 3}))", "3"},
+        {"show(unpack({1, nil, 3}))", "3:1,nil,3"},
+        {"show(unpack({}, 3, 1))", "0:"},
+        {"show(unpack({1, 2, 3}, 2))", "2:2,3"},
+        {"show(unpack({1, 2, 3}))", "3:1,2,3"},
+        {"show(unpack({1, 2, 3}, nil, 2))", "2:1,2"},
+        {"show(unpack({1, 2, 3}, '2', '3'))", "2:2,3"},
+        {"show(unpack({[-1] = 'a', [0] = 'b', 'c'}, -1, 1))", "3:a,b,c"},
+        {"show(unpack({}, 2^31 - 1, 2^31 - 1))", "1:nil"},
+        {"show(unpack({}, -2^31, -2^31 + 2))", "3:nil,nil,nil"},
+        {"show(pcall(unpack, 'abc'))", "2:false,bad argument #1 to '?' (table expected, got string)"},
+        {"show(pcall(unpack, {}, 'x'))", "2:false,bad argument #2 to '?' (number expected, got string)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Evaluate(script.GetState(), "return " + c.expression), c.result) << c.expression;
+    }
+    EXPECT_TRUE(world_.Errors().empty());
+}
+
 TEST_F(LuaScriptTest, ASearchPathNamingANativeLibraryLoadsNothing) {
     world_.Write("evil.so", "not a library");
     Run("package.cpath = '?.so'\n"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/FileError.h"
+#include "tests/tools/KeptCeiling.h"
 #include "tests/tools/LuaTestWorld.h"
 #include "tools/LuaScript.h"
 #include "tools/ScriptInitialiserBase.h"
@@ -14,6 +15,7 @@ namespace GameTools {
 namespace {
 
 using LuaTest::Evaluate;
+using LuaTest::KeptCeiling;
 
 std::string U32(uint32_t value) {
     return {static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16),
@@ -34,6 +36,28 @@ class ScriptStorageTest : public ::testing::Test {
 protected:
     static constexpr char16_t kFile[] = u"save\\park.storage";
     std::string Saved() const { return TestSupport::ReadFileBytes(world_.Disk("save\\park.storage")); }
+
+    // Runs the chunk in a new script that sees the storage as "_storage"; gives its result.
+    std::string RunWithStorage(ScriptStorage& storage, const std::string& chunk) const {
+        ScriptInitialiserBase initialiser;
+        initialiser.AddVariable("GameTools::ScriptStorage", nullptr, "_storage", &storage);
+        world_.Write("data\\scenes\\s.lua", "");
+        LuaScript script("data\\scenes\\s.lua", {}, &initialiser);
+        return Evaluate(script.GetState(), chunk);
+    }
+    // Repeats the write (of `text`, 16 KiB, by default) until it is refused, at most
+    // `count` times; gives the refusal.
+    std::string Fill(ScriptStorage& storage, const std::string& write, int count = 10000,
+                     const std::string& setup = "local text = string.rep('x', 16384)\n") const {
+        return RunWithStorage(storage, setup + "for i = 1, " + std::to_string(count) +
+                                           " do\n"
+                                           "  local ok, message = pcall(function() " +
+                                           write +
+                                           " end)\n"
+                                           "  if not ok then return message end\n"
+                                           "end\n"
+                                           "return 'never refused'");
+    }
 
     LuaTest::LuaTestWorld world_;
 };
@@ -100,6 +124,53 @@ TEST_F(ScriptStorageLuaTest, TablesCannotNestDeeperThanAFileHolds) {
     EXPECT_EQ(Run("local t = _storage for i = 1, 256 do t.n = {} t = t.n end "
                   "return select(2, pcall(function() t.n = {} end))"),
               "storage tables nested too deep");
+}
+
+// Each way of filling the storage is refused at the bound: new keys, tables replaced again
+// and again (each kept, detached, with its text), many small entries and a nested table.
+TEST_F(ScriptStorageTest, AScriptFillingTheStorageIsRefusedAtTheBoundAndItsFileStaysBelowIt) {
+    constexpr size_t kBound = size_t{1} << 20;
+    const KeptCeiling ceiling(kBound);
+    struct Case {
+        std::string what;
+        std::string write;  // the i-th write
+    };
+    const Case cases[] = {
+        {"texts under new keys", "_storage['k' .. i] = text"},
+        {"replaced tables", "_storage.t = {} _storage.t.x = text"},
+        {"small entries", "_storage['n' .. i] = i"},
+        {"texts in one nested table", "if i == 1 then _storage.t = {} end _storage.t['k' .. i] = text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptStorage storage;
+        EXPECT_EQ(Fill(storage, c.write), "storage would grow past its bound of 1 MiB");
+        EXPECT_LE(storage.GetHeldBytes(), kBound);
+        EXPECT_GT(storage.GetHeldBytes(), kBound - 20000);  // refused within one write of the bound
+        storage.Save(kFile);
+        EXPECT_LE(Saved().size(), kBound);
+    }
+}
+
+// Replacing a text frees its share: a script at the bound goes on by replacing.
+TEST_F(ScriptStorageTest, ReplacedTextsFreeTheirShare) {
+    const KeptCeiling ceiling(size_t{1} << 20);
+    ScriptStorage storage;
+    EXPECT_EQ(RunWithStorage(storage,
+                             "local text = string.rep('x', 16384) "
+                             "for i = 1, 200 do _storage.same = text .. i end return _storage.same:sub(-3)"),
+              "200");
+    EXPECT_EQ(Fill(storage, "_storage['k' .. i] = text"), "storage would grow past its bound of 1 MiB");
+    EXPECT_EQ(RunWithStorage(storage, "_storage.k1 = 1 _storage.other = string.rep('y', 16384) return #_storage.other"),
+              "16384");
+}
+
+TEST_F(ScriptStorageTest, TheDefaultBoundHoldsAScriptTo64MiB) {
+    ScriptStorage storage;
+    EXPECT_EQ(Fill(storage, "_storage['k' .. i] = big", 100, "local big = string.rep('x', 1048576)\n"),
+              "storage would grow past its bound of 64 MiB");
+    EXPECT_LE(storage.GetHeldBytes(), size_t{64} << 20);
+    EXPECT_GT(storage.GetHeldBytes(), size_t{63} << 20);
 }
 
 TEST_F(ScriptStorageTest, AnEmptyStorageIsTheHeaderAndTheEndMark) {
@@ -187,6 +258,46 @@ TEST_F(ScriptStorageTest, DamagedFilesAreRefusedAndChangeNothing) {
     ScriptStorage storage;
     storage.Load(kFile);
     EXPECT_EQ(storage.GetEntries().size(), 1u);
+}
+
+TEST_F(ScriptStorageTest, AFileHoldingMoreThanTheBoundIsRefusedAsADamagedOneIs) {
+    const KeptCeiling ceiling(4096);
+    std::string smallEntries;
+    for (int i = 0; i < 40; ++i) smallEntries += "B" + Key("b" + std::to_string(i)) + "\x01";
+    struct Case {
+        std::string what;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"a file larger than the bound", "S" + Key("s") + U32(5000) + std::string(5000, 'x') + '\0' + "x"},
+        {"small entries holding more", smallEntries + "x"},
+        {"a nested table's small entries holding more", "T" + Key("t") + smallEntries + "x" + "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        world_.Write("save\\park.storage", StorFile(c.body));
+        ScriptStorage storage;
+        storage.SetNumber("kept", 1);
+        try {
+            storage.Load(kFile);
+            ADD_FAILURE() << "loaded";
+        } catch (const CorvaneEngine::FileError& error) {
+            EXPECT_EQ(CorvaneEngine::ToNarrowString(error.GetMessage()),
+                      "'save\\park.storage' holds more than the script storage's bound of 4096 bytes");
+        }
+        EXPECT_EQ(storage.GetEntries().size(), 1u);
+    }
+
+    // What a script can keep up to the bound loads back.
+    ScriptStorage full;
+    ScriptStorage* nested = full.SetTable("t");
+    int i = 0;
+    while (full.SetText("k" + std::to_string(i), "text") && nested->SetNumber(std::to_string(i), 1)) ++i;
+    ASSERT_GT(i, 0);
+    full.Save(kFile);
+    ScriptStorage loaded;
+    loaded.Load(kFile);
+    EXPECT_EQ(loaded.GetHeldBytes(), full.GetHeldBytes());
 }
 
 TEST_F(ScriptStorageTest, AFailedSaveKeepsTheOldFile) {

@@ -20,6 +20,7 @@
 #include "scene/SceneVariableManager.h"
 #include "tests/quest/saves/ProfileTestSupport.h"
 #include "tests/scene/ScenePlayerWorld.h"
+#include "tests/tools/KeptCeiling.h"
 #include "tools/ScriptStorage.h"
 
 namespace {
@@ -135,6 +136,22 @@ TEST_F(ProfileHOGTest, TheGameplayTypeChoosesFolderRecordAndStore) {
         EXPECT_FALSE(fs::exists(Folder() / "hall.storage"));
     }
     EXPECT_TRUE(TakeErrors().empty());
+}
+
+// As a damaged one: logged, and the place's scripts start with an empty storage.
+TEST_F(ProfileHOGTest, AStorageFileOverTheBoundIsLoggedAndLoadsNothing) {
+    GameTools::ScriptStorage saved;
+    saved.SetText("long", std::string(8192, 'x'));
+    profile_->SaveStorage(u"hall", saved);
+    const LuaTest::KeptCeiling ceiling(4096);
+    GameTools::ScriptStorage storage;
+    profile_->LoadStorage(u"hall", storage);
+    EXPECT_TRUE(storage.GetEntries().empty());
+    const std::vector<std::string> errors = TakeErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].starts_with("Failed to load the script storage 'hall': '")) << errors[0];
+    EXPECT_TRUE(errors[0].ends_with("hall.storage' holds more than the script storage's bound of 4096 bytes"))
+        << errors[0];
 }
 
 TEST_F(ProfileHOGTest, SceneStatesGoToTheirFileAndComeBack) {
