@@ -26,8 +26,8 @@ int Fail(int fd, int error, std::string* problem) {
 }  // namespace
 
 int RegularFile::OpenForWriting(const char* path, Mode mode, std::string* problem) {
-    const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC |
-                      (mode == Mode::Append ? O_APPEND : 0);
+    const int flags =
+        O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (mode == Mode::Append ? O_APPEND : 0);
     const int fd = open(path, flags, 0644);
     if (fd < 0) return Fail(-1, errno, problem);
     struct stat info {};
