@@ -219,7 +219,7 @@ bool SaveFailureShown(GameRunWorld& run) {
 
 // The child's way out: the exit code the program ends with when everything went as
 // expected, else what went wrong.
-enum ChildCode { kNoPlace = 3, kNotTold = 4, kToldAgain = 5, kNotClosed = 6, kFilesChanged = 7 };
+enum ChildCode { kNoPlace = 3, kNotTold = 4, kToldAgain = 5, kNotClosed = 6, kFilesChanged = 7, kThrew = 8 };
 
 int LeaveAPlaceOnAFullDisk() {
     TheGame::GameLogicMaker::Install(std::make_unique<TheGame::PlayGameLogicMaker>());
@@ -240,16 +240,17 @@ int LeaveAPlaceOnAFullDisk() {
     run.PressKey(SDL_SCANCODE_ESCAPE);
     run.ClickInterfaceLayer("window_pause/button_main_menu");
     if (!run.FramesUntil([&] { return SaveFailureShown(run); }, 200)) return kNotTold;
-    EmptyTheDisk();
+    if (FilesBelow(profiles) != saved) return kFilesChanged;
     run.ClickInterfaceLayer("window_save_failed/button_ok");
-    if (!run.FramesUntil([&] { return !run.Game().GetInterface()->FindLayerWindow("window_save_failed")
-                                            ->IsEffectivelyEnabled(); },
-                         100)) {
+    if (!run.FramesUntil(
+            [&] { return !run.Game().GetInterface()->FindLayerWindow("window_save_failed")->IsEffectivelyEnabled(); },
+            100)) {
         return kNotClosed;
     }
     run.Frames(30);
     if (SaveFailureShown(run)) return kToldAgain;
-    if (FilesBelow(profiles) != saved) return kFilesChanged;
+    // The game ends on a disk with room again: the settings and the list of players are saved.
+    EmptyTheDisk();
     return run.Stop();
 }
 
@@ -263,7 +264,11 @@ TEST(UnwritableUserFolder, ASaveOnAFullDiskKeepsTheOldFilesTellsThePlayerAndEnds
     ASSERT_EQ(pipe(errors), 0);
     const pid_t child = TestSupport::StartChild([&] {
         dup2(errors[1], STDERR_FILENO);
-        _exit(LeaveAPlaceOnAFullDisk());
+        try {
+            _exit(LeaveAPlaceOnAFullDisk());
+        } catch (...) {
+            _exit(kThrew);
+        }
     });
     ASSERT_GT(child, 0);
     close(errors[1]);
