@@ -28,7 +28,8 @@ void FailedSaves::Report(std::u16string_view path, std::u16string_view reason, i
     if (!g_failed.insert(std::u16string(path)).second) return;
     if (first) g_untold = true;
     const std::string why = systemError != 0 ? std::strerror(systemError) : Platform::ToUtf8(reason);
-    std::fprintf(stderr, "%s: the file '%s' was not saved (%s); it stays as it was, and the game ends with exit code 1\n",
+    std::fprintf(stderr,
+                 "%s: the file '%s' was not saved (%s); it stays as it was, and the game ends with exit code 1\n",
                  ProgramName().c_str(), ToNativePath(path).c_str(), why.c_str());
     if (MessageManager* log = MessageManager::Instance()) {
         std::u16string line = u"The file '" + std::u16string(path) + u"' was not saved: " + std::u16string(reason);
