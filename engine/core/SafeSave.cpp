@@ -58,11 +58,11 @@ std::u16string ReasonOfCurrentException() {
     }
 }
 
-// Runs the writing step; on any failure the temporary file goes, the failure is reported
-// and the error goes on. A group holding saves of the path takes the finished temporary, or
+// Runs the writing step; on any failure the temporary file goes, a failed save of the
+// player's data is reported and the error goes on. A group holding saves of the path takes the finished temporary, or
 // learns of the failure.
 template <typename Write>
-void SaveThroughTemporary(std::u16string_view givenPath, Write write) {
+void SaveThroughTemporary(std::u16string_view givenPath, Write write, SaveOf what = SaveOf::PlayerData) {
     FileManager* manager = FileManager::Instance();
     const std::u16string path = manager != nullptr ? manager->GetFullPath(givenPath) : std::u16string(givenPath);
     const std::u16string temporary = TemporarySavePath(path);
@@ -84,7 +84,7 @@ void SaveThroughTemporary(std::u16string_view givenPath, Write write) {
         const int systemError = errno;
         if (group != nullptr) group->MarkFailed();
         if (!IsDirectory(temporary)) DeleteFileOrFolder(temporary);
-        FailedSaves::Report(path, ReasonOfCurrentException(), systemError);
+        if (what == SaveOf::PlayerData) FailedSaves::Report(path, ReasonOfCurrentException(), systemError);
         throw;
     }
 }
@@ -120,12 +120,15 @@ void SaveFile(std::u16string_view path, const std::function<void(FileBinary&)>& 
     });
 }
 
-void SaveBytes(std::u16string_view path, std::string_view bytes) {
-    SaveThroughTemporary(path, [&](const std::u16string& temporary) {
-        FileBinary file(temporary, true, 0);
-        file.Write(bytes.data(), 1, static_cast<uint32_t>(bytes.size()));
-        file.Flush();
-    });
+void SaveBytes(std::u16string_view path, std::string_view bytes, SaveOf what) {
+    SaveThroughTemporary(
+        path,
+        [&](const std::u16string& temporary) {
+            FileBinary file(temporary, true, 0);
+            file.Write(bytes.data(), 1, static_cast<uint32_t>(bytes.size()));
+            file.Flush();
+        },
+        what);
 }
 
 }  // namespace CorvaneEngine
