@@ -4,6 +4,7 @@
 #include "engine/core/DiskPath.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/Error.h"
+#include "engine/core/FailedSaves.h"
 #include "engine/core/FatalError.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/Folders.h"
@@ -90,6 +91,7 @@ GameLoaderBase::GameLoaderBase(std::u16string makerName, std::u16string title, s
     // Numbers are always written with a decimal point; the engine's own text conversions
     // use fixed tables and no locale, so every category is the neutral one.
     std::setlocale(LC_ALL, "C");
+    CorvaneEngine::FailedSaves::Clear();
     makerName_ = std::move(makerName);
     title_ = std::move(title);
     version_ = kDefaultVersion;
@@ -171,6 +173,8 @@ bool GameLoaderBase::Run() {
     guard.Run([this] { Start(); });
     return true;
 }
+
+int GameLoaderBase::ExitCode() const { return fatalErrorReported_ || CorvaneEngine::FailedSaves::Any() ? 1 : 0; }
 
 bool GameLoaderBase::Start() {
     const std::u16string restoreName = RestoreName(title_);

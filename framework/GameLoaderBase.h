@@ -21,7 +21,8 @@ class GameBase;
 // Nothing here writes to the log, which the engine creates later.
 //
 // The entry point creates the game's loader, calls Run, deletes the loader and ends with
-// exit code 0 after a normal end and 1 after a reported fatal error. A crash never comes back:
+// the loader's ExitCode: 0 after a normal end, 1 after a reported fatal error or a save of
+// the player's data that failed. A crash never comes back:
 // once the crash report is written the process ends with Platform::kCrashExitCode, and
 // nothing that the crashed code may have left half done (a lock, the heap) is touched.
 class GameLoaderBase {
@@ -32,6 +33,7 @@ public:
     // executable, else "InstallPath", else the executable's folder. The distributor is the
     // "name" of the "distributor" element of install folder\data\distributor.xml, reduced to
     // the letters a to z after lower-casing, or "default".
+    // A loader starts a run: the failed saves of an earlier one are forgotten.
     GameLoaderBase(std::u16string makerName, std::u16string title, std::string commandLine);
     // Deletes nothing but its own texts: the game goes with Shutdown.
     virtual ~GameLoaderBase();
@@ -56,6 +58,9 @@ public:
     virtual GameBase* GetGame() const { return game_; }
     // Whether the run ended with a fatal error shown in the "Fatal Error" box.
     bool HasReportedFatalError() const { return fatalErrorReported_; }
+    // The process's exit code once the run is over: 1 after a reported fatal error or when a
+    // save of a profile, a place or the settings failed (CorvaneEngine::FailedSaves), else 0.
+    int ExitCode() const;
 
     const std::u16string& GetMakerName() const { return makerName_; }
     const std::u16string& GetTitle() const { return title_; }

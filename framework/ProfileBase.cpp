@@ -9,6 +9,7 @@
 #include "engine/core/DeferredFolderSyncs.h"
 #include "engine/core/DiskPath.h"
 #include "engine/core/EngineLog.h"
+#include "engine/core/FailedSaves.h"
 #include "engine/core/FileError.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/Folders.h"
@@ -314,9 +315,14 @@ bool ProfileBase::SaveAfterStart() {
     return true;
 }
 
+// The file that failed first has been reported already; the profile file counts as failed
+// too, whatever kept it from being saved.
 void ProfileBase::LogNotSaved(std::u16string_view reason) const {
     CorvaneEngine::LogError(u"(ProfileBase::Save): Profile '" + displayName_ + u"' is not saved: " +
                             std::u16string(reason));
+    const CorvaneEngine::FileManager* manager = CorvaneEngine::FileManager::Instance();
+    const std::u16string file = GetProfilePath(fileName_);
+    CorvaneEngine::FailedSaves::Report(manager != nullptr ? manager->GetFullPath(file) : file, reason, 0);
 }
 
 void ProfileBase::FailLoad(std::u16string_view text) const {

@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     // A crash does not come back here: the guard ends the process with
     // Platform::kCrashExitCode once the report is written.
     loader->Run();
-    const bool failed = loader->HasReportedFatalError();
+    const int exitCode = loader->ExitCode();
     loader.reset();
-    return failed ? 1 : 0;
+    return exitCode;
 }

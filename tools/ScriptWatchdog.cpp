@@ -12,6 +12,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/system/RegularFile.h"
 #include "platform/system/TerminationSignals.h"
 
 namespace GameTools {
@@ -196,7 +197,9 @@ void WriteAll(int fd, const Line& line) {
 }
 
 [[noreturn]] void EndProgram(const std::string& logPath, const Snapshot& call, const Reason& reason) {
-    const int log = logPath.empty() ? -1 : open(logPath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    const int log = logPath.empty()
+                        ? -1
+                        : Platform::RegularFile::OpenForWriting(logPath.c_str(), Platform::RegularFile::Mode::Append);
     Line line;
     if (log >= 0) {
         line.Add("<FONT color=\"#FF0000\"><BR>");

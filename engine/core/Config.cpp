@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "engine/core/DiskPath.h"
+#include "engine/core/FailedSaves.h"
 #include "engine/core/FileError.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/FileTextual.h"
@@ -217,14 +219,17 @@ void Config::ReadFile(const std::u16string& path) {
 bool Config::Save() {
     const std::u16string target = GetFullPath();
     const std::u16string temporary = target + u".tmp";
+    errno = 0;  // a step that fails leaves the system's reason here
     try {
         WriteFile(temporary);
         if (!SyncToDisk(temporary) || !Platform::ReplaceFile(ToDiskPath(temporary), ToDiskPathForWriting(target))) {
             throw FileError(u"Failed to replace '" + target + u"' file");
         }
     } catch (const Error& error) {
+        const int systemError = errno;
         ::unlink(ToDiskPath(temporary).c_str());
         if (MessageManager* log = MessageManager::Instance()) log->PrintError(error.GetMessage());
+        FailedSaves::Report(target, error.GetMessage(), systemError);
         return false;
     }
     return true;

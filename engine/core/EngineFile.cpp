@@ -1,5 +1,6 @@
 #include "engine/core/EngineFile.h"
 
+#include <cerrno>
 #include <limits>
 
 #include "engine/core/DiskPath.h"
@@ -16,9 +17,11 @@ EngineFile::EngineFile(std::u16string_view name, uint32_t mode) : name_(name) {
     if (!reading && mode != 2 && mode != 3) throw FileError(u"Invalid open mode for file " + name_);
     std::string native = reading ? ToDiskPath(name_) : ToDiskPathForWriting(name_);
     if (!file_.Open(native, reading ? Platform::File::Access::Read : Platform::File::Access::Write)) {
+        const int reason = errno;  // kept for whoever reports the failure
         if (Platform::IsOtherThanFileOrFolder(native)) {
             LogError(u"(EngineFile): '" + name_ + u"' is not a regular file and is skipped");
         }
+        errno = reason;
         throw FileError(u"Can't create file '" + name_ + u"' GetLastError = " +
                         UIntToWString(static_cast<uint32_t>(file_.LastError())));
     }

@@ -4,6 +4,10 @@
 #include "engine/core/Folders.h"
 #include "engine/core/NativePath.h"
 #include "engine/core/StringUtils.h"
+#include "platform/system/RegularFile.h"
+#include "platform/system/Utf8.h"
+
+#include <unistd.h>
 
 #include <cmath>
 #include <string>
@@ -144,7 +148,7 @@ MessageManager::MessageManager(std::u16string title, const std::u16string& logNa
       logPath_(LogPath(title_, logName, logFolder_)),
       fileSizeLimit_(g_fileSizeLimit) {
     if (!enabled_) return;
-    Open("wb");
+    Open(Platform::RegularFile::Mode::Truncate);
     if (!file_) return;
     WriteHead();
     if (reopenPerMessage_) file_.reset();
@@ -152,7 +156,7 @@ MessageManager::MessageManager(std::u16string title, const std::u16string& logNa
 
 MessageManager::~MessageManager() {
     if (enabled_) {
-        if (reopenPerMessage_) Open("ab");
+        if (reopenPerMessage_) Open(Platform::RegularFile::Mode::Append);
         if (file_) WriteTail();
         file_.reset();
     }
@@ -161,7 +165,7 @@ MessageManager::~MessageManager() {
 
 void MessageManager::Print(std::u16string_view text, int32_t kind) {
     if (enabled_ && !full_) {
-        if (reopenPerMessage_) Open("ab");
+        if (reopenPerMessage_) Open(Platform::RegularFile::Mode::Append);
         if (file_) {
             WriteMessage(text, kind);
             // Out of the process at once: a crash ends it without closing the log.
@@ -200,7 +204,23 @@ void MessageManager::FatalError(std::u16string_view text) {
 
 void MessageManager::ClearMessageList() { messages_.clear(); }
 
-void MessageManager::Open(const char* mode) { file_.reset(std::fopen(ToNativePath(logPath_).c_str(), mode)); }
+// Only a regular file takes the log: a link of its name is not followed and a FIFO is not
+// waited on. A log that cannot be opened is said once on standard error, and the game goes on
+// without it.
+void MessageManager::Open(Platform::RegularFile::Mode mode) {
+    const std::string path = ToNativePath(logPath_);
+    std::string problem;
+    const int fd = Platform::RegularFile::OpenForWriting(path.c_str(), mode, &problem);
+    file_.reset(fd >= 0 ? fdopen(fd, "ab") : nullptr);
+    if (fd >= 0 && !file_) {
+        problem = "it cannot be written";
+        close(fd);
+    }
+    if (file_ || openProblemSaid_) return;
+    openProblemSaid_ = true;
+    std::fprintf(stderr, "%s: the log '%s' cannot be written (%s); the game goes on without it\n",
+                 Platform::ToUtf8(title_).c_str(), path.c_str(), problem.c_str());
+}
 
 void MessageManager::Write(std::string_view bytes) {
     std::fwrite(bytes.data(), 1, bytes.size(), file_.get());
@@ -237,13 +257,22 @@ void MessageManager::AppendFatalErrorLine(std::u16string_view text) {
 
     std::u16string folders[] = {g_fatalErrorFolder.empty() ? GetExecutableFolder() : g_fatalErrorFolder,
                                 logFolder_.empty() ? GetAppDataFolder() : logFolder_};
+    std::string problems;
     for (const std::u16string& folder : folders) {
-        File file(std::fopen(ToNativePath(folder + u"\\FatalErrorLog.txt").c_str(), "ab"));
-        if (file) {
-            std::fwrite(bytes.data(), 1, bytes.size(), file.get());
-            return;
+        if (&folder != folders && folder == folders[0]) break;
+        const std::string path = ToNativePath(folder + u"\\FatalErrorLog.txt");
+        std::string problem;
+        const int fd =
+            Platform::RegularFile::OpenForWriting(path.c_str(), Platform::RegularFile::Mode::Append, &problem);
+        if (fd >= 0) {
+            const bool written = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+            close(fd);
+            if (written) return;
+            problem = "it cannot be written";
         }
+        problems += (problems.empty() ? "'" : " nor '") + path + "' (" + problem + ")";
     }
+    std::fprintf(stderr, "%s: the fatal error is not kept in %s\n", Platform::ToUtf8(title_).c_str(), problems.c_str());
 }
 
 }  // namespace CorvaneEngine

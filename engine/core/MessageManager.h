@@ -2,6 +2,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/GlobalPointerHolder.h"
+#include "platform/system/RegularFile.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +17,9 @@ namespace CorvaneEngine {
 // The engine's log: an HTML page in the per-user folder, coloured by the kind of each
 // message, and the list of this frame's messages that the console shows. FatalError
 // appends a dated line to "FatalErrorLog.txt" and stops with CorvaneEngine::FatalError.
+// Only a regular file takes either: a link of that name is not followed, a FIFO is not
+// waited on. A log that cannot be opened is said once on standard error, with its path and
+// why, and the run goes on without it.
 // The file stops growing at a size limit: a message that would take it past the limit is
 // replaced by one last line saying so, and only the tail follows (the message list still
 // gets every message).
@@ -62,6 +66,7 @@ public:
 
     const std::vector<Message>& GetMessages() const { return messages_; }
     const std::u16string& GetLogPath() const { return logPath_; }
+    const std::u16string& GetTitle() const { return title_; }
 
 private:
     struct FileCloser {
@@ -69,7 +74,7 @@ private:
     };
     using File = std::unique_ptr<std::FILE, FileCloser>;
 
-    void Open(const char* mode);
+    void Open(Platform::RegularFile::Mode mode);
     void Write(std::string_view bytes);
     void WriteText(std::u16string_view text);
     void WriteInColor(const Color& color, std::u16string_view text);
@@ -87,6 +92,7 @@ private:
     uint64_t fileSizeLimit_;
     uint64_t written_ = 0;
     bool full_ = false;
+    bool openProblemSaid_ = false;
     std::vector<Message> messages_;
 };
 

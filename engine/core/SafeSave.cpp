@@ -1,13 +1,17 @@
 #include "engine/core/SafeSave.h"
 
+#include <cerrno>
+#include <exception>
 #include <string>
 
 #include "engine/core/DeferredFolderSyncs.h"
 #include "engine/core/DiskPath.h"
+#include "engine/core/FailedSaves.h"
 #include "engine/core/FileError.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/Folders.h"
 #include "engine/core/SaveGroup.h"
+#include "engine/core/StringUtils.h"
 #include "platform/system/File.h"
 #include "platform/system/Folders.h"
 
@@ -41,17 +45,33 @@ void CreateEmpty(const std::string& temporary) {
     file.Open(temporary, Platform::File::Access::Write);
 }
 
-// Runs the writing step; on any failure the temporary file goes and the error goes on. A
-// group holding saves of the path takes the finished temporary, or learns of the failure.
+// The words of the exception being handled.
+std::u16string ReasonOfCurrentException() {
+    try {
+        throw;
+    } catch (const Error& error) {
+        return error.GetMessage();
+    } catch (const std::exception& error) {
+        return ToWideString(error.what());
+    } catch (...) {
+        return u"an unknown failure";
+    }
+}
+
+// Runs the writing step; on any failure the temporary file goes, a failed save of the
+// player's data is reported and the error goes on. A group holding saves of the path takes the finished temporary, or
+// learns of the failure.
 template <typename Write>
-void SaveThroughTemporary(std::u16string_view givenPath, Write write) {
+void SaveThroughTemporary(std::u16string_view givenPath, Write write, SaveOf what = SaveOf::PlayerData) {
     FileManager* manager = FileManager::Instance();
     const std::u16string path = manager != nullptr ? manager->GetFullPath(givenPath) : std::u16string(givenPath);
     const std::u16string temporary = TemporarySavePath(path);
     SaveGroup* group = SaveGroup::Covering(path);
+    errno = 0;  // a step that fails leaves the system's reason here
     try {
         const std::string target = PrepareTarget(path);
         CreateEmpty(target + ".tmp");
+        errno = 0;  // the empty file above may not be made: the writer says why again
         write(temporary);
         const std::string diskTemporary = ToDiskPath(temporary);
         FlushToDisk(diskTemporary, temporary);
@@ -61,8 +81,10 @@ void SaveThroughTemporary(std::u16string_view givenPath, Write write) {
             PutSaveInPlace(diskTemporary, target, path);
         }
     } catch (...) {
+        const int systemError = errno;
         if (group != nullptr) group->MarkFailed();
         if (!IsDirectory(temporary)) DeleteFileOrFolder(temporary);
+        if (what == SaveOf::PlayerData) FailedSaves::Report(path, ReasonOfCurrentException(), systemError);
         throw;
     }
 }
@@ -98,12 +120,15 @@ void SaveFile(std::u16string_view path, const std::function<void(FileBinary&)>& 
     });
 }
 
-void SaveBytes(std::u16string_view path, std::string_view bytes) {
-    SaveThroughTemporary(path, [&](const std::u16string& temporary) {
-        FileBinary file(temporary, true, 0);
-        file.Write(bytes.data(), 1, static_cast<uint32_t>(bytes.size()));
-        file.Flush();
-    });
+void SaveBytes(std::u16string_view path, std::string_view bytes, SaveOf what) {
+    SaveThroughTemporary(
+        path,
+        [&](const std::u16string& temporary) {
+            FileBinary file(temporary, true, 0);
+            file.Write(bytes.data(), 1, static_cast<uint32_t>(bytes.size()));
+            file.Flush();
+        },
+        what);
 }
 
 }  // namespace CorvaneEngine

@@ -57,7 +57,7 @@ void ConceptArtCopy::CopyDocument(CorvaneEngine::FileManager& files, const std::
         const uint32_t size = source->GetSize();
         std::string bytes(size, '\0');
         if (size != 0) source->Read(bytes.data(), 1, size);
-        CorvaneEngine::SaveBytes(target, bytes);
+        CorvaneEngine::SaveBytes(target, bytes, CorvaneEngine::SaveOf::Export);
     } catch (const CorvaneEngine::Error& error) {
         CorvaneEngine::LogError(u"Error copying file '" + CorvaneEngine::ToWideString(listed) + u"' to '" + target +
                                 u"': " + error.GetMessage());

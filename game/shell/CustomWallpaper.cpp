@@ -150,7 +150,8 @@ bool CustomWallpaper::Save(const std::u16string& path, const WallpaperTextItem& 
     std::vector<uint8_t> bytes;
     item.background.EncodeBMP(bytes);
     try {
-        CorvaneEngine::SaveBytes(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        CorvaneEngine::SaveBytes(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                                 CorvaneEngine::SaveOf::Export);
         return true;
     } catch (const CorvaneEngine::Error& error) {
         CorvaneEngine::LogError(error.GetMessage());

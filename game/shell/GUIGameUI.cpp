@@ -1,6 +1,7 @@
 #include "game/shell/GUIGameUI.h"
 
 #include "engine/core/EngineLog.h"
+#include "engine/core/FailedSaves.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/Timer.h"
 #include "engine/core/TimerManager.h"
@@ -26,6 +27,7 @@ constexpr char kReturnMenuButton[] = "game_ui_WindowBase/return_menu_button";
 constexpr char kInCredits[] = "_is_in_credits_wnd";
 constexpr char kFinalCredits[] = "final";
 constexpr char kCloseCredits[] = "_need_to_close_credits";
+constexpr char kSaveFailed[] = "_save_failed";
 
 void DeleteWindow(CorvaneEngine::GUIManager* gui, CorvaneEngine::GUIWindow*& window) {
     if (window != nullptr && gui != nullptr && gui->GetWindows().Remove(window)) delete window;
@@ -62,6 +64,7 @@ GUIGameUI::~GUIGameUI() {
 }
 
 void GUIGameUI::Update() {
+    TellFailedSave();
     scene_->Update();
     TakeDifficultyRequest();
 }
@@ -92,6 +95,11 @@ void GUIGameUI::CreateLayerWindows() {
     for (size_t i = 0; i < layerWindows_.size(); ++i) {
         layerWindows_[i] = gui->CreateWindow(FindLayerWindow(kLayerNames[i]));
     }
+}
+
+// The scene's script shows the message until the player closes it.
+void GUIGameUI::TellFailedSave() {
+    if (CorvaneEngine::FailedSaves::TakeUntold()) scene_->GetVariables()->SetVariable(kSaveFailed, "1");
 }
 
 // Without an active profile the request stays in the store until a profile is active, as

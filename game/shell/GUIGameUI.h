@@ -28,7 +28,8 @@ class ProfileManager;
 // window of its own: the level's scenes, the HUD, the cursor, the main menu and the credits.
 // It also carries the menu button of play and answers two requests of its scripts: storing
 // the difficulty chosen in the difficulty screen into the active profile, and the credits
-// window flags.
+// window flags. When a save of the player's data has failed, it has the scene tell the
+// player once ("_save_failed" = "1", which the scene empties when its window is closed).
 class GUIGameUI {
 public:
     static constexpr char kSceneFile[] = "data\\ui\\gui_loaded.xml";
@@ -47,7 +48,7 @@ public:
     GUIGameUI(const GUIGameUI&) = delete;
     GUIGameUI& operator=(const GUIGameUI&) = delete;
 
-    // The frame: the scene, then a pending difficulty request.
+    // The frame: a failed save to tell, the scene, then a pending difficulty request.
     void Update();
 
     // The GUI control of the scene's layer at the path; a missing layer ends the program.
@@ -77,6 +78,7 @@ public:
 private:
     void CreateLayerWindows();
     void TakeDifficultyRequest();
+    void TellFailedSave();
 
     GameTools::SoundLibrary* sounds_;
     GUITools::GUITextTool* texts_;

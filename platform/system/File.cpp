@@ -101,8 +101,10 @@ File& File::operator=(File&& other) noexcept {
     return *this;
 }
 
+// errno keeps the reason too, for whoever reports the failure in the system's words.
 bool File::Fail(int errnoValue) {
     lastError_ = ErrorNumberFor(errnoValue);
+    errno = errnoValue;
     return false;
 }
 

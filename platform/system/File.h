@@ -8,8 +8,8 @@ namespace Platform {
 
 // An open disk file. Paths are native (UTF-8, '/'-separated).
 //
-// Failures leave an error number in LastError(). The numbers are the ones the
-// engine's messages have always shown (2: no such file, 3: no such folder,
+// Failures leave an error number in LastError(), and the system's in errno. The numbers are
+// the ones the engine's messages have always shown (2: no such file, 3: no such folder,
 // 5: access denied, ...), so texts such as "GetLastError = 2" keep their meaning.
 class File {
 public:

@@ -27,23 +27,32 @@ std::string SafeName(const std::string& name) {
     return out;
 }
 
-// Why a folder cannot hold the lock file, or empty when it can: it must be a folder of
-// this user's that the mode bits in `closed` keep other users out of. A symbolic link is
-// refused unless followLinks is set.
-std::string WhyUnfitForTheLock(const std::string& folder, bool followLinks, mode_t closed) {
-    struct stat info {};
+// "its mode 0777 lets other users in" when the mode bits in `closed` are set, else empty.
+std::string OpenMode(const struct stat& info, mode_t closed) {
+    if ((info.st_mode & closed) == 0) return std::string();
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+    return std::string("its mode ") + mode + " lets other users in";
+}
+
+// Why a folder cannot hold the lock file, or empty when it can: it must be a folder of this
+// user's. A symbolic link is refused unless followLinks is set. `info` receives what the
+// folder is.
+std::string WhyNotTheUsersFolder(const std::string& folder, bool followLinks, struct stat& info) {
     if ((followLinks ? stat(folder.c_str(), &info) : lstat(folder.c_str(), &info)) != 0) {
         return std::string("it cannot be had (") + std::strerror(errno) + ")";
     }
     if (S_ISLNK(info.st_mode)) return "it is a symbolic link";
     if (!S_ISDIR(info.st_mode)) return "it is not a folder";
     if (info.st_uid != getuid()) return "it belongs to user " + std::to_string(info.st_uid);
-    if ((info.st_mode & closed) != 0) {
-        char mode[8];
-        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
-        return std::string("its mode ") + mode + " lets other users in";
-    }
     return std::string();
+}
+
+// The same for a folder that the mode bits in `closed` must also keep other users out of.
+std::string WhyUnfitForTheLock(const std::string& folder, bool followLinks, mode_t closed) {
+    struct stat info {};
+    const std::string why = WhyNotTheUsersFolder(folder, followLinks, info);
+    return why.empty() ? OpenMode(info, closed) : why;
 }
 
 // A file of the private folder named after the lock or the restore request; empty when
@@ -71,7 +80,7 @@ bool SingleInstance::Acquire() {
     problem_.clear();
     const Places places = ChoosePlaces();
     socketPath_ = PrivateFilePath(places.socketFolder, restoreName_, ".socket");
-    if (!TakeLock(PrivateFilePath(places.lockFolder, lockName_, ".lock"))) {
+    if (!TakeLock(places)) {
         CloseAll();
         SendRestoreRequest();
         return false;
@@ -85,22 +94,34 @@ bool SingleInstance::Acquire() {
 void SingleInstance::AddProblem(const std::string& text) { problem_ += (problem_.empty() ? "" : "; ") + text; }
 
 // The lock lies in the per-user folder, whose data it guards, however the program was
-// started; the socket in a folder only this user can enter. When one of them cannot be
-// used, both lie in the other, and Problem() says why; without either there is no lock.
+// started and whoever else may write there; the socket in a folder only this user can enter.
+// When the per-user folder is not the user's own, the lock lies beside the socket; when the
+// private folder cannot be had, the socket lies in the per-user folder unless other users
+// may write there. Problem() says why; without either folder there is no lock.
 SingleInstance::Places SingleInstance::ChoosePlaces() {
     std::string privateUnfit;
     const std::string privateFolder = PrivateFolder(privateUnfit);
     std::string userUnfit;
-    const std::string userFolder = FitUserFolder(userUnfit);
+    std::string userOpen;
+    const std::string userFolder = FitUserFolder(userUnfit, userOpen);
     if (!userFolder.empty()) {
-        if (privateFolder.empty()) {
-            AddProblem(privateUnfit + "; the restore socket lies in the per-user folder '" + userFolder + "'");
+        if (!userOpen.empty()) {
+            AddProblem("the per-user folder '" + userFolder + "' is open to other users (" + userOpen +
+                       "); the lock file stays there");
         }
-        return {userFolder, privateFolder.empty() ? userFolder : privateFolder};
+        if (!privateFolder.empty()) return {userFolder, privateFolder, privateFolder};
+        if (!userOpen.empty()) {
+            AddProblem(privateUnfit +
+                       "; there is no restore socket, so another copy started now cannot bring this "
+                       "one back");
+            return {userFolder, std::string(), std::string()};
+        }
+        AddProblem(privateUnfit + "; the restore socket lies in the per-user folder '" + userFolder + "'");
+        return {userFolder, std::string(), userFolder};
     }
     if (!privateFolder.empty()) {
         if (!userUnfit.empty()) AddProblem(userUnfit + "; the lock file lies in '" + privateFolder + "'");
-        return {privateFolder, privateFolder};
+        return {privateFolder, std::string(), privateFolder};
     }
     const std::string why = userUnfit.empty() ? privateUnfit : privateUnfit + "; " + userUnfit;
     AddProblem("there is no private folder for the lock file (" + why + "); other copies are not kept out");
@@ -121,36 +142,66 @@ std::string SingleInstance::PrivateFolder(std::string& why) const {
     return std::string();
 }
 
-// The per-user folder, made when missing, when other users cannot write to it. Empty when
-// there is none, and `why` says why when one was given.
-std::string SingleInstance::FitUserFolder(std::string& why) const {
+// The per-user folder, made when missing, when it is this user's own. Empty when there is
+// none, and `why` says why when one was given; `open` says how other users may write to it.
+std::string SingleInstance::FitUserFolder(std::string& why, std::string& open) const {
     if (folders_.userFolder.empty()) return std::string();
     CreateFolderPath(folders_.userFolder);
-    // Group writing is left to the user: systems that give each user a group of their own
-    // make folders group-writable.
-    const std::string unfit = WhyUnfitForTheLock(folders_.userFolder, true, 002);
-    if (unfit.empty()) return folders_.userFolder;
+    struct stat info {};
+    const std::string unfit = WhyNotTheUsersFolder(folders_.userFolder, true, info);
+    if (unfit.empty()) {
+        // Group writing is left to the user: systems that give each user a group of their own
+        // make folders group-writable.
+        open = OpenMode(info, 002);
+        return folders_.userFolder;
+    }
     why = "the per-user folder '" + folders_.userFolder + "' cannot be used: " + unfit;
     return std::string();
 }
 
-// False only when another process holds the lock; a lock that cannot be had for any other
-// reason lets this copy run, and Problem() says why.
-bool SingleInstance::TakeLock(const std::string& lockPath) {
-    if (lockPath.empty()) return true;  // PrivateFolder said why
-    lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (lockFd_ < 0) {
-        AddProblem("the lock file '" + lockPath + "' cannot be opened (" + std::strerror(errno) +
-                   "); other copies are not kept out");
-    } else if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EWOULDBLOCK) {
-            problem_ = "another copy is running: it holds the lock file '" + lockPath + "'";
-            return false;
-        }
-        AddProblem("the lock file '" + lockPath + "' cannot be locked (" + std::strerror(errno) +
-                   "); other copies are not kept out");
+// False only when another process holds the lock. A lock file that cannot be used gives way
+// to the one in the fallback folder; a lock that cannot be had at all lets this copy run.
+// Problem() says why.
+bool SingleInstance::TakeLock(const Places& places) {
+    if (places.lockFolder.empty()) return true;  // ChoosePlaces said why
+    const std::string lockPath = PrivateFilePath(places.lockFolder, lockName_, ".lock");
+    std::string why;
+    if (TryLock(lockPath, why)) return !taken_;
+    if (!places.fallbackLockFolder.empty()) {
+        const std::string fallback = PrivateFilePath(places.fallbackLockFolder, lockName_, ".lock");
+        AddProblem(why + "; the lock file lies in '" + places.fallbackLockFolder + "'");
+        if (TryLock(fallback, why)) return !taken_;
     }
+    AddProblem(why + "; other copies are not kept out");
     return true;
+}
+
+// True when the lock file could be used: this copy holds it, or another copy does (taken_).
+// False with `why` when the file cannot be opened or locked, or is not this user's own
+// regular file (a link is not followed).
+bool SingleInstance::TryLock(const std::string& lockPath, std::string& why) {
+    taken_ = false;
+    lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    struct stat info {};
+    if (lockFd_ < 0) {
+        why = "the lock file '" + lockPath + "' cannot be opened (" +
+              (errno == ELOOP ? std::string("it is a symbolic link") : std::strerror(errno)) + ")";
+    } else if (fstat(lockFd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+        why = "the lock file '" + lockPath + "' is not a regular file";
+    } else if (info.st_uid != getuid()) {
+        why = "the lock file '" + lockPath + "' belongs to user " + std::to_string(info.st_uid);
+    } else if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) {
+        return true;
+    } else if (errno == EWOULDBLOCK) {
+        problem_ = "another copy is running: it holds the lock file '" + lockPath + "'";
+        taken_ = true;
+        return true;
+    } else {
+        why = "the lock file '" + lockPath + "' cannot be locked (" + std::strerror(errno) + ")";
+    }
+    if (lockFd_ >= 0) ::close(lockFd_);
+    lockFd_ = -1;
+    return false;
 }
 
 // Only the holder of the lock gets here, so a socket file already there is a crashed

@@ -245,9 +245,17 @@ TEST_F(ProfileManagerTest, AFailedWriteKeepsTheLastGoodProfile) {
             profile->counter = 2;
             CorvaneEngine::MessageManager::Instance()->ClearMessageList();
             EXPECT_FALSE(profile->Save());
-            const auto logged = TestSupport::LoggedTexts();
-            ASSERT_EQ(logged.size(), 1u);
-            EXPECT_EQ(logged[0].rfind("\n(ProfileBase::Save): Profile 'Jo' is not saved: ", 0), 0u) << logged[0];
+            // The profile's own line, and the files that were not saved.
+            int profileLines = 0;
+            for (const std::string& line : TestSupport::LoggedTexts()) {
+                if (line.rfind("\n(ProfileBase::Save): Profile 'Jo' is not saved: ", 0) == 0) {
+                    ++profileLines;
+                } else {
+                    EXPECT_EQ(line.rfind("\nThe file '", 0), 0u) << line;
+                    EXPECT_NE(line.find("' was not saved: "), std::string::npos) << line;
+                }
+            }
+            EXPECT_EQ(profileLines, 1);
             // The lock still says "save in progress", the backup is the last good save.
             const std::string lock = TestSupport::ReadFileBytes(Folder(*profile) / ".lock");
             ASSERT_EQ(lock.size(), 8u);

@@ -77,12 +77,14 @@ public:
     GameRunWorld& operator=(const GameRunWorld&) = delete;
 
     TheGame::Game& Game() const { return *game_; }
-    // Deletes the game (the loader's shutdown).
-    void Stop() {
+    // Deletes the game (the loader's shutdown); gives the exit code the program ends with.
+    int Stop() {
         input_.reset();
         loader_->Shutdown();
+        const int exitCode = loader_->ExitCode();
         loader_.reset();
         game_ = nullptr;
+        return exitCode;
     }
     // The player closes the window: the game ends at the end of that frame, and is deleted.
     void CloseWindow() {
@@ -113,7 +115,7 @@ public:
         for (int frame = 0; frame < count; ++frame) {
             world.Clock().Advance(kFrameMs);
             game_->Frame();
-            ExpectNoErrorInTheLog();
+            if (!errorsExpected) ExpectNoErrorInTheLog();
             if (afterEachFrame) afterEachFrame();
         }
     }
@@ -211,6 +213,8 @@ public:
     TestSupport::EngineEnvironment world;
     // Called after every frame, while that frame's log is still there to read.
     std::function<void()> afterEachFrame;
+    // Set while the run meets failures on purpose: error lines in the log are then no fault.
+    bool errorsExpected = false;
 
 private:
     void Start() {

@@ -22,6 +22,9 @@
 --
 -- Credits: while _is_in_credits_wnd is set a veil hides what lies behind the roll; when the
 -- roll has finished, or the veil is clicked, the credits window is closed.
+--
+-- Failed save: while the game has _save_failed at "1" (a save of the player's progress or
+-- settings failed), a window over everything says so; its button empties the variable.
 
 local menu_button_shown = false
 local loading_shown = false
@@ -30,6 +33,7 @@ local options_shown = false
 local guide_shown = false
 local guide_pages_shown = false
 local credits_shown = false
+local save_failed_shown = false
 
 -- Shows or hides a layer once its wanted state changes; gives the new state.
 local function follow(scene, layer, was, wanted)
@@ -139,6 +143,13 @@ local function update_credits(scene)
     credits_shown = follow(scene, "window_credits_veil", credits_shown, scene:get_var("_is_in_credits_wnd") ~= "")
 end
 
+local function update_save_failed(scene)
+    if save_failed_shown and scene:is_clicked_on_layer("window_save_failed/button_ok") then
+        scene:set_var("_save_failed", "")
+    end
+    save_failed_shown = follow(scene, "window_save_failed", save_failed_shown, scene:get_var("_save_failed") == "1")
+end
+
 function update(scene)
     update_loading(scene)
     update_menu_button(scene)
@@ -146,4 +157,5 @@ function update(scene)
     update_options(scene)
     update_guide(scene)
     update_credits(scene)
+    update_save_failed(scene)
 end

@@ -3,6 +3,7 @@
 #include "engine/core/FileManager.h"
 #include "engine/core/MessageManager.h"
 #include "engine/core/NativePath.h"
+#include "platform/system/Utf8.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -256,8 +257,17 @@ TEST_F(ConfigFileTest, FailedSaveKeepsTheOldFileAndIsLogged) {
         EXPECT_FALSE(config->Save());
     }
     EXPECT_EQ(ReadFileBytes(IniPath()), old);
-    ASSERT_EQ(MessageManager::Instance()->GetMessages().size(), 1u);
+    // The failure, then which file was not saved and why in the system's words.
+    ASSERT_EQ(MessageManager::Instance()->GetMessages().size(), 2u);
+    EXPECT_EQ(MessageManager::Instance()->GetMessages().front().kind, MessageManager::kError);
     EXPECT_EQ(MessageManager::Instance()->GetMessages().back().kind, MessageManager::kError);
+    const std::string notSaved = Platform::ToUtf8(MessageManager::Instance()->GetMessages().back().text);
+    EXPECT_EQ(notSaved.rfind("\nThe file '" + Platform::ToUtf8(CorvaneEngine::FromNativePath(IniPath().string())) +
+                                 "' was not saved: ",
+                             0),
+              0u)
+        << notSaved;
+    EXPECT_NE(notSaved.find(" (File too large); it stays as it was"), std::string::npos) << notSaved;
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(UserPath()), {}), 1);  // no temporary left
 
     // The file beside the .ini cannot be made at all.

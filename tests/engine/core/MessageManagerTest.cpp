@@ -3,9 +3,14 @@
 #include "engine/core/FatalError.h"
 #include "engine/core/Folders.h"
 #include "engine/core/NativePath.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -195,6 +200,55 @@ TEST_F(MessageManagerTest, FatalErrorLineFallsBackToThePerUserFolder) {
     auto log = MakeLog(false);
     EXPECT_THROW(log->FatalError(u"disk full"), CorvaneEngine::FatalError);
     EXPECT_EQ(ReadFileBytes(FatalFile()), "7.3.2012 9:5:41: disk full\r\n");
+}
+
+// The log's name and "FatalErrorLog.txt" taken by a link to another file of the user, or by a
+// FIFO that nobody reads: the log runs without its file, in a child so that a wait on the
+// FIFO shows as a hang; the other file keeps its bytes, and standard error says once for the
+// log and once for the fatal line where they could not go.
+TEST_F(MessageManagerTest, ALinkOrAFifoInPlaceOfTheFilesIsLeftAloneAndSaidOnce) {
+    const std::filesystem::path own = dir_.Write("own.txt", "the user's own file");
+    const std::string log = LogFile().string(), fatal = FatalFile().string();
+    struct Case {
+        const char* name;
+        void (*make)(const std::filesystem::path& own, const std::string& path);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"links",
+         [](const std::filesystem::path& own, const std::string& path) { std::filesystem::create_symlink(own, path); },
+         "it is a symbolic link"},
+        {"FIFOs",
+         [](const std::filesystem::path&, const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+         "No such device or address"},
+    };
+    for (const Case& c : cases) {
+        for (bool reopen : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (reopen ? ", reopened per message" : ""));
+            c.make(own, log);
+            c.make(own, fatal);
+            const std::filesystem::path said = dir_.Path() / "stderr.txt";
+            const pid_t child = TestSupport::StartChild([&] {
+                const int fd = open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                dup2(fd, STDERR_FILENO);
+                auto manager = MakeLog(true, reopen);
+                manager->Print(u"first");
+                manager->PrintError(u"second");
+                try {
+                    manager->FatalError(u"stop");
+                } catch (const CorvaneEngine::FatalError&) {}
+            });
+            const TestSupport::ChildEnd end = TestSupport::WaitForChild(child, 30);
+            EXPECT_TRUE(end.exited && end.code == 0) << end.Describe();
+            EXPECT_EQ(ReadFileBytes(own), "the user's own file");
+            EXPECT_EQ(ReadFileBytes(said), "Quillmoor: the log '" + log + "' cannot be written (" + c.reason +
+                                               "); the game goes on without it\nQuillmoor: the fatal error is not kept "
+                                               "in '" +
+                                               fatal + "' (" + c.reason + ")\n");
+            std::filesystem::remove(log);
+            std::filesystem::remove(fatal);
+        }
+    }
 }
 
 TEST_F(MessageManagerTest, IsReachedThroughItsHolder) {

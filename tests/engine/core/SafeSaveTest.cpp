@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "engine/core/DeferredFolderSyncs.h"
+#include "engine/core/FailedSaves.h"
 #include "engine/core/FileError.h"
+#include "engine/core/MessageManager.h"
 #include "engine/core/SafeSave.h"
+#include "platform/system/Utf8.h"
 #include "tests/engine/core/FileTestHelpers.h"
 #include "tests/support/TempDir.h"
 
@@ -56,6 +59,52 @@ TEST(SafeSaveTest, ReplacesTheTargetWholeOrKeepsIt) {
                  CorvaneEngine::FileError);
     EXPECT_EQ(Contents(dir.Path() / "slots" / "one.sav"), "first");
     EXPECT_EQ(NamesIn(dir.Path() / "slots"), (std::vector<std::string>{"Two.SAV", "one.sav"}));
+}
+
+// A save that fails is said on standard error and in the log, once for each file, with the
+// system's reason where there is one; the run counts as failed, and the player is to be told
+// once.
+TEST(SafeSaveTest, AFailedSaveIsSaidOnceForEachFileAndCounts) {
+    using CorvaneEngine::FailedSaves;
+    TestSupport::TempDir dir;
+    const std::u16string root = Engine(dir.Path());
+    CorvaneEngine::MessageManager::Instance(new CorvaneEngine::MessageManager(u"Quillmoor", u"", false, false, u""));
+    FailedSaves::Clear();
+    dir.Write("one.sav", "old");
+    fs::create_directories(dir.Path() / "one.sav.tmp" / "x");  // the temporary file cannot be made
+
+    testing::internal::CaptureStderr();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_THROW(CorvaneEngine::SaveBytes(root + u"\\one.sav", "new"), CorvaneEngine::FileError);
+    }
+    EXPECT_THROW(
+        CorvaneEngine::SaveFile(root + u"\\two.sav",
+                                [](CorvaneEngine::FileBinary&) { throw CorvaneEngine::FileError(u"no room"); }),
+        CorvaneEngine::FileError);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Quillmoor: the file '" + (dir.Path() / "one.sav").string() +
+                  "' was not saved (Is a directory); it stays as it was, and the game ends with exit code 1\n"
+                  "Quillmoor: the file '" +
+                  (dir.Path() / "two.sav").string() +
+                  "' was not saved (no room); it stays as it was, and the game ends with exit code 1\n");
+    const auto& messages = CorvaneEngine::MessageManager::Instance()->GetMessages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].kind, CorvaneEngine::MessageManager::kError);
+    const std::string first = Platform::ToUtf8(messages[0].text);
+    EXPECT_EQ(first.rfind("\nThe file '" + Platform::ToUtf8(root) + "\\one.sav' was not saved: Failed to open '", 0),
+              0u)
+        << first;
+    EXPECT_NE(first.find(" (Is a directory); it stays as it was, and the game ends with exit code 1!"),
+              std::string::npos)
+        << first;
+    EXPECT_EQ(Contents(dir.Path() / "one.sav"), "old");
+
+    EXPECT_TRUE(FailedSaves::Any());
+    EXPECT_TRUE(FailedSaves::TakeUntold());
+    EXPECT_FALSE(FailedSaves::TakeUntold());
+    FailedSaves::Clear();
+    EXPECT_FALSE(FailedSaves::Any());
+    CorvaneEngine::MessageManager::Reset();
 }
 
 TEST(SafeSaveTest, RegisteredFoldersDeferTheirSyncsToOneCommit) {

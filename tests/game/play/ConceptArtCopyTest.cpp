@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "authoring/PackWriter.h"
+#include "engine/core/FailedSaves.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/MessageManager.h"
 #include "engine/core/NativePath.h"
@@ -109,9 +110,12 @@ TEST_F(ConceptArtCopyTest, WithoutADocumentsFolderTheDesktopTakesThemAndWithNeit
     EXPECT_EQ(Errors().size(), 2u);  // each folder that could not be made
 }
 
+// A copy for the player is no save of the player's data: its failure does not count as one.
 TEST_F(ConceptArtCopyTest, ADocumentThatCannotBeWrittenIsLoggedAndTheOthersStillArrive) {
     fs::create_directories(Documents() / "intro.doc" / "occupied");
+    CorvaneEngine::FailedSaves::Clear();
     ASSERT_TRUE(ConceptArtCopy::Run(*FileManager::Instance()));
+    EXPECT_FALSE(CorvaneEngine::FailedSaves::Any());
     EXPECT_EQ(Read(Documents() / "world.doc"), "packed world");
     EXPECT_TRUE(fs::is_directory(Documents() / "intro.doc"));
     const std::vector<std::u16string> errors = Errors();

@@ -1,6 +1,7 @@
 #include "game/shell/CustomWallpaper.h"
 
 #include "engine/core/Error.h"
+#include "engine/core/FailedSaves.h"
 #include "engine/core/MessageManager.h"
 #include "engine/core/NativePath.h"
 #include "engine/core/StringUtils.h"
@@ -164,8 +165,10 @@ TEST(CustomWallpaper, SavingReportsAMissingPictureAndAFailedWrite) {
     EXPECT_TRUE(CustomWallpaper::Save(good, *composition.item));
     EXPECT_TRUE(std::filesystem::exists(dir.Path() / "image.bmp"));
     dir.Write("file", "x");
+    CorvaneEngine::FailedSaves::Clear();
     EXPECT_FALSE(
         CustomWallpaper::Save(CorvaneEngine::FromNativePath(dir.Native() + "/file/image.bmp"), *composition.item));
+    EXPECT_FALSE(CorvaneEngine::FailedSaves::Any());  // a picture for the desktop is no save of the player's data
 
     composition.item->background.Clear();
     auto* log = CorvaneEngine::MessageManager::Instance();

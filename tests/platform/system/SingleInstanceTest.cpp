@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -307,9 +309,10 @@ TEST(SingleInstance, CopiesOnOnePerUserFolderShareTheLockWhateverTheirRuntimeFol
     }
 }
 
-// A per-user folder other users may write to is no place for the lock either: the copy
-// runs unguarded and says why.
-TEST(SingleInstance, WithoutAnyPrivateFolderTheCopyRunsAndSaysWhy) {
+// Without a private folder and with a per-user folder other users may write to, the lock
+// still lies in the per-user folder and keeps a second copy out; no socket is put where
+// others may write, so restore requests are lost, and the copy says why.
+TEST(SingleInstance, WithoutAPrivateFolderAnOpenPerUserFolderHoldsTheLockButNoSocket) {
     TestSupport::ScopedEnv noRuntime{"XDG_RUNTIME_DIR", std::nullopt};
     TestSupport::TempDir temporary;
     const std::filesystem::path place = temporary.Path() / ("corvane-" + std::to_string(getuid()));
@@ -319,42 +322,123 @@ TEST(SingleInstance, WithoutAnyPrivateFolderTheCopyRunsAndSaysWhy) {
     ASSERT_EQ(mkdir(userFolder.c_str(), 0700), 0);
     ASSERT_EQ(chmod(userFolder.c_str(), 0777), 0);
     const std::string title = "quillmoor open " + std::to_string(getpid());
+    const Platform::SingleInstanceFolders folders{userFolder.string(), temporary.Native()};
 
-    SingleInstance first(title + "Mutex", title + "Restore", {userFolder.string(), temporary.Native()});
+    SingleInstance first(title + "Mutex", title + "Restore", folders);
     EXPECT_TRUE(first.Acquire());
-    EXPECT_EQ(first.Problem(), "there is no private folder for the lock file (the folder '" + place.string() +
-                                   "' cannot be used: its mode 0777 lets other users in; the per-user folder '" +
-                                   userFolder.string() +
-                                   "' cannot be used: its mode 0777 lets other users in); other copies are not "
-                                   "kept out");
+    EXPECT_EQ(first.Problem(),
+              "the per-user folder '" + userFolder.string() +
+                  "' is open to other users (its mode 0777 lets other users in); the lock file stays "
+                  "there; the folder '" +
+                  place.string() +
+                  "' cannot be used: its mode 0777 lets other users in; there is no restore socket, so "
+                  "another copy started now cannot bring this one back");
+    SingleInstance second(title + "Mutex", title + "Restore", folders);
+    EXPECT_FALSE(second.Acquire());
     EXPECT_TRUE(std::filesystem::is_empty(place));
-    EXPECT_TRUE(std::filesystem::is_empty(userFolder));
+    const std::filesystem::directory_iterator files(userFolder);
+    EXPECT_EQ(std::vector<std::filesystem::path>(begin(files), end(files)),
+              std::vector<std::filesystem::path>{userFolder / (title + "Mutex.lock")});
 }
 
-// A per-user folder other users may write to cannot hold the lock either: it lies beside
-// the socket in the private folder then, still keeps a second copy out, and the copy says
-// where; nothing is written into the open folder.
-TEST(SingleInstance, APerUserFolderOpenToOtherUsersLeavesTheLockInThePrivateFolder) {
+// A per-user folder other users may write to keeps the lock all the same, so copies started
+// with different runtime folders still share it: the second is kept out. The copy says that
+// the folder is open; the socket stays in the private folder.
+TEST(SingleInstance, APerUserFolderOpenToOtherUsersKeepsTheLockWhateverTheRuntimeFolder) {
     TestSupport::TempDir temporary;
     const std::filesystem::path runtime = temporary.Path() / "run";
+    const std::filesystem::path otherRuntime = temporary.Path() / "run-other";
     std::filesystem::create_directories(runtime);
-    TestSupport::ScopedEnv runtimeEnv{"XDG_RUNTIME_DIR", runtime.string()};
+    std::filesystem::create_directories(otherRuntime);
     const std::filesystem::path userFolder = temporary.Path() / "user";
     ASSERT_EQ(mkdir(userFolder.c_str(), 0700), 0);
     ASSERT_EQ(chmod(userFolder.c_str(), 0777), 0);
     const std::string title = "quillmoor shared " + std::to_string(getpid());
     const Platform::SingleInstanceFolders folders{userFolder.string(), temporary.Native()};
+    const std::string lockPath = (userFolder / (title + "Mutex.lock")).string();
 
+    std::optional<TestSupport::ScopedEnv> runtimeEnv(std::in_place, "XDG_RUNTIME_DIR", runtime.string());
     SingleInstance first(title + "Mutex", title + "Restore", folders);
     EXPECT_TRUE(first.Acquire());
     EXPECT_EQ(first.Problem(), "the per-user folder '" + userFolder.string() +
-                                   "' cannot be used: its mode 0777 lets other users in; the lock file lies in '" +
-                                   runtime.string() + "'");
-    EXPECT_TRUE(std::filesystem::exists(runtime / (title + "Mutex.lock")));
+                                   "' is open to other users (its mode 0777 lets other users in); the lock file stays "
+                                   "there");
+    EXPECT_TRUE(std::filesystem::exists(lockPath));
+    EXPECT_TRUE(std::filesystem::exists(runtime / (title + "Restore.socket")));
+    runtimeEnv.emplace("XDG_RUNTIME_DIR", otherRuntime.string());
+    EXPECT_EXIT(
+        {
+            SingleInstance second(title + "Mutex", title + "Restore", folders);
+            _exit(second.Acquire() ? 0 : 1);
+        },
+        testing::ExitedWithCode(1), "");
     SingleInstance second(title + "Mutex", title + "Restore", folders);
     EXPECT_FALSE(second.Acquire());
-    EXPECT_EQ(first.TakeRestoreRequests(), 1);
-    EXPECT_TRUE(std::filesystem::is_empty(userFolder));
+    EXPECT_EQ(second.Problem().rfind("another copy is running: it holds the lock file '" + lockPath + "'", 0), 0u)
+        << second.Problem();
+    EXPECT_TRUE(std::filesystem::is_empty(otherRuntime));
+}
+
+// What stands in the lock file's place in the per-user folder, made there by the user or,
+// in a folder open to others, by another user, is not used and left as it is: the lock lies
+// in the private folder then, still keeps a second copy out, and the copy says why.
+TEST(SingleInstance, ALockFileThatCannotBeUsedGivesWayToOneInThePrivateFolder) {
+    Instances instances;
+    const std::filesystem::path userFolder = instances.dir.Path() / "user";
+    const std::filesystem::path lockPath = userFolder / (instances.title + "Mutex.lock");
+    const std::filesystem::path own = instances.dir.Path() / "own.txt";
+    struct Case {
+        const char* name;
+        const char* why;
+        void (*make)(const std::filesystem::path& lock, const std::filesystem::path& own);
+    };
+    const Case cases[] = {
+        {"a link to another file", "cannot be opened (it is a symbolic link)",
+         [](const std::filesystem::path& lock, const std::filesystem::path& own) {
+             std::filesystem::create_symlink(own, lock);
+         }},
+        {"a folder", "cannot be opened (Is a directory)",
+         [](const std::filesystem::path& lock, const std::filesystem::path&) {
+             std::filesystem::create_directory(lock);
+         }},
+        {"a FIFO", "is not a regular file",
+         [](const std::filesystem::path& lock, const std::filesystem::path&) {
+             ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0);
+         }},
+        {"another user's file", "belongs to user 65534",
+         [](const std::filesystem::path& lock, const std::filesystem::path&) {
+             ASSERT_EQ(close(open(lock.c_str(), O_WRONLY | O_CREAT, 0666)), 0);
+             ASSERT_EQ(chown(lock.c_str(), 65534, 65534), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (getuid() != 0 && std::string(c.why).find("65534") != std::string::npos) continue;  // needs root
+        for (const mode_t mode : {0700, 0777}) {
+            std::filesystem::remove_all(userFolder);
+            ASSERT_EQ(mkdir(userFolder.c_str(), 0700), 0);
+            ASSERT_EQ(chmod(userFolder.c_str(), mode), 0);
+            std::ofstream(own) << "the user's own file";
+            c.make(lockPath, own);
+            const Platform::SingleInstanceFolders folders{userFolder.string(), instances.dir.Native()};
+
+            SingleInstance first(instances.title + "Mutex", instances.title + "Restore", folders);
+            ASSERT_TRUE(first.Acquire());
+            const std::string why = "the lock file '" + lockPath.string() + "' " + c.why + "; the lock file lies in '" +
+                                    instances.dir.Native() + "'";
+            EXPECT_EQ(first.Problem(), mode == 0700 ? why
+                                                    : "the per-user folder '" + userFolder.string() +
+                                                          "' is open to other users (its mode 0777 lets other users "
+                                                          "in); the lock file stays there; " +
+                                                          why);
+            EXPECT_TRUE(std::filesystem::exists(instances.dir.Path() / (instances.title + "Mutex.lock")));
+            SingleInstance second(instances.title + "Mutex", instances.title + "Restore", folders);
+            EXPECT_FALSE(second.Acquire());
+            EXPECT_EQ(first.TakeRestoreRequests(), 1);
+            EXPECT_EQ(TestSupport::ReadFileBytes(own), "the user's own file");
+            first.Release();
+        }
+    }
 }
 
 }  // namespace
