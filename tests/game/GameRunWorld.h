@@ -210,6 +210,14 @@ public:
         Frames(30);
     }
 
+    // "New game" on a profile without a difficulty: the difficulty window it opens takes casual,
+    // and the start place begins to load.
+    void StartANewCasualGame() {
+        ClickMenuLayer("window_main_menu/controls/button_new_game");
+        Frames(20);
+        ClickMenuLayer("window_difficulty/controls/button_casual");
+    }
+
     TestSupport::EngineEnvironment world;
     // Called after every frame, while that frame's log is still there to read.
     std::function<void()> afterEachFrame;

@@ -67,9 +67,7 @@ int PlayUnfocusedUntilTheEnd(int reportFd, bool onX = false) {
     run.Frames(60);
     run.SkipLogosToTheMenu();
     run.CreateFirstProfile("ada");
-    run.ClickMenuLayer("window_main_menu/controls/button_new_game");
-    run.Frames(20);
-    run.ClickMenuLayer("window_difficulty/controls/button_casual");
+    run.StartANewCasualGame();
     if (!run.FramesUntil([&] { return LoadedPlace(run) != nullptr; }, 2000)) return kNoPlace;
     TheGame::GameLogic* place = LoadedPlace(run);
     place->GetVariables()->SetVariable(kMarker, "saved");

@@ -227,7 +227,7 @@ int LeaveAPlaceOnAFullDisk() {
     run.Frames(60);
     run.SkipLogosToTheMenu();
     run.CreateFirstProfile("ada");
-    run.ClickMenuLayer("window_main_menu/controls/button_new_game");
+    run.StartANewCasualGame();
     if (!run.FramesUntil([&] { return LoadedPlace(run) != nullptr; }, 2000)) return kNoPlace;
     run.Frames(2);
     const fs::path profiles = run.UserFolder() / "profiles";
