@@ -53,8 +53,6 @@ void ClaimHoldersInCreationOrder() {
 
 Config& Configuration() { return *Config::Instance(); }
 
-bool IsFired(std::string_view command) { return Configuration().GetCommandState(command) == 0; }
-
 }  // namespace
 
 Engine::Engine(const EngineSettings& settings) : settings_(settings) {
@@ -179,7 +177,7 @@ void Engine::EndFrame() {
     }
     controls->ClearPressed();
     Configuration().ClearChangedFlags();
-    if (IsFired("exit")) {
+    if (IsExiting()) {
         MessageManager::Instance()->Print(u"\nExiting...\n", MessageManager::kMessage);
     }
 }
@@ -191,8 +189,8 @@ void Engine::RequestExit() {
 }
 
 bool Engine::IsExiting() {
-    Config* config = Config::Instance();
-    return config == nullptr || config->GetCommandState("exit") == 0;
+    const Config* config = Config::Instance();
+    return config == nullptr || config->GetCommandState("exit") == 0 || config->HasFiredOnce("exit");
 }
 
 std::u16string Engine::GetTitle() const {

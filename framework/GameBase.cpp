@@ -57,8 +57,7 @@ bool TakeCommand(std::string_view command) {
 }
 
 bool IsExitAsked() {
-    const CorvaneEngine::Config* config = CorvaneEngine::Config::Instance();
-    if (config != nullptr && config->GetCommandState("exit") == 0) return true;
+    if (CorvaneEngine::Config::Instance() != nullptr && CorvaneEngine::Engine::IsExiting()) return true;
     const CorvaneEngine::Window* window = CorvaneEngine::Window::Instance();
     return window != nullptr && window->HasCloseRequest();
 }
