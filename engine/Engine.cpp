@@ -66,6 +66,9 @@ Engine::Engine(const EngineSettings& settings) : settings_(settings) {
 }
 
 void Engine::ReleaseManagers() {
+    // Where no engine was made before, the resets below would be the holders' first use and
+    // register their exit handlers in the reverse order.
+    ClaimHoldersInCreationOrder();
     GUIManager::Reset();
     SoundManager::Reset();
     SoundSystem::Reset();
