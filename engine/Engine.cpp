@@ -53,8 +53,6 @@ void ClaimHoldersInCreationOrder() {
 
 Config& Configuration() { return *Config::Instance(); }
 
-bool IsFired(std::string_view command) { return Configuration().GetCommandState(command) == 0; }
-
 }  // namespace
 
 Engine::Engine(const EngineSettings& settings) : settings_(settings) {
@@ -68,6 +66,9 @@ Engine::Engine(const EngineSettings& settings) : settings_(settings) {
 }
 
 void Engine::ReleaseManagers() {
+    // Where no engine was made before, the resets below would be the holders' first use and
+    // register their exit handlers in the reverse order.
+    ClaimHoldersInCreationOrder();
     GUIManager::Reset();
     SoundManager::Reset();
     SoundSystem::Reset();
@@ -179,7 +180,7 @@ void Engine::EndFrame() {
     }
     controls->ClearPressed();
     Configuration().ClearChangedFlags();
-    if (IsFired("exit")) {
+    if (IsExiting()) {
         MessageManager::Instance()->Print(u"\nExiting...\n", MessageManager::kMessage);
     }
 }
@@ -191,8 +192,8 @@ void Engine::RequestExit() {
 }
 
 bool Engine::IsExiting() {
-    Config* config = Config::Instance();
-    return config == nullptr || config->GetCommandState("exit") == 0;
+    const Config* config = Config::Instance();
+    return config == nullptr || config->GetCommandState("exit") == 0 || config->HasFiredOnce("exit");
 }
 
 std::u16string Engine::GetTitle() const {

@@ -34,7 +34,9 @@ public:
 
     // Fires "exit" (when it is registered).
     static void RequestExit();
-    // Whether "exit" has fired; also true while it is not registered.
+    // Whether "exit" has fired; also true while it is not registered. A request is never taken
+    // back: once fired (by the window, a termination signal, the console or RequestExit),
+    // re-arming the command changes nothing.
     static bool IsExiting();
     // The managers outlive the engine object, as the game's shutdown expects. This deletes
     // them, the last made first, so that another engine can start in the same process.

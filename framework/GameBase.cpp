@@ -19,6 +19,7 @@
 #include "engine/graphics/TextureManager.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/gui/GUITextLabel.h"
+#include "framework/ExitDeadline.h"
 #include "framework/GameHandlerBase.h"
 #include "framework/GameLogicBase.h"
 #include "framework/LevelManagerBase.h"
@@ -57,8 +58,7 @@ bool TakeCommand(std::string_view command) {
 }
 
 bool IsExitAsked() {
-    const CorvaneEngine::Config* config = CorvaneEngine::Config::Instance();
-    if (config != nullptr && config->GetCommandState("exit") == 0) return true;
+    if (CorvaneEngine::Config::Instance() != nullptr && CorvaneEngine::Engine::IsExiting()) return true;
     const CorvaneEngine::Window* window = CorvaneEngine::Window::Instance();
     return window != nullptr && window->HasCloseRequest();
 }
@@ -119,7 +119,9 @@ void GameBase::Init() {
     engineReadyTime_ = std::chrono::steady_clock::now();
     GameTools::ScriptLimits::SetExitRequestPoll(IsExitRequested);
     if (const CorvaneEngine::MessageManager* log = CorvaneEngine::MessageManager::Instance()) {
-        GameTools::ScriptWatchdog::Start(CorvaneEngine::ToNativePath(log->GetLogPath()));
+        const std::string logPath = CorvaneEngine::ToNativePath(log->GetLogPath());
+        GameTools::ScriptWatchdog::Start(logPath);
+        ExitDeadline::SetLogPath(logPath);
     }
 
     textureManager_ = CorvaneEngine::ShaderManager::Instance()->GetTextureManager();

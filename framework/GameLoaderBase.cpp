@@ -12,6 +12,7 @@
 #include "engine/core/NativePath.h"
 #include "engine/core/Registry.h"
 #include "engine/core/StringUtils.h"
+#include "framework/ExitDeadline.h"
 #include "framework/GameBase.h"
 #include "tools/ScriptWatchdog.h"
 #include "tools/XMLParser.h"
@@ -231,12 +232,13 @@ void GameLoaderBase::ReportFatalError(std::u16string_view text) {
 }
 
 // From the end of the loop on, a script call (the place's "on_exit" listeners, say) that
-// cannot be ended is ended with the program.
+// cannot be ended is ended with the program, and so is a way out that does not end.
 bool GameLoaderBase::MainLoop() {
     for (;;) {
         game_->Frame();
         if (CorvaneEngine::Engine::IsExiting()) {
             GameTools::ScriptWatchdog::NoteExitRequest();
+            ExitDeadline::NoteExitRequest();
             return false;
         }
     }

@@ -1,4 +1,5 @@
 // The program's entry point.
+#include "framework/ExitDeadline.h"
 #include "game/play/PlayGameLogicMaker.h"
 #include "game/shell/GameLoader.h"
 
@@ -20,6 +21,9 @@ std::string CommandLine(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Once asked to end, the program ends within the deadline's grace, also when its way out
+    // stops somewhere (its shutdown, a static destructor, a process-exit handler).
+    GameFramework::ExitDeadline::Enable();
     TheGame::GameLogicMaker::Install(std::make_unique<TheGame::PlayGameLogicMaker>());
     auto loader = std::make_unique<TheGame::GameLoader>(CommandLine(argc, argv));
     // A crash does not come back here: the guard ends the process with

@@ -265,6 +265,7 @@ int32_t Config::ParseLine(std::string_view line, std::string* parsedName) {
     if (variable == nullptr) return kNotRegistered;
     if (variable->kind == ConfigVariable::kCommand) {
         variable->commandState = ConfigVariable::kCommandFired;
+        variable->firedOnce = true;
         return kApplied;
     }
     const std::string value = ValueOfLine(text, nameEnd);
@@ -308,7 +309,17 @@ uint8_t Config::GetCommandState(std::string_view name) const {
 }
 
 void Config::SetCommandState(std::string_view name, uint8_t state) {
-    if (ConfigVariable* variable = FindBound(name)) variable->commandState = state;
+    ConfigVariable* variable = FindBound(name);
+    if (variable == nullptr) return;
+    variable->commandState = state;
+    if (variable->kind == ConfigVariable::kCommand && state == ConfigVariable::kCommandFired) {
+        variable->firedOnce = true;
+    }
+}
+
+bool Config::HasFiredOnce(std::string_view name) const {
+    const ConfigVariable* variable = FindBound(name);
+    return variable != nullptr && variable->kind == ConfigVariable::kCommand && variable->firedOnce;
 }
 
 bool Config::IsChanged(std::string_view name) const {

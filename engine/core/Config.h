@@ -104,6 +104,10 @@ public:
     uint8_t GetCommandState(std::string_view name) const;
     // 0 fires a command, 1 re-arms it.
     void SetCommandState(std::string_view name, uint8_t state);
+    // Whether the command has fired since it first registered, also when it was re-armed
+    // since (a request that must not be taken back, such as "exit"); false for a name that
+    // is not a bound command.
+    bool HasFiredOnce(std::string_view name) const;
 
     // Whether a watched variable changed in this frame.
     bool IsChanged(std::string_view name) const;

@@ -39,6 +39,8 @@ struct ConfigVariable {
     std::unique_ptr<std::string> stringValue;
     std::string defaultText;
     uint8_t commandState;
+    // A command that fired once stays known as fired, whatever re-arms it later.
+    bool firedOnce = false;
     bool watched;
     int32_t previousInt = 0;
     float previousFloat = 0.0f;

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "engine/core/Config.h"
+#include "engine/Engine.h"
 #include "engine/core/Controls.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/Error.h"
@@ -1447,7 +1447,7 @@ void GameLogic::UpdateMainMenuRequests() {
     }
     if (variables->GetVariable("open_web_site") == "1") {
         variables->SetVariable("open_web_site", "");
-        if (CorvaneEngine::Config* config = CorvaneEngine::Config::Instance()) config->SetCommandState("exit", 1);
+        CorvaneEngine::Engine::RequestExit();
     }
 }
 

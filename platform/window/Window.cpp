@@ -135,6 +135,7 @@ Window::Window(const WindowSettings& settings)
 Window::~Window() {
     blankCursor_.reset();
     watch_->Watch(nullptr);
+    watch_->LetGoOfLostWindow(window_);
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -145,6 +146,7 @@ void Window::SetTitle(const std::u16string& title) { SDL_SetWindowTitle(window_,
 
 void Window::SetPlacement(WindowForm form, const WindowRect& client) {
     form_ = form;
+    if (watch_->IsLost()) return;
     if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0) {
         SDL_RestoreWindow(window_);
     }
@@ -165,6 +167,7 @@ void Window::SetPlacement(WindowForm form, const WindowRect& client) {
 }
 
 void Window::Show(bool activate) {
+    if (watch_->IsLost()) return;
     SDL_ShowWindow(window_);
     if (activate) {
         Activate();
@@ -179,17 +182,21 @@ WindowSize Window::ClientSize() const {
 }
 
 void Window::Minimise() {
-    SDL_MinimizeWindow(window_);
+    if (!watch_->IsLost()) SDL_MinimizeWindow(window_);
     posted_.push_back(Message(WindowMessage::Kind::Minimised));
 }
 
 void Window::Restore() {
-    SDL_RestoreWindow(window_);
-    SDL_RaiseWindow(window_);
+    if (!watch_->IsLost()) {
+        SDL_RestoreWindow(window_);
+        SDL_RaiseWindow(window_);
+    }
     posted_.push_back(Message(WindowMessage::Kind::Restored));
 }
 
-void Window::Activate() { SDL_RaiseWindow(window_); }
+void Window::Activate() {
+    if (!watch_->IsLost()) SDL_RaiseWindow(window_);
+}
 
 void Window::DeliverPosted(const Handler& handle) {
     std::vector<WindowMessage> posted;

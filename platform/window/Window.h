@@ -72,8 +72,11 @@ private:
 //
 // Another program may destroy the window (on X11): the next pump then hands over one
 // Destroyed message, and the program goes on without a window until it ends; drawing into
-// it does nothing. A broken connection to the display ends the program at once
-// (X11WindowWatch), after the display-lost handler.
+// it does nothing, and so do the calls that would show, place, minimise, restore or raise
+// it: SDL would wait for ever for the X server to say that a window that no longer exists is
+// shown, or act on what its unanswered questions about it left in memory. A broken
+// connection to the display ends the program at once (X11WindowWatch), after the
+// display-lost handler.
 class Window {
 public:
     using Handler = std::function<void(const WindowMessage&)>;

@@ -95,6 +95,21 @@ bool X11WindowWatch::IsNoticeWaiting() const {
     return false;
 }
 
+void X11WindowWatch::LetGoOfLostWindow(SDL_Window* window) const {
+    if (!IsLost() || window == nullptr || !IsX11Driver()) return;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    if (info.info.x11.window != lostWindow_ || info.info.x11.display == nullptr) return;
+    XEvent unmapped{};
+    unmapped.xunmap.type = UnmapNotify;
+    unmapped.xunmap.send_event = True;
+    unmapped.xunmap.display = info.info.x11.display;
+    unmapped.xunmap.event = lostWindow_;
+    unmapped.xunmap.window = lostWindow_;
+    XPutBackEvent(info.info.x11.display, &unmapped);
+}
+
 bool X11WindowWatch::TakeError(unsigned char code, unsigned long resource) {
     if (resource == 0) return false;
     if (IsLost()) return resource == lostWindow_;

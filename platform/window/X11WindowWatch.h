@@ -36,6 +36,12 @@ public:
     // Whether an X event that waits in SDL's queue is the notice of the window's destruction.
     bool IsNoticeWaiting() const;
     bool IsLost() const { return lostWindow_ != 0; }
+    // Just before SDL destroys the window. SDL hides a window before destroying it and waits
+    // for the X server's notice that it was unmapped; for a window that no longer exists that
+    // notice never comes, and SDL would wait for ever (how it reads the window's state then
+    // depends on what its memory happened to hold). Where the window is lost, the notice is
+    // put in the X library's queue of events, where SDL's wait takes it at once.
+    void LetGoOfLostWindow(SDL_Window* window) const;
 
     // Runs on the thread that talks to the display when the connection breaks, just before
     // the program ends.

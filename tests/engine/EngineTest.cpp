@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -144,11 +145,37 @@ TEST(Engine, ExitEndsTheFrameWithTheNotice) {
     engine.Render();
     engine.EndFrame();
     EXPECT_TRUE(Logged(u"\nExiting...\n"));
+}
 
-    Config::Instance()->SetCommandState("exit", 1);
-    EXPECT_FALSE(Engine::IsExiting());
-    Engine::RequestExit();
-    EXPECT_TRUE(Engine::IsExiting());
+// Whatever asked for the end, and whatever re-arms the command afterwards (its consumer's
+// step, a reset of every variable), the engine stays exiting.
+TEST(Engine, AnExitRequestIsNeverTakenBack) {
+    struct Case {
+        const char* what;
+        std::function<void(Engine&)> ask;
+    };
+    const Case cases[] = {
+        {"the window closed",
+         [](Engine& engine) {
+             TestSupport::InjectorForEngineWindow().Close();
+             RunFrame(engine);
+         }},
+        {"the game's request", [](Engine&) { Engine::RequestExit(); }},
+        {"a console line", [](Engine&) { Config::Instance()->ParseLine("exit"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EngineEnvironment world;
+        Engine engine(world.Settings());
+        c.ask(engine);
+        ASSERT_TRUE(Engine::IsExiting());
+        Config::Instance()->SetCommandState("exit", 1);
+        EXPECT_TRUE(Engine::IsExiting());
+        Config::Instance()->ParseLine("reset_config");
+        RunFrame(engine);
+        EXPECT_EQ(Config::Instance()->GetCommandState("exit"), 1);
+        EXPECT_TRUE(Engine::IsExiting());
+    }
 }
 
 TEST(Engine, SoundRequestsOfAFrameAreCarriedOutInItsSystemUpdate) {

@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -149,6 +150,22 @@ TEST_F(GameLoaderTest, ClosingTheWindowEndsTheRunWithExitCodeOne) {
         << log;
     EXPECT_THAT(TestSupport::ReadFileBytes(UserFolder() / (Platform::ToUtf8(title) + ".ini")),
                 HasSubstr("d_pause_on_no_focus 1\r\n"));
+}
+
+// A termination signal ends the run even when every frame re-arms "exit" afterwards (as a
+// place script could, asking for the web site in every frame): a request is not taken back.
+TEST_F(GameLoaderTest, ATerminationSignalEndsTheRunAlsoWhenEveryFrameReArmsTheExitCommand) {
+    InstallHere();
+    const pid_t child = TestSupport::StartChild([&] {
+        TestLoader loader(title, {.onFrame = [](TestGame& game) {
+                              CorvaneEngine::Config::Instance()->SetCommandState("exit", 1);
+                              if (game.fullFrames == 2) raise(SIGTERM);
+                              if (game.fullFrames > 10) std::_Exit(4);  // the loop did not end
+                          }});
+        std::exit(loader.Run() && !loader.HasReportedFatalError() ? 1 : 3);
+    });
+    const TestSupport::ChildEnd end = TestSupport::WaitForChild(child);
+    EXPECT_TRUE(end.exited && end.code == 1) << end.Describe();
 }
 
 TEST_F(GameLoaderTest, EngineErrorWhileTheGameIsMadeIsShownAndTheRunEnds) {

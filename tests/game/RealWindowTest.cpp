@@ -1,12 +1,14 @@
-// The program itself in a real window: an X server of the test's own (Xvfb, 1920 x 1080),
+// The program itself in a real window: an X server of the test's own (Xvfb, 1366 x 768),
 // the player's mouse and keys sent by xdotool, the window read back with ImageMagick's
 // import. The logos are skipped by clicks, the welcome window takes "Pia", the casual
 // difficulty is chosen and a new game starts at the moor gate, whose first list is found by
 // clicks; the screens are compared with reviewed pictures in the parts where nothing
-// animates; ESCAPE and closing the window end the program with exit code 0, the profile on
-// disk. Nothing waits a fixed time: a click moves the pointer, waits for the frame that
-// draws the game's cursor there, and presses and releases the button each once the game
-// has drawn it; a comparison waits for the part to settle (the same capture twice in a row).
+// animates. Another program then destroys the window of the paused place (paused by ESCAPE,
+// and on the next start by the focus taken away): each time the program ends by its own way
+// out with exit code 0 within seconds, and the place is there as the player left it. Nothing
+// waits a fixed time: a click moves the pointer, waits for the frame that draws the game's
+// cursor there, and presses and releases the button each once the game has drawn it; a
+// comparison waits for the part to settle (the same capture twice in a row).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,6 +31,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "game/shell/Profile.h"
+#include "quest/saves/ProfileGameState.h"
+#include "scene/SceneVariableManager.h"
+#include "tests/game/SavedProfiles.h"
 #include "tests/support/ChildEnvironment.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/TempDir.h"
@@ -191,20 +197,24 @@ private:
     std::string problem_ = "no capture taken";
 };
 
-// The program in a real window, with every per-user folder in a folder of the test's own.
+// How long the program may take to end once its window is destroyed: its whole way out,
+// saves included, takes a fraction of it.
+constexpr int kEndSeconds = 10;
+
+// The program in a real window, with every per-user folder in a folder of the test's, which
+// a later run in the same folder finds as the player's.
 class RealWindowRun {
 public:
-    explicit RealWindowRun(const std::string& display) : display_(display), cursors_(LoadCursorPictures()) {
-        // Windowed: the window is 1366 x 768 on the 1920 x 1080 screen.
-        fs::create_directories(UserFolder());
-        std::ofstream(UserFolder() / "Quillmoor 5 CE.ini") << "v_fullscreen 0\r\n";
-        fs::create_directories(home_.Path() / "run");
+    RealWindowRun(const std::string& display, const fs::path& home)
+        : display_(display), home_(home), cursors_(LoadCursorPictures()) {
+        // Full screen, as a new player starts: the window covers the 1366 x 768 screen.
+        fs::create_directories(home_ / "run");
         std::vector<std::string> environment = TestSupport::EnvironmentWith({
-            {"XDG_DATA_HOME", (home_.Path() / "data").string()},
-            {"XDG_CONFIG_HOME", (home_.Path() / "config").string()},
-            {"XDG_CONFIG_DIRS", (home_.Path() / "etc").string()},
-            {"XDG_RUNTIME_DIR", (home_.Path() / "run").string()},
-            {"HOME", home_.Path().string()},
+            {"XDG_DATA_HOME", (home_ / "data").string()},
+            {"XDG_CONFIG_HOME", (home_ / "config").string()},
+            {"XDG_CONFIG_DIRS", (home_ / "etc").string()},
+            {"XDG_RUNTIME_DIR", (home_ / "run").string()},
+            {"HOME", home_.string()},
             {"DISPLAY", display},
             {"SDL_VIDEODRIVER", "x11"},
             {"SDL_AUDIODRIVER", "dummy"},
@@ -227,7 +237,7 @@ public:
     RealWindowRun(const RealWindowRun&) = delete;
     RealWindowRun& operator=(const RealWindowRun&) = delete;
 
-    fs::path UserFolder() const { return home_.Path() / "data" / "Brantwell Games" / "Quillmoor 5 CE" / "sample"; }
+    fs::path UserFolder() const { return home_ / "data" / "Brantwell Games" / "Quillmoor 5 CE" / "sample"; }
 
     // Polls for the program's visible window of the game's size (the window is made again
     // once the display mode is set); remembers its id.
@@ -320,7 +330,7 @@ public:
     // A part of the screen as shown; empty when the capture failed.
     TestSupport::Picture Capture(const Area& area) const {
         TestSupport::Picture picture;
-        const fs::path file = home_.Path() / "screen.png";
+        const fs::path file = home_ / "screen.png";
         const std::string geometry = std::to_string(area.width) + "x" + std::to_string(area.height) + "+" +
                                      std::to_string(area.x) + "+" + std::to_string(area.y);
         if (TestSupport::RunOnDisplay(
@@ -421,12 +431,35 @@ public:
         return false;
     }
 
-    // Closes the window as the player does (SDL turns the signal into its quit event) and
-    // waits for the program's end; its exit code, or -1.
-    int CloseAndWait() {
-        kill(pid_, SIGTERM);
+    // Gives the keyboard focus to the screen's root window, as when the player turns to
+    // another program, and waits for the screen to show the pause that follows in a part of
+    // it where nothing else moves.
+    bool PauseByTakingTheFocusAway(const Area& still) {
+        const auto root = TestSupport::RunOnDisplay(display_, {"xdotool", "search", "--maxdepth", "0", ""});
+        if (!root || root->empty()) return false;
+        return ShowsAChange(still, [&] {
+            TestSupport::RunOnDisplay(display_, {"xdotool", "windowfocus", root->substr(0, root->find('\n'))});
+        });
+    }
+    // ESCAPE, and the pause it brings shown.
+    bool PauseByEscape(const Area& still) {
+        return ShowsAChange(still, [&] { Key("Escape"); });
+    }
+    // Runs the action and waits for the part of the window to change from how it had settled
+    // before (the pause window darkens the place under it).
+    bool ShowsAChange(const Area& still, const std::function<void()>& action) {
+        MovePointer(kRestX, kRestY);
+        const TestSupport::Picture before = SettledArea(still);
+        action();
+        return PollUntil([&] { return Changed(before, Crop(Screen(), still)); }, kEffectSeconds);
+    }
+
+    // What `xdotool windowclose` does: another program destroys the window. Waits for the
+    // program's end; its exit code, or -1 when it did not end within the seconds given.
+    int DestroyWindowAndWait(int seconds) {
+        TestSupport::RunOnDisplay(display_, {"xdotool", "windowclose", window_});
         int status = 0;
-        const bool ended = PollUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, 120);
+        const bool ended = PollUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, seconds);
         if (!ended) return -1;
         pid_ = 0;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -436,7 +469,7 @@ public:
 
 private:
     std::string display_;
-    TestSupport::TempDir home_;
+    fs::path home_;
     pid_t pid_ = 0;
     std::string window_;
     std::vector<CursorPicture> cursors_;
@@ -459,50 +492,75 @@ struct Point {
 constexpr Point kBegin{683, 306}, kDifficulty{543, 316}, kCasual{683, 506}, kNewGame{543, 460};
 constexpr Point kFirstList[] = {{960, 184}, {1214, 204}, {104, 214}, {764, 194}};
 
-TEST(RealWindow, APlayerMakesAProfileAndFindsTheFirstListThenEscapeAndCloseEndWithExitCodeZero) {
+constexpr Point kContinue{543, 532};
+
+// The found flags the place's variables hold in the profile saved in the folder.
+std::vector<std::string> SavedFoundObjects(const fs::path& userFolder, const fs::path& logFolder) {
+    GameRunTest::SavedProfiles saved(fs::path(CORVANE_BINARY_DIR) / "install", userFolder, logFolder);
+    std::vector<std::string> found;
+    if (TheGame::Profile* profile = saved.Current()) {
+        for (const auto& [name, value] : profile->GetMainGameState().GetVariables().GetVariables()) {
+            if (name.rfind("_collected-moor_gate-", 0) == 0 && value && *value == "1") found.push_back(name);
+        }
+    }
+    return found;
+}
+
+TEST(RealWindow, AWindowDestroyedWhileThePlaceIsPausedEndsTheProgramWithThePlaceSaved) {
     for (const char* tool : {"Xvfb", "xdotool", "import"}) {
         if (!TestSupport::OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
     }
-    TestSupport::XServer server("1920x1080x24");
+    TestSupport::XServer server("1366x768x24");
     ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-    RealWindowRun run(server.Display());
-    ASSERT_TRUE(run.Started());
-    ASSERT_TRUE(run.FindWindow()) << "no window of 1366 x 768";
+    TestSupport::TempDir home;
+    const fs::path userFolder = home.Path() / "data" / "Brantwell Games" / "Quillmoor 5 CE" / "sample";
+    {
+        RealWindowRun run(server.Display(), home.Path());
+        ASSERT_TRUE(run.Started());
+        ASSERT_TRUE(run.FindWindow()) << "no window of 1366 x 768";
 
-    // Clicks skip the logos; the menu opens on the welcome window.
-    ASSERT_EQ(run.WaitForArea(kWelcomeTop, "real_window_welcome_top.png", 180, [&] { run.Click(40, 60); }), "");
-    run.PointAt(kRestX, kRestY);
-    ASSERT_EQ(run.TypeUntil("Pia", kWelcomeName, "real_window_welcome_name.png"), "");
-    ASSERT_EQ(run.ClickUntil(kBegin.x, kBegin.y, kWelcomeTop, "real_window_welcome_top.png", kMainMenu,
-                             "real_window_main_menu.png"),
-              "");
+        // Clicks skip the logos; the menu opens on the welcome window.
+        ASSERT_EQ(run.WaitForArea(kWelcomeTop, "real_window_welcome_top.png", 180, [&] { run.Click(40, 60); }), "");
+        run.PointAt(kRestX, kRestY);
+        ASSERT_EQ(run.TypeUntil("Pia", kWelcomeName, "real_window_welcome_name.png"), "");
+        ASSERT_EQ(run.ClickUntil(kBegin.x, kBegin.y, kWelcomeTop, "real_window_welcome_top.png", kMainMenu,
+                                 "real_window_main_menu.png"),
+                  "");
 
-    // Casual, then a new game: the loading screen, then the moor gate with its first list.
-    ASSERT_EQ(run.ClickUntil(kDifficulty.x, kDifficulty.y, kMainMenu, "real_window_main_menu.png", kDifficultyQuestion,
-                             "real_window_difficulty.png"),
-              "");
-    ASSERT_EQ(run.ClickUntil(kCasual.x, kCasual.y, kDifficultyQuestion, "real_window_difficulty.png", kMainMenu,
-                             "real_window_main_menu.png"),
-              "");
-    ASSERT_EQ(run.ClickUntil(kNewGame.x, kNewGame.y, kMainMenu, "real_window_main_menu.png", kPlaceLowerRight,
-                             "real_window_moor_gate.png"),
-              "");
+        // Casual, then a new game: the loading screen, then the moor gate with its first list.
+        ASSERT_EQ(run.ClickUntil(kDifficulty.x, kDifficulty.y, kMainMenu, "real_window_main_menu.png",
+                                 kDifficultyQuestion, "real_window_difficulty.png"),
+                  "");
+        ASSERT_EQ(run.ClickUntil(kCasual.x, kCasual.y, kDifficultyQuestion, "real_window_difficulty.png", kMainMenu,
+                                 "real_window_main_menu.png"),
+                  "");
+        ASSERT_EQ(run.ClickUntil(kNewGame.x, kNewGame.y, kMainMenu, "real_window_main_menu.png", kPlaceLowerRight,
+                                 "real_window_moor_gate.png"),
+                  "");
 
-    // The four objects found; the list closes and the card table's list comes up.
-    for (const Point& object : kFirstList)
-        EXPECT_TRUE(run.FindAt(object.x, object.y, kList)) << object.x << ", " << object.y;
-    EXPECT_EQ(run.WaitForArea(kList, "real_window_second_list.png"), "");
+        // The four objects found; the list closes and the card table's list comes up.
+        for (const Point& object : kFirstList)
+            EXPECT_TRUE(run.FindAt(object.x, object.y, kList)) << object.x << ", " << object.y;
+        EXPECT_EQ(run.WaitForArea(kList, "real_window_second_list.png"), "");
 
-    // ESCAPE pauses the place; closing the window ends the program as the player's close.
-    run.Key("Escape");
-    EXPECT_EQ(run.CloseAndWait(), 0);
-    EXPECT_TRUE(fs::is_regular_file(run.UserFolder() / "profiles.pmf"));
-    bool profileFile = false;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(run.UserFolder() / "profiles", error)) {
-        profileFile |= entry.path().extension() == ".upf";
+        // ESCAPE pauses the place; another program destroys the window.
+        ASSERT_TRUE(run.PauseByEscape(kList)) << "no pause shown";
+        EXPECT_EQ(run.DestroyWindowAndWait(kEndSeconds), 0);
     }
-    EXPECT_TRUE(profileFile) << "no profile on disk";
+    EXPECT_EQ(SavedFoundObjects(userFolder, home.Path() / "checker").size(), 4u);
+
+    // The next start goes on at the second list; the focus taken away pauses the place, and
+    // another program destroys the window again.
+    RealWindowRun again(server.Display(), home.Path());
+    ASSERT_TRUE(again.Started());
+    ASSERT_TRUE(again.FindWindow()) << "no window of 1366 x 768 at the next start";
+    ASSERT_EQ(again.WaitForArea(kMainMenu, "real_window_main_menu.png", 180, [&] { again.Click(40, 60); }), "");
+    ASSERT_EQ(again.ClickUntil(kContinue.x, kContinue.y, kMainMenu, "real_window_main_menu.png", kList,
+                               "real_window_second_list.png"),
+              "");
+    ASSERT_TRUE(again.PauseByTakingTheFocusAway(kList)) << "no pause shown";
+    EXPECT_EQ(again.DestroyWindowAndWait(kEndSeconds), 0);
+    EXPECT_EQ(SavedFoundObjects(userFolder, home.Path() / "checker").size(), 4u);
 }
 
 }  // namespace

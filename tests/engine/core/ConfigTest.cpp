@@ -124,6 +124,10 @@ TEST(ConfigTest, CommandFiresAndIsRearmedByItsConsumer) {
     config.SetCommandState("exit", 1);
     config.Update();
     EXPECT_EQ(config.GetCommandState("exit"), 1);
+    // Re-armed, it is still known to have fired; a command that never fired is not.
+    EXPECT_TRUE(config.HasFiredOnce("exit"));
+    EXPECT_FALSE(config.HasFiredOnce("focus_lost"));
+    EXPECT_FALSE(config.HasFiredOnce("never_registered"));
 
     config.SetCommandState("focus_lost", 0);
     config.ResetToDefault("focus_lost");

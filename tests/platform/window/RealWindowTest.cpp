@@ -1,10 +1,13 @@
 // Opens the window on a private X server (Xvfb) and photographs it from outside, as a
-// player would see it. Skipped where Xvfb, xdotool or ImageMagick's import is missing.
+// player would see it; lets go of a window that another program destroyed. Skipped where
+// Xvfb, xdotool or ImageMagick's import is missing.
 #include "platform/window/Window.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "tests/support/ChildProcess.h"
+#include "tests/support/ReportingChild.h"
 #include "tests/support/XServer.h"
 
 #include <fcntl.h>
@@ -15,10 +18,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+// Last: the X library's headers define short names of their own.
+#include <SDL_syswm.h>
 
 extern char** environ;
 
@@ -174,6 +181,59 @@ TEST(RealWindow, OpensAtTheModeSizeAndCoversTheDisplayInFullScreen) {
     EXPECT_NE(SDL_GetCursor(), cursor->Handle());
     window.SetCursor(cursor.get());
     cursor.reset();
+}
+
+// In the child: the window shown on the display and drawn at every pump; its X window's id
+// reported; then pumped until it is lost, placed and shown again (as a reset of the render
+// device does) and destroyed. Exit code 0 once it is let go.
+[[noreturn]] void LetGoOfTheWindowOnceLost(const std::string& display, int reportFd) {
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+    Platform::WindowSettings settings;
+    settings.title = u"Lost window check";
+    settings.client = {40, 30, 320, 240};
+    auto window = std::make_unique<Platform::Window>(settings);
+    window->SetPlacement(Platform::WindowForm::Windowed, settings.client);
+    window->Show(true);
+    ShowBlackFrame(*window);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window->Handle(), &info) || info.subsystem != SDL_SYSWM_X11) _exit(3);
+    TestSupport::Report(reportFd, static_cast<uint32_t>(info.info.x11.window));
+    for (bool lost = false; !lost;) {
+        window->WaitMessage();
+        window->PumpMessages([&](const Platform::WindowMessage& message) {
+            lost |= message.kind == Platform::WindowMessage::Kind::Destroyed;
+        });
+    }
+    window->SetPlacement(Platform::WindowForm::Windowed, settings.client);
+    window->Show(true);
+    window.reset();
+    _exit(0);
+}
+
+// What `xdotool windowclose` does to the game's window. SDL asks the X server about a window
+// it shows or hides, waits for the server to say that it is so, which it never says of a
+// window that is gone, and takes what its unanswered questions left in memory for answers.
+TEST(RealWindow, AWindowDestroyedByAnotherProgramIsLetGoWithoutWaitingForIt) {
+    for (const char* tool : {"Xvfb", "xdotool"}) {
+        if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+    }
+    XServer server;
+    const std::string display = server.Display();
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+    int reportFd = -1;
+    const pid_t child = TestSupport::StartReporting(reportFd, [&](int fd) { LetGoOfTheWindowOnceLost(display, fd); });
+    ASSERT_GT(child, 0);
+    TestSupport::Reports reports(reportFd);
+    const std::optional<uint32_t> window = reports.Next();
+    if (!window || *window == 0) FAIL() << "no window was shown: " << TestSupport::WaitForChild(child).Describe();
+
+    EXPECT_TRUE(TestSupport::RunOnDisplay(display, {"xdotool", "windowclose", std::to_string(*window)}).has_value());
+    const TestSupport::ChildEnd end = TestSupport::WaitForChild(child);
+    EXPECT_FALSE(end.hung) << "the lost window was waited for";
+    EXPECT_TRUE(end.exited && end.code == 0) << end.Describe();
 }
 
 }  // namespace
