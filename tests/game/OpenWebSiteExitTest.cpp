@@ -89,7 +89,7 @@ int AskForTheWebSiteUntilTheEnd(int reportFd, const fs::path& install, const fs:
     run.Frames(60);
     run.SkipLogosToTheMenu();
     run.CreateFirstProfile("ada");
-    run.ClickMenuLayer("window_main_menu/controls/button_new_game");
+    run.StartANewCasualGame();
     if (!run.FramesUntil([&] { return LoadedPlace(run) != nullptr; }, 2000)) return kNoPlace;
     AskInEveryFrame(*LoadedPlace(run));
 
