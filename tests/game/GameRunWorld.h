@@ -25,6 +25,7 @@
 #include "engine/graphics/Image.h"
 #include "engine/graphics/RenderSystem.h"
 #include "engine/gui/GUIWindow.h"
+#include "game/play/GameLogic.h"
 #include "game/shell/GUIGameUI.h"
 #include "game/shell/Game.h"
 #include "game/shell/GameLoader.h"
@@ -216,6 +217,24 @@ public:
         ClickMenuLayer("window_main_menu/controls/button_new_game");
         Frames(20);
         ClickMenuLayer("window_difficulty/controls/button_casual");
+    }
+
+    // The place on screen once it has loaded and plays; else null.
+    TheGame::GameLogic* LoadedPlace() {
+        auto* place = dynamic_cast<TheGame::GameLogic*>(*game_->GetCurrentGameLogicSlot());
+        return place != nullptr && place->IsLoaded() && Variable("_engine_game_logic_state") == "game" ? place
+                                                                                                       : nullptr;
+    }
+
+    // From the logos to a first profile's new casual game: its start place once loaded, or
+    // null when it did not load.
+    TheGame::GameLogic* PlayANewCasualGame(const std::string& name) {
+        Frames(60);
+        SkipLogosToTheMenu();
+        CreateFirstProfile(name);
+        StartANewCasualGame();
+        FramesUntil([&] { return LoadedPlace() != nullptr; }, 2000);
+        return LoadedPlace();
     }
 
     TestSupport::EngineEnvironment world;

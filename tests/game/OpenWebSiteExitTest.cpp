@@ -58,12 +58,6 @@ void InstallWithWebShortcut(const fs::path& folder) {
     std::ofstream(folder / "website.url") << "[InternetShortcut]\r\nURL=https://example.com/quillmoor\r\n";
 }
 
-TheGame::GameLogic* LoadedPlace(GameRunWorld& run) {
-    auto* place = dynamic_cast<TheGame::GameLogic*>(*run.Game().GetCurrentGameLogicSlot());
-    return place != nullptr && place->IsLoaded() && run.Variable("_engine_game_logic_state") == "game" ? place
-                                                                                                       : nullptr;
-}
-
 // Every script of the place asks for the web site in every frame, after its own work.
 void AskInEveryFrame(TheGame::GameLogic& place) {
     for (const auto& [key, script] : place.GetMainPlayer()->GetScriptManager()->GetScripts()) {
@@ -86,12 +80,9 @@ int AskForTheWebSiteUntilTheEnd(int reportFd, const fs::path& install, const fs:
     Platform::SetOpenerProgram("true");
     TheGame::GameLogicMaker::Install(std::make_unique<TheGame::PlayGameLogicMaker>());
     GameRunWorld run(install);
-    run.Frames(60);
-    run.SkipLogosToTheMenu();
-    run.CreateFirstProfile("ada");
-    run.StartANewCasualGame();
-    if (!run.FramesUntil([&] { return LoadedPlace(run) != nullptr; }, 2000)) return kNoPlace;
-    AskInEveryFrame(*LoadedPlace(run));
+    TheGame::GameLogic* place = run.PlayANewCasualGame("ada");
+    if (place == nullptr) return kNoPlace;
+    AskInEveryFrame(*place);
 
     run.world.Clock().SetAutoStep(1);
     do {

@@ -43,12 +43,6 @@ uint32_t MonotonicMilliseconds() {
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count());
 }
 
-TheGame::GameLogic* LoadedPlace(GameRunWorld& run) {
-    auto* place = dynamic_cast<TheGame::GameLogic*>(*run.Game().GetCurrentGameLogicSlot());
-    return place != nullptr && place->IsLoaded() && run.Variable("_engine_game_logic_state") == "game" ? place
-                                                                                                       : nullptr;
-}
-
 uint32_t X11WindowOfTheGame() {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -64,12 +58,8 @@ uint32_t X11WindowOfTheGame() {
 int PlayUnfocusedUntilTheEnd(int reportFd, bool onX = false) {
     TheGame::GameLogicMaker::Install(std::make_unique<TheGame::PlayGameLogicMaker>());
     GameRunWorld run;
-    run.Frames(60);
-    run.SkipLogosToTheMenu();
-    run.CreateFirstProfile("ada");
-    run.StartANewCasualGame();
-    if (!run.FramesUntil([&] { return LoadedPlace(run) != nullptr; }, 2000)) return kNoPlace;
-    TheGame::GameLogic* place = LoadedPlace(run);
+    TheGame::GameLogic* place = run.PlayANewCasualGame("ada");
+    if (place == nullptr) return kNoPlace;
     place->GetVariables()->SetVariable(kMarker, "saved");
     run.Frames(2);
 

@@ -206,12 +206,6 @@ std::string ReadUntilTheEnd(int fd, pid_t child, int seconds) {
     return text;
 }
 
-TheGame::GameLogic* LoadedPlace(GameRunWorld& run) {
-    auto* place = dynamic_cast<TheGame::GameLogic*>(*run.Game().GetCurrentGameLogicSlot());
-    return place != nullptr && place->IsLoaded() && run.Variable("_engine_game_logic_state") == "game" ? place
-                                                                                                       : nullptr;
-}
-
 bool SaveFailureShown(GameRunWorld& run) {
     const CorvaneEngine::GUIWindow* window = run.Game().GetInterface()->FindLayerWindow("window_save_failed");
     return window->IsEffectivelyEnabled() && window->GetAlpha() > 0.99f;
@@ -224,18 +218,14 @@ enum ChildCode { kNoPlace = 3, kNotTold = 4, kToldAgain = 5, kNotClosed = 6, kFi
 int LeaveAPlaceOnAFullDisk() {
     TheGame::GameLogicMaker::Install(std::make_unique<TheGame::PlayGameLogicMaker>());
     GameRunWorld run;
-    run.Frames(60);
-    run.SkipLogosToTheMenu();
-    run.CreateFirstProfile("ada");
-    run.StartANewCasualGame();
-    if (!run.FramesUntil([&] { return LoadedPlace(run) != nullptr; }, 2000)) return kNoPlace;
+    if (run.PlayANewCasualGame("ada") == nullptr) return kNoPlace;
     run.Frames(2);
     const fs::path profiles = run.UserFolder() / "profiles";
     const std::map<fs::path, std::string> saved = FilesBelow(profiles);
 
     // The place ends for the main menu, on a full disk.
     run.errorsExpected = true;
-    LoadedPlace(run)->GetVariables()->SetVariable("full_disk_marker", "changed");
+    run.LoadedPlace()->GetVariables()->SetVariable("full_disk_marker", "changed");
     FillTheDisk();
     run.PressKey(SDL_SCANCODE_ESCAPE);
     run.ClickInterfaceLayer("window_pause/button_main_menu");
