@@ -59,8 +59,8 @@ std::u16string ReasonOfCurrentException() {
 }
 
 // Runs the writing step; on any failure the temporary file goes, a failed save of the
-// player's data is reported and the error goes on. A group holding saves of the path takes the finished temporary, or
-// learns of the failure.
+// player's data is reported and the error goes on. A group holding saves of the path takes
+// the finished temporary, or learns of the failure.
 template <typename Write>
 void SaveThroughTemporary(std::u16string_view givenPath, Write write, SaveOf what = SaveOf::PlayerData) {
     FileManager* manager = FileManager::Instance();
