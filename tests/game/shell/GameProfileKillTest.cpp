@@ -117,16 +117,14 @@ protected:
         return {child, std::move(reports)};
     }
 
-    // The time a child's first save takes (slower than later ones: the child's first writes
-    // copy the pages it shares with the test), so that the kills can be spread over it.
-    std::chrono::microseconds FirstSaveTime() {
-        auto [child, reports] = StartSaver();
+    // The time one of the child's saves takes now, measured between two of its reports after
+    // its first save (slower than later ones: the child's first writes copy the pages it shares
+    // with the test), so that the kill that follows is spread over a save as long as this one.
+    std::chrono::microseconds SaveTimeNow(TestSupport::Reports& reports) {
+        EXPECT_EQ(reports.Next(), std::optional<uint32_t>(known_ + 1));
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(reports->Next(), std::optional<uint32_t>(known_ + 1));
-        const auto took = std::chrono::steady_clock::now() - start;
-        EXPECT_TRUE(TestSupport::KillChild(child));
-        known_ = CheckOneWholeProfile(reports->Last(known_));
-        return std::chrono::duration_cast<std::chrono::microseconds>(took);
+        EXPECT_EQ(reports.Next(), std::optional<uint32_t>(known_ + 2));
+        return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
     }
 
     // A start after a kill: one undamaged profile, every file at `reported` or the one after.
@@ -157,18 +155,19 @@ protected:
 TEST_F(GameProfileKillTest, EveryStartAfterAKillFindsTheLastOrThePreviousSave) {
     constexpr int kKills = 200;
     MakeProfile();
-    const auto saveTime = FirstSaveTime();
     ASSERT_FALSE(HasFailure());
     std::mt19937 random(20261214);
-    // Somewhat past the save's end, so that kills also land after it.
-    std::uniform_int_distribution<int64_t> delay(0, saveTime.count() * 5 / 4);
+    // Somewhat past the save's end, so that kills also land after it; measured again in every
+    // round, as a busy machine makes some saves many times longer than others.
+    std::uniform_real_distribution<double> shareOfASave(0.0, 1.25);
 
     int inFlight = 0;
     for (int kill = 0; kill < kKills; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill));
         auto [child, reports] = StartSaver();
         ASSERT_GE(child, 0);
-        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+        const auto saveTime = SaveTimeNow(*reports);
+        std::this_thread::sleep_for(saveTime * shareOfASave(random));
         ASSERT_TRUE(TestSupport::KillChild(child)) << "the child stopped by itself";
         const uint32_t reported = reports->Last(known_);
         const uint32_t loaded = CheckOneWholeProfile(reported);
