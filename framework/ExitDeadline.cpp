@@ -7,12 +7,13 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <type_traits>
 
 #include "framework/ExitGraceCount.h"
-#include "platform/system/RegularFile.h"
 #include "platform/system/TerminationSignals.h"
+#include "tools/EndingLine.h"
 
 namespace GameFramework {
 namespace {
@@ -35,36 +36,17 @@ std::atomic<bool> g_requested{false};
 std::mutex g_pathLock;
 char g_logPath[kPathSize] = {};
 
-void WriteAll(int fd, const char* text, int size) {
-    int written = 0;
-    while (written < size) {
-        const ssize_t count = write(fd, text + written, static_cast<size_t>(size - written));
-        if (count <= 0) return;
-        written += static_cast<int>(count);
-    }
-}
-
-// The line in the log's mark-up for errors, or as plain text on standard error.
 [[noreturn]] void EndProgram(const ExitDeadline::Settings& settings) {
     char path[kPathSize];
     {
         const std::lock_guard<std::mutex> lock(g_pathLock);
         std::memcpy(path, g_logPath, sizeof path);
     }
-    const long long grace = static_cast<long long>(settings.grace.count());
-    char line[512];
-    const int log =
-        path[0] != '\0' ? Platform::RegularFile::OpenForWriting(path, Platform::RegularFile::Mode::Append) : -1;
-    if (log >= 0) {
-        const int size = std::snprintf(line, sizeof line, "<FONT color=\"#FF0000\"><BR>%s%lld%s!<BR></FONT>",
-                                       kReasonBefore, grace, kReasonAfter);
-        WriteAll(log, line, size);
-        close(log);
-    } else {
-        const int size = std::snprintf(line, sizeof line, "%s%lld%s\n", kReasonBefore, grace, kReasonAfter);
-        WriteAll(STDERR_FILENO, line, size);
-    }
-    _exit(kEndExitCode);
+    char text[256];
+    const int size = std::snprintf(text, sizeof text, "%s%lld%s", kReasonBefore,
+                                   static_cast<long long>(settings.grace.count()), kReasonAfter);
+    const std::string_view line(text, size > 0 ? static_cast<size_t>(size) : 0);
+    GameTools::EndingLine::WriteAndEnd(path, line, line, kEndExitCode);
 }
 
 void Watch(ExitDeadline::Settings settings) {

@@ -1,6 +1,5 @@
 #include "tools/ScriptWatchdog.h"
 
-#include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -12,8 +11,8 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/system/RegularFile.h"
 #include "platform/system/TerminationSignals.h"
+#include "tools/EndingLine.h"
 
 namespace GameTools {
 
@@ -187,32 +186,13 @@ void AddEndingText(Line& line, const Snapshot& call, const Reason& reason, bool 
     line.Add(reason.after);
 }
 
-void WriteAll(int fd, const Line& line) {
-    size_t written = 0;
-    while (written < line.Size()) {
-        const ssize_t count = write(fd, line.Data() + written, line.Size() - written);
-        if (count <= 0) return;
-        written += static_cast<size_t>(count);
-    }
-}
-
 [[noreturn]] void EndProgram(const std::string& logPath, const Snapshot& call, const Reason& reason) {
-    const int log = logPath.empty()
-                        ? -1
-                        : Platform::RegularFile::OpenForWriting(logPath.c_str(), Platform::RegularFile::Mode::Append);
-    Line line;
-    if (log >= 0) {
-        line.Add("<FONT color=\"#FF0000\"><BR>");
-        AddEndingText(line, call, reason, true);
-        line.Add("!<BR></FONT>");
-        WriteAll(log, line);
-        close(log);
-    } else {
-        AddEndingText(line, call, reason, false);
-        line.Add("\n");
-        WriteAll(STDERR_FILENO, line);
-    }
-    _exit(kEndExitCode);
+    Line markedUp;
+    AddEndingText(markedUp, call, reason, true);
+    Line plain;
+    AddEndingText(plain, call, reason, false);
+    EndingLine::WriteAndEnd(logPath.c_str(), {markedUp.Data(), markedUp.Size()}, {plain.Data(), plain.Size()},
+                            kEndExitCode);
 }
 
 bool IsExitRequested() { return g_exitNoted.load() || Platform::TerminationSignals::HaveArrived(); }
