@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -12,6 +13,7 @@
 #include <type_traits>
 
 #include "framework/ExitGraceCount.h"
+#include "platform/system/DiskSteps.h"
 #include "platform/system/TerminationSignals.h"
 #include "tools/EndingLine.h"
 
@@ -22,6 +24,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kEndExitCode = 1;
 constexpr size_t kPathSize = 4096;
+constexpr size_t kProgramNameSize = 256;
 constexpr char kReasonBefore[] = "(ExitDeadline): The program did not end within ";
 constexpr char kReasonAfter[] = " ms of the request to exit; it is ended, its saves as last written";
 
@@ -35,18 +38,34 @@ std::atomic<pid_t> g_enabledIn{0};
 std::atomic<bool> g_requested{false};
 std::mutex g_pathLock;
 char g_logPath[kPathSize] = {};
+char g_programName[kProgramNameSize] = {};
 
+// Copies the text with its end into the buffer; a text too long for it is none.
+void CopyInto(char* buffer, size_t bufferSize, const std::string& text) {
+    const size_t size = text.size() < bufferSize ? text.size() : 0;
+    std::memcpy(buffer, text.data(), size);
+    buffer[size] = '\0';
+}
+
+// The line goes to the log and to standard error, where a desktop's session log keeps it.
 [[noreturn]] void EndProgram(const ExitDeadline::Settings& settings) {
     char path[kPathSize];
+    char programName[kProgramNameSize];
     {
         const std::lock_guard<std::mutex> lock(g_pathLock);
         std::memcpy(path, g_logPath, sizeof path);
+        std::memcpy(programName, g_programName, sizeof programName);
     }
     char text[256];
     const int size = std::snprintf(text, sizeof text, "%s%lld%s", kReasonBefore,
                                    static_cast<long long>(settings.grace.count()), kReasonAfter);
     const std::string_view line(text, size > 0 ? static_cast<size_t>(size) : 0);
-    GameTools::EndingLine::WriteAndEnd(path, line, line, kEndExitCode);
+    char plainText[kProgramNameSize + sizeof text + 2];
+    const int plainSize = std::snprintf(plainText, sizeof plainText, "%s: %.*s",
+                                        programName[0] != '\0' ? programName : program_invocation_short_name,
+                                        static_cast<int>(line.size()), line.data());
+    const std::string_view plain(plainText, plainSize > 0 ? static_cast<size_t>(plainSize) : 0);
+    GameTools::EndingLine::WriteAndEnd(path, line, plain, kEndExitCode, GameTools::EndingLine::StandardError::Always);
 }
 
 void Watch(ExitDeadline::Settings settings) {
@@ -56,7 +75,7 @@ void Watch(ExitDeadline::Settings settings) {
         std::this_thread::sleep_for(settings.pollInterval);
         const Clock::time_point now = Clock::now();
         const bool requested = g_requested.load() || Platform::TerminationSignals::HaveArrived();
-        if (count.IsOver(now - lastLook, requested)) EndProgram(settings);
+        if (count.IsOver(now - lastLook, requested, Platform::DiskSteps::Count())) EndProgram(settings);
         lastLook = now;
     }
 }
@@ -74,11 +93,10 @@ void ExitDeadline::Enable() {
     watch.detach();
 }
 
-void ExitDeadline::SetLogPath(const std::string& path) {
+void ExitDeadline::SetLog(const std::string& path, const std::string& programName) {
     const std::lock_guard<std::mutex> lock(g_pathLock);
-    const size_t size = path.size() < kPathSize ? path.size() : 0;  // a path too long is none
-    std::memcpy(g_logPath, path.data(), size);
-    g_logPath[size] = '\0';
+    CopyInto(g_logPath, kPathSize, path);
+    CopyInto(g_programName, kProgramNameSize, programName);
 }
 
 void ExitDeadline::NoteExitRequest() {

@@ -12,12 +12,15 @@ namespace GameFramework {
 // program reaches it: in the shutdown, in a static destructor or in a process-exit handler (a
 // system library waiting for an answer from the display that never comes, say). The saves are
 // written whole or not at all, so the last one stays. A thread looks every poll interval
-// (ExitGraceCount judges); at the end of the grace it writes an error line to the log and
-// ends the process with exit code 1, running nothing more.
+// (ExitGraceCount judges); at the end of the grace it writes an error line to the log and to
+// standard error, and ends the process with exit code 1, running nothing more. The way out
+// saves the player's progress, which takes long on a slow disk: while its files go on
+// reaching the disk (platform/system/DiskSteps), the grace starts again at each step, so it
+// bounds a save only when the save makes no step for a whole grace.
 //
 // The thread lives until the process ends and touches nothing that the program's end tears
 // down: its data are plain values of its own, its line is made in a fixed buffer and written
-// to the log through a descriptor of its own, or to standard error.
+// to the log through a descriptor of its own, and to standard error.
 class ExitDeadline {
 public:
     struct Settings {
@@ -34,9 +37,10 @@ public:
     // For the program's entry point: from now on this process ends within the grace once it
     // has been asked to end. Starts the thread, once per process.
     static void Enable();
-    // Where the line goes (a native path); standard error without one, or when the file
-    // cannot be opened then.
-    static void SetLogPath(const std::string& path);
+    // Where the line goes (a native path; without one, or when the file cannot be opened
+    // then, standard error alone has it), and the program's name that starts the line on
+    // standard error (the process's own name without one).
+    static void SetLog(const std::string& path, const std::string& programName);
     // The program has been asked to end: the grace starts. Nothing while not enabled.
     static void NoteExitRequest();
 };

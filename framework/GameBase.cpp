@@ -24,6 +24,7 @@
 #include "framework/GameLogicBase.h"
 #include "framework/LevelManagerBase.h"
 #include "framework/ProfileManagerBase.h"
+#include "platform/system/Utf8.h"
 #include "tools/CursorHitArea.h"
 #include "tools/GUIFontTool.h"
 #include "tools/GUITextTool.h"
@@ -121,7 +122,7 @@ void GameBase::Init() {
     if (const CorvaneEngine::MessageManager* log = CorvaneEngine::MessageManager::Instance()) {
         const std::string logPath = CorvaneEngine::ToNativePath(log->GetLogPath());
         GameTools::ScriptWatchdog::Start(logPath);
-        ExitDeadline::SetLogPath(logPath);
+        ExitDeadline::SetLog(logPath, Platform::ToUtf8(log->GetTitle()));
     }
 
     textureManager_ = CorvaneEngine::ShaderManager::Instance()->GetTextureManager();

@@ -26,7 +26,8 @@ size_t Held(int formatted, size_t bufferSize) {
 
 }  // namespace
 
-void EndingLine::WriteAndEnd(const char* logPath, std::string_view markedUp, std::string_view plain, int exitCode) {
+void EndingLine::WriteAndEnd(const char* logPath, std::string_view markedUp, std::string_view plain, int exitCode,
+                             StandardError standardError) {
     char line[2048];
     const int log =
         logPath[0] != '\0' ? Platform::RegularFile::OpenForWriting(logPath, Platform::RegularFile::Mode::Append) : -1;
@@ -35,7 +36,8 @@ void EndingLine::WriteAndEnd(const char* logPath, std::string_view markedUp, std
                                        static_cast<int>(markedUp.size()), markedUp.data());
         WriteAll(log, line, Held(size, sizeof line));
         close(log);
-    } else {
+    }
+    if (log < 0 || standardError == StandardError::Always) {
         const int size = std::snprintf(line, sizeof line, "%.*s\n", static_cast<int>(plain.size()), plain.data());
         WriteAll(STDERR_FILENO, line, Held(size, sizeof line));
     }

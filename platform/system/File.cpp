@@ -1,5 +1,7 @@
 #include "platform/system/File.h"
 
+#include "platform/system/DiskSteps.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -198,8 +200,10 @@ int64_t File::Size() const {
 }
 
 bool File::Flush() {
-    if (::fsync(descriptor_) != 0) return Fail(errno);
-    return true;
+    const bool flushed = ::fsync(descriptor_) == 0;
+    const int error = errno;
+    DiskSteps::Note();
+    return flushed || Fail(error);
 }
 
 }  // namespace Platform

@@ -1,5 +1,6 @@
 #include "platform/system/Folders.h"
 
+#include "platform/system/DiskSteps.h"
 #include "platform/system/FolderNameCache.h"
 
 #include <dirent.h>
@@ -214,7 +215,9 @@ bool CopyOpenFileInto(int sourceFd, int targetFolderFd, const std::string& targe
         }
     }
     ok = ok && ::fsync(target.Get()) == 0;
+    DiskSteps::Note();
     ok = ok && ::renameat(targetFolderFd, tempName.c_str(), targetFolderFd, targetName.c_str()) == 0;
+    DiskSteps::Note();
     if (!ok) ::unlinkat(targetFolderFd, tempName.c_str(), 0);
     return ok;
 }
@@ -401,12 +404,16 @@ bool ReplaceFile(const std::string& source, const std::string& target) {
 }
 
 bool RenameFile(const std::string& source, const std::string& target) {
-    return ::rename(source.c_str(), target.c_str()) == 0;
+    const bool renamed = ::rename(source.c_str(), target.c_str()) == 0;
+    DiskSteps::Note();
+    return renamed;
 }
 
 bool SyncFolder(const std::string& folder) {
     Descriptor descriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return descriptor.Valid() && ::fsync(descriptor.Get()) == 0;
+    const bool synced = descriptor.Valid() && ::fsync(descriptor.Get()) == 0;
+    DiskSteps::Note();
+    return synced;
 }
 
 std::string ParentFolder(const std::string& path) { return SplitParent(path).first; }
