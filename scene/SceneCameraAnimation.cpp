@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "engine/core/EngineLog.h"
+#include "engine/core/FileBinary.h"
+#include "engine/core/StringUtils.h"
 #include "engine/graphics/AnimationControl.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Model.h"
@@ -15,11 +18,19 @@ namespace {
 
 constexpr float kIdentityTolerance = 0.0001f;
 constexpr const char* kNewModelCommand = "new_model";
-constexpr const char* kOnLoadSuffix = "_on_load";
+constexpr std::string_view kOnLoadSuffix = "_on_load";
 
 void Play(CorvaneEngine::AnimationControl& control) {
     control.playing = true;
     control.complete = false;
+}
+
+// The command as the saved state holds it: a command restored from a state has its suffix
+// already, and keeps it once, so that visit after visit restores the same command.
+std::string OnLoadForm(std::string_view command) {
+    std::string form(command);
+    if (!command.ends_with(kOnLoadSuffix)) form += kOnLoadSuffix;
+    return form;
 }
 
 }  // namespace
@@ -50,8 +61,15 @@ void SceneCameraAnimation::SetModel(std::string_view name) {
     command_ = kNewModelCommand;
 }
 
+// A word the saved state could not hold (a short string) would fail every save of the place.
 void SceneCameraAnimation::RunCommand(std::string_view word) {
     if (word == command_ || control_ == nullptr) return;
+    if (OnLoadForm(word).size() > CorvaneEngine::FileBinary::kMaxShortStringLength) {
+        CorvaneEngine::LogError(u"A camera animation command of " +
+                                CorvaneEngine::UIntToWString(static_cast<uint32_t>(word.size())) +
+                                u" characters is not run: the place's state could not be saved with it");
+        return;
+    }
     CorvaneEngine::AnimationControl& control = *control_;
     if (word == "start") {
         control.loop = false;
@@ -85,7 +103,7 @@ std::unique_ptr<SceneCameraAnimationState> SceneCameraAnimation::CreateState() c
 
 void SceneCameraAnimation::SaveState(SceneCameraAnimationState& state) const {
     state.modelName = modelName_;
-    state.command = command_ + kOnLoadSuffix;
+    state.command = OnLoadForm(command_);
     state.position = control_ != nullptr ? control_->time : 0.0f;
     state.controlToSave = control_;
 }

@@ -39,10 +39,12 @@ public:
     // "new_model". Nothing for the current name or when no instance can be made.
     void SetModel(std::string_view name);
     // Nothing for the current command or without an animation control; an unknown word
-    // changes nothing but becomes the command.
+    // changes nothing but becomes the command. A word too long for the saved state is
+    // logged as an error and changes nothing.
     void RunCommand(std::string_view word);
 
     std::unique_ptr<SceneCameraAnimationState> CreateState() const;
+    // The state's command is the current one with "_on_load" appended, unless it ends so.
     void SaveState(SceneCameraAnimationState& state) const;
     // Nothing for a state without a model name. A model without an animation control comes
     // back without its playback.

@@ -159,10 +159,26 @@ int SetVar(lua_State* state) {
     return 2;
 }
 
+// A name the scene's state file cannot hold is refused here rather than when the scene is
+// saved, where the whole save would fail; so is a timer that would take the scene's timers
+// past the bound on what scripts keep.
 int CreateTimerLasting(lua_State* state, float minimum, float maximum) {
     ScenePlayer& scene = Self(state, "create_timer");
     const std::string_view name = Text(state, 2);
-    scene.GetTimerManager()->AddTimer(name, minimum, maximum);
+    SceneTimerManager& timers = *scene.GetTimerManager();
+    if (name.size() > SceneTimerManager::kMaxNameLength) {
+        luaL_error(state, "timer name is longer than %d characters",
+                   static_cast<int>(SceneTimerManager::kMaxNameLength));
+        std::abort();  // luaL_error does not return
+    }
+    const size_t bound = GameTools::ScriptLimits::GetSettings().keptCeiling;
+    const size_t after = timers.GetHeldBytesAfterAdding(name);
+    if (after > bound && after > timers.GetHeldBytes()) {
+        luaL_error(state, "timers would grow past their bound of %s",
+                   GameTools::ScriptLimits::DescribeSize(bound).text);
+        std::abort();  // luaL_error does not return
+    }
+    timers.AddTimer(name, minimum, maximum);
     PushText(state, name);
     return 1;
 }

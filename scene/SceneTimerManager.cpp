@@ -1,14 +1,22 @@
 #include "scene/SceneTimerManager.h"
 
+#include "engine/core/FileBinary.h"
 #include "engine/core/TimerManager.h"
 #include "scene/SceneTimerManagerState.h"
 
 namespace SceneTools {
 
+static_assert(SceneTimerManager::kMaxNameLength == CorvaneEngine::FileBinary::kMaxShortStringLength);
+
 void SceneTimerManager::AddTimer(std::string_view name, float minimum, float maximum) {
     auto timer = std::make_unique<SceneTimer>();
     timer->SetDuration(minimum, maximum);
+    heldBytes_ = GetHeldBytesAfterAdding(name);
     timers_.insert_or_assign(std::string(name), std::move(timer));
+}
+
+size_t SceneTimerManager::GetHeldBytesAfterAdding(std::string_view name) const {
+    return timers_.contains(name) ? heldBytes_ : heldBytes_ + HeldBytesOf(name);
 }
 
 void SceneTimerManager::Update() {
@@ -18,7 +26,11 @@ void SceneTimerManager::Update() {
 }
 
 void SceneTimerManager::RemoveExpired() {
-    std::erase_if(timers_, [](const auto& entry) { return entry.second->HasRunOut(); });
+    std::erase_if(timers_, [this](const auto& entry) {
+        if (!entry.second->HasRunOut()) return false;
+        heldBytes_ -= HeldBytesOf(entry.first);
+        return true;
+    });
 }
 
 const SceneTimer* SceneTimerManager::FindTimer(std::string_view name) const {
@@ -35,7 +47,9 @@ void SceneTimerManager::SaveState(SceneTimerManagerState& state) const {
 
 void SceneTimerManager::LoadState(const SceneTimerManagerState& state) {
     timers_.clear();
+    heldBytes_ = 0;
     for (const auto& record : state.timers) {
+        heldBytes_ = GetHeldBytesAfterAdding(record->name);
         timers_.insert_or_assign(record->name, std::make_unique<SceneTimer>(record->elapsed, record->duration));
     }
 }

@@ -19,7 +19,8 @@ public:
     virtual ~SceneTimerManagerState() = default;
 
     void Save(CorvaneEngine::FileBinary& file) const;
-    // Throws FileError on a short file or a count the file cannot hold.
+    // Throws FileError on a short file, a count the file cannot hold, or timers that hold
+    // more than the bound on what scripts keep (as SceneTimerManager counts them).
     void Load(CorvaneEngine::FileBinary& file);
 
     std::vector<std::unique_ptr<SceneTimerState>> timers;

@@ -25,8 +25,9 @@ public:
     struct Settings {
         size_t memoryCeiling = size_t{512} << 20;
         // What scripts keep outside their states, in bytes, in one holder: a script storage
-        // with all its tables (ScriptStorage), or one store of scene variables. A write past
-        // it is refused with a script error; the holders read it when they are written.
+        // with all its tables (ScriptStorage), one store of scene variables, or one scene's
+        // timers. A write past it is refused with a script error; the holders read it when
+        // they are written.
         size_t keptCeiling = size_t{64} << 20;
         std::chrono::milliseconds callTimeLimit{5000};
         // How long a call may still run once an exit has been requested.

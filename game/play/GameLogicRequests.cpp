@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/EngineLog.h"
+#include "engine/core/FileBinary.h"
 #include "engine/core/MessageManager.h"
 #include "engine/core/Random.h"
 #include "engine/core/StringUtils.h"
@@ -86,6 +87,8 @@ constexpr float kDialogVolume = 0.75f;
 constexpr float kSoundFadeSeconds = 0.5f;
 constexpr float kOpaqueVideo = 0.9999f;
 constexpr const char* kRapidClickTexts = "gameplay/comments/rapid_clicks";
+// The longest name the place's saved state holds (a short string).
+constexpr uint32_t kMaxRecordedName = CorvaneEngine::FileBinary::kMaxShortStringLength;
 constexpr const char* kSceneComments = "gameplay/comments/scenes/";
 constexpr const char* kPlayingText = "playing";
 constexpr const char* kStoppedText = "stopped";
@@ -114,6 +117,11 @@ bool Contains(const std::string& text, std::string_view word) { return text.find
 // The leading decimal number of the text; the fallback for an empty text.
 float NumberOr(const std::string& text, float fallback) {
     return text.empty() ? fallback : std::strtof(text.c_str(), nullptr);
+}
+
+// Whether the place's saved video record can hold the names.
+bool FitsVideoRecord(std::string_view fileName, std::string_view soundName) {
+    return fileName.size() <= kMaxRecordedName && soundName.size() <= kMaxRecordedName;
 }
 
 // The '|'-separated names in list order, empty ones kept: a list whose first name is empty
@@ -464,15 +472,21 @@ void GameLogic::UpdateFullScreenVideo() {
     if (FullscreenVideoManager() == nullptr) return;
     VideoManager& videos = *FullscreenVideoManager();
     std::string& state = (*vars)[Slot::kFullscreenVideoState];
-    if (Contains(state, "start")) {
+    const std::string& fileName = variables->GetVariable("_full_screen_video_file_name");
+    const std::string& soundName = variables->GetVariable("_full_screen_video_sound_name");
+    if (Contains(state, "start") && !FitsVideoRecord(fileName, soundName)) {
+        CorvaneEngine::LogError(u"A full-screen video whose file or sound name is longer than " +
+                                CorvaneEngine::UIntToWString(kMaxRecordedName) +
+                                u" characters is not played: the place's state could not be saved with it");
+        state = kStoppedText;
+    } else if (Contains(state, "start")) {
         VideoManager::Options options;
         options.loop = Contains(state, "loop");
         options.fade = Contains(state, "fade");
         options.size = NumberOr(variables->GetVariable("_full_screen_video_size"), VideoManager::kDefaultSize);
         options.position =
             NumberOr(variables->GetVariable("_full_screen_video_position"), VideoManager::kDefaultPosition);
-        videos.Play(variables->GetVariable("_full_screen_video_file_name"),
-                    variables->GetVariable("_full_screen_video_sound_name"), options);
+        videos.Play(fileName, soundName, options);
         state = kPlayingText;
     } else if (Contains(state, "stop") && state != kStoppedText) {
         videos.SetFadingIn(false);

@@ -3,13 +3,16 @@
 #include "scene/ScenePlayerBindings.h"
 
 #include "authoring/WriteFile.h"
+#include "engine/core/FailedSaves.h"
 #include "engine/core/StringUtils.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/RenderSystem.h"
 #include "scene/SceneLayerContainer.h"
 #include "scene/ScenePlayer.h"
+#include "scene/SceneState.h"
 #include "scene/SceneTimerManager.h"
 #include "tests/platform/audio/AudioTestFiles.h"
+#include "tests/scene/SceneTestBytes.h"
 #include "tests/scene/SceneTestWorld.h"
 #include "tests/support/HalfSizeScreen.h"
 #include "tests/support/LuaShowFunction.h"
@@ -92,6 +95,25 @@ protected:
             if (text.rfind(tag + " ", 0) == 0 || text == tag) lines.push_back(text);
         }
         return lines;
+    }
+
+    // Saves the scene's state into the file below the install folder, as a place is saved;
+    // gives whether it was saved.
+    bool SaveState(const std::string& name) {
+        auto state = player_->CreateState();
+        player_->FillState(*state);
+        return state->Save(SceneTest::EnginePath(world_.Install() / name));
+    }
+
+    // A fresh player of the room with the state read from the file.
+    std::unique_ptr<SceneTools::ScenePlayer> Restored(const std::string& name) {
+        auto restored = std::make_unique<SceneTools::ScenePlayer>("data\\scenes\\room.xml", &world_.Resources(),
+                                                                  world_.GUI().GetMiddleLayerWindow(), nullptr, nullptr,
+                                                                  nullptr, nullptr, nullptr, false);
+        auto state = restored->CreateState();
+        EXPECT_TRUE(state->Load(SceneTest::EnginePath(world_.Install() / name)));
+        restored->RestoreState(*state);
+        return restored;
     }
 
     std::string ScreenMismatch(const char* golden) const {
@@ -218,6 +240,86 @@ end
         player_.reset();
         messages_.clear();
     }
+}
+
+// The scene's state writes each timer's name as a short string: a longer name would fail
+// every save of the place while the timer lives, so it is refused when the timer is made.
+TEST_F(ScenePlayerBindingsTest, ATimerNameTheSavedStateCannotHoldIsRefusedAndThePlaceStillSaves) {
+    const std::string longest(254, 'k');
+    const std::string refused = "boolean:false string:timer name is longer than 254 characters";
+    struct Case {
+        const char* arguments;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"string.rep('t', 255), 1e30", refused},
+        {"string.rep('s', 255), 0, 5", refused},
+        {"string.rep('m', 1000)", refused},
+        {"string.rep('k', 254), 1e30", "boolean:true string:" + longest},
+    };
+    std::string script = "function init(scene)\n";
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        script +=
+            "  show('case" + std::to_string(i) + "', pcall(scene.create_timer, scene, " + cases[i].arguments + "))\n";
+    }
+    SceneTools::ScenePlayer& scene = Play(script + "end\n");
+    Frame();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string tag = "case" + std::to_string(i);
+        EXPECT_EQ(Shown(tag), Lines{tag + " " + cases[i].shown}) << cases[i].arguments;
+    }
+    EXPECT_EQ(scene.GetTimerManager()->GetTimers().size(), 1u);
+
+    CorvaneEngine::FailedSaves::Clear();
+    EXPECT_TRUE(SaveState("room.scf"));
+    EXPECT_FALSE(CorvaneEngine::FailedSaves::Any());
+    const std::unique_ptr<SceneTools::ScenePlayer> restored = Restored("room.scf");
+    const SceneTools::SceneTimer* timer = restored->GetTimerManager()->FindTimer(longest);
+    ASSERT_NE(timer, nullptr);
+    EXPECT_FLOAT_EQ(timer->GetDuration(), 1e30f);
+    EXPECT_EQ(restored->GetTimerManager()->GetTimers().size(), 1u);
+}
+
+// Timers count their names and a cost each against the bound on what scripts keep: a
+// replaced timer counts once, run-out timers free their share, and the state saved at the
+// bound stays below it and loads again.
+TEST_F(ScenePlayerBindingsTest, CreateTimerIsRefusedPastTheBoundOnWhatScriptsKeep) {
+    constexpr size_t kBound = size_t{1} << 20;
+    const LuaTest::KeptCeiling ceiling(kBound);
+    SceneTools::ScenePlayer& scene = Play(R"(
+local name = string.rep('t', 240)
+function fill(scene, tag, duration)
+  for i = 1, 20000 do
+    local ok, message = pcall(scene.create_timer, scene, name .. i, duration)
+    if not ok then show(tag, i > 2000, message) return end
+  end
+end
+frames = 0
+function update(scene)
+  frames = frames + 1
+  if frames == 1 then
+    for i = 1, 10000 do scene:create_timer('same', 0) end
+    fill(scene, 'short', 0)
+  elseif frames == 2 then
+    show('freed', (pcall(scene.create_timer, scene, 'after', 1e30)))
+    fill(scene, 'lasting', 1e30)
+  end
+end
+)");
+    Frame();
+    Frame();
+    const std::string refused = " boolean:true string:timers would grow past their bound of 1 MiB";
+    EXPECT_EQ(Shown("short"), Lines{"short" + refused});
+    EXPECT_EQ(Shown("freed"), Lines{"freed boolean:true"});
+    EXPECT_EQ(Shown("lasting"), Lines{"lasting" + refused});
+
+    CorvaneEngine::FailedSaves::Clear();
+    ASSERT_TRUE(SaveState("room.scf"));
+    EXPECT_FALSE(CorvaneEngine::FailedSaves::Any());
+    EXPECT_LT(std::filesystem::file_size(world_.Install() / "room.scf"), kBound);
+    const size_t timers = scene.GetTimerManager()->GetTimers().size();
+    EXPECT_GT(timers, 2000u);
+    EXPECT_EQ(Restored("room.scf")->GetTimerManager()->GetTimers().size(), timers);
 }
 
 TEST_F(ScenePlayerBindingsTest, ATimerGetsTheDurationItsArgumentsAsk) {

@@ -5,11 +5,15 @@
 #include "engine/core/FileError.h"
 #include "engine/core/NativePath.h"
 #include "engine/core/Random.h"
+#include "engine/core/StringUtils.h"
 #include "tests/scene/SceneTestBytes.h"
 #include "tests/scene/SceneTestWorld.h"
 #include "tests/support/TempDir.h"
+#include "tests/tools/KeptCeiling.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -91,6 +95,30 @@ TEST_F(SceneTimersTest, AReusedNameRestartsItsTimer) {
     EXPECT_EQ(timers.GetTimers().size(), 1u);
 }
 
+// What the timers hold counts each name and a cost per timer.
+TEST_F(SceneTimersTest, TheHeldBytesFollowTimersAddedReplacedRunOutAndLoaded) {
+    constexpr size_t kCost = SceneTimerManager::kTimerCost;
+    SceneTimerManager timers;
+    timers.AddTimer("ab", 1.0f, 0.0f);
+    timers.AddTimer("ab", 2.0f, 0.0f);
+    EXPECT_EQ(timers.GetHeldBytes(), kCost + 2);
+    EXPECT_EQ(timers.GetHeldBytesAfterAdding("ab"), kCost + 2);
+    EXPECT_EQ(timers.GetHeldBytesAfterAdding("cde"), 2 * kCost + 5);
+    timers.AddTimer("now", 0.0f, 0.0f);
+    EXPECT_EQ(timers.GetHeldBytes(), 2 * kCost + 5);
+    timers.RemoveExpired();
+    EXPECT_EQ(timers.GetHeldBytes(), kCost + 2);
+
+    SceneTimerManagerState state;
+    state.timers.push_back(std::make_unique<SceneTools::SceneTimerState>("x", 1.0f, 0.0f));
+    state.timers.push_back(std::make_unique<SceneTools::SceneTimerState>("yz", 1.0f, 0.0f));
+    timers.LoadState(state);
+    EXPECT_EQ(timers.GetHeldBytes(), 2 * kCost + 3);
+    Frames(timers, 8);
+    timers.RemoveExpired();
+    EXPECT_EQ(timers.GetHeldBytes(), 0u);
+}
+
 TEST_F(SceneTimersTest, StateKeepsElapsedAndDurationAndWritesElapsedFirst) {
     SceneTimerManager timers;
     timers.AddTimer("b", 3.0f, 0.0f);
@@ -128,6 +156,32 @@ TEST_F(SceneTimersTest, BlocksOfNoTimersAndDamagedBlocks) {
         SceneTimerManagerState state;
         EXPECT_THROW(state.Load(file), CorvaneEngine::FileError);
     }
+}
+
+// As with a script storage, a block holding more than scripts may keep is refused as damaged.
+TEST_F(SceneTimersTest, ABlockOfTimersPastTheBoundOnWhatScriptsKeepIsRefused) {
+    const std::string first = std::string(99, 'n') + "1";
+    const std::string second = std::string(99, 'n') + "2";
+    dir_.Write("timers.bin", LeU32(2) + SceneTest::ShortText(first) + LeF32(0) + LeF32(1) +
+                                 SceneTest::ShortText(second) + LeF32(0) + LeF32(1));
+    const auto loadError = [&] {
+        CorvaneEngine::FileBinary file(Path("timers.bin"), false, 0);
+        SceneTimerManagerState state;
+        try {
+            state.Load(file);
+        } catch (const CorvaneEngine::FileError& error) {
+            return error.GetMessage();
+        }
+        return std::u16string();
+    };
+    const size_t twoTimers = 2 * (SceneTimerManager::kTimerCost + 100);
+    {
+        const LuaTest::KeptCeiling ceiling(twoTimers);
+        EXPECT_EQ(loadError(), u"");
+    }
+    const LuaTest::KeptCeiling ceiling(twoTimers - 1);
+    EXPECT_EQ(loadError(), u"'" + Path("timers.bin") + u"' holds timers past their bound of " +
+                               CorvaneEngine::ToWideString(std::to_string(twoTimers - 1)) + u" bytes");
 }
 
 }  // namespace

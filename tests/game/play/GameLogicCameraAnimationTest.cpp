@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/FailedSaves.h"
 #include "engine/core/Matrix4.h"
 #include "engine/graphics/AnimationControl.h"
 #include "engine/graphics/Camera.h"
@@ -146,6 +147,33 @@ TEST_F(GameLogicCameraAnimationTest, ANewSpeedReachesTheControlAndTheNextStart) 
     Var("_scene_animation_state") = "loop";
     Step();
     EXPECT_EQ(Control().speed, 4.0f);
+}
+
+// The place's saved state writes the command with "_on_load" as a short string: the suffix
+// is kept once however often the place is left and entered, and a word the state could not
+// hold is refused, so that the place's saves never fail on it.
+TEST_F(GameLogicCameraAnimationTest, ACommandComesBackVisitAfterVisitAndOneTooLongToSaveIsRefused) {
+    CorvaneEngine::FailedSaves::Clear();
+    Var("_scene_animation") = "camera/pan";
+    for (const std::string& word : {std::string("pause"), std::string(246, 'w')}) {
+        SCOPED_TRACE(word.size());
+        Var("_scene_animation_state") = word;
+        Step();
+        ASSERT_EQ(Animation().GetCommand(), word);
+        for (int visit = 0; visit < 3; ++visit) {
+            place_.Leave();
+            logic_ = &place_.Enter<RequestsProbe>();
+            EXPECT_EQ(Animation().GetCommand(), word + "_on_load");
+            EXPECT_FALSE(Control().playing);
+        }
+    }
+    Var("_scene_animation_state") = std::string(247, 'l');
+    Step();
+    EXPECT_EQ(Animation().GetCommand(), std::string(246, 'w') + "_on_load");
+    EXPECT_TRUE(place_.ErrorContains(
+        "A camera animation command of 247 characters is not run: the place's state could not be saved with it"));
+    place_.Leave();
+    EXPECT_FALSE(CorvaneEngine::FailedSaves::Any());
 }
 
 }  // namespace

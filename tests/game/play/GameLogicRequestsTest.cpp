@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/FailedSaves.h"
 #include "engine/core/MessageManager.h"
 #include "engine/gui/GUITextLabel.h"
 #include "engine/gui/GUIWindow.h"
@@ -122,6 +123,33 @@ TEST_F(GameLogicRequestsTest, VideoRequestsRewriteTheStateAndAPauseKeepsTheVideo
     Frames(1, video);
     EXPECT_EQ(Var("_fullscreen_video_state"), "stopped");
     EXPECT_EQ(manager_->videoManager->GetPlayer()->GetWindow()->GetAlpha(), 0.0f);
+}
+
+// The place's saved state writes a playing video's file and sound names as short strings;
+// a video it could not save is not played, so that the place's saves never fail on it.
+TEST_F(GameLogicRequestsTest, AVideoWhoseNamesThePlacesStateCannotHoldIsNotPlayed) {
+    CorvaneEngine::FailedSaves::Clear();
+    struct Case {
+        std::string file, sound;
+    };
+    const Case cases[] = {
+        {"video\\long.ogv", std::string(255, 's')},
+        {std::string(255, 'f'), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.size());
+        Var("_full_screen_video_file_name") = c.file;
+        Var("_full_screen_video_sound_name") = c.sound;
+        Var("_fullscreen_video_state") = "start";
+        Frames(1, [&] { logic_->UpdateFullScreenVideo(); });
+        EXPECT_EQ(Var("_fullscreen_video_state"), "stopped");
+        EXPECT_EQ(manager_->videoManager->GetPlayer(), nullptr);
+    }
+    EXPECT_EQ(Errors("A full-screen video whose file or sound name is longer than 254 characters is not played: the "
+                     "place's state could not be saved with it"),
+              2u);
+    place_.Leave();
+    EXPECT_FALSE(CorvaneEngine::FailedSaves::Any());
 }
 
 TEST_F(GameLogicRequestsTest, ABonusIsAwardedOncePerIdAndAnItemWithoutPointsAwardsNothing) {
