@@ -66,6 +66,9 @@ Window_WinOS::~Window_WinOS() {
     LogMessage(u"\nWindow destroying:");
     LogMessage(u"...Releasing device context...");
     LogMessage(u"...Releasing window...");
+    if (window_ != nullptr && window_->ProbeLoss()) {
+        LogMessage(u"...The window was already destroyed by another program...");
+    }
     currentCursor_ = nullptr;
     cursorCache_.clear();
     arrowCursor_.reset();

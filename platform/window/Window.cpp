@@ -131,14 +131,18 @@ Window::Window(const WindowSettings& settings)
 }
 
 // The watch outlives the video system: a window that another program destroyed fails to be
-// destroyed again, and SDL learns it only as it closes its connections to the display.
+// destroyed again, and SDL learns it only as it closes its connections to the display. Such
+// a window may be gone without a pump having taken the notice (the program was already on
+// its way out): the teardown's probe finds it lost before SDL waits for it.
 Window::~Window() {
     blankCursor_.reset();
-    watch_->Watch(nullptr);
+    watch_->StartTeardown();
     watch_->LetGoOfLostWindow(window_);
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+
+bool Window::ProbeLoss() { return watch_->ProbeLoss(); }
 
 void Window::SetDisplayLostHandler(std::function<void()> handler) { watch_->SetDisplayLostHandler(std::move(handler)); }
 

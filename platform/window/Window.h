@@ -121,6 +121,11 @@ public:
     // termination signal) waits in the queue, or the window was destroyed. Takes nothing
     // from the queue; the next pump hands it on.
     bool HasCloseRequest() const;
+    // Asks the display whether the window still exists, waiting for its answer: a window that
+    // another program destroyed counts as lost from then on (the next pump hands over
+    // Destroyed), whether or not a pump saw it go. Whether the window is lost. The teardown
+    // asks too.
+    bool ProbeLoss();
     // Runs when the connection to the display breaks, just before the program ends.
     void SetDisplayLostHandler(std::function<void()> handler);
     // The second-instance restore request: `poll` answers true once per request. The

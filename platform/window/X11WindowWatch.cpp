@@ -71,6 +71,29 @@ unsigned long X11WindowWatch::CurrentWindow() const {
     return info.info.x11.window;
 }
 
+unsigned long X11WindowWatch::OwnWindow() const { return window_ != nullptr ? CurrentWindow() : tornDownWindow_; }
+
+bool X11WindowWatch::ProbeLoss() {
+    if (IsLost() || window_ == nullptr) return IsLost();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11 || info.info.x11.display == nullptr) {
+        return false;
+    }
+    // The request about a window that no longer exists fails, and TakeError takes its error.
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0) {
+        lostWindow_ = info.info.x11.window;
+    }
+    return IsLost();
+}
+
+void X11WindowWatch::StartTeardown() {
+    ProbeLoss();
+    tornDownWindow_ = CurrentWindow();
+    Watch(nullptr);
+}
+
 bool X11WindowWatch::IsDestroyNotice(const SDL_Event& event) const {
     if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr || event.syswm.msg->subsystem != SDL_SYSWM_X11) {
         return false;
@@ -113,7 +136,7 @@ void X11WindowWatch::LetGoOfLostWindow(SDL_Window* window) const {
 bool X11WindowWatch::TakeError(unsigned char code, unsigned long resource) {
     if (resource == 0) return false;
     if (IsLost()) return resource == lostWindow_;
-    if ((code != BadWindow && code != BadDrawable) || resource != CurrentWindow()) return false;
+    if ((code != BadWindow && code != BadDrawable) || resource != OwnWindow()) return false;
     lostWindow_ = resource;
     return true;
 }

@@ -29,8 +29,17 @@ public:
     X11WindowWatch& operator=(const X11WindowWatch&) = delete;
 
     // Starts watching the window where the video driver is X11 (SDL then hands on its notices
-    // of X events); null stops, before the window is destroyed. A lost window stays lost.
+    // of X events); null stops. A lost window stays lost.
     void Watch(SDL_Window* window);
+    // Asks the display whether the window still exists and waits for the answer, which comes
+    // after every notice and error about the window sent before it: a window that no longer
+    // exists counts as lost, whether or not its notice was taken. Whether the window is lost.
+    bool ProbeLoss();
+    // At the start of the window's teardown, before SDL destroys it: the window is probed, so
+    // that one another program destroyed is known lost, and stops being watched; its X id stays
+    // the window's own as long as the watch lives, so that the errors SDL meets destroying it
+    // and closing its connections to the display are taken.
+    void StartTeardown();
     // An event taken from SDL: the X notice that the window was destroyed makes it lost.
     void Notice(const SDL_Event& event);
     // Whether an X event that waits in SDL's queue is the notice of the window's destruction.
@@ -54,9 +63,12 @@ public:
 
 private:
     unsigned long CurrentWindow() const;
+    // The watched window, or the one in teardown.
+    unsigned long OwnWindow() const;
     bool IsDestroyNotice(const SDL_Event& event) const;
 
     SDL_Window* window_ = nullptr;  // null where the driver is not X11
+    unsigned long tornDownWindow_ = 0;
     unsigned long lostWindow_ = 0;
     int sysWmEvents_ = 0;
     std::function<void()> displayLost_;

@@ -53,8 +53,8 @@ void PlayANewGame(RealWindowRun& run) {
     ASSERT_EQ(run.ClickUntil(kBegin.x, kBegin.y, kWelcomeTop, "real_window_welcome_top.png", kMainMenu,
                              "real_window_main_menu.png"),
               "");
-    ASSERT_EQ(run.ClickUntil(kDifficulty.x, kDifficulty.y, kMainMenu, "real_window_main_menu.png",
-                             kDifficultyQuestion, "real_window_difficulty.png"),
+    ASSERT_EQ(run.ClickUntil(kDifficulty.x, kDifficulty.y, kMainMenu, "real_window_main_menu.png", kDifficultyQuestion,
+                             "real_window_difficulty.png"),
               "");
     ASSERT_EQ(run.ClickUntil(kCasual.x, kCasual.y, kDifficultyQuestion, "real_window_difficulty.png", kMainMenu,
                              "real_window_main_menu.png"),
@@ -116,8 +116,8 @@ TEST(SlowDiskExit, ASlowSaveAfterATerminationSignalRunsToItsEndAndAStuckOneIsEnd
         EXPECT_TRUE(end.exited && end.code == 1) << end.Describe() << "\n" << run.StandardError();
         EXPECT_NE(run.StandardError().find("Quillmoor 5 CE: " + kDeadlineLine + "\n"), std::string::npos)
             << run.StandardError();
-        EXPECT_TRUE(TestSupport::ReadFileBytes(log).ends_with("<FONT color=\"#FF0000\"><BR>" + kDeadlineLine +
-                                                              "!<BR></FONT>"));
+        EXPECT_TRUE(
+            TestSupport::ReadFileBytes(log).ends_with("<FONT color=\"#FF0000\"><BR>" + kDeadlineLine + "!<BR></FONT>"));
         fs::remove(armed);
     }
     // The next start finds the last whole save.

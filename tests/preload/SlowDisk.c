@@ -23,8 +23,7 @@ static void Wait(void) {
     }
     const long ms = strtol(delay, NULL, 10);
     struct timespec left = {ms / 1000, (ms % 1000) * 1000000L};
-    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-    }
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {}
 }
 
 int fsync(int fd) {

@@ -2,6 +2,7 @@
 // player would see it; lets go of a window that another program destroyed. Skipped where
 // Xvfb, xdotool or ImageMagick's import is missing.
 #include "platform/window/Window.h"
+#include "platform/window/X11WindowWatch.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -17,7 +18,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -234,6 +237,134 @@ TEST(RealWindow, AWindowDestroyedByAnotherProgramIsLetGoWithoutWaitingForIt) {
     const TestSupport::ChildEnd end = TestSupport::WaitForChild(child);
     EXPECT_FALSE(end.hung) << "the lost window was waited for";
     EXPECT_TRUE(end.exited && end.code == 0) << end.Describe();
+}
+
+// Exit codes of the children below besides 0 (the window let go) and 1 (the X library's
+// own end on an error it was left with).
+enum GoneWindowCode { kNoWindow = 3, kNoGo = 4, kFoundLostWhileThere = 6, kNotFoundLost = 7 };
+
+// In the child: SDL's X window of the window reported; then waits until the test says that
+// another program destroyed it.
+void ReportAndWaitForTheLoss(SDL_Window* window, int reportFd, int goFd) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) _exit(kNoWindow);
+    TestSupport::Report(reportFd, static_cast<uint32_t>(info.info.x11.window));
+    char go = 0;
+    if (read(goFd, &go, 1) != 1) _exit(kNoGo);
+}
+
+void UseTheDisplay(const std::string& display) {
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+}
+
+// In the child: the window shown and drawn, and found there by a probe. Another program
+// destroys it with no pump after (the program is on its way out); the window is probed
+// again when `probe`, and destroyed.
+[[noreturn]] void TearDownAWindowGoneUnseen(const std::string& display, int reportFd, int goFd, bool probe) {
+    UseTheDisplay(display);
+    Platform::WindowSettings settings;
+    settings.title = u"Unseen loss check";
+    settings.client = {40, 30, 320, 240};
+    auto window = std::make_unique<Platform::Window>(settings);
+    window->SetPlacement(Platform::WindowForm::Windowed, settings.client);
+    window->Show(true);
+    ShowBlackFrame(*window);
+    if (window->ProbeLoss()) _exit(kFoundLostWhileThere);
+    ReportAndWaitForTheLoss(window->Handle(), reportFd, goFd);
+    if (probe && !window->ProbeLoss()) _exit(kNotFoundLost);
+    window.reset();
+    _exit(0);
+}
+
+// In the child: the window's teardown as the program's window makes it, with another
+// program destroying the window after the teardown's probe found it there, just before SDL
+// destroys it.
+[[noreturn]] void TearDownAWindowGoingAfterTheProbe(const std::string& display, int reportFd, int goFd) {
+    UseTheDisplay(display);
+    Platform::X11WindowWatch watch;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) _exit(kNoWindow);
+    SDL_Window* window = SDL_CreateWindow("Teardown check", 40, 30, 320, 240, SDL_WINDOW_SHOWN);
+    if (window == nullptr) _exit(kNoWindow);
+    watch.Watch(window);
+    watch.StartTeardown();
+    if (watch.IsLost()) _exit(kFoundLostWhileThere);
+    ReportAndWaitForTheLoss(window, reportFd, goFd);
+    watch.LetGoOfLostWindow(window);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    _exit(0);
+}
+
+// Whether the X server has destroyed the window: it no longer answers about it.
+bool WaitUntilGone(const std::string& display, const std::string& id) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (TestSupport::RunOnDisplay(display, {"xdotool", "getwindowname", id})) {
+        if (std::chrono::steady_clock::now() > limit) return false;
+        usleep(10000);
+    }
+    return true;
+}
+
+// Runs the child's body with a report pipe and a pipe on which it is told that another
+// program destroyed the window whose id it reported; its end.
+TestSupport::ChildEnd DestroyTheReportedWindow(const std::string& display,
+                                               const std::function<void(int reportFd, int goFd)>& body) {
+    int go[2];
+    if (pipe(go) != 0) return {};
+    int reportFd = -1;
+    const pid_t child = TestSupport::StartReporting(reportFd, [&](int fd) {
+        close(go[1]);
+        body(fd, go[0]);
+    });
+    close(go[0]);
+    if (child <= 0) {
+        close(go[1]);
+        return {};
+    }
+    TestSupport::Reports reports(reportFd);
+    if (const std::optional<uint32_t> window = reports.Next()) {
+        const std::string id = std::to_string(*window);
+        EXPECT_TRUE(TestSupport::RunOnDisplay(display, {"xdotool", "windowclose", id}).has_value());
+        EXPECT_TRUE(WaitUntilGone(display, id)) << "the window was not destroyed";
+        EXPECT_EQ(write(go[1], "g", 1), 1);
+    }
+    close(go[1]);
+    return TestSupport::WaitForChild(child);
+}
+
+// What a logout does: the program, told to end, tears its window down while the desktop
+// destroys it, and no pump takes the X server's notice. The X library would end the program
+// with code 1 on the first error about the window, and SDL would wait for ever for a window
+// it hides that is gone.
+TEST(RealWindow, AWindowDestroyedUnseenAroundItsTeardownIsLetGo) {
+    for (const char* tool : {"Xvfb", "xdotool"}) {
+        if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+    }
+    XServer server;
+    const std::string display = server.Display();
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+    const struct {
+        const char* when;
+        std::function<void(int, int)> body;
+    } cases[] = {
+        {"gone before the teardown",
+         [&](int report, int go) { TearDownAWindowGoneUnseen(display, report, go, false); }},
+        {"gone before the teardown, and probed",
+         [&](int report, int go) { TearDownAWindowGoneUnseen(display, report, go, true); }},
+        {"gone after the teardown's probe",
+         [&](int report, int go) { TearDownAWindowGoingAfterTheProbe(display, report, go); }},
+    };
+    for (const auto& [when, body] : cases) {
+        SCOPED_TRACE(when);
+        const TestSupport::ChildEnd end = DestroyTheReportedWindow(display, body);
+        EXPECT_FALSE(end.hung) << "the gone window was waited for";
+        EXPECT_TRUE(end.exited && end.code == 0)
+            << end.Describe() << " (1: the X library's end on an error, 6: found lost while there, 7: not "
+            << "found lost once gone)";
+    }
 }
 
 }  // namespace
