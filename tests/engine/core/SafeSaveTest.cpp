@@ -19,6 +19,8 @@
 #include "tests/engine/core/FileTestHelpers.h"
 #include "tests/support/TempDir.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -104,6 +106,36 @@ TEST(SafeSaveTest, AFailedSaveIsSaidOnceForEachFileAndCounts) {
     EXPECT_FALSE(FailedSaves::TakeUntold());
     FailedSaves::Clear();
     EXPECT_FALSE(FailedSaves::Any());
+    CorvaneEngine::MessageManager::Reset();
+}
+
+// A writer that fails on its own (a text too long for its format) is said in its own words,
+// whatever errno an earlier call left behind.
+TEST(SafeSaveTest, AWritersOwnFailureIsSaidInItsOwnWords) {
+    using CorvaneEngine::FailedSaves;
+    TestSupport::TempDir dir;
+    const std::u16string root = Engine(dir.Path());
+    CorvaneEngine::MessageManager::Instance(new CorvaneEngine::MessageManager(u"Quillmoor", u"", false, false, u""));
+    FailedSaves::Clear();
+
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(CorvaneEngine::SaveFile(root + u"\\scene.scf",
+                                         [&](CorvaneEngine::FileBinary& file) {
+                                             ASSERT_NE(mkdir(dir.Path().c_str(), 0755), 0);  // leaves EEXIST
+                                             file.WriteShortString(std::string(255, 't'));
+                                         }),
+                 CorvaneEngine::FileError);
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string reason = "Failed to write a text of 255 characters as a short string to '" +
+                               Platform::ToUtf8(root) + "\\scene.scf.tmp' file";
+    EXPECT_EQ(said, "Quillmoor: the file '" + (dir.Path() / "scene.scf").string() + "' was not saved (" + reason +
+                        "); it stays as it was, and the game ends with exit code 1\n");
+    const auto& messages = CorvaneEngine::MessageManager::Instance()->GetMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(Platform::ToUtf8(messages[0].text), "\nThe file '" + Platform::ToUtf8(root) +
+                                                      "\\scene.scf' was not saved: " + reason +
+                                                      "; it stays as it was, and the game ends with exit code 1!");
+    FailedSaves::Clear();
     CorvaneEngine::MessageManager::Reset();
 }
 
