@@ -234,6 +234,7 @@ bool Config::Save() {
         FailedSaves::Report(target, error.GetMessage(), fileError != nullptr ? fileError->GetSystemError() : 0);
         return false;
     }
+    FailedSaves::Saved(target);
     return true;
 }
 

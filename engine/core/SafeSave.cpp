@@ -74,9 +74,9 @@ int SystemErrorOfCurrentException() {
 
 // Runs the writing step; on any failure the temporary file goes, a failed save of the
 // player's data is reported and the error goes on. A group holding saves of the path takes
-// the finished temporary, or learns of the failure. The system's reason for a failure comes
-// with the error of the step that failed, never from errno afterwards, which earlier calls
-// may have left behind.
+// the finished temporary, or learns of the failure; a save put in place here is reported
+// saved. The system's reason for a failure comes with the error of the step that failed,
+// never from errno afterwards, which earlier calls may have left behind.
 template <typename Write>
 void SaveThroughTemporary(std::u16string_view givenPath, Write write, SaveOf what = SaveOf::PlayerData) {
     FileManager* manager = FileManager::Instance();
@@ -101,6 +101,7 @@ void SaveThroughTemporary(std::u16string_view givenPath, Write write, SaveOf wha
         if (what == SaveOf::PlayerData) FailedSaves::Report(path, ReasonOfCurrentException(), systemError);
         throw;
     }
+    if (group == nullptr && what == SaveOf::PlayerData) FailedSaves::Saved(path);
 }
 
 }  // namespace

@@ -62,6 +62,7 @@ bool SaveGroup::Commit() {
             Discard();
             return false;
         }
+        FailedSaves::Saved(held_[index].path);
     }
     held_.clear();
     return true;

@@ -1,5 +1,6 @@
 #include "engine/core/Config.h"
 
+#include "engine/core/FailedSaves.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/MessageManager.h"
 #include "engine/core/NativePath.h"
@@ -246,8 +247,11 @@ private:
     void (*previousHandler_)(int) = nullptr;
 };
 
+// A failed save names the file and why in the system's words; a later save that succeeds
+// leaves no failure standing.
 TEST_F(ConfigFileTest, FailedSaveKeepsTheOldFileAndIsLogged) {
     MessageManager::Instance(new MessageManager(u"Quillmoor", u"", false, false, u""));
+    CorvaneEngine::FailedSaves::Clear();
     const std::string old = "v_gamma 2.000000\r\n";
     WriteIni(old);
     auto config = Start();
@@ -276,8 +280,12 @@ TEST_F(ConfigFileTest, FailedSaveKeepsTheOldFileAndIsLogged) {
     EXPECT_EQ(ReadFileBytes(IniPath()), old);
 
     std::filesystem::remove_all(UserPath() / "Quillmoor 5 CE.ini.tmp");
+    ASSERT_TRUE(CorvaneEngine::FailedSaves::Any());
+    testing::internal::CaptureStderr();
     EXPECT_TRUE(config->Save());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("' was saved after all"), std::string::npos);
     EXPECT_NE(ReadFileBytes(IniPath()).find("\r\nv_gamma 1.500000\r\n"), std::string::npos);
+    EXPECT_FALSE(CorvaneEngine::FailedSaves::Any());
 }
 
 TEST_F(ConfigFileTest, EmptyUserFolderKeepsTheFileInTheCurrentFolder) {
