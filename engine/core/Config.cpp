@@ -216,7 +216,7 @@ void Config::ReadFile(const std::u16string& path) {
     }
 }
 
-// The system's reason for a failure comes with the error of the step that failed.
+// A failure is said once, by FailedSaves, with the system's reason the failing step gave.
 bool Config::Save() {
     const std::u16string target = GetFullPath();
     const std::u16string temporary = target + u".tmp";
@@ -230,7 +230,6 @@ bool Config::Save() {
     } catch (const Error& error) {
         const auto* fileError = dynamic_cast<const FileError*>(&error);
         ::unlink(ToDiskPath(temporary).c_str());
-        if (MessageManager* log = MessageManager::Instance()) log->PrintError(error.GetMessage());
         FailedSaves::Report(target, error.GetMessage(), fileError != nullptr ? fileError->GetSystemError() : 0);
         return false;
     }

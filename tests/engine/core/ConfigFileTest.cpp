@@ -247,8 +247,8 @@ private:
     void (*previousHandler_)(int) = nullptr;
 };
 
-// A failed save names the file and why in the system's words; a later save that succeeds
-// leaves no failure standing.
+// A failed save is one line in the log, which names the file and why in the system's words;
+// a later save that succeeds leaves no failure standing.
 TEST_F(ConfigFileTest, FailedSaveKeepsTheOldFileAndIsLogged) {
     MessageManager::Instance(new MessageManager(u"Quillmoor", u"", false, false, u""));
     CorvaneEngine::FailedSaves::Clear();
@@ -261,9 +261,7 @@ TEST_F(ConfigFileTest, FailedSaveKeepsTheOldFileAndIsLogged) {
         EXPECT_FALSE(config->Save());
     }
     EXPECT_EQ(ReadFileBytes(IniPath()), old);
-    // The failure, then which file was not saved and why in the system's words.
-    ASSERT_EQ(MessageManager::Instance()->GetMessages().size(), 2u);
-    EXPECT_EQ(MessageManager::Instance()->GetMessages().front().kind, MessageManager::kError);
+    ASSERT_EQ(MessageManager::Instance()->GetMessages().size(), 1u);
     EXPECT_EQ(MessageManager::Instance()->GetMessages().back().kind, MessageManager::kError);
     const std::string notSaved = Platform::ToUtf8(MessageManager::Instance()->GetMessages().back().text);
     EXPECT_EQ(notSaved.rfind("\nThe file '" + Platform::ToUtf8(CorvaneEngine::FromNativePath(IniPath().string())) +
