@@ -24,9 +24,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/gui/GUITextLabel.h"
 #include "game/play/GameLogic.h"
 #include "game/play/PlayGameLogicMaker.h"
 #include "game/shell/GameLogicMaker.h"
+#include "scene/SceneLayer.h"
+#include "scene/ScenePlayer.h"
 #include "tests/game/GameRunWorld.h"
 #include "tests/support/ChildEnvironment.h"
 #include "tests/support/ChildProcess.h"
@@ -211,9 +214,29 @@ bool SaveFailureShown(GameRunWorld& run) {
     return window->IsEffectivelyEnabled() && window->GetAlpha() > 0.99f;
 }
 
+// The words the window of a failed save shows: those of its text layers in view.
+std::u16string SaveFailureWords(GameRunWorld& run) {
+    std::u16string words;
+    for (const char* name : {"text", "text_without_log"}) {
+        const SceneTools::SceneLayer* layer =
+            run.Game().GetInterface()->GetScene()->GetLayer(std::string("window_save_failed/") + name);
+        if (layer == nullptr || layer->GetWindow()->GetAlpha() < 0.99f) continue;
+        words += dynamic_cast<const CorvaneEngine::GUITextLabel&>(*layer->GetWindow()).GetText();
+    }
+    return words;
+}
+
 // The child's way out: the exit code the program ends with when everything went as
 // expected, else what went wrong.
-enum ChildCode { kNoPlace = 3, kNotTold = 4, kToldAgain = 5, kNotClosed = 6, kFilesChanged = 7, kThrew = 8 };
+enum ChildCode {
+    kNoPlace = 3,
+    kNotTold = 4,
+    kToldAgain = 5,
+    kNotClosed = 6,
+    kFilesChanged = 7,
+    kThrew = 8,
+    kPointedAtTheLog = 9
+};
 
 int LeaveAPlaceOnAFullDisk() {
     TheGame::GameLogicMaker::Install(std::make_unique<TheGame::PlayGameLogicMaker>());
@@ -230,6 +253,8 @@ int LeaveAPlaceOnAFullDisk() {
     run.PressKey(SDL_SCANCODE_ESCAPE);
     run.ClickInterfaceLayer("window_pause/button_main_menu");
     if (!run.FramesUntil([&] { return SaveFailureShown(run); }, 200)) return kNotTold;
+    // The full disk refuses the log's lines too.
+    if (SaveFailureWords(run).find(u"log") != std::u16string::npos) return kPointedAtTheLog;
     if (FilesBelow(profiles) != saved) return kFilesChanged;
     run.ClickInterfaceLayer("window_save_failed/button_ok");
     if (!run.FramesUntil(
@@ -245,9 +270,9 @@ int LeaveAPlaceOnAFullDisk() {
 }
 
 // The player leaves a place for the main menu while the disk is full: the place is not saved
-// and its files stay as the last save left them; a window over the menu says so once, and
-// closes with its button; standard error names the file and why, and the game ends with exit
-// code 1.
+// and its files stay as the last save left them; a window over the menu says so once, without
+// pointing at the log the disk does not take, and closes with its button; standard error names
+// the file and why, and the game ends with exit code 1.
 TEST(UnwritableUserFolder, ASaveOnAFullDiskKeepsTheOldFilesTellsThePlayerAndEndsWithExitCodeOne) {
     // Standard error goes through a pipe, which the full disk does not limit.
     int errors[2];
@@ -269,6 +294,73 @@ TEST(UnwritableUserFolder, ASaveOnAFullDiskKeepsTheOldFilesTellsThePlayerAndEnds
               std::string::npos)
         << said;
     EXPECT_NE(said.find("/profiles/ada"), std::string::npos) << said;
+}
+
+// Standard error of this process from its making until Take.
+class StandardError {
+public:
+    StandardError() { testing::internal::CaptureStderr(); }
+    ~StandardError() {
+        if (!taken_) testing::internal::GetCapturedStderr();
+    }
+    StandardError(const StandardError&) = delete;
+    StandardError& operator=(const StandardError&) = delete;
+    std::string Take() {
+        taken_ = true;
+        return testing::internal::GetCapturedStderr();
+    }
+
+private:
+    bool taken_ = false;
+};
+
+// The folder of the only player's profile.
+fs::path ProfileFolder(const GameRunWorld& run) {
+    for (const auto& entry : fs::directory_iterator(run.UserFolder() / "profiles")) {
+        if (entry.is_directory()) return entry.path();
+    }
+    return {};
+}
+
+// A folder where the save of the file puts its temporary file keeps the file from being saved.
+fs::path BlockTheSaveOf(const fs::path& file) {
+    const fs::path blocker = file.string() + ".tmp";
+    fs::create_directories(blocker / "x");
+    return blocker;
+}
+
+// The place ends for the main menu, which saves it; frames until it is gone.
+void LeaveThePlace(GameRunWorld& run) {
+    run.PressKey(SDL_SCANCODE_ESCAPE);
+    run.ClickInterfaceLayer("window_pause/button_main_menu");
+    EXPECT_TRUE(run.FramesUntil([&] { return *run.Game().GetCurrentGameLogicSlot() == nullptr; }, 300));
+}
+
+// Where no log can be written (a folder stands in its place), the window of a failed save says
+// why without pointing at a log: a player does not read standard error. The failure left
+// standing ends the game with exit code 1.
+TEST(UnwritableUserFolder, WithoutALogTheWindowOfAFailedSaveDoesNotPointAtIt) {
+    TheGame::GameLogicMaker::Install(std::make_unique<TheGame::PlayGameLogicMaker>());
+    GameRunWorld run;
+    run.Stop();
+    const fs::path log = run.UserFolder() / "Quillmoor 5 CE.html";
+    fs::remove(log);
+    fs::create_directory(log);
+    StandardError standardError;
+    run.Restart();
+    ASSERT_NE(run.PlayANewCasualGame("ada"), nullptr);
+    run.Frames(2);
+
+    run.errorsExpected = true;
+    BlockTheSaveOf(ProfileFolder(run) / "se" / "moor_gate.scf");
+    LeaveThePlace(run);
+    ASSERT_TRUE(run.FramesUntil([&] { return SaveFailureShown(run); }, 100));
+    EXPECT_EQ(SaveFailureWords(run),
+              u"Your progress could not be saved:\nthe disk may be full, or the game's\nfolder cannot be written.");
+    EXPECT_EQ(run.Stop(), 1);
+    const std::string said = standardError.Take();
+    EXPECT_NE(said.find("the log '" + log.string() + "' cannot be written"), std::string::npos) << said;
+    EXPECT_NE(said.find("moor_gate.scf' was not saved (Is a directory)"), std::string::npos) << said;
 }
 
 }  // namespace
