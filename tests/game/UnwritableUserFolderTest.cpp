@@ -5,6 +5,7 @@
 // run ends with exit code 1 after one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -334,6 +335,61 @@ void LeaveThePlace(GameRunWorld& run) {
     run.PressKey(SDL_SCANCODE_ESCAPE);
     run.ClickInterfaceLayer("window_pause/button_main_menu");
     EXPECT_TRUE(run.FramesUntil([&] { return *run.Game().GetCurrentGameLogicSlot() == nullptr; }, 300));
+}
+
+// A place whose file cannot be saved (a folder stands where its temporary file goes) is left:
+// the log has one line for each file not saved and one for the place, and a window points the
+// player at the log. Once the file can be written again, "Continue" and a second way out save
+// the place; standard error says each file was saved after all, and the game ends with exit
+// code 0.
+TEST(UnwritableUserFolder, APlaceSavedAfterAFailedSaveEndsWithExitCodeZero) {
+    TheGame::GameLogicMaker::Install(std::make_unique<TheGame::PlayGameLogicMaker>());
+    GameRunWorld run;
+    ASSERT_NE(run.PlayANewCasualGame("ada"), nullptr);
+    run.Frames(2);
+    const fs::path profile = ProfileFolder(run);
+    const fs::path place = profile / "se" / "moor_gate.scf";
+    const fs::path profileFile = profile.string() + ".upf";
+    run.errorsExpected = true;
+    std::vector<std::string> errors;
+    run.afterEachFrame = [&] {
+        for (const auto& message : CorvaneEngine::MessageManager::Instance()->GetMessages()) {
+            if (message.kind >= CorvaneEngine::MessageManager::kError) errors.push_back(Platform::ToUtf8(message.text));
+        }
+    };
+    StandardError standardError;
+
+    const fs::path blocker = BlockTheSaveOf(place);
+    LeaveThePlace(run);
+    ASSERT_TRUE(run.FramesUntil([&] { return SaveFailureShown(run); }, 100));
+    EXPECT_TRUE(SaveFailureWords(run).ends_with(u"The game's log names the file."))
+        << Platform::ToUtf8(SaveFailureWords(run));
+    const auto linesWith = [&](const std::string& words) {
+        return std::count_if(errors.begin(), errors.end(),
+                             [&](const std::string& line) { return line.find(words) != std::string::npos; });
+    };
+    EXPECT_EQ(linesWith("moor_gate.scf"), 1);
+    EXPECT_EQ(linesWith(profileFile.filename().string() + "' was not saved: "), 1);
+    EXPECT_EQ(linesWith("the game was not saved on leaving the place 'moor_gate'"), 1);
+    EXPECT_EQ(errors.size(), 3u) << testing::PrintToString(errors);
+    run.ClickInterfaceLayer("window_save_failed/button_ok");
+
+    fs::remove_all(blocker);
+    errors.clear();
+    run.ClickMenuLayer("window_main_menu/controls/button_continue");
+    ASSERT_TRUE(run.FramesUntil([&] { return run.LoadedPlace() != nullptr; }, 2000));
+    LeaveThePlace(run);
+    EXPECT_TRUE(fs::is_regular_file(place));
+    EXPECT_TRUE(errors.empty()) << testing::PrintToString(errors);
+    EXPECT_EQ(run.Stop(), 0);
+    const std::string said = standardError.Take();
+    for (const fs::path& file : {place, profileFile}) {
+        EXPECT_NE(said.find("Quillmoor 5 CE: the file '" + file.string() +
+                            "' was saved after all; its earlier failure no longer stands and no longer makes the game "
+                            "end with exit code 1\n"),
+                  std::string::npos)
+            << said;
+    }
 }
 
 // Where no log can be written (a folder stands in its place), the window of a failed save says
