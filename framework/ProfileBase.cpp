@@ -316,10 +316,8 @@ bool ProfileBase::SaveAfterStart() {
 }
 
 // The file that failed first has been reported already; the profile file counts as failed
-// too, whatever kept it from being saved.
+// too, whatever kept it from being saved. FailedSaves's line is the log's only one for it.
 void ProfileBase::LogNotSaved(std::u16string_view reason) const {
-    CorvaneEngine::LogError(u"(ProfileBase::Save): Profile '" + displayName_ + u"' is not saved: " +
-                            std::u16string(reason));
     const CorvaneEngine::FileManager* manager = CorvaneEngine::FileManager::Instance();
     const std::u16string file = GetProfilePath(fileName_);
     CorvaneEngine::FailedSaves::Report(manager != nullptr ? manager->GetFullPath(file) : file, reason, 0);

@@ -196,8 +196,8 @@ void ProfileManagerBase::Save() {
     try {
         CorvaneEngine::SaveFormatFile(format_, GetListFilePath(),
                                       [this](FileBinary& file) { WriteCurrentProfileName(file); });
-    } catch (const CorvaneEngine::FileError& error) {
-        CorvaneEngine::LogError(u"(ProfileManagerBase::Save): " + error.GetMessage());
+    } catch (const CorvaneEngine::FileError&) {
+        // The failed save has said which file and why.
     }
 }
 

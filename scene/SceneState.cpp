@@ -30,9 +30,8 @@ bool SceneState::Save(std::u16string_view path) {
         return true;
     } catch (const CorvaneEngine::FatalError&) {
         throw;
-    } catch (const CorvaneEngine::Error& error) {
-        CorvaneEngine::LogError(error.GetMessage());
-        return false;
+    } catch (const CorvaneEngine::Error&) {
+        return false;  // the failed save has said which file and why
     }
 }
 

@@ -1,7 +1,6 @@
 #include "scene/SceneVariableManagerState.h"
 
 #include "engine/core/BinaryFields.h"
-#include "engine/core/EngineLog.h"
 #include "engine/core/Error.h"
 #include "engine/core/SafeSave.h"
 #include "scene/SceneBlockFields.h"
@@ -48,8 +47,8 @@ void SceneVariableManagerState::ReadBody(CorvaneEngine::FileBinary& file) {
 void SceneVariableManagerState::SaveToFile(std::u16string_view path) {
     try {
         CorvaneEngine::SaveFormatFile(format_, path, [this](CorvaneEngine::FileBinary& file) { WriteBody(file); });
-    } catch (const CorvaneEngine::Error& error) {
-        CorvaneEngine::LogError(error.GetMessage());
+    } catch (const CorvaneEngine::Error&) {
+        // The failed save has said which file and why.
     }
 }
 

@@ -216,22 +216,24 @@ void Config::ReadFile(const std::u16string& path) {
     }
 }
 
+// A failure is said once, by FailedSaves, with the system's reason the failing step gave.
 bool Config::Save() {
     const std::u16string target = GetFullPath();
     const std::u16string temporary = target + u".tmp";
-    errno = 0;  // a step that fails leaves the system's reason here
     try {
         WriteFile(temporary);
+        errno = 0;
         if (!SyncToDisk(temporary) || !Platform::ReplaceFile(ToDiskPath(temporary), ToDiskPathForWriting(target))) {
-            throw FileError(u"Failed to replace '" + target + u"' file");
+            const int systemError = errno;
+            throw FileError(u"Failed to replace '" + target + u"' file", systemError);
         }
     } catch (const Error& error) {
-        const int systemError = errno;
+        const auto* fileError = dynamic_cast<const FileError*>(&error);
         ::unlink(ToDiskPath(temporary).c_str());
-        if (MessageManager* log = MessageManager::Instance()) log->PrintError(error.GetMessage());
-        FailedSaves::Report(target, error.GetMessage(), systemError);
+        FailedSaves::Report(target, error.GetMessage(), fileError != nullptr ? fileError->GetSystemError() : 0);
         return false;
     }
+    FailedSaves::Saved(target);
     return true;
 }
 

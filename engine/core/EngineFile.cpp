@@ -16,14 +16,15 @@ EngineFile::EngineFile(std::u16string_view name, uint32_t mode) : name_(name) {
     bool reading = mode == 0 || mode == 1;
     if (!reading && mode != 2 && mode != 3) throw FileError(u"Invalid open mode for file " + name_);
     std::string native = reading ? ToDiskPath(name_) : ToDiskPathForWriting(name_);
+    errno = 0;
     if (!file_.Open(native, reading ? Platform::File::Access::Read : Platform::File::Access::Write)) {
-        const int reason = errno;  // kept for whoever reports the failure
+        const int reason = errno;  // taken before the check below makes calls of its own
         if (Platform::IsOtherThanFileOrFolder(native)) {
             LogError(u"(EngineFile): '" + name_ + u"' is not a regular file and is skipped");
         }
-        errno = reason;
         throw FileError(u"Can't create file '" + name_ + u"' GetLastError = " +
-                        UIntToWString(static_cast<uint32_t>(file_.LastError())));
+                            UIntToWString(static_cast<uint32_t>(file_.LastError())),
+                        reason);
     }
     if (reading) {
         int64_t size = file_.Size();

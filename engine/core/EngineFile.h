@@ -15,7 +15,8 @@ namespace CorvaneEngine {
 class EngineFile : public File {
 public:
     // Throws FileError "Invalid open mode for file " + name for another mode, and
-    // "Can't create file '" + name + "' GetLastError = " + number when the open fails.
+    // "Can't create file '" + name + "' GetLastError = " + number, with the open's errno,
+    // when the open fails.
     EngineFile(std::u16string_view name, uint32_t mode);
     ~EngineFile() override;
 

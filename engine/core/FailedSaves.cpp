@@ -38,6 +38,19 @@ void FailedSaves::Report(std::u16string_view path, std::u16string_view reason, i
     }
 }
 
+void FailedSaves::Saved(std::u16string_view path) {
+    if (g_failed.erase(std::u16string(path)) == 0) return;
+    if (g_failed.empty()) g_untold = false;
+    std::fprintf(stderr,
+                 "%s: the file '%s' was saved after all; its earlier failure no longer stands and no longer makes "
+                 "the game end with exit code 1\n",
+                 ProgramName().c_str(), ToNativePath(path).c_str());
+    if (MessageManager* log = MessageManager::Instance()) {
+        log->Print(u"The file '" + std::u16string(path) +
+                   u"' was saved after all; its earlier failure no longer stands");
+    }
+}
+
 bool FailedSaves::Any() { return !g_failed.empty(); }
 
 bool FailedSaves::TakeUntold() {

@@ -1,6 +1,7 @@
 #include "engine/core/FileBinary.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "engine/core/EngineFile.h"
@@ -74,10 +75,10 @@ void FileBinary::Open(bool write, uint32_t loadThreshold) {
         if (size_ > 0) file->Read(memory_.get(), size_, &read);
         if (read != size_) throw FileError(u"");
         inMemory_ = true;
-    } catch (const FileError&) {
+    } catch (const FileError& error) {
         memory_.reset();
         size_ = 0;
-        throw FileError(u"Failed to open '" + name_ + u"' file");
+        throw FileError(u"Failed to open '" + name_ + u"' file", error.GetSystemError());
     }
 }
 
@@ -119,7 +120,7 @@ void FileBinary::Write(const void* source, uint32_t elementSize, uint32_t count,
         return;
     }
     const uint64_t total = uint64_t{elementSize} * count;
-    if (total > UINT32_MAX) ThrowWriteFailure(count);
+    if (total > UINT32_MAX) ThrowWriteFailure(count, 0);
     const auto* bytes = static_cast<const unsigned char*>(source);
     if (HasWriteBuffer() && total <= kLargestBufferedWrite && countWritten == nullptr) {
         if (bufferFill_ + total > kWriteBufferSize) Flush();
@@ -129,27 +130,31 @@ void FileBinary::Write(const void* source, uint32_t elementSize, uint32_t count,
     }
     Flush();
     uint32_t written = 0;
-    WriteDirect(bytes, static_cast<uint32_t>(total), &written);
+    const int systemError = WriteDirect(bytes, static_cast<uint32_t>(total), &written);
     // Bytes that go around the buffer still pass the hook, in file order after the
     // buffered ones, so a container's sums cover every byte of its body.
     if (flushCallback_ != nullptr && flushCallback_->enabled && written > 0) flushCallback_->OnFlush(bytes, written);
     if (countWritten != nullptr) {
         *countWritten = written;
     } else if (written < total) {
-        ThrowWriteFailure(count);
+        ThrowWriteFailure(count, systemError);
     }
 }
 
-void FileBinary::WriteDirect(const unsigned char* bytes, uint32_t count, uint32_t* countWritten) {
+int FileBinary::WriteDirect(const unsigned char* bytes, uint32_t count, uint32_t* countWritten) {
     uint32_t written = 0;
+    int systemError = 0;
     if (file_) {
         // A seek from the end or past it moved the file elsewhere; write where this object stands.
         SyncFilePosition();
+        errno = 0;
         file_->Write(bytes, count, &written);
+        if (written < count) systemError = errno;
     }
     position_ += written;
     size_ = std::max(size_, position_);
     *countWritten = written;
+    return systemError;
 }
 
 void FileBinary::Flush() {
@@ -158,8 +163,8 @@ void FileBinary::Flush() {
     uint32_t fill = bufferFill_;
     bufferFill_ = 0;
     uint32_t written = 0;
-    WriteDirect(writeBuffer_.get(), fill, &written);
-    if (written < fill) ThrowWriteFailure(fill);
+    const int systemError = WriteDirect(writeBuffer_.get(), fill, &written);
+    if (written < fill) ThrowWriteFailure(fill, systemError);
 }
 
 bool FileBinary::Seek(int origin, int32_t offset) {
@@ -217,8 +222,8 @@ void FileBinary::ThrowReadFailure(uint32_t count) const {
     throw FileError(u"Failed to read " + UIntToWString(count) + u" bytes from '" + name_ + u"' file");
 }
 
-void FileBinary::ThrowWriteFailure(uint32_t count) const {
-    throw FileError(u"Failed to write " + UIntToWString(count) + u" bytes from '" + name_ + u"' file");
+void FileBinary::ThrowWriteFailure(uint32_t count, int systemError) const {
+    throw FileError(u"Failed to write " + UIntToWString(count) + u" bytes from '" + name_ + u"' file", systemError);
 }
 
 void FileBinary::ReadShortString(std::string& text) {

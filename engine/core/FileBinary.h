@@ -73,10 +73,11 @@ public:
     [[noreturn]] void ThrowUnendedShortString() const;
 
 private:
-    void WriteDirect(const unsigned char* bytes, uint32_t count, uint32_t* countWritten);
+    // Gives the errno of a write that fell short, taken as it failed; 0 when all was written.
+    int WriteDirect(const unsigned char* bytes, uint32_t count, uint32_t* countWritten);
     void SyncFilePosition();
     [[noreturn]] void ThrowReadFailure(uint32_t count) const;
-    [[noreturn]] void ThrowWriteFailure(uint32_t count) const;
+    [[noreturn]] void ThrowWriteFailure(uint32_t count, int systemError) const;
 
     std::u16string name_;
     std::unique_ptr<File> file_;

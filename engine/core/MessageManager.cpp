@@ -168,11 +168,10 @@ void MessageManager::Print(std::u16string_view text, int32_t kind) {
         if (reopenPerMessage_) Open(Platform::RegularFile::Mode::Append);
         if (file_) {
             WriteMessage(text, kind);
-            // Out of the process at once: a crash ends it without closing the log.
-            if (reopenPerMessage_)
-                file_.reset();
-            else
-                std::fflush(file_.get());
+            // Out of the process at once: a crash ends it without closing the log. A full
+            // disk keeps the message out.
+            writing_ = std::fflush(file_.get()) == 0;
+            if (reopenPerMessage_) file_.reset();
         }
     }
     messages_.push_back(Message{kind, std::u16string(text)});
@@ -216,6 +215,7 @@ void MessageManager::Open(Platform::RegularFile::Mode mode) {
         problem = "it cannot be written";
         close(fd);
     }
+    writing_ = file_ != nullptr;
     if (file_ || openProblemSaid_) return;
     openProblemSaid_ = true;
     std::fprintf(stderr, "%s: the log '%s' cannot be written (%s); the game goes on without it\n",

@@ -66,6 +66,9 @@ public:
 
     const std::vector<Message>& GetMessages() const { return messages_; }
     const std::u16string& GetLogPath() const { return logPath_; }
+    // Whether the log file takes the messages: it opened, the last message written reached
+    // it, and it has not met its size limit.
+    bool IsWriting() const { return writing_ && !full_; }
     const std::u16string& GetTitle() const { return title_; }
 
 private:
@@ -92,6 +95,7 @@ private:
     uint64_t fileSizeLimit_;
     uint64_t written_ = 0;
     bool full_ = false;
+    bool writing_ = false;
     bool openProblemSaid_ = false;
     std::vector<Message> messages_;
 };

@@ -22,8 +22,10 @@ namespace {
 // Pushes the temporary file's bytes to the disk before the rename makes them the save.
 void FlushToDisk(const std::string& diskPath, std::u16string_view path) {
     Platform::File file;
+    errno = 0;
     if (!file.Open(diskPath, Platform::File::Access::Read) || !file.Flush()) {
-        throw FileError(u"Failed to flush '" + std::u16string(path) + u"' file");
+        const int systemError = errno;
+        throw FileError(u"Failed to flush '" + std::u16string(path) + u"' file", systemError);
     }
 }
 
@@ -58,20 +60,32 @@ std::u16string ReasonOfCurrentException() {
     }
 }
 
+// The errno of the system call whose failure is the exception being handled; 0 when the
+// failure is the engine's own (a writer's format error, say).
+int SystemErrorOfCurrentException() {
+    try {
+        throw;
+    } catch (const FileError& error) {
+        return error.GetSystemError();
+    } catch (...) {
+        return 0;
+    }
+}
+
 // Runs the writing step; on any failure the temporary file goes, a failed save of the
 // player's data is reported and the error goes on. A group holding saves of the path takes
-// the finished temporary, or learns of the failure.
+// the finished temporary, or learns of the failure; a save put in place here is reported
+// saved. The system's reason for a failure comes with the error of the step that failed,
+// never from errno afterwards, which earlier calls may have left behind.
 template <typename Write>
 void SaveThroughTemporary(std::u16string_view givenPath, Write write, SaveOf what = SaveOf::PlayerData) {
     FileManager* manager = FileManager::Instance();
     const std::u16string path = manager != nullptr ? manager->GetFullPath(givenPath) : std::u16string(givenPath);
     const std::u16string temporary = TemporarySavePath(path);
     SaveGroup* group = SaveGroup::Covering(path);
-    errno = 0;  // a step that fails leaves the system's reason here
     try {
         const std::string target = PrepareTarget(path);
         CreateEmpty(target + ".tmp");
-        errno = 0;  // the empty file above may not be made: the writer says why again
         write(temporary);
         const std::string diskTemporary = ToDiskPath(temporary);
         FlushToDisk(diskTemporary, temporary);
@@ -81,12 +95,13 @@ void SaveThroughTemporary(std::u16string_view givenPath, Write write, SaveOf wha
             PutSaveInPlace(diskTemporary, target, path);
         }
     } catch (...) {
-        const int systemError = errno;
+        const int systemError = SystemErrorOfCurrentException();
         if (group != nullptr) group->MarkFailed();
         if (!IsDirectory(temporary)) DeleteFileOrFolder(temporary);
         if (what == SaveOf::PlayerData) FailedSaves::Report(path, ReasonOfCurrentException(), systemError);
         throw;
     }
+    if (group == nullptr && what == SaveOf::PlayerData) FailedSaves::Saved(path);
 }
 
 }  // namespace
@@ -96,9 +111,11 @@ std::u16string TemporarySavePath(std::u16string_view path) { return std::u16stri
 // Inside a folder whose owner commits its saves together, the folder sync waits for that commit.
 void PutSaveInPlace(const std::string& diskTemporary, const std::string& diskTarget, std::u16string_view path) {
     const bool deferred = DeferredFolderSyncs::Covers(path);
+    errno = 0;
     if (!(deferred ? Platform::RenameFile(diskTemporary, diskTarget)
                    : Platform::ReplaceFile(diskTemporary, diskTarget))) {
-        throw FileError(u"Failed to replace '" + std::u16string(path) + u"' file");
+        const int systemError = errno;
+        throw FileError(u"Failed to replace '" + std::u16string(path) + u"' file", systemError);
     }
     if (deferred) DeferredFolderSyncs::Add(Platform::ParentFolder(diskTarget));
 }

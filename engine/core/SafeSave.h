@@ -8,9 +8,9 @@
 
 // Saves that never leave a half-written file behind: the bytes go to a temporary file
 // beside the target, which is flushed to the disk and then renamed over the target. A
-// failure removes the temporary file, leaves the old target as it was and throws; a failed
-// save of the player's data is also reported to FailedSaves. Saves under the folder of a
-// holding SaveGroup wait for its commit to take their place.
+// failure removes the temporary file, leaves the old target as it was and throws. FailedSaves
+// learns of each save of the player's data that failed, and of each that took its place.
+// Saves under the folder of a holding SaveGroup wait for its commit to take their place.
 namespace CorvaneEngine {
 
 // What is saved: the player's data (profiles, places, the settings), whose failed saves
@@ -22,7 +22,8 @@ enum class SaveOf { PlayerData, Export };
 std::u16string TemporarySavePath(std::u16string_view path);
 
 // The rename that makes a flushed temporary file (disk path) the save of `path` (its full
-// engine path). Throws FileError "Failed to replace '" + path + "' file".
+// engine path). Throws FileError "Failed to replace '" + path + "' file", with the rename's
+// errno.
 void PutSaveInPlace(const std::string& diskTemporary, const std::string& diskTarget, std::u16string_view path);
 
 // A container file: `writeBody` writes the body after the header. Throws FileError (the

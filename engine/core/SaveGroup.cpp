@@ -1,7 +1,6 @@
 #include "engine/core/SaveGroup.h"
 
 #include <algorithm>
-#include <cerrno>
 
 #include "engine/core/FailedSaves.h"
 #include "engine/core/FileError.h"
@@ -55,15 +54,15 @@ bool SaveGroup::Commit() {
     }
     for (size_t index = 0; index < held_.size(); ++index) {
         try {
-            errno = 0;
             PutSaveInPlace(held_[index].temporary, held_[index].target, held_[index].path);
         } catch (const FileError& error) {
-            FailedSaves::Report(held_[index].path, error.GetMessage(), errno);
+            FailedSaves::Report(held_[index].path, error.GetMessage(), error.GetSystemError());
             held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(index));
             failed_ = true;
             Discard();
             return false;
         }
+        FailedSaves::Saved(held_[index].path);
     }
     held_.clear();
     return true;

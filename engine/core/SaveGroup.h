@@ -30,8 +30,9 @@ public:
     // Saves from now on are no longer held; what is held stays held.
     void StopHolding();
     // Stops holding and renames the held temporaries over their targets in the order they
-    // were saved. False, with nothing renamed, when the group failed; false when a rename
-    // fails (the temporaries not yet renamed are removed).
+    // were saved, telling FailedSaves of each file put in place. False, with nothing renamed,
+    // when the group failed; false when a rename fails, which FailedSaves learns (the
+    // temporaries not yet renamed are removed).
     bool Commit();
 
 private:

@@ -2,6 +2,7 @@
 
 #include "engine/core/EngineLog.h"
 #include "engine/core/FailedSaves.h"
+#include "engine/core/MessageManager.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/Timer.h"
 #include "engine/core/TimerManager.h"
@@ -28,6 +29,8 @@ constexpr char kInCredits[] = "_is_in_credits_wnd";
 constexpr char kFinalCredits[] = "final";
 constexpr char kCloseCredits[] = "_need_to_close_credits";
 constexpr char kSaveFailed[] = "_save_failed";
+constexpr char kToldWithTheLog[] = "1";
+constexpr char kToldWithoutALog[] = "no_log";
 
 void DeleteWindow(CorvaneEngine::GUIManager* gui, CorvaneEngine::GUIWindow*& window) {
     if (window != nullptr && gui != nullptr && gui->GetWindows().Remove(window)) delete window;
@@ -97,9 +100,13 @@ void GUIGameUI::CreateLayerWindows() {
     }
 }
 
-// The scene's script shows the message until the player closes it.
+// The scene's script shows the message until the player closes it. It points at the log
+// only while a log is written: a player does not read standard error.
 void GUIGameUI::TellFailedSave() {
-    if (CorvaneEngine::FailedSaves::TakeUntold()) scene_->GetVariables()->SetVariable(kSaveFailed, "1");
+    if (!CorvaneEngine::FailedSaves::TakeUntold()) return;
+    const CorvaneEngine::MessageManager* log = CorvaneEngine::MessageManager::Instance();
+    const bool logged = log != nullptr && log->IsWriting();
+    scene_->GetVariables()->SetVariable(kSaveFailed, logged ? kToldWithTheLog : kToldWithoutALog);
 }
 
 // Without an active profile the request stays in the store until a profile is active, as

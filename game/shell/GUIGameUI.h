@@ -29,7 +29,8 @@ class ProfileManager;
 // It also carries the menu button of play and answers two requests of its scripts: storing
 // the difficulty chosen in the difficulty screen into the active profile, and the credits
 // window flags. When a save of the player's data has failed, it has the scene tell the
-// player once ("_save_failed" = "1", which the scene empties when its window is closed).
+// player once ("_save_failed" = "1" while the log is written, which names the file, else
+// "no_log"; the scene empties it when its window is closed).
 class GUIGameUI {
 public:
     static constexpr char kSceneFile[] = "data\\ui\\gui_loaded.xml";

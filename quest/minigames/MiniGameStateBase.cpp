@@ -29,8 +29,8 @@ void MiniGameStateBase::Save(const std::u16string& folder) {
                                    static_cast<char>(timeBits >> 24)};
     try {
         CorvaneEngine::SaveBytes(FilePath(folder), std::string_view(bytes, kFileSize));
-    } catch (const CorvaneEngine::Error& error) {
-        CorvaneEngine::LogMessage(error.GetMessage());
+    } catch (const CorvaneEngine::Error&) {
+        // The failed save has said which file and why.
     }
 }
 

@@ -124,9 +124,8 @@ void ProfileHOG::WriteKeptSceneStates() {
 void ProfileHOG::SaveStorage(std::u16string_view name, const GameTools::ScriptStorage& storage) {
     try {
         storage.Save(GetStoragePath(name));
-    } catch (const CorvaneEngine::Error& error) {
-        CorvaneEngine::LogError(u"Failed to save the script storage '" + std::u16string(name) + u"': " +
-                                error.GetMessage());
+    } catch (const CorvaneEngine::Error&) {
+        // The failed save has said which file and why.
     }
 }
 
@@ -143,9 +142,8 @@ void ProfileHOG::SaveAchievements() {
     try {
         CorvaneEngine::SaveFormatFile(achievementsFormat_, GetAchievementsPath(),
                                       [&](CorvaneEngine::FileBinary& file) { achievements_->Save(file); });
-    } catch (const CorvaneEngine::Error& error) {
-        CorvaneEngine::LogError(u"Failed to save '" + GetAchievementsPath() + u"' file, the old one is kept: " +
-                                error.GetMessage());
+    } catch (const CorvaneEngine::Error&) {
+        // The failed save has said which file and why; the old one is kept.
     }
 }
 

@@ -42,10 +42,8 @@ bool WriteSideFile(std::u16string_view path, const std::function<void(CorvaneEng
     try {
         CorvaneEngine::SaveFile(path, write);
         return true;
-    } catch (const CorvaneEngine::Error& error) {
-        CorvaneEngine::LogError(u"Failed to save '" + std::u16string(path) + u"' file, the old one is kept: " +
-                                error.GetMessage());
-        return false;
+    } catch (const CorvaneEngine::Error&) {
+        return false;  // the failed save has said which file and why; the old one is kept
     }
 }
 

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -245,17 +247,18 @@ TEST_F(ProfileManagerTest, AFailedWriteKeepsTheLastGoodProfile) {
             profile->counter = 2;
             CorvaneEngine::MessageManager::Instance()->ClearMessageList();
             EXPECT_FALSE(profile->Save());
-            // The profile's own line, and the files that were not saved.
-            int profileLines = 0;
+            // One line for each file that was not saved, the profile's among them.
+            std::set<std::string> files;
             for (const std::string& line : TestSupport::LoggedTexts()) {
-                if (line.rfind("\n(ProfileBase::Save): Profile 'Jo' is not saved: ", 0) == 0) {
-                    ++profileLines;
-                } else {
-                    EXPECT_EQ(line.rfind("\nThe file '", 0), 0u) << line;
-                    EXPECT_NE(line.find("' was not saved: "), std::string::npos) << line;
-                }
+                EXPECT_EQ(line.rfind("\nThe file '", 0), 0u) << line;
+                const size_t end = line.find("' was not saved: ");
+                ASSERT_NE(end, std::string::npos) << line;
+                EXPECT_TRUE(files.insert(line.substr(0, end)).second) << "said twice: " << line;
             }
-            EXPECT_EQ(profileLines, 1);
+            const std::string profileFile = "\\profiles\\" + Utf8(profile->GetFileName());
+            EXPECT_EQ(std::count_if(files.begin(), files.end(),
+                                    [&](const std::string& file) { return file.ends_with(profileFile); }),
+                      1);
             // The lock still says "save in progress", the backup is the last good save.
             const std::string lock = TestSupport::ReadFileBytes(Folder(*profile) / ".lock");
             ASSERT_EQ(lock.size(), 8u);

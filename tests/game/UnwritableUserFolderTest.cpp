@@ -5,6 +5,7 @@
 // run ends with exit code 1 after one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -24,9 +25,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/gui/GUITextLabel.h"
 #include "game/play/GameLogic.h"
 #include "game/play/PlayGameLogicMaker.h"
 #include "game/shell/GameLogicMaker.h"
+#include "scene/SceneLayer.h"
+#include "scene/ScenePlayer.h"
 #include "tests/game/GameRunWorld.h"
 #include "tests/support/ChildEnvironment.h"
 #include "tests/support/ChildProcess.h"
@@ -211,9 +215,29 @@ bool SaveFailureShown(GameRunWorld& run) {
     return window->IsEffectivelyEnabled() && window->GetAlpha() > 0.99f;
 }
 
+// The words the window of a failed save shows: those of its text layers in view.
+std::u16string SaveFailureWords(GameRunWorld& run) {
+    std::u16string words;
+    for (const char* name : {"text", "text_without_log"}) {
+        const SceneTools::SceneLayer* layer =
+            run.Game().GetInterface()->GetScene()->GetLayer(std::string("window_save_failed/") + name);
+        if (layer == nullptr || layer->GetWindow()->GetAlpha() < 0.99f) continue;
+        words += dynamic_cast<const CorvaneEngine::GUITextLabel&>(*layer->GetWindow()).GetText();
+    }
+    return words;
+}
+
 // The child's way out: the exit code the program ends with when everything went as
 // expected, else what went wrong.
-enum ChildCode { kNoPlace = 3, kNotTold = 4, kToldAgain = 5, kNotClosed = 6, kFilesChanged = 7, kThrew = 8 };
+enum ChildCode {
+    kNoPlace = 3,
+    kNotTold = 4,
+    kToldAgain = 5,
+    kNotClosed = 6,
+    kFilesChanged = 7,
+    kThrew = 8,
+    kPointedAtTheLog = 9
+};
 
 int LeaveAPlaceOnAFullDisk() {
     TheGame::GameLogicMaker::Install(std::make_unique<TheGame::PlayGameLogicMaker>());
@@ -230,6 +254,8 @@ int LeaveAPlaceOnAFullDisk() {
     run.PressKey(SDL_SCANCODE_ESCAPE);
     run.ClickInterfaceLayer("window_pause/button_main_menu");
     if (!run.FramesUntil([&] { return SaveFailureShown(run); }, 200)) return kNotTold;
+    // The full disk refuses the log's lines too.
+    if (SaveFailureWords(run).find(u"log") != std::u16string::npos) return kPointedAtTheLog;
     if (FilesBelow(profiles) != saved) return kFilesChanged;
     run.ClickInterfaceLayer("window_save_failed/button_ok");
     if (!run.FramesUntil(
@@ -245,9 +271,9 @@ int LeaveAPlaceOnAFullDisk() {
 }
 
 // The player leaves a place for the main menu while the disk is full: the place is not saved
-// and its files stay as the last save left them; a window over the menu says so once, and
-// closes with its button; standard error names the file and why, and the game ends with exit
-// code 1.
+// and its files stay as the last save left them; a window over the menu says so once, without
+// pointing at the log the disk does not take, and closes with its button; standard error names
+// the file and why, and the game ends with exit code 1.
 TEST(UnwritableUserFolder, ASaveOnAFullDiskKeepsTheOldFilesTellsThePlayerAndEndsWithExitCodeOne) {
     // Standard error goes through a pipe, which the full disk does not limit.
     int errors[2];
@@ -269,6 +295,128 @@ TEST(UnwritableUserFolder, ASaveOnAFullDiskKeepsTheOldFilesTellsThePlayerAndEnds
               std::string::npos)
         << said;
     EXPECT_NE(said.find("/profiles/ada"), std::string::npos) << said;
+}
+
+// Standard error of this process from its making until Take.
+class StandardError {
+public:
+    StandardError() { testing::internal::CaptureStderr(); }
+    ~StandardError() {
+        if (!taken_) testing::internal::GetCapturedStderr();
+    }
+    StandardError(const StandardError&) = delete;
+    StandardError& operator=(const StandardError&) = delete;
+    std::string Take() {
+        taken_ = true;
+        return testing::internal::GetCapturedStderr();
+    }
+
+private:
+    bool taken_ = false;
+};
+
+// The folder of the only player's profile.
+fs::path ProfileFolder(const GameRunWorld& run) {
+    for (const auto& entry : fs::directory_iterator(run.UserFolder() / "profiles")) {
+        if (entry.is_directory()) return entry.path();
+    }
+    return {};
+}
+
+// A folder where the save of the file puts its temporary file keeps the file from being saved.
+fs::path BlockTheSaveOf(const fs::path& file) {
+    const fs::path blocker = file.string() + ".tmp";
+    fs::create_directories(blocker / "x");
+    return blocker;
+}
+
+// The place ends for the main menu, which saves it; frames until it is gone.
+void LeaveThePlace(GameRunWorld& run) {
+    run.PressKey(SDL_SCANCODE_ESCAPE);
+    run.ClickInterfaceLayer("window_pause/button_main_menu");
+    EXPECT_TRUE(run.FramesUntil([&] { return *run.Game().GetCurrentGameLogicSlot() == nullptr; }, 300));
+}
+
+// A place whose file cannot be saved (a folder stands where its temporary file goes) is left:
+// the log has one line for each file not saved and one for the place, and a window points the
+// player at the log. Once the file can be written again, "Continue" and a second way out save
+// the place; standard error says each file was saved after all, and the game ends with exit
+// code 0.
+TEST(UnwritableUserFolder, APlaceSavedAfterAFailedSaveEndsWithExitCodeZero) {
+    TheGame::GameLogicMaker::Install(std::make_unique<TheGame::PlayGameLogicMaker>());
+    GameRunWorld run;
+    ASSERT_NE(run.PlayANewCasualGame("ada"), nullptr);
+    run.Frames(2);
+    const fs::path profile = ProfileFolder(run);
+    const fs::path place = profile / "se" / "moor_gate.scf";
+    const fs::path profileFile = profile.string() + ".upf";
+    run.errorsExpected = true;
+    std::vector<std::string> errors;
+    run.afterEachFrame = [&] {
+        for (const auto& message : CorvaneEngine::MessageManager::Instance()->GetMessages()) {
+            if (message.kind >= CorvaneEngine::MessageManager::kError) errors.push_back(Platform::ToUtf8(message.text));
+        }
+    };
+    StandardError standardError;
+
+    const fs::path blocker = BlockTheSaveOf(place);
+    LeaveThePlace(run);
+    ASSERT_TRUE(run.FramesUntil([&] { return SaveFailureShown(run); }, 100));
+    EXPECT_TRUE(SaveFailureWords(run).ends_with(u"The game's log names the file."))
+        << Platform::ToUtf8(SaveFailureWords(run));
+    const auto linesWith = [&](const std::string& words) {
+        return std::count_if(errors.begin(), errors.end(),
+                             [&](const std::string& line) { return line.find(words) != std::string::npos; });
+    };
+    EXPECT_EQ(linesWith("moor_gate.scf"), 1);
+    EXPECT_EQ(linesWith(profileFile.filename().string() + "' was not saved: "), 1);
+    EXPECT_EQ(linesWith("the game was not saved on leaving the place 'moor_gate'"), 1);
+    EXPECT_EQ(errors.size(), 3u) << testing::PrintToString(errors);
+    run.ClickInterfaceLayer("window_save_failed/button_ok");
+
+    fs::remove_all(blocker);
+    errors.clear();
+    run.ClickMenuLayer("window_main_menu/controls/button_continue");
+    ASSERT_TRUE(run.FramesUntil([&] { return run.LoadedPlace() != nullptr; }, 2000));
+    LeaveThePlace(run);
+    EXPECT_TRUE(fs::is_regular_file(place));
+    EXPECT_TRUE(errors.empty()) << testing::PrintToString(errors);
+    EXPECT_EQ(run.Stop(), 0);
+    const std::string said = standardError.Take();
+    for (const fs::path& file : {place, profileFile}) {
+        EXPECT_NE(said.find("Quillmoor 5 CE: the file '" + file.string() +
+                            "' was saved after all; its earlier failure no longer stands and no longer makes the game "
+                            "end with exit code 1\n"),
+                  std::string::npos)
+            << said;
+    }
+}
+
+// Where no log can be written (a folder stands in its place), the window of a failed save says
+// why without pointing at a log: a player does not read standard error. The failure left
+// standing ends the game with exit code 1.
+TEST(UnwritableUserFolder, WithoutALogTheWindowOfAFailedSaveDoesNotPointAtIt) {
+    TheGame::GameLogicMaker::Install(std::make_unique<TheGame::PlayGameLogicMaker>());
+    GameRunWorld run;
+    run.Stop();
+    const fs::path log = run.UserFolder() / "Quillmoor 5 CE.html";
+    fs::remove(log);
+    fs::create_directory(log);
+    StandardError standardError;
+    run.Restart();
+    ASSERT_NE(run.PlayANewCasualGame("ada"), nullptr);
+    run.Frames(2);
+
+    run.errorsExpected = true;
+    BlockTheSaveOf(ProfileFolder(run) / "se" / "moor_gate.scf");
+    LeaveThePlace(run);
+    ASSERT_TRUE(run.FramesUntil([&] { return SaveFailureShown(run); }, 100));
+    EXPECT_EQ(SaveFailureWords(run),
+              u"Your progress could not be saved:\nthe disk may be full, or the game's\nfolder cannot be written.");
+    EXPECT_EQ(run.Stop(), 1);
+    const std::string said = standardError.Take();
+    EXPECT_NE(said.find("the log '" + log.string() + "' cannot be written"), std::string::npos) << said;
+    EXPECT_NE(said.find("moor_gate.scf' was not saved (Is a directory)"), std::string::npos) << said;
 }
 
 }  // namespace

@@ -23,8 +23,8 @@ void HoCardPairsState::Save(const std::u16string& path) {
             CorvaneEngine::WriteU32(file, static_cast<uint32_t>(taken.size()));
             for (const uint32_t entry : taken) CorvaneEngine::WriteU32(file, entry);
         });
-    } catch (const CorvaneEngine::Error& error) {
-        CorvaneEngine::LogMessage(error.GetMessage());
+    } catch (const CorvaneEngine::Error&) {
+        // The failed save has said which file and why.
     }
 }
 

@@ -23,8 +23,10 @@
 -- Credits: while _is_in_credits_wnd is set a veil hides what lies behind the roll; when the
 -- roll has finished, or the veil is clicked, the credits window is closed.
 --
--- Failed save: while the game has _save_failed at "1" (a save of the player's progress or
--- settings failed), a window over everything says so; its button empties the variable.
+-- Failed save: while the game has _save_failed set (a save of the player's progress or
+-- settings failed), a window over everything says so; its button empties the variable. At
+-- "1" its words point at the game's log, which names the file; at "no_log" no log is
+-- written, and the words without it are shown.
 
 local menu_button_shown = false
 local loading_shown = false
@@ -147,7 +149,14 @@ local function update_save_failed(scene)
     if save_failed_shown and scene:is_clicked_on_layer("window_save_failed/button_ok") then
         scene:set_var("_save_failed", "")
     end
-    save_failed_shown = follow(scene, "window_save_failed", save_failed_shown, scene:get_var("_save_failed") == "1")
+    local told = scene:get_var("_save_failed")
+    if told ~= "" and not save_failed_shown then
+        local logged = told ~= "no_log"
+        scene:play_animation_on_layer(logged and "visible_at_once" or "invisible_at_once", "window_save_failed/text")
+        scene:play_animation_on_layer(logged and "invisible_at_once" or "visible_at_once",
+                                      "window_save_failed/text_without_log")
+    end
+    save_failed_shown = follow(scene, "window_save_failed", save_failed_shown, told ~= "")
 end
 
 function update(scene)

@@ -1,5 +1,6 @@
 #include "engine/core/Config.h"
 
+#include "engine/core/FailedSaves.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/MessageManager.h"
 #include "engine/core/NativePath.h"
@@ -246,8 +247,11 @@ private:
     void (*previousHandler_)(int) = nullptr;
 };
 
+// A failed save is one line in the log, which names the file and why in the system's words;
+// a later save that succeeds leaves no failure standing.
 TEST_F(ConfigFileTest, FailedSaveKeepsTheOldFileAndIsLogged) {
     MessageManager::Instance(new MessageManager(u"Quillmoor", u"", false, false, u""));
+    CorvaneEngine::FailedSaves::Clear();
     const std::string old = "v_gamma 2.000000\r\n";
     WriteIni(old);
     auto config = Start();
@@ -257,9 +261,7 @@ TEST_F(ConfigFileTest, FailedSaveKeepsTheOldFileAndIsLogged) {
         EXPECT_FALSE(config->Save());
     }
     EXPECT_EQ(ReadFileBytes(IniPath()), old);
-    // The failure, then which file was not saved and why in the system's words.
-    ASSERT_EQ(MessageManager::Instance()->GetMessages().size(), 2u);
-    EXPECT_EQ(MessageManager::Instance()->GetMessages().front().kind, MessageManager::kError);
+    ASSERT_EQ(MessageManager::Instance()->GetMessages().size(), 1u);
     EXPECT_EQ(MessageManager::Instance()->GetMessages().back().kind, MessageManager::kError);
     const std::string notSaved = Platform::ToUtf8(MessageManager::Instance()->GetMessages().back().text);
     EXPECT_EQ(notSaved.rfind("\nThe file '" + Platform::ToUtf8(CorvaneEngine::FromNativePath(IniPath().string())) +
@@ -276,8 +278,12 @@ TEST_F(ConfigFileTest, FailedSaveKeepsTheOldFileAndIsLogged) {
     EXPECT_EQ(ReadFileBytes(IniPath()), old);
 
     std::filesystem::remove_all(UserPath() / "Quillmoor 5 CE.ini.tmp");
+    ASSERT_TRUE(CorvaneEngine::FailedSaves::Any());
+    testing::internal::CaptureStderr();
     EXPECT_TRUE(config->Save());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("' was saved after all"), std::string::npos);
     EXPECT_NE(ReadFileBytes(IniPath()).find("\r\nv_gamma 1.500000\r\n"), std::string::npos);
+    EXPECT_FALSE(CorvaneEngine::FailedSaves::Any());
 }
 
 TEST_F(ConfigFileTest, EmptyUserFolderKeepsTheFileInTheCurrentFolder) {

@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <memory>
 
@@ -248,6 +250,44 @@ TEST_F(MessageManagerTest, ALinkOrAFifoInPlaceOfTheFilesIsLeftAloneAndSaidOnce) 
             std::filesystem::remove(log);
             std::filesystem::remove(fatal);
         }
+    }
+}
+
+// Whether the file takes the messages, for whoever would point a reader at it: not when it is
+// off, cannot be opened or has met its size limit, nor while the disk refuses its bytes (a
+// file size limit in a child stands for a full disk); again once a message reaches it.
+TEST_F(MessageManagerTest, SaysWhetherItsFileTakesTheMessages) {
+    for (bool reopen : {false, true}) {
+        SCOPED_TRACE(reopen ? "reopened per message" : "kept open");
+        EXPECT_TRUE(MakeLog(true, reopen)->IsWriting());
+        EXPECT_FALSE(MakeLog(false, reopen)->IsWriting());
+        EXPECT_FALSE(MessageManager(u"Quillmoor", u"", true, reopen, Engine(dir_.Path() / "missing")).IsWriting());
+
+        MessageManager::SetFileSizeLimit(400);
+        auto full = MakeLog(true, reopen);
+        full->Print(std::u16string(400, u'x'));
+        EXPECT_FALSE(full->IsWriting());
+        MessageManager::SetFileSizeLimit(0);
+
+        const pid_t child = TestSupport::StartChild([&] {
+            auto log = MakeLog(true, reopen);
+            log->Print(u"on the disk");
+            const bool before = log->IsWriting();
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            const rlim_t room = limit.rlim_cur;
+            limit.rlim_cur = 1;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            log->Print(u"refused");
+            const bool onAFullDisk = log->IsWriting();
+            limit.rlim_cur = room;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            log->Print(u"taken again");
+            _exit(before && !onAFullDisk && log->IsWriting() ? 0 : 1);
+        });
+        const TestSupport::ChildEnd end = TestSupport::WaitForChild(child, 30);
+        EXPECT_TRUE(end.exited && end.code == 0) << end.Describe();
     }
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,12 @@
 #include "engine/core/FileError.h"
 #include "engine/core/MessageManager.h"
 #include "engine/core/SafeSave.h"
+#include "engine/core/SaveGroup.h"
 #include "platform/system/Utf8.h"
 #include "tests/engine/core/FileTestHelpers.h"
 #include "tests/support/TempDir.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -104,6 +108,96 @@ TEST(SafeSaveTest, AFailedSaveIsSaidOnceForEachFileAndCounts) {
     EXPECT_FALSE(FailedSaves::TakeUntold());
     FailedSaves::Clear();
     EXPECT_FALSE(FailedSaves::Any());
+    CorvaneEngine::MessageManager::Reset();
+}
+
+// The program's words on standard error for a file saved after a failure.
+std::string SavedAfterAllLine(const fs::path& file) {
+    return "Quillmoor: the file '" + file.string() +
+           "' was saved after all; its earlier failure no longer stands and no longer makes the game end with exit "
+           "code 1\n";
+}
+
+// A file whose save failed and whose later save took its place, at once or through a group's
+// commit, no longer counts: standard error and the log say so once, and the run is no longer
+// failed. A new failure after it is said again, as a failure of its own.
+TEST(SafeSaveTest, AFileSavedAfterAFailureNoLongerCounts) {
+    using CorvaneEngine::FailedSaves;
+    for (const bool grouped : {false, true}) {
+        SCOPED_TRACE(grouped ? "put in place by a group's commit" : "put in place at once");
+        TestSupport::TempDir dir;
+        const std::u16string root = Engine(dir.Path());
+        const fs::path file = dir.Path() / "slot" / "one.sav";
+        const std::u16string path = root + u"\\slot\\one.sav";
+        const auto save = [&] {
+            std::optional<CorvaneEngine::SaveGroup> group;
+            if (grouped) group.emplace(root + u"\\slot");
+            CorvaneEngine::SaveBytes(path, "new");
+            if (group) {
+                ASSERT_TRUE(group->Commit());
+            }
+        };
+        const fs::path blocker = dir.Path() / "slot" / "one.sav.tmp" / "x";
+        CorvaneEngine::MessageManager::Instance(
+            new CorvaneEngine::MessageManager(u"Quillmoor", u"", false, false, u""));
+        FailedSaves::Clear();
+        dir.Write("slot/one.sav", "old");
+
+        testing::internal::CaptureStderr();
+        fs::create_directories(blocker);
+        for (int attempt = 0; attempt < 2; ++attempt) EXPECT_THROW(save(), CorvaneEngine::FileError);
+        fs::remove_all(blocker.parent_path());
+        for (int attempt = 0; attempt < 2; ++attempt) save();
+        const std::string healed = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Contents(file), "new");
+        EXPECT_EQ(healed.substr(healed.find('\n') + 1), SavedAfterAllLine(file)) << healed;
+        const auto& messages = CorvaneEngine::MessageManager::Instance()->GetMessages();
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_EQ(messages[1].kind, CorvaneEngine::MessageManager::kMessage);
+        EXPECT_EQ(
+            Platform::ToUtf8(messages[1].text),
+            "The file '" + Platform::ToUtf8(path) + "' was saved after all; its earlier failure no longer stands");
+        EXPECT_FALSE(FailedSaves::Any());
+        EXPECT_FALSE(FailedSaves::TakeUntold());  // nothing stands to tell the player of
+
+        testing::internal::CaptureStderr();
+        fs::create_directories(blocker);
+        EXPECT_THROW(save(), CorvaneEngine::FileError);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("' was not saved (Is a directory)"), std::string::npos);
+        EXPECT_TRUE(FailedSaves::Any());
+        EXPECT_TRUE(FailedSaves::TakeUntold());
+        FailedSaves::Clear();
+        CorvaneEngine::MessageManager::Reset();
+    }
+}
+
+// A writer that fails on its own (a text too long for its format) is said in its own words,
+// whatever errno an earlier call left behind.
+TEST(SafeSaveTest, AWritersOwnFailureIsSaidInItsOwnWords) {
+    using CorvaneEngine::FailedSaves;
+    TestSupport::TempDir dir;
+    const std::u16string root = Engine(dir.Path());
+    CorvaneEngine::MessageManager::Instance(new CorvaneEngine::MessageManager(u"Quillmoor", u"", false, false, u""));
+    FailedSaves::Clear();
+
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(CorvaneEngine::SaveFile(root + u"\\scene.scf",
+                                         [&](CorvaneEngine::FileBinary& file) {
+                                             ASSERT_NE(mkdir(dir.Path().c_str(), 0755), 0);  // leaves EEXIST
+                                             file.WriteShortString(std::string(255, 't'));
+                                         }),
+                 CorvaneEngine::FileError);
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string reason = "Failed to write a text of 255 characters as a short string to '" +
+                               Platform::ToUtf8(root) + "\\scene.scf.tmp' file";
+    EXPECT_EQ(said, "Quillmoor: the file '" + (dir.Path() / "scene.scf").string() + "' was not saved (" + reason +
+                        "); it stays as it was, and the game ends with exit code 1\n");
+    const auto& messages = CorvaneEngine::MessageManager::Instance()->GetMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(Platform::ToUtf8(messages[0].text), "\nThe file '" + Platform::ToUtf8(root) +
+                                                      "\\scene.scf' was not saved: " + reason +
+                                                      "; it stays as it was, and the game ends with exit code 1!");
+    FailedSaves::Clear();
     CorvaneEngine::MessageManager::Reset();
 }
 

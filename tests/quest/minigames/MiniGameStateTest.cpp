@@ -100,11 +100,10 @@ TEST_F(MiniGameStateTest, AFailedSaveIsLoggedAndKeepsTheOldFile) {
     MiniGameStateBase second = State(0, 1, 0, 9.0f);
     EXPECT_NO_THROW(second.Save(EngineFolder()));
     EXPECT_EQ(FileBytes(), before);
-    // Which file was not saved, then the mini-game's own line.
+    // One line: which file was not saved, and why.
     const std::vector<std::string> log = TakeLog();
-    ASSERT_EQ(log.size(), 2u);
+    ASSERT_EQ(log.size(), 1u);
     EXPECT_NE(log[0].find("base_info.mgs' was not saved: "), std::string::npos) << log[0];
-    EXPECT_NE(log[1].find("base_info.mgs"), std::string::npos) << log[1];
 }
 
 }  // namespace
