@@ -416,4 +416,37 @@ int RealWindowRun::DestroyWindowAndWait(int seconds) {
     return end.exited ? end.code : -1;
 }
 
+namespace {
+
+// The steps from the welcome window into the moor gate: a button, and the part of the
+// screen that shows the click's effect with its reviewed picture.
+struct Step {
+    Point button;
+    Area after;
+    const char* golden;
+};
+constexpr Step kIntoTheMoorGate[] = {
+    {kBegin, kMainMenu, "real_window_main_menu.png"},
+    {kDifficulty, kDifficultyQuestion, "real_window_difficulty.png"},
+    {kCasual, kMainMenu, "real_window_main_menu.png"},
+    {kNewGame, kPlaceLowerRight, "real_window_moor_gate.png"},
+};
+
+}  // namespace
+
+std::string EnterTheMoorGateAsANewPlayer(RealWindowRun& run) {
+    std::string problem = run.WaitForArea(kWelcomeTop, "real_window_welcome_top.png", 180, [&] { run.Click(40, 60); });
+    if (!problem.empty()) return problem;
+    run.PointAt(kRestX, kRestY);
+    problem = run.TypeUntil("Pia", kWelcomeName, "real_window_welcome_name.png");
+    if (!problem.empty()) return problem;
+    Step before{{}, kWelcomeTop, "real_window_welcome_top.png"};
+    for (const Step& step : kIntoTheMoorGate) {
+        problem = run.ClickUntil(step.button.x, step.button.y, before.after, before.golden, step.after, step.golden);
+        if (!problem.empty()) return problem;
+        before = step;
+    }
+    return "";
+}
+
 }  // namespace RealWindowTest

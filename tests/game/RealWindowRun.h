@@ -182,4 +182,8 @@ private:
     std::vector<CursorPicture> cursors_;
 };
 
+// A new player "Pia" plays a casual game from the logos into the moor gate; the first
+// problem, empty when the place is shown.
+std::string EnterTheMoorGateAsANewPlayer(RealWindowRun& run);
+
 }  // namespace RealWindowTest

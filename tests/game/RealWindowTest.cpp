@@ -35,24 +35,9 @@ TEST(RealWindow, AWindowDestroyedWhileThePlaceIsPausedEndsTheProgramWithThePlace
         ASSERT_TRUE(run.Started());
         ASSERT_TRUE(run.FindWindow()) << "no window of 1366 x 768";
 
-        // Clicks skip the logos; the menu opens on the welcome window.
-        ASSERT_EQ(run.WaitForArea(kWelcomeTop, "real_window_welcome_top.png", 180, [&] { run.Click(40, 60); }), "");
-        run.PointAt(kRestX, kRestY);
-        ASSERT_EQ(run.TypeUntil("Pia", kWelcomeName, "real_window_welcome_name.png"), "");
-        ASSERT_EQ(run.ClickUntil(kBegin.x, kBegin.y, kWelcomeTop, "real_window_welcome_top.png", kMainMenu,
-                                 "real_window_main_menu.png"),
-                  "");
-
-        // Casual, then a new game: the loading screen, then the moor gate with its first list.
-        ASSERT_EQ(run.ClickUntil(kDifficulty.x, kDifficulty.y, kMainMenu, "real_window_main_menu.png",
-                                 kDifficultyQuestion, "real_window_difficulty.png"),
-                  "");
-        ASSERT_EQ(run.ClickUntil(kCasual.x, kCasual.y, kDifficultyQuestion, "real_window_difficulty.png", kMainMenu,
-                                 "real_window_main_menu.png"),
-                  "");
-        ASSERT_EQ(run.ClickUntil(kNewGame.x, kNewGame.y, kMainMenu, "real_window_main_menu.png", kPlaceLowerRight,
-                                 "real_window_moor_gate.png"),
-                  "");
+        // Clicks skip the logos; the welcome window takes the name, and a casual game
+        // starts: the loading screen, then the moor gate with its first list.
+        ASSERT_EQ(EnterTheMoorGateAsANewPlayer(run), "");
 
         // The four objects found; the list closes and the card table's list comes up.
         for (const Point& object : kFirstList)

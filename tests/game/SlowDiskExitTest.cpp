@@ -45,25 +45,6 @@ std::map<std::string, std::string> SlowDisk(const fs::path& armed, const std::st
     };
 }
 
-// From the logos to a new casual game of "Pia" at the moor gate.
-void PlayANewGame(RealWindowRun& run) {
-    ASSERT_EQ(run.WaitForArea(kWelcomeTop, "real_window_welcome_top.png", 180, [&] { run.Click(40, 60); }), "");
-    run.PointAt(kRestX, kRestY);
-    ASSERT_EQ(run.TypeUntil("Pia", kWelcomeName, "real_window_welcome_name.png"), "");
-    ASSERT_EQ(run.ClickUntil(kBegin.x, kBegin.y, kWelcomeTop, "real_window_welcome_top.png", kMainMenu,
-                             "real_window_main_menu.png"),
-              "");
-    ASSERT_EQ(run.ClickUntil(kDifficulty.x, kDifficulty.y, kMainMenu, "real_window_main_menu.png", kDifficultyQuestion,
-                             "real_window_difficulty.png"),
-              "");
-    ASSERT_EQ(run.ClickUntil(kCasual.x, kCasual.y, kDifficultyQuestion, "real_window_difficulty.png", kMainMenu,
-                             "real_window_main_menu.png"),
-              "");
-    ASSERT_EQ(run.ClickUntil(kNewGame.x, kNewGame.y, kMainMenu, "real_window_main_menu.png", kPlaceLowerRight,
-                             "real_window_moor_gate.png"),
-              "");
-}
-
 TEST(SlowDiskExit, ASlowSaveAfterATerminationSignalRunsToItsEndAndAStuckOneIsEndedAtTheGrace) {
     for (const char* tool : {"Xvfb", "xdotool", "import"}) {
         if (!TestSupport::OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
@@ -79,8 +60,7 @@ TEST(SlowDiskExit, ASlowSaveAfterATerminationSignalRunsToItsEndAndAStuckOneIsEnd
         RealWindowRun run(server.Display(), home.Path(), SlowDisk(armed, kSlowFlushMs));
         ASSERT_TRUE(run.Started());
         ASSERT_TRUE(run.FindWindow()) << "no window of 1366 x 768";
-        PlayANewGame(run);
-        if (HasFatalFailure()) return;
+        ASSERT_EQ(EnterTheMoorGateAsANewPlayer(run), "");
         // The first list found; the card table's list comes up.
         for (const Point& object : kFirstList) {
             ASSERT_TRUE(run.FindAt(object.x, object.y, kList)) << object.x << ", " << object.y;
