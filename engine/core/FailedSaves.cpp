@@ -13,7 +13,7 @@
 namespace CorvaneEngine {
 namespace {
 
-std::set<std::u16string> g_failed;
+std::set<std::u16string, std::less<>> g_failed;
 bool g_untold = false;
 
 std::string ProgramName() {
@@ -39,7 +39,9 @@ void FailedSaves::Report(std::u16string_view path, std::u16string_view reason, i
 }
 
 void FailedSaves::Saved(std::u16string_view path) {
-    if (g_failed.erase(std::u16string(path)) == 0) return;
+    const auto failed = g_failed.find(path);
+    if (failed == g_failed.end()) return;
+    g_failed.erase(failed);
     if (g_failed.empty()) g_untold = false;
     std::fprintf(stderr,
                  "%s: the file '%s' was saved after all; its earlier failure no longer stands and no longer makes "

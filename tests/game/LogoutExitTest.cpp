@@ -49,9 +49,7 @@ std::string Describe(const Round& round) {
 }
 
 TEST(LogoutExit, ASignalAndTheWindowDestroyedSoonAfterEndAPausedPlaceWithExitCodeZeroAndThePlaceSaved) {
-    for (const char* tool : {"Xvfb", "xdotool", "import"}) {
-        if (!TestSupport::OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
-    }
+    if (const std::string tool = MissingTool(); !tool.empty()) GTEST_SKIP() << tool << " is not installed";
     TestSupport::XServer server("1366x768x24");
     ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
     TestSupport::TempDir home;

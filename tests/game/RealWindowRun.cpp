@@ -111,6 +111,13 @@ private:
 
 }  // namespace
 
+std::string MissingTool() {
+    for (const char* tool : {"Xvfb", "xdotool", "import"}) {
+        if (!TestSupport::OnPath(tool)) return tool;
+    }
+    return "";
+}
+
 bool PollUntil(const std::function<bool()>& check, int seconds) {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (!check()) {

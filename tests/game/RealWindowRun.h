@@ -32,6 +32,10 @@ struct Point {
     int x, y;
 };
 
+// The first program the run needs (Xvfb, xdotool, ImageMagick's import) that is not
+// installed; empty when all are.
+std::string MissingTool();
+
 // Polls until the check holds, at most `seconds`; whether it came to hold.
 bool PollUntil(const std::function<bool()>& check, int seconds);
 

@@ -23,9 +23,7 @@ namespace fs = std::filesystem;
 using namespace RealWindowTest;
 
 TEST(RealWindow, AWindowDestroyedWhileThePlaceIsPausedEndsTheProgramWithThePlaceSaved) {
-    for (const char* tool : {"Xvfb", "xdotool", "import"}) {
-        if (!TestSupport::OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
-    }
+    if (const std::string tool = MissingTool(); !tool.empty()) GTEST_SKIP() << tool << " is not installed";
     TestSupport::XServer server("1366x768x24");
     ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
     TestSupport::TempDir home;

@@ -46,9 +46,7 @@ std::map<std::string, std::string> SlowDisk(const fs::path& armed, const std::st
 }
 
 TEST(SlowDiskExit, ASlowSaveAfterATerminationSignalRunsToItsEndAndAStuckOneIsEndedAtTheGrace) {
-    for (const char* tool : {"Xvfb", "xdotool", "import"}) {
-        if (!TestSupport::OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
-    }
+    if (const std::string tool = MissingTool(); !tool.empty()) GTEST_SKIP() << tool << " is not installed";
     TestSupport::XServer server("1366x768x24");
     ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
     TestSupport::TempDir home;

@@ -186,31 +186,51 @@ TEST(RealWindow, OpensAtTheModeSizeAndCoversTheDisplayInFullScreen) {
     cursor.reset();
 }
 
+void UseTheDisplay(const std::string& display) {
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+}
+
+// Where the children's windows lie.
+constexpr Platform::WindowRect kCheckClient{40, 30, 320, 240};
+
+// In the child: a window on the display, shown and drawn.
+std::unique_ptr<Platform::Window> ShowACheckWindow(const std::string& display, const std::u16string& title) {
+    UseTheDisplay(display);
+    Platform::WindowSettings settings;
+    settings.title = title;
+    settings.client = kCheckClient;
+    auto window = std::make_unique<Platform::Window>(settings);
+    window->SetPlacement(Platform::WindowForm::Windowed, kCheckClient);
+    window->Show(true);
+    ShowBlackFrame(*window);
+    return window;
+}
+
+// SDL's X window of the window; 0 where it has none.
+uint32_t X11WindowId(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+    return static_cast<uint32_t>(info.info.x11.window);
+}
+
 // In the child: the window shown on the display and drawn at every pump; its X window's id
 // reported; then pumped until it is lost, placed and shown again (as a reset of the render
 // device does) and destroyed. Exit code 0 once it is let go.
 [[noreturn]] void LetGoOfTheWindowOnceLost(const std::string& display, int reportFd) {
-    setenv("DISPLAY", display.c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
-    Platform::WindowSettings settings;
-    settings.title = u"Lost window check";
-    settings.client = {40, 30, 320, 240};
-    auto window = std::make_unique<Platform::Window>(settings);
-    window->SetPlacement(Platform::WindowForm::Windowed, settings.client);
-    window->Show(true);
-    ShowBlackFrame(*window);
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window->Handle(), &info) || info.subsystem != SDL_SYSWM_X11) _exit(3);
-    TestSupport::Report(reportFd, static_cast<uint32_t>(info.info.x11.window));
+    auto window = ShowACheckWindow(display, u"Lost window check");
+    const uint32_t id = X11WindowId(window->Handle());
+    if (id == 0) _exit(3);
+    TestSupport::Report(reportFd, id);
     for (bool lost = false; !lost;) {
         window->WaitMessage();
         window->PumpMessages([&](const Platform::WindowMessage& message) {
             lost |= message.kind == Platform::WindowMessage::Kind::Destroyed;
         });
     }
-    window->SetPlacement(Platform::WindowForm::Windowed, settings.client);
+    window->SetPlacement(Platform::WindowForm::Windowed, kCheckClient);
     window->Show(true);
     window.reset();
     _exit(0);
@@ -246,32 +266,18 @@ enum GoneWindowCode { kNoWindow = 3, kNoGo = 4, kFoundLostWhileThere = 6, kNotFo
 // In the child: SDL's X window of the window reported; then waits until the test says that
 // another program destroyed it.
 void ReportAndWaitForTheLoss(SDL_Window* window, int reportFd, int goFd) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) _exit(kNoWindow);
-    TestSupport::Report(reportFd, static_cast<uint32_t>(info.info.x11.window));
+    const uint32_t id = X11WindowId(window);
+    if (id == 0) _exit(kNoWindow);
+    TestSupport::Report(reportFd, id);
     char go = 0;
     if (read(goFd, &go, 1) != 1) _exit(kNoGo);
-}
-
-void UseTheDisplay(const std::string& display) {
-    setenv("DISPLAY", display.c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
 }
 
 // In the child: the window shown and drawn, and found there by a probe. Another program
 // destroys it with no pump after (the program is on its way out); the window is probed
 // again when `probe`, and destroyed.
 [[noreturn]] void TearDownAWindowGoneUnseen(const std::string& display, int reportFd, int goFd, bool probe) {
-    UseTheDisplay(display);
-    Platform::WindowSettings settings;
-    settings.title = u"Unseen loss check";
-    settings.client = {40, 30, 320, 240};
-    auto window = std::make_unique<Platform::Window>(settings);
-    window->SetPlacement(Platform::WindowForm::Windowed, settings.client);
-    window->Show(true);
-    ShowBlackFrame(*window);
+    auto window = ShowACheckWindow(display, u"Unseen loss check");
     if (window->ProbeLoss()) _exit(kFoundLostWhileThere);
     ReportAndWaitForTheLoss(window->Handle(), reportFd, goFd);
     if (probe && !window->ProbeLoss()) _exit(kNotFoundLost);
@@ -286,7 +292,8 @@ void UseTheDisplay(const std::string& display) {
     UseTheDisplay(display);
     Platform::X11WindowWatch watch;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) _exit(kNoWindow);
-    SDL_Window* window = SDL_CreateWindow("Teardown check", 40, 30, 320, 240, SDL_WINDOW_SHOWN);
+    SDL_Window* window = SDL_CreateWindow("Teardown check", kCheckClient.x, kCheckClient.y, kCheckClient.width,
+                                          kCheckClient.height, SDL_WINDOW_SHOWN);
     if (window == nullptr) _exit(kNoWindow);
     watch.Watch(window);
     watch.StartTeardown();
