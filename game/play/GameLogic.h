@@ -394,8 +394,12 @@ private:
     CorvaneEngine::Vector2 PopupStart() const;
     CorvaneEngine::Vector2 BonusLayerPoint(const std::string& layerName) const;
     bool HasPoints(const ScoreItem& item, const std::string& name) const;
+    // Whether the profile can save what a bonus or a plate adds to the score; logs why not.
+    bool MayAwardBonus(const std::string& id) const;
+    bool MayQueuePlate(const std::string& name, const std::string& icon, const std::string& id) const;
     void AddToTotalScore(uint32_t points);
     void PublishTotalScore();
+    void NoteHintFreePlace(const std::string& place, bool hintFree);
     bool rapidClickTextsMissingReported = false;
     bool rapidClickPending = false;
     // The requests' tests run single steps.

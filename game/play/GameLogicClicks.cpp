@@ -55,6 +55,7 @@
 #include "scene/SceneScriptManager.h"
 #include "scene/SceneVariableManager.h"
 #include "tools/GUITextTool.h"
+#include "tools/ScriptLimits.h"
 #include "tools/SoundLibrary.h"
 #include "tools/Sprite2D.h"
 
@@ -443,18 +444,33 @@ void GameLogic::HandOverFinalItem() {
     hud->inventory->GiveItem(name);
     hud->inventory->ShowGiveItemPopUp();
     const std::string place = variables->GetVariable("_achievement_no_hint_on_ho_name");
-    if (!variables->GetVariable("_achievement_no_hint_on_ho").empty()) {
+    const bool noHint = !variables->GetVariable("_achievement_no_hint_on_ho").empty();
+    if (noHint) {
         if (achievements != nullptr) achievements->IncrementProgress("achievment_02", place);
         variables->SetVariable("_achievment_02", "1");
         variables->SetVariable("_achievment_02_id", place);
-        variables->SetVariable("_no_hint_on_ho-" + place, "1");
-    } else {
-        variables->SetVariable("_no_hint_on_ho-" + place, "0");
     }
+    NoteHintFreePlace(place, noHint);
     for (const char* name : {"_achievement_no_hint_on_ho", "_achievement_no_hint_on_ho_name",
                              "_achievement_no_missclick_on_ho", "_achievement_no_missclick_on_ho_name"}) {
         variables->SetVariable(name, "");
     }
+}
+
+// The place's name comes from a script: a name that would take the variables past the bound on
+// what scripts keep is not noted.
+void GameLogic::NoteHintFreePlace(const std::string& place, bool hintFree) {
+    const std::string name = "_no_hint_on_ho-" + place;
+    const size_t bound = GameTools::ScriptLimits::GetSettings().keptCeiling;
+    if (variables->GetHeldBytesAfterSetting(name, 1) > bound) {
+        CorvaneEngine::LogError(u"Game logic: the hidden-object place '" +
+                                CorvaneEngine::ToWideString(std::string_view(place).substr(0, 64)) +
+                                u"' is not noted as played without hints or not: the variables would grow past "
+                                u"their bound of " +
+                                CorvaneEngine::ToWideString(GameTools::ScriptLimits::DescribeSize(bound).text));
+        return;
+    }
+    variables->SetVariable(name, hintFree ? "1" : "0");
 }
 
 // --- inventory drag ---

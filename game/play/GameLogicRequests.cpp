@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
@@ -62,6 +63,7 @@
 #include "scene/SceneVariableManager.h"
 #include "tools/GUITextTool.h"
 #include "tools/ParseVector2.h"
+#include "tools/ScriptLimits.h"
 #include "tools/SoundLibrary.h"
 #include "tools/Sprite2D.h"
 #include "tools/VideoPlayer.h"
@@ -122,6 +124,29 @@ float NumberOr(const std::string& text, float fallback) {
 // Whether the place's saved video record can hold the names.
 bool FitsVideoRecord(std::string_view fileName, std::string_view soundName) {
     return fileName.size() <= kMaxRecordedName && soundName.size() <= kMaxRecordedName;
+}
+
+// Whether a saved file can hold each text (as a short string).
+bool FitSavedTexts(std::initializer_list<std::string_view> texts) {
+    for (std::string_view text : texts) {
+        if (text.size() > kMaxRecordedName) return false;
+    }
+    return true;
+}
+
+std::u16string LongerThanSavedTexts() {
+    return u"longer than " + CorvaneEngine::UIntToWString(kMaxRecordedName) + u" characters";
+}
+
+// The awarded ids and the plates are saved with the profile: together they stay within the
+// bound on what scripts keep. Logs the refusal of `what` when the bytes would pass it.
+bool ScoreMayHold(size_t heldAfter, std::u16string_view what) {
+    const size_t bound = GameTools::ScriptLimits::GetSettings().keptCeiling;
+    if (heldAfter <= bound) return true;
+    CorvaneEngine::LogError(std::u16string(what) +
+                            u": the score's awarded ids and plates would grow past their bound of " +
+                            CorvaneEngine::ToWideString(GameTools::ScriptLimits::DescribeSize(bound).text));
+    return false;
 }
 
 // The '|'-separated names in list order, empty ones kept: a list whose first name is empty
@@ -594,13 +619,13 @@ void GameLogic::ShowScorePopup() {
         std::string& itemName = (*vars)[kBonusItems[n]];
         if (itemName.empty()) continue;
         const std::string& id = (*vars)[kBonusIds[n]];
-        if (scores.GetNames().count(id) == 0) {
+        if (!scores.HasName(id) && MayAwardBonus(id)) {
             const ScoreItem& item = scores.GetItem(itemName);
             if (HasPoints(item, itemName)) {
                 if (item.addScore) AddToTotalScore(item.points);
                 hud->ui->GetPopups().ShowPopupLayer(*hud->ui->GetScene(), position, item.points);
             }
-            scores.GetNames().insert(id);
+            scores.AddName(id);
         }
         itemName.clear();
     }
@@ -623,6 +648,30 @@ Vector2 GameLogic::BonusLayerPoint(const std::string& layerName) const {
     const Vector2 position = picture.GetAbsolutePosition();
     const Vector2& size = picture.GetControl()->GetSize();
     return Vector2{position.x + size.x / 2.0f, position.y + size.y};
+}
+
+// An id the profile could not save is refused before anything is awarded for it.
+bool GameLogic::MayAwardBonus(const std::string& id) const {
+    if (!FitSavedTexts({id})) {
+        CorvaneEngine::LogError(u"A bonus whose id is " + LongerThanSavedTexts() +
+                                u" is not awarded: the profile could not be saved with it");
+        return false;
+    }
+    const size_t heldAfter =
+        hud->scoreManager->GetHeldBytes() + ScoreManager::HeldBytesOf(id) + hud->bonusPlates->GetHeldBytes();
+    return ScoreMayHold(heldAfter, u"A bonus is not awarded");
+}
+
+// The score table lives only in memory: a plate is where its item's texts reach the profile.
+bool GameLogic::MayQueuePlate(const std::string& name, const std::string& icon, const std::string& id) const {
+    if (!FitSavedTexts({name, icon, id})) {
+        CorvaneEngine::LogError(u"A bonus plate whose name, icon or id is " + LongerThanSavedTexts() +
+                                u" is not queued: the profile could not be saved with it");
+        return false;
+    }
+    const size_t heldAfter =
+        hud->scoreManager->GetHeldBytes() + hud->bonusPlates->GetHeldBytesAfterAdding(name, icon, id);
+    return ScoreMayHold(heldAfter, u"A bonus plate is not queued");
 }
 
 bool GameLogic::HasPoints(const ScoreItem& item, const std::string& name) const {
@@ -659,7 +708,9 @@ void GameLogic::UpdateScoreChanges() {
         const std::string& id = (*vars)[kPlateIds[n]];
         if (!plates.IsGranted(id)) {
             const ScoreItem& item = scores.GetItem(itemName);
-            if (HasPoints(item, itemName)) plates.AddPlate(itemName, item.iconName, item.points, item.addScore, id);
+            if (HasPoints(item, itemName) && MayQueuePlate(itemName, item.iconName, id)) {
+                plates.AddPlate(itemName, item.iconName, item.points, item.addScore, id);
+            }
         }
         itemName.clear();
     }

@@ -6,6 +6,7 @@
 #include "engine/core/FileBinary.h"
 #include "quest/QuestLog.h"
 #include "quest/saves/ProfileFields.h"
+#include "tools/ScriptLimits.h"
 
 namespace Ostrel {
 
@@ -44,8 +45,9 @@ void AchievementManager::ReceiveAchievement(std::string_view name, std::string_v
         RaiseQuestFatalError("ReceiveAchievement: Cannot find achievement '" + std::string(name) + "'");
     const std::string keyText(key);
     if (!keyText.empty() && achievement->HasKey(keyText)) return;
+    if (!MayAddKey(name, key)) return;
     if (achievement->target >= 0) achievement->progress = achievement->target;
-    achievement->keys.push_back(keyText);
+    AddKey(*achievement, keyText);
     achievement->received = true;
 }
 
@@ -57,11 +59,33 @@ void AchievementManager::IncrementProgress(std::string_view name, std::string_vi
     }
     const std::string keyText(key);
     if (achievement->HasKey(keyText)) return;
+    if (!MayAddKey(name, key)) return;
     // Widened: a progress read from a file may already be the largest value.
     achievement->progress =
         static_cast<int32_t>(std::min<int64_t>(int64_t{achievement->progress} + 1, achievement->target));
-    achievement->keys.push_back(keyText);
+    AddKey(*achievement, keyText);
     if (achievement->progress == achievement->target) achievement->received = true;
+}
+
+bool AchievementManager::MayAddKey(std::string_view name, std::string_view key) const {
+    const std::string refused = "Achievement '" + std::string(name) + "': a key ";
+    if (key.size() > CorvaneEngine::FileBinary::kMaxShortStringLength) {
+        LogQuestError(refused + "longer than " + std::to_string(CorvaneEngine::FileBinary::kMaxShortStringLength) +
+                      " characters is not counted: the achievements could not be saved with it");
+        return false;
+    }
+    const size_t bound = GameTools::ScriptLimits::GetSettings().keptCeiling;
+    if (heldBytes_ + HeldBytesOf(key) > bound) {
+        LogQuestError(refused + "is not counted: the achievements' keys would grow past their bound of " +
+                      GameTools::ScriptLimits::DescribeSize(bound).text);
+        return false;
+    }
+    return true;
+}
+
+void AchievementManager::AddKey(Achievement& achievement, std::string key) {
+    heldBytes_ += HeldBytesOf(key);
+    achievement.keys.push_back(std::move(key));
 }
 
 void AchievementManager::Save(CorvaneEngine::FileBinary& file) const {
@@ -90,6 +114,10 @@ void AchievementManager::Load(CorvaneEngine::FileBinary& file) {
         achievement.progress = entries[i].progress;
         achievement.target = entries[i].target;
         if (!entries[i].keys.empty()) achievement.keys = std::move(entries[i].keys);
+    }
+    heldBytes_ = 0;
+    for (const Achievement* achievement : inOrder_) {
+        for (const std::string& key : achievement->keys) heldBytes_ += HeldBytesOf(key);
     }
 }
 

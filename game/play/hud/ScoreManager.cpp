@@ -78,7 +78,15 @@ void ScoreManager::DefineItem(const std::string& name, const std::string& points
     if (!addScore.empty()) item.addScore = ReadFlag(addScore);
 }
 
-void ScoreManager::RestoreNames(const ScoreState& state) { names_ = state.GetNames(); }
+void ScoreManager::RestoreNames(const ScoreState& state) {
+    names_ = state.GetNames();
+    heldBytes_ = 0;
+    for (const std::string& id : names_) heldBytes_ += HeldBytesOf(id);
+}
+
+void ScoreManager::AddName(const std::string& id) {
+    if (names_.insert(id).second) heldBytes_ += HeldBytesOf(id);
+}
 
 void ScoreManager::LoadItems() {
     const std::unique_ptr<GameTools::XMLNode<char>> root = ParseOrEnd(kScoreFile);

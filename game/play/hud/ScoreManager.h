@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Vector2.h"
 #include "game/play/hud/ScoreItem.h"
@@ -15,8 +17,15 @@ class ScoreState;
 // "name"; a later element of a name replaces the earlier one) and the pop-up displacement
 // of "data\score_system\score_settings.xml". A file that cannot be read or parsed ends the
 // game, as does a "popup_displacement" element without "value".
+//
+// The ids of the bonuses already awarded are saved with the profile; the manager counts what
+// they hold in bytes (each id and a fixed cost for its bookkeeping), so that the game logic
+// can keep them within the bound on what scripts keep.
 class ScoreManager {
 public:
+    // The counted bookkeeping of an awarded id besides its text.
+    static constexpr size_t kNameCost = 128;
+
     static constexpr const char* kScoreFile = "data\\score_system\\score.xml";
     static constexpr const char* kSettingsFile = "data\\score_system\\score_settings.xml";
 
@@ -31,8 +40,12 @@ public:
                     const std::string& icon, const std::string& addScore);
     void RestoreNames(const ScoreState& state);
 
+    bool HasName(const std::string& id) const { return names_.count(id) != 0; }
+    void AddName(const std::string& id);
+    static size_t HeldBytesOf(std::string_view id) { return kNameCost + id.size(); }
+    size_t GetHeldBytes() const { return heldBytes_; }
+
     const std::map<std::string, ScoreItem>& GetItems() const { return items_; }
-    std::set<std::string>& GetNames() { return names_; }
     const std::set<std::string>& GetNames() const { return names_; }
     const CorvaneEngine::Vector2& GetPopupDisplacement() const { return popupDisplacement_; }
 
@@ -41,6 +54,7 @@ private:
     void LoadSettings();
 
     std::set<std::string> names_;
+    size_t heldBytes_ = 0;
     std::map<std::string, ScoreItem> items_;
     CorvaneEngine::Vector2 popupDisplacement_;
 };
