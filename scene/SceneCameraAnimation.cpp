@@ -50,8 +50,15 @@ SceneCameraAnimation::SceneCameraAnimation(GameTools::DataKeeper* resources, Cor
 
 SceneCameraAnimation::~SceneCameraAnimation() = default;
 
+// A name the saved state could not hold (a short string) would fail every save of the place.
 void SceneCameraAnimation::SetModel(std::string_view name) {
     if (name == modelName_ || resources_ == nullptr) return;
+    if (name.size() > CorvaneEngine::FileBinary::kMaxShortStringLength) {
+        CorvaneEngine::LogError(u"A camera animation model name of " +
+                                CorvaneEngine::UIntToWString(static_cast<uint32_t>(name.size())) +
+                                u" characters is not taken: the place's state could not be saved with it");
+        return;
+    }
     const CorvaneEngine::Model* source = resources_->GetModel(std::string(name));
     CorvaneEngine::ModelManager* models = CorvaneEngine::ModelManager::Instance();
     if (source == nullptr || models == nullptr) return;

@@ -96,7 +96,7 @@ void SceneModelSubAnimation::UpdateOwnMatrixSwitch() const {
 void SceneModelSubAnimation::Change(Node& element, float, float timeOffset, float delay) {
     BeginChange();
     std::string name;
-    if (ReadText(element, "model", name)) MakeOwnModel(name);
+    if (ReadSavedText(element, "model", name)) MakeOwnModel(name);
     UpdateOwnMatrixSwitch();
     CorvaneEngine::AnimationControl* control = Control();
     std::array<int32_t, 2> frames{};

@@ -6,7 +6,7 @@ namespace SceneTools {
 
 void ScenePlayerSubAnimation::Change(Node& element, float, float, float) {
     BeginChange();
-    ReadText(element, "scene_player_state", GetLayer()->scenePlayerState);
+    ReadSavedText(element, "scene_player_state", GetLayer()->scenePlayerState);
 }
 
 }  // namespace SceneTools

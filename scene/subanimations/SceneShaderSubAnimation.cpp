@@ -66,7 +66,7 @@ void SceneShaderSubAnimation::ChangeFrames(Node& element, CorvaneEngine::Animati
 void SceneShaderSubAnimation::Change(Node& element, float, float timeOffset, float delay) {
     BeginChange();
     std::string name;
-    if (ReadText(element, "shader", name)) SetMaterial(name);
+    if (ReadSavedText(element, "shader", name)) SetMaterial(name);
     CorvaneEngine::AnimationControl* control = Control();
     if (control != nullptr) ChangeFrames(element, *control, timeOffset, delay);
     if (const char* speed = element.GetAttribute("speed")) {

@@ -1,6 +1,10 @@
 #include "scene/subanimations/SceneSubAnimation.h"
 
+#include "engine/core/EngineLog.h"
+#include "engine/core/FileBinary.h"
 #include "engine/core/Random.h"
+#include "engine/core/StringUtils.h"
+#include "scene/SceneLayer.h"
 #include "scene/SceneVariableReaders.h"
 #include "scene/subanimations/SceneSubAnimationState.h"
 
@@ -66,6 +70,22 @@ float SceneSubAnimation::StartTime(float layerClock, float timeOffset, float del
 
 bool SceneSubAnimation::ReadText(Node& element, std::string_view name, std::string& out) const {
     return WithAttribute(element, name, [&](std::string_view value) { out = ResolveVariableText(variables_, value); });
+}
+
+bool SceneSubAnimation::ReadSavedText(Node& element, std::string_view name, std::string& out) const {
+    std::string text;
+    if (!ReadText(element, name, text)) return false;
+    constexpr size_t kLongest = CorvaneEngine::FileBinary::kMaxShortStringLength;
+    if (text.size() > kLongest) {
+        const std::string layer = layer_ != nullptr ? layer_->GetPath() : std::string();
+        CorvaneEngine::LogError(u"(SceneSubAnimation): the value of \"" + CorvaneEngine::ToWideString(name) +
+                                u"\" for layer '" + CorvaneEngine::ToWideString(layer) + u"' is longer than " +
+                                CorvaneEngine::UIntToWString(kLongest) +
+                                u" characters and is not taken: the place's state could not be saved with it");
+        return false;
+    }
+    out = std::move(text);
+    return true;
 }
 
 bool SceneSubAnimation::ReadFloat(Node& element, std::string_view name, float& out) const {

@@ -65,6 +65,10 @@ protected:
     // Attribute readers with variable references resolved; each leaves `out` alone and
     // answers false when the element lacks the attribute.
     bool ReadText(Node& element, std::string_view name, std::string& out) const;
+    // ReadText for a text the place's saved state keeps as a short string: a longer one
+    // (a variable's value, say) is refused with an error line naming the attribute and the
+    // layer, and answers false with `out` left alone, so the place still saves.
+    bool ReadSavedText(Node& element, std::string_view name, std::string& out) const;
     bool ReadFloat(Node& element, std::string_view name, float& out) const;
     bool ReadBool(Node& element, std::string_view name, bool& out) const;
     bool ReadUInt(Node& element, std::string_view name, uint32_t& out) const;

@@ -15,7 +15,7 @@ void SceneWindowSubAnimation::Change(Node& element, float, float, float) {
     if (ReadBool(element, "enabled", window.enabled)) window.UpdateEnabled();
     CorvaneEngine::Vector2 point;
     if (ReadFloatPair(element, "position", point)) sprite->SetPosition(point);
-    ReadText(element, "cursor", layer.cursor);
+    ReadSavedText(element, "cursor", layer.cursor);
     uint32_t height = 0;
     if (ReadUInt(element, "height", height)) layer.SetHeight(static_cast<int32_t>(height));
     if (ReadFloatPair(element, "scale", point)) sprite->SetSize(point);
