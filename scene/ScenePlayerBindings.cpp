@@ -409,19 +409,40 @@ int SetSoundVolume(lua_State* state) {
 // variant's work.
 int SetSoundVolumeStrict(lua_State* state) { return SetSoundVolume(state); }
 
+// The scene's sound groups, saved with it, stay within the bound on what scripts keep: a group
+// that would take them past it is refused.
+struct SoundGroup {
+    SceneSoundManager& sounds;
+    uint32_t group;
+};
+
+SoundGroup TakeSoundGroup(lua_State* state, const char* function) {
+    SceneSoundManager& sounds = *Self(state, function).GetSoundManager();
+    const uint32_t group = Group(state, 2);
+    const size_t bound = GameTools::ScriptLimits::GetSettings().keptCeiling;
+    if (sounds.GetHeldBytesAfterUsing(group) > bound) {
+        luaL_error(state, "sound groups would grow past their bound of %s",
+                   GameTools::ScriptLimits::DescribeSize(bound).text);
+        std::abort();  // luaL_error does not return
+    }
+    return {sounds, group};
+}
+
 int MuteSoundsGroup(lua_State* state) {
-    Self(state, "mute_sounds_group").GetSoundManager()->SetGroupMuted(Group(state, 2), true);
+    const SoundGroup taken = TakeSoundGroup(state, "mute_sounds_group");
+    taken.sounds.SetGroupMuted(taken.group, true);
     return 0;
 }
 
 int UnmuteSoundsGroup(lua_State* state) {
-    Self(state, "unmute_sounds_group").GetSoundManager()->SetGroupMuted(Group(state, 2), false);
+    const SoundGroup taken = TakeSoundGroup(state, "unmute_sounds_group");
+    taken.sounds.SetGroupMuted(taken.group, false);
     return 0;
 }
 
 int SetSoundsGroupVolumeMultiplier(lua_State* state) {
-    ScenePlayer& scene = Self(state, "set_sounds_group_volume_multiplier");
-    scene.GetSoundManager()->SetGroupVolumeMultiplier(Group(state, 2), Float(state, 3));
+    const SoundGroup taken = TakeSoundGroup(state, "set_sounds_group_volume_multiplier");
+    taken.sounds.SetGroupVolumeMultiplier(taken.group, Float(state, 3));
     return 0;
 }
 

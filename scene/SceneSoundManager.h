@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -34,6 +35,11 @@ public:
         float volumeMultiplier = 1.0f;
     };
 
+    // The counted bookkeeping of a sound group (its number and settings): the groups are
+    // saved with the scene, and a script can name any number of them, so whoever applies a
+    // script's group keeps them within the bound on what scripts keep.
+    static constexpr size_t kGroupCost = 128;
+
     // Seconds of the fades that groups and the scene's end use.
     static constexpr float kGroupMuteFade = 0.5f;
     static constexpr float kDestroyFade = 1.2f;
@@ -53,6 +59,11 @@ public:
     void SetMuted(bool muted);
     void SetGroupMuted(uint32_t group, bool muted);
     void SetGroupVolumeMultiplier(uint32_t group, float multiplier);
+    size_t GetHeldBytes() const { return groups_.size() * kGroupCost; }
+    // What GetHeldBytes would give after muting, unmuting or setting the multiplier of the group.
+    size_t GetHeldBytesAfterUsing(uint32_t group) const {
+        return groups_.contains(group) ? GetHeldBytes() : GetHeldBytes() + kGroupCost;
+    }
     // Once per scene update: refreshes the active, complete and was-playing flags.
     void Update();
 

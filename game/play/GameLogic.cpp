@@ -101,6 +101,7 @@
 #include "scene/SceneSoundManager.h"
 #include "scene/SceneVariableManager.h"
 #include "tools/GUITextTool.h"
+#include "tools/ScriptLimits.h"
 #include "tools/ScriptStorage.h"
 #include "tools/SoundLibrary.h"
 #include "tools/Sprite2D.h"
@@ -1095,13 +1096,24 @@ void GameLogic::UpdateBlur() {
     window->UpdateVisible();
 }
 
+// A group that would take a scene's sound groups past the bound on what scripts keep (they are
+// saved with the scene) is refused for that scene with an error line.
 void GameLogic::UpdateSoundGroups() {
     const auto apply = [&](GameLogicVariableManager::Slot slot, bool muted) {
         std::string& request = (*vars)[slot];
         if (request.empty()) return;
         const auto group = static_cast<uint32_t>(std::strtoul(request.c_str(), nullptr, 10));
+        const size_t bound = GameTools::ScriptLimits::GetSettings().keptCeiling;
         for (SceneTools::ScenePlayer* scene : AllScenesWithInventory()) {
-            scene->GetSoundManager()->SetGroupMuted(group, muted);
+            SceneTools::SceneSoundManager& sounds = *scene->GetSoundManager();
+            if (sounds.GetHeldBytesAfterUsing(group) > bound) {
+                CorvaneEngine::LogError(u"Sound group " + CorvaneEngine::UIntToWString(group) + u" of scene '" +
+                                        CorvaneEngine::ToWideString(scene->GetName()) +
+                                        u"' is not muted or unmuted: its sound groups would grow past their bound of " +
+                                        CorvaneEngine::ToWideString(GameTools::ScriptLimits::DescribeSize(bound).text));
+                continue;
+            }
+            sounds.SetGroupMuted(group, muted);
         }
         request.clear();
     };
@@ -1178,9 +1190,15 @@ void GameLogic::UpdateNameEntry() {
         return;
     }
     if (request != "ok") return;
-    std::u16string name = editBox->GetText();
+    std::u16string name = editBox->GetEditText();
     if (name.empty() && textTool != nullptr) name = textTool->GetText("gameplay/extras_puzzle/default_imp_name");
-    profile->SetSecondName(name);
+    if (name.size() > CorvaneEngine::FileBinary::kMaxShortStringLength) {
+        CorvaneEngine::LogError(u"A companion name longer than " +
+                                CorvaneEngine::UIntToWString(CorvaneEngine::FileBinary::kMaxShortStringLength) +
+                                u" characters is not taken: the profile could not be saved with it");
+    } else {
+        profile->SetSecondName(name);
+    }
     request.clear();
 }
 
