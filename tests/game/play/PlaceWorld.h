@@ -24,6 +24,10 @@
 #include "tests/game/play/lists/ListPanelWorld.h"
 #include "tests/support/LuaShowFunction.h"
 
+namespace GameTools {
+class SoundLibrary;
+}
+
 namespace PlaceTest {
 
 using PlayTest::Lines;
@@ -111,7 +115,7 @@ public:
         Hud();
         auto made =
             std::make_unique<Logic>(levels->GetLevel(0, placeIndex), levels->GetStage(0), nullptr, levels.get(),
-                                    nullptr, &music, profile.get(), nullptr, &gameData, &levelData, texts,
+                                    soundLibrary, &music, profile.get(), nullptr, &gameData, &levelData, texts,
                                     world.GUI().GetMiddleLayerWindow(), world.GUI().GetFrontLayerWindow(), hud.get());
         Logic& result = *made;
         logic = std::move(made);
@@ -166,6 +170,8 @@ public:
     std::string Var(const std::string& name) { return Store().GetVariable(name); }
 
     GUITools::GUITextTool* texts = nullptr;
+    // The place's sounds; none unless a test gives a library.
+    GameTools::SoundLibrary* soundLibrary = nullptr;
     std::unique_ptr<TheGame::LevelManager> levels;
     TheGame::GameData gameData;
     TheGame::GameLogicData levelData;
