@@ -18,6 +18,7 @@ extern "C" {
 #include "engine/core/StringUtils.h"
 #include "tools/EngineClassTables.h"
 #include "tools/LuaBoundary.h"
+#include "tools/LuaPatternDepth.h"
 #include "tools/LuaUnpack.h"
 #include "tools/ScriptInitialiserBase.h"
 #include "tools/ScriptLimits.h"
@@ -239,6 +240,7 @@ void LuaScript::RestrictLibraries() {
     lua_pushnil(state);
     lua_setglobal(state, "newproxy");
     LuaUnpack::Register(state);
+    LuaPatternDepth::Register(state);
 }
 
 void LuaScript::SetInterfaceRegistration(InterfaceRegistration registration) { InstalledInterface() = registration; }

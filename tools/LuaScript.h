@@ -20,11 +20,11 @@ class ScriptLimits;
 // state before it. The state reaches what the engine registers in it, the initialiser's
 // objects and script modules inside the game's files, and nothing else: it has no io,
 // debug or native loading, a small os, no loadfile/dofile or newproxy, load/loadstring
-// take text only, `unpack` counts its range without overflow (LuaUnpack), and the
-// engine's class tables are read-only (EngineClassTables). Its memory and the time of
-// each engine call are limited (ScriptLimits). Script errors go to the log as error lines
-// naming the main file; the engine calls only the global functions recorded right after
-// loading.
+// take text only, `unpack` counts its range without overflow (LuaUnpack), pattern
+// matching nests at most 200 levels (LuaPatternDepth), and the engine's class tables are
+// read-only (EngineClassTables). Its memory and the time of each engine call are limited
+// (ScriptLimits). Script errors go to the log as error lines naming the main file; the
+// engine calls only the global functions recorded right after loading.
 class LuaScript {
 public:
     // Registers the engine's programming interface in a new state, before the initialiser's

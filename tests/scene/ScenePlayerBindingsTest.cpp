@@ -280,6 +280,44 @@ TEST_F(ScenePlayerBindingsTest, ATimerNameTheSavedStateCannotHoldIsRefusedAndThe
     EXPECT_EQ(restored->GetTimerManager()->GetTimers().size(), 1u);
 }
 
+// Lua's pattern matcher nested a C call per pattern item without a bound, so a deep pattern
+// ended the game on entering the place, under pcall too. It is a script error now.
+TEST_F(ScenePlayerBindingsTest, ADeepPatternIsAScriptErrorAndThePlaceGoesOnAndSaves) {
+    SceneTools::ScenePlayer& scene = Play(R"(
+local function deep_match()
+  return pcall(string.match, string.rep('a', 120000), string.rep('a?', 120000))
+end
+function init(scene)
+  show('entering', deep_match())
+  scene:set_var('entered', 'went on')
+end
+frames = 0
+function update(scene)
+  frames = frames + 1
+  if frames == 1 then
+    show('updating', pcall(function() return ('a'):gsub(string.rep('a-', 120000), '') end))
+    scene:set_var('updated', 'went on')
+  end
+end
+)");
+    Frame();
+    Frame();
+    const std::string refusal = "pattern too complex: its matching could nest deeper than 200 levels";
+    EXPECT_EQ(Shown("entering"), Lines{"entering boolean:false string:" + refusal});
+    // Called from a line of the script, the error names that line.
+    EXPECT_EQ(Shown("updating"),
+              Lines{"updating boolean:false string:[string \"data\\scenes\\room.lua\"]:22: " + refusal});
+    EXPECT_TRUE(errors_.empty());
+
+    CorvaneEngine::FailedSaves::Clear();
+    EXPECT_TRUE(SaveState("room.scf"));
+    EXPECT_FALSE(CorvaneEngine::FailedSaves::Any());
+    const std::unique_ptr<SceneTools::ScenePlayer> restored = Restored("room.scf");
+    EXPECT_EQ(restored->GetVariable("entered"), "went on");
+    EXPECT_EQ(restored->GetVariable("updated"), "went on");
+    EXPECT_EQ(scene.GetVariable("updated"), "went on");
+}
+
 // Timers count their names and a cost each against the bound on what scripts keep: a
 // replaced timer counts once, run-out timers free their share, and the state saved at the
 // bound stays below it and loads again.
