@@ -7,13 +7,25 @@ namespace Platform {
 // note as it did: SDL's turns the signal into a quit event (and puts itself back in place,
 // so later signals go to it alone: the first one is what counts), the system's default
 // ends the process. A signal that was ignored stays ignored and is not noted.
+//
+// Once the program is on its way out, the signals are held instead (HoldUntilExit): a signal
+// that comes then, a desktop's logout or a supervisor repeating its request, must not end by
+// the system's default a way out that saves the player's progress and ends by itself.
 class TerminationSignals {
 public:
-    // Puts the noting handler in front of the present ones.
+    // Puts the noting handler in front of the present ones. Nothing once held.
     static void Install();
-    // Puts the earlier handlers back where the noting one is still in place.
+    // Puts the earlier handlers back where the noting one is still in place. Nothing once
+    // held.
     static void Uninstall();
-    // Whether one of the signals has come since Install.
+    // From now until the process ends, SIGTERM, SIGINT and SIGHUP are only noted, whatever
+    // handled them before; a signal that was ignored stays ignored. No earlier handler runs
+    // for them any more, and nothing puts one back: Install and Uninstall leave them alone,
+    // and SDL, which takes back only a handler of its own when it quits, does too. For a
+    // process on its way out whose end something else bounds (the program's exit deadline):
+    // these signals cannot end it any more.
+    static void HoldUntilExit();
+    // Whether one of the signals has come since Install, or since the hold.
     static bool HaveArrived();
 };
 
