@@ -246,6 +246,8 @@ bool GameLoaderBase::MainLoop() {
 }
 
 void GameLoaderBase::Shutdown() {
+    // The way out also after a fatal error, which did not end the loop.
+    ExitDeadline::NoteExitRequest();
     if (game_ != nullptr) {
         delete game_;
         game_ = nullptr;
