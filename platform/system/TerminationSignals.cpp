@@ -60,6 +60,25 @@ void OnSignal(int signal, siginfo_t* info, void* context) {
 
 void OnHeldSignal(int) { g_arrived.store(true); }
 
+bool IsHeld(const struct sigaction& action) {
+    return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == OnHeldSignal;
+}
+
+// Puts the held handler in place of whatever else handles the signals; an ignored one stays
+// ignored.
+void Hold() {
+    for (int signal : kHeldSignals) {
+        struct sigaction present {};
+        sigaction(signal, nullptr, &present);
+        if (IsIgnored(present) || IsHeld(present)) continue;
+        struct sigaction noting {};
+        noting.sa_handler = OnHeldSignal;
+        noting.sa_flags = SA_RESTART;
+        sigemptyset(&noting.sa_mask);
+        sigaction(signal, &noting, nullptr);
+    }
+}
+
 bool IsNoting(int signal) {
     struct sigaction present {};
     sigaction(signal, nullptr, &present);
@@ -68,8 +87,13 @@ bool IsNoting(int signal) {
 
 }  // namespace
 
+// Once held, a handler that ran as the hold began may have put itself back (SDL's does):
+// the hold is made again, before anything can put the default in its place.
 void TerminationSignals::Install() {
-    if (g_held.load()) return;
+    if (g_held.load()) {
+        Hold();
+        return;
+    }
     g_arrived.store(false);
     for (int i = 0; i < kSignalCount; ++i) {
         if (g_installed[i] && IsNoting(kSignals[i])) continue;
@@ -88,7 +112,10 @@ void TerminationSignals::Install() {
 }
 
 void TerminationSignals::Uninstall() {
-    if (g_held.load()) return;
+    if (g_held.load()) {
+        Hold();
+        return;
+    }
     for (int i = 0; i < kSignalCount; ++i) {
         if (g_installed[i] && IsNoting(kSignals[i])) sigaction(kSignals[i], &g_previous[i], nullptr);
         g_installed[i] = false;
@@ -96,17 +123,8 @@ void TerminationSignals::Uninstall() {
 }
 
 void TerminationSignals::HoldUntilExit() {
-    if (g_held.exchange(true)) return;
-    for (int signal : kHeldSignals) {
-        struct sigaction present {};
-        sigaction(signal, nullptr, &present);
-        if (IsIgnored(present)) continue;
-        struct sigaction noting {};
-        noting.sa_handler = OnHeldSignal;
-        noting.sa_flags = SA_RESTART;
-        sigemptyset(&noting.sa_mask);
-        sigaction(signal, &noting, nullptr);
-    }
+    g_held.store(true);
+    Hold();
 }
 
 bool TerminationSignals::HaveArrived() { return g_arrived.load(); }

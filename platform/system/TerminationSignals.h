@@ -13,17 +13,18 @@ namespace Platform {
 // the system's default a way out that saves the player's progress and ends by itself.
 class TerminationSignals {
 public:
-    // Puts the noting handler in front of the present ones. Nothing once held.
+    // Puts the noting handler in front of the present ones. Once held, holds again instead.
     static void Install();
-    // Puts the earlier handlers back where the noting one is still in place. Nothing once
-    // held.
+    // Puts the earlier handlers back where the noting one is still in place. Once held,
+    // holds again instead.
     static void Uninstall();
     // From now until the process ends, SIGTERM, SIGINT and SIGHUP are only noted, whatever
     // handled them before; a signal that was ignored stays ignored. No earlier handler runs
-    // for them any more, and nothing puts one back: Install and Uninstall leave them alone,
-    // and SDL, which takes back only a handler of its own when it quits, does too. For a
-    // process on its way out whose end something else bounds (the program's exit deadline):
-    // these signals cannot end it any more.
+    // for them any more, and none is put back: Install and Uninstall hold them again (a
+    // handler that was running as the hold began may have put itself back, as SDL's does),
+    // and SDL's quit takes back only a handler of its own. For a process on its way out whose
+    // end something else bounds (the program's exit deadline): these signals cannot end it
+    // any more.
     static void HoldUntilExit();
     // Whether one of the signals has come since Install, or since the hold.
     static bool HaveArrived();

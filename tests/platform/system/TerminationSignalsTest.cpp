@@ -67,14 +67,15 @@ void StartSdlEvents() {
 
 // Once held, a signal is only noted, again and again, and the process goes on, whatever
 // handled it before and whatever would put a handler back after: Uninstall, Install, SDL's
-// quit. A signal that was ignored stays ignored. Each child ends with 0 after the signals when
-// what it saw was right.
+// quit, a handler that put itself back as the hold began. A signal that was ignored stays
+// ignored. Each child ends with 0 after the signals when what it saw was right.
 TEST(TerminationSignalsTest, HeldSignalsAreOnlyNotedUntilTheProcessEnds) {
     struct Case {
         const char* name;
         int signal;
         void (*before)();  // what handles the signals before the hold
         bool noted;
+        void (*afterTheHold)() = [] {};
     };
     const Case cases[] = {
         {"SIGTERM to SDL's handler", SIGTERM, StartSdlEvents, true},
@@ -89,18 +90,22 @@ TEST(TerminationSignalsTest, HeldSignalsAreOnlyNotedUntilTheProcessEnds) {
         {"SIGHUP by default", SIGHUP, [] {}, true},
         {"SIGTERM ignored", SIGTERM, [] { std::signal(SIGTERM, SIG_IGN); }, false},
         {"SIGHUP ignored", SIGHUP, [] { std::signal(SIGHUP, SIG_IGN); }, false},
+        {"SIGTERM to a handler that puts itself back as the hold begins", SIGTERM, StartSdlEvents, true,
+         [] { std::signal(SIGTERM, Handle); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const pid_t child = TestSupport::StartChild([&] {
             c.before();
             TerminationSignals::HoldUntilExit();
+            c.afterTheHold();
             TerminationSignals::Uninstall();
             SDL_Quit();
             TerminationSignals::Install();
             for (int i = 0; i < 3; ++i) raise(c.signal);
             if (TerminationSignals::HaveArrived() != c.noted) _exit(3);
             if (!c.noted && !HandlesWith(c.signal, SIG_IGN)) _exit(4);
+            if (g_handled != 0) _exit(5);
         });
         ASSERT_GT(child, 0);
         const TestSupport::ChildEnd end = TestSupport::WaitForChild(child);
