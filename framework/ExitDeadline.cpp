@@ -100,7 +100,11 @@ void ExitDeadline::SetLog(const std::string& path, const std::string& programNam
 }
 
 void ExitDeadline::NoteExitRequest() {
-    if (g_enabledIn.load() == getpid()) g_requested.store(true);
+    if (g_enabledIn.load() != getpid()) return;
+    g_requested.store(true);
+    // The grace bounds the way out from here: a termination signal is only noted, so that a
+    // repeated one does not end by the system's default what ends by itself.
+    Platform::TerminationSignals::HoldUntilExit();
 }
 
 }  // namespace GameFramework

@@ -7,11 +7,13 @@ namespace GameFramework {
 
 // Ends the program when it has not ended a grace after it was asked to: the main loop ended
 // on "exit" (the window closed or destroyed by another program, "Quit", a termination signal
-// turned into a close), or a termination signal (SIGTERM, SIGINT) arrived while the watchdog
-// notes them (platform/system/TerminationSignals). The way out can stop where nothing of the
-// program reaches it: in the shutdown, in a static destructor or in a process-exit handler (a
-// system library waiting for an answer from the display that never comes, say). The saves are
-// written whole or not at all, so the last one stays. A thread looks every poll interval
+// turned into a close), the game torn down after a fatal error, or a termination signal
+// (SIGTERM, SIGINT) arrived while the watchdog notes them (platform/system/TerminationSignals).
+// Once the way out has begun, the deadline alone bounds it: a termination signal then is only
+// noted, and the program ends with its own exit code. The way out can stop where nothing of
+// the program reaches it: in the shutdown, in a static destructor or in a process-exit handler
+// (a system library waiting for an answer from the display that never comes, say). The saves
+// are written whole or not at all, so the last one stays. A thread looks every poll interval
 // (ExitGraceCount judges); at the end of the grace it writes an error line to the log and to
 // standard error, and ends the process with exit code 1, running nothing more. The way out
 // saves the player's progress, which takes long on a slow disk: while its files go on
@@ -41,7 +43,9 @@ public:
     // then, standard error alone has it), and the program's name that starts the line on
     // standard error (the process's own name without one).
     static void SetLog(const std::string& path, const std::string& programName);
-    // The program has been asked to end: the grace starts. Nothing while not enabled.
+    // The program has been asked to end, or its way out has begun: the grace starts, and
+    // from now on the termination signals (SIGTERM, SIGINT, SIGHUP) are only noted until the
+    // process ends (TerminationSignals::HoldUntilExit). Nothing while not enabled.
     static void NoteExitRequest();
 };
 

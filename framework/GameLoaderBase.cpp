@@ -169,6 +169,7 @@ bool GameLoaderBase::Run() {
     Platform::CrashReportSettings report;
     report.reportPath = CorvaneEngine::ToNativePath(GetUserFolder() + u"\\error_report.txt");
     report.headerLines.push_back("Game Version: " + std::to_string(version_) + "\tDistributor: " + distributor_);
+    report.programName = Platform::ToUtf8(title_);
     Platform::CrashGuard guard(report);
     // A crash ends the process inside the guard, once the report is written.
     guard.Run([this] { Start(); });
@@ -245,6 +246,8 @@ bool GameLoaderBase::MainLoop() {
 }
 
 void GameLoaderBase::Shutdown() {
+    // The way out also after a fatal error, which did not end the loop.
+    ExitDeadline::NoteExitRequest();
     if (game_ != nullptr) {
         delete game_;
         game_ = nullptr;

@@ -1,5 +1,6 @@
 #include "platform/system/CrashGuard.h"
 
+#include "platform/system/CrashLine.h"
 #include "platform/system/SignalStack.h"
 
 #include <sys/syscall.h>
@@ -16,9 +17,10 @@ constexpr size_t kSignalCount = sizeof kSignals / sizeof kSignals[0];
 }  // namespace
 
 struct CrashGuard::State {
-    explicit State(const CrashReportSettings& settings) : report(settings) {}
+    explicit State(const CrashReportSettings& settings) : report(settings), line(settings) {}
 
     CrashReport report;
+    CrashLine line;
     struct sigaction previous[kSignalCount] {};
     // The thread writing the report, 0 while there is none.
     std::atomic<pid_t> handlingThread{0};
@@ -61,7 +63,8 @@ void OnSignal(int signal, siginfo_t* info, void* context) {
         if (none == self) EndBySignal(signal);  // the report itself faulted
         for (;;) pause();                       // another thread writes the report and ends the process
     }
-    state->report.Write(signal, info, context);
+    const bool reportWritten = state->report.Write(signal, info, context);
+    state->line.Write(signal, reportWritten);
     EndProcess();
 }
 

@@ -11,8 +11,9 @@ namespace Platform {
 // SIGFPE, SIGILL, SIGABRT). On such a signal, on whatever thread, the guard writes the
 // crash report (UTF-16 little-endian text, starting with a line feed: the system, the
 // process, the header lines, the faulting module or address, the signal, the instruction
-// bytes, the registers and a frame-pointer walk of the stack) and ends the process at
-// once with kCrashExitCode.
+// bytes, the registers and a frame-pointer walk of the stack), then one line on standard
+// error naming the signal and the report (CrashLine), and ends the process at once with
+// kCrashExitCode.
 //
 // Nothing else runs after a crash: the crashed code may hold a lock (the allocator's,
 // the display driver's, the dynamic loader's) that any clean-up would wait on for ever,
@@ -20,8 +21,8 @@ namespace Platform {
 // outlives the process (the single-instance lock, files, the display) is let go by the
 // system when the process ends.
 //
-// Everything the report needs is prepared when the guard is made; at the crash the
-// report is built in a preallocated buffer with async-signal-safe calls only, and memory
+// Everything the report and the line need is prepared when the guard is made; at the crash
+// the report is built in a preallocated buffer with async-signal-safe calls only, and memory
 // is read only through a probe that cannot fault. A second fault on the thread writing
 // the report ends the process at once by that signal; a fault on another thread while
 // the report is being written waits for the end.

@@ -20,23 +20,6 @@ constexpr size_t kTextCapacity = 32768;
 constexpr int kStackRecords = 20;
 constexpr int kInstructionBytes = 16;
 
-const char* SignalName(int signal) {
-    switch (signal) {
-        case SIGSEGV:
-            return "SIGSEGV";
-        case SIGBUS:
-            return "SIGBUS";
-        case SIGFPE:
-            return "SIGFPE";
-        case SIGILL:
-            return "SIGILL";
-        case SIGABRT:
-            return "SIGABRT";
-        default:
-            return "";
-    }
-}
-
 // Month, day and year of a count of days since 1970-01-01 (proleptic Gregorian).
 struct Date {
     unsigned month, day;
@@ -128,6 +111,23 @@ private:
     size_t capacity_;
     size_t length_ = 0;
 };
+
+const char* CrashReport::SignalName(int signal) noexcept {
+    switch (signal) {
+        case SIGSEGV:
+            return "SIGSEGV";
+        case SIGBUS:
+            return "SIGBUS";
+        case SIGFPE:
+            return "SIGFPE";
+        case SIGILL:
+            return "SIGILL";
+        case SIGABRT:
+            return "SIGABRT";
+        default:
+            return "";
+    }
+}
 
 CrashReport::CrashReport(const CrashReportSettings& settings)
     : reportPath_(settings.reportPath),
@@ -290,7 +290,7 @@ void CrashReport::AppendStack(Text& text, uintptr_t pc, uintptr_t framePointer) 
     }
 }
 
-void CrashReport::Write(int signal, const siginfo_t* info, const void* userContext) noexcept {
+bool CrashReport::Write(int signal, const siginfo_t* info, const void* userContext) noexcept {
     Text text(text_.data(), text_.size());
     text.Append(header_.data(), header_.size());
     Registers registers = ReadRegisters(userContext);
@@ -340,10 +340,10 @@ void CrashReport::Write(int signal, const siginfo_t* info, const void* userConte
 #endif
     AppendStack(text, registers.pc, registers.framePointer);
     textLength_ = text.Length();
-    SaveToFile(textLength_);
+    return SaveToFile(textLength_);
 }
 
-void CrashReport::SaveToFile(size_t length) noexcept {
+bool CrashReport::SaveToFile(size_t length) noexcept {
     // UTF-8 to UTF-16 little-endian; a malformed byte becomes U+FFFD.
     size_t out = 0;
     auto putUnit = [&](uint32_t unit) {
@@ -375,24 +375,25 @@ void CrashReport::SaveToFile(size_t length) noexcept {
         }
         i += extra + 1;
     }
-    if (reportPath_.empty()) return;
+    if (reportPath_.empty()) return false;
     // Opened without blocking and kept only when it is a plain file: a pipe or a device of
     // the report's name must never hold the crashed program. Emptied once known plain. A
     // symbolic link of the report's name is not followed: whatever it leads to stays as it is.
     int fd = open(reportPath_.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) return;  // a report that cannot be created is skipped
+    if (fd < 0) return false;  // a report that cannot be created is skipped
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ftruncate(fd, 0) != 0) {
         close(fd);
-        return;
+        return false;
     }
-    for (size_t done = 0; done < out;) {
+    size_t done = 0;
+    while (done < out) {
         ssize_t put = ::write(fd, encoded_.data() + done, out - done);
         if (put < 0 && errno == EINTR) continue;
         if (put <= 0) break;
         done += static_cast<size_t>(put);
     }
-    close(fd);
+    return close(fd) == 0 && done == out;
 }
 
 }  // namespace Platform

@@ -21,6 +21,9 @@ struct CrashReportSettings {
     // Lines placed after the system and process lines, for instance
     // "Game Version: 205\tDistributor: default" (UTF-8).
     std::vector<std::string> headerLines;
+    // The name that starts the crash's line on standard error (UTF-8); empty: the process's
+    // own name.
+    std::string programName{};
 };
 
 // The crash report of one program run. Made ahead of time (system facts, buffers and a
@@ -51,8 +54,12 @@ public:
     CrashReport(const CrashReport&) = delete;
     CrashReport& operator=(const CrashReport&) = delete;
 
-    // Builds the report for a signal and writes it to the report file.
-    void Write(int signal, const siginfo_t* info, const void* userContext) noexcept;
+    // Builds the report for a signal and writes it to the report file; whether the whole
+    // report reached the file (false too when there is no report file).
+    bool Write(int signal, const siginfo_t* info, const void* userContext) noexcept;
+
+    // "SIGSEGV" and the like for the signals a crash comes with; empty for any other.
+    static const char* SignalName(int signal) noexcept;
 
 private:
     class Text;
@@ -74,7 +81,7 @@ private:
     void AppendModuleOf(Text& text, uintptr_t address) const noexcept;
     void AppendInstruction(Text& text, uintptr_t address) const noexcept;
     void AppendStack(Text& text, uintptr_t pc, uintptr_t framePointer) const noexcept;
-    void SaveToFile(size_t length) noexcept;
+    bool SaveToFile(size_t length) noexcept;
 
     std::string reportPath_;
     std::string header_;      // the lines known ahead of time

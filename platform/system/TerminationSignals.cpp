@@ -8,10 +8,13 @@ namespace {
 
 constexpr int kSignals[] = {SIGTERM, SIGINT};
 constexpr int kSignalCount = sizeof kSignals / sizeof kSignals[0];
+// A hang-up ends a process as a termination request does: a closed terminal, a logout.
+constexpr int kHeldSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 static_assert(std::atomic<bool>::is_always_lock_free, "the handler may only use lock-free atomics");
 
 std::atomic<bool> g_arrived{false};
+std::atomic<bool> g_held{false};
 // Written before the noting handler is installed and read only by it.
 struct sigaction g_previous[kSignalCount] {};
 bool g_installed[kSignalCount] = {};
@@ -21,6 +24,10 @@ int SlotOf(int signal) {
         if (kSignals[i] == signal) return i;
     }
     return -1;
+}
+
+bool IsIgnored(const struct sigaction& action) {
+    return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_IGN;
 }
 
 bool IsHandler(const struct sigaction& action) {
@@ -51,6 +58,27 @@ void OnSignal(int signal, siginfo_t* info, void* context) {
     }
 }
 
+void OnHeldSignal(int) { g_arrived.store(true); }
+
+bool IsHeld(const struct sigaction& action) {
+    return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == OnHeldSignal;
+}
+
+// Puts the held handler in place of whatever else handles the signals; an ignored one stays
+// ignored.
+void Hold() {
+    for (int signal : kHeldSignals) {
+        struct sigaction present {};
+        sigaction(signal, nullptr, &present);
+        if (IsIgnored(present) || IsHeld(present)) continue;
+        struct sigaction noting {};
+        noting.sa_handler = OnHeldSignal;
+        noting.sa_flags = SA_RESTART;
+        sigemptyset(&noting.sa_mask);
+        sigaction(signal, &noting, nullptr);
+    }
+}
+
 bool IsNoting(int signal) {
     struct sigaction present {};
     sigaction(signal, nullptr, &present);
@@ -59,14 +87,20 @@ bool IsNoting(int signal) {
 
 }  // namespace
 
+// Once held, a handler that ran as the hold began may have put itself back (SDL's does):
+// the hold is made again, before anything can put the default in its place.
 void TerminationSignals::Install() {
+    if (g_held.load()) {
+        Hold();
+        return;
+    }
     g_arrived.store(false);
     for (int i = 0; i < kSignalCount; ++i) {
         if (g_installed[i] && IsNoting(kSignals[i])) continue;
         struct sigaction present {};
         sigaction(kSignals[i], nullptr, &present);
         g_installed[i] = false;
-        if ((present.sa_flags & SA_SIGINFO) == 0 && present.sa_handler == SIG_IGN) continue;
+        if (IsIgnored(present)) continue;
         g_previous[i] = present;
         struct sigaction noting {};
         noting.sa_sigaction = OnSignal;
@@ -78,10 +112,19 @@ void TerminationSignals::Install() {
 }
 
 void TerminationSignals::Uninstall() {
+    if (g_held.load()) {
+        Hold();
+        return;
+    }
     for (int i = 0; i < kSignalCount; ++i) {
         if (g_installed[i] && IsNoting(kSignals[i])) sigaction(kSignals[i], &g_previous[i], nullptr);
         g_installed[i] = false;
     }
+}
+
+void TerminationSignals::HoldUntilExit() {
+    g_held.store(true);
+    Hold();
 }
 
 bool TerminationSignals::HaveArrived() { return g_arrived.load(); }

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <random>
@@ -35,8 +36,9 @@ bool CatchesSignal(pid_t pid, int signal) {
 }
 
 // Starts the program, headless unless `display` names an X server, with every per-user
-// folder inside `home`.
-pid_t StartProgram(const TestSupport::TempDir& home, const std::string& display = "") {
+// folder inside `home`, its standard error going to `errors` when that names a file.
+pid_t StartProgram(const TestSupport::TempDir& home, const std::string& display = "",
+                   const std::filesystem::path& errors = {}) {
     std::filesystem::create_directories(home.Path() / "run");
     std::map<std::string, std::string> replaced = {
         {"XDG_DATA_HOME", (home.Path() / "data").string()},
@@ -55,9 +57,15 @@ pid_t StartProgram(const TestSupport::TempDir& home, const std::string& display 
     const std::vector<char*> envp = TestSupport::SpawnPointers(environment);
     const std::string program = CORVANE_BINARY_DIR "/install/quillmoor";
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!errors.empty()) {
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    }
     pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return 0;
-    return pid;
+    const bool started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    return started ? pid : 0;
 }
 
 TEST(Quillmoor, OpensItsWindowRunsFramesAndEndsWithExitCodeZeroWhenClosed) {
@@ -179,7 +187,8 @@ TEST(Quillmoor, WithoutADisplayEndsWithTheReasonAndExitCodeOne) {
 }
 
 // The program on a real X server, sent a crash signal at a random moment of its run, again
-// and again: every run ends by itself with the crash code and leaves the crash report.
+// and again: every run ends by itself with the crash code, leaves the crash report and says
+// so on standard error.
 void SendCrashSignalsAtRandomMoments(int signal) {
     if (!TestSupport::OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
     TestSupport::XServer server;
@@ -190,7 +199,8 @@ void SendCrashSignalsAtRandomMoments(int signal) {
     constexpr int kRuns = 20;
     for (int run = 0; run < kRuns; ++run) {
         TestSupport::TempDir home;
-        const pid_t pid = StartProgram(home, server.Display());
+        const std::filesystem::path errors = home.Path() / "standard-error.txt";
+        const pid_t pid = StartProgram(home, server.Display(), errors);
         ASSERT_NE(pid, 0);
         // The guard is armed once the program handles SIGABRT (nothing else does).
         bool armed = false;
@@ -209,6 +219,11 @@ void SendCrashSignalsAtRandomMoments(int signal) {
             home.Path() / "data" / "Brantwell Games" / "Quillmoor 5 CE" / "sample" / "error_report.txt";
         EXPECT_TRUE(std::filesystem::is_regular_file(report));
         EXPECT_FALSE(TestSupport::ReadFileBytes(report).empty());
+        // The last words on standard error name the signal and the report.
+        const std::string line = "Quillmoor 5 CE: the program crashed on signal " + std::to_string(signal) + " (SIG" +
+                                 sigabbrev_np(signal) + "); its crash report is in '" + report.string() + "'\n";
+        const std::string said = TestSupport::ReadFileBytes(errors);
+        EXPECT_TRUE(said.ends_with(line)) << said;
         if (::testing::Test::HasFailure()) return;
     }
 }

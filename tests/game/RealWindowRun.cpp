@@ -417,6 +417,23 @@ TestSupport::ChildEnd RealWindowRun::WaitForEnd(int seconds) {
     return end;
 }
 
+TestSupport::ChildEnd RealWindowRun::SignalUntilEnd(int signal, std::chrono::milliseconds interval, int seconds) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    // Looked at without reaping it: the signal goes to the program, never to a process that
+    // took its number after it.
+    auto running = [&] {
+        siginfo_t info{};
+        return pid_ > 0 && waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               info.si_pid == 0;
+    };
+    while (running() && std::chrono::steady_clock::now() < limit) {
+        kill(pid_, signal);
+        std::this_thread::sleep_for(interval);
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::seconds>(limit - std::chrono::steady_clock::now());
+    return WaitForEnd(std::max<int>(1, static_cast<int>(left.count())));
+}
+
 int RealWindowRun::DestroyWindowAndWait(int seconds) {
     DestroyWindow();
     const TestSupport::ChildEnd end = WaitForEnd(seconds);

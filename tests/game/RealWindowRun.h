@@ -5,6 +5,7 @@
 // import. Nothing waits a fixed time: a click moves the pointer, waits for the frame that
 // draws the game's cursor there, and presses and releases the button each once the game has
 // drawn it; a comparison waits for the part to settle (the same capture twice in a row).
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -169,6 +170,9 @@ public:
     // Waits at most `seconds` for the program's end; a program still running then is killed
     // and reported as hung.
     TestSupport::ChildEnd WaitForEnd(int seconds);
+    // Sends the signal, and again every `interval` until the program ends, as a supervisor
+    // repeating its request does; at most `seconds`, as WaitForEnd.
+    TestSupport::ChildEnd SignalUntilEnd(int signal, std::chrono::milliseconds interval, int seconds);
     // Destroys the window and waits for the program's end: its exit code, or -1 when it did
     // not exit within the seconds given.
     int DestroyWindowAndWait(int seconds);

@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <csignal>
@@ -20,6 +21,7 @@
 namespace {
 
 using Platform::CrashGuard;
+using testing::EndsWith;
 using testing::HasSubstr;
 using testing::Not;
 using testing::StartsWith;
@@ -62,18 +64,29 @@ std::string DecodeReport(const std::string& bytes) {
 
 const char kHeaderLine[] = "Game Version: 205\tDistributor: default";
 
-// Runs the crash under a guard in a child process and gives the report file's bytes. The
-// child must end by itself with the crash code: a crash never comes back to the caller.
-std::string CrashInChild(void (*crash)()) {
+// Runs the crash under a guard in a child process and gives what the child wrote to its
+// standard error. The child must end by itself with the crash code: a crash never comes back
+// to the caller.
+std::string CrashInChildSaying(void (*crash)(), const Platform::CrashReportSettings& settings) {
     TestSupport::TempDir dir;
-    const std::string path = dir.Native() + "/error_report.txt";
+    const std::string errors = dir.Native() + "/standard-error.txt";
     const pid_t child = TestSupport::StartChild([&] {
-        CrashGuard guard({path, {kHeaderLine}});
+        const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0 || dup2(fd, STDERR_FILENO) < 0) _exit(4);
+        CrashGuard guard(settings);
         guard.Run(crash);
         _exit(3);  // the crash came back
     });
     const TestSupport::ChildEnd end = TestSupport::WaitForChild(child);
     EXPECT_TRUE(end.exited && end.code == Platform::kCrashExitCode) << end.Describe();
+    return TestSupport::ReadFileBytes(errors);
+}
+
+// The report file's bytes of a crash under a guard in a child process.
+std::string CrashInChild(void (*crash)()) {
+    TestSupport::TempDir dir;
+    const std::string path = dir.Native() + "/error_report.txt";
+    CrashInChildSaying(crash, {path, {kHeaderLine}});
     return TestSupport::ReadFileBytes(path);
 }
 
@@ -123,7 +136,8 @@ TEST(CrashGuard, EveryCrashEndsTheProcessWithTheCrashCodeAfterTheReport) {
 
 // Something other than a plain file under the report's name is left alone, and the crash
 // still ends the process at once: a pipe nobody reads does not hold it, and a symbolic link
-// is not written through, so the file it leads to keeps its bytes.
+// is not written through, so the file it leads to keeps its bytes. Standard error says the
+// report could not be written.
 TEST(CrashGuard, AReportNameTakenByAPipeOrALinkIsSkippedWithoutHolding) {
     struct Case {
         const char* name;
@@ -149,13 +163,8 @@ TEST(CrashGuard, AReportNameTakenByAPipeOrALinkIsSkippedWithoutHolding) {
         struct stat before {};
         ASSERT_TRUE(c.take(path, target));
         ASSERT_EQ(lstat(path.c_str(), &before), 0);
-        const pid_t child = TestSupport::StartChild([&] {
-            CrashGuard guard({path, {kHeaderLine}});
-            guard.Run(WriteThroughNull);
-            _exit(3);
-        });
-        const TestSupport::ChildEnd end = TestSupport::WaitForChild(child);
-        EXPECT_TRUE(end.exited && end.code == Platform::kCrashExitCode) << end.Describe();
+        EXPECT_THAT(CrashInChildSaying(WriteThroughNull, {path, {kHeaderLine}}),
+                    EndsWith("; its crash report could not be written to '" + path + "'\n"));
         struct stat after {};
         ASSERT_EQ(lstat(path.c_str(), &after), 0);
         EXPECT_EQ(after.st_mode, before.st_mode);
@@ -195,6 +204,51 @@ TEST(CrashGuard, ReturnsAfterANormalRunAndPutsBackTheSignalHandling) {
     sigaltstack(nullptr, &stackAfter);
     EXPECT_EQ(stackAfter.ss_sp, stackBefore.ss_sp);
     EXPECT_EQ(stackAfter.ss_flags, stackBefore.ss_flags);
+}
+
+// The crash's one line on standard error names the program, the signal and where the report
+// is, or says that the report could not be written there, or that there was none to write.
+TEST(CrashGuard, TellsTheCrashOnStandardErrorWithTheSignalAndTheReport) {
+    TestSupport::TempDir dir;
+    const std::string report = dir.Native() + "/error_report.txt";
+    const std::string unwritable = dir.Native() + "/missing folder/error_report.txt";
+    const std::string crashed = "Quillmoor 5 CE: the program crashed on signal ";
+    struct Case {
+        const char* name;
+        void (*crash)();
+        Platform::CrashReportSettings settings;
+        std::string line;
+        bool reportWritten;
+    };
+    const Case cases[] = {
+        {"the report written",
+         WriteThroughNull,
+         {report, {kHeaderLine}, "Quillmoor 5 CE"},
+         crashed + "11 (SIGSEGV); its crash report is in '" + report + "'\n",
+         true},
+        {"the report's folder missing",
+         [] { std::abort(); },
+         {unwritable, {kHeaderLine}, "Quillmoor 5 CE"},
+         crashed + "6 (SIGABRT); its crash report could not be written to '" + unwritable + "'\n",
+         false},
+        {"no report file",
+         [] { raise(SIGBUS); },
+         {"", {}, "Quillmoor 5 CE"},
+         crashed + "7 (SIGBUS); no crash report was written\n",
+         false},
+        {"no program name",
+         [] { raise(SIGILL); },
+         {report, {}, ""},
+         std::string(program_invocation_short_name) +
+             ": the program crashed on signal 4 (SIGILL); its crash report is in '" + report + "'\n",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(report);
+        EXPECT_EQ(CrashInChildSaying(c.crash, c.settings), c.line);
+        EXPECT_EQ(!TestSupport::ReadFileBytes(report).empty(), c.reportWritten);
+    }
 }
 
 }  // namespace

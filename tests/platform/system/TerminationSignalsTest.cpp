@@ -2,6 +2,7 @@
 
 #include "tests/support/ChildProcess.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -55,6 +56,60 @@ TEST(TerminationSignalsTest, NoteTheSignalAndLeaveItsEffectAsItWas) {
         } else {
             EXPECT_TRUE(end.exited && end.code == 0) << c.signal << ": " << end.Describe();
         }
+    }
+}
+
+// SDL's events, as the game's window starts them: SDL's handler for SIGTERM and SIGINT, which
+// its quit takes back to the system's default.
+void StartSdlEvents() {
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) _exit(6);
+}
+
+// Once held, a signal is only noted, again and again, and the process goes on, whatever
+// handled it before and whatever would put a handler back after: Uninstall, Install, SDL's
+// quit, a handler that put itself back as the hold began. A signal that was ignored stays
+// ignored. Each child ends with 0 after the signals when what it saw was right.
+TEST(TerminationSignalsTest, HeldSignalsAreOnlyNotedUntilTheProcessEnds) {
+    struct Case {
+        const char* name;
+        int signal;
+        void (*before)();  // what handles the signals before the hold
+        bool noted;
+        void (*afterTheHold)() = [] {};
+    };
+    const Case cases[] = {
+        {"SIGTERM to SDL's handler", SIGTERM, StartSdlEvents, true},
+        {"SIGINT to SDL's handler", SIGINT, StartSdlEvents, true},
+        {"SIGTERM noted in front of SDL's handler", SIGTERM,
+         [] {
+             StartSdlEvents();
+             TerminationSignals::Install();
+         },
+         true},
+        {"SIGTERM by default", SIGTERM, [] {}, true},
+        {"SIGHUP by default", SIGHUP, [] {}, true},
+        {"SIGTERM ignored", SIGTERM, [] { std::signal(SIGTERM, SIG_IGN); }, false},
+        {"SIGHUP ignored", SIGHUP, [] { std::signal(SIGHUP, SIG_IGN); }, false},
+        {"SIGTERM to a handler that puts itself back as the hold begins", SIGTERM, StartSdlEvents, true,
+         [] { std::signal(SIGTERM, Handle); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const pid_t child = TestSupport::StartChild([&] {
+            c.before();
+            TerminationSignals::HoldUntilExit();
+            c.afterTheHold();
+            TerminationSignals::Uninstall();
+            SDL_Quit();
+            TerminationSignals::Install();
+            for (int i = 0; i < 3; ++i) raise(c.signal);
+            if (TerminationSignals::HaveArrived() != c.noted) _exit(3);
+            if (!c.noted && !HandlesWith(c.signal, SIG_IGN)) _exit(4);
+            if (g_handled != 0) _exit(5);
+        });
+        ASSERT_GT(child, 0);
+        const TestSupport::ChildEnd end = TestSupport::WaitForChild(child);
+        EXPECT_TRUE(end.exited && end.code == 0) << end.Describe();
     }
 }
 
