@@ -213,22 +213,25 @@ fs::path RealWindowRun::UserFolder() const { return home_ / "data" / "Brantwell 
 std::string RealWindowRun::StandardError() const { return TestSupport::ReadFileBytes(StandardErrorFile()); }
 
 bool RealWindowRun::FindWindow() {
-    return PollUntil(
-        [&] {
-            const auto found = TestSupport::RunOnDisplay(
-                display_, {"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid_)});
-            std::istringstream ids(found.value_or(""));
-            for (std::string id; std::getline(ids, id);) {
-                window_ = id;
-                if (WindowSize() == "1366x768") return true;
-            }
-            return false;
-        },
-        120);
+    return PollUntil([&] { return FindShownWindow(); }, 120);
 }
 
-std::string RealWindowRun::WindowSize() const {
-    const auto geometry = TestSupport::RunOnDisplay(display_, {"xdotool", "getwindowgeometry", window_});
+// The program makes its window again when the display mode is set: a window of the game's size
+// found while it starts may be replaced by the one it plays in.
+bool RealWindowRun::FindShownWindow() {
+    const auto found =
+        TestSupport::RunOnDisplay(display_, {"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid_)});
+    std::istringstream ids(found.value_or(""));
+    for (std::string id; std::getline(ids, id);) {
+        if (WindowSize(id) != "1366x768") continue;
+        window_ = id;
+        return true;
+    }
+    return false;
+}
+
+std::string RealWindowRun::WindowSize(const std::string& window) const {
+    const auto geometry = TestSupport::RunOnDisplay(display_, {"xdotool", "getwindowgeometry", window});
     if (!geometry) return "";
     const size_t at = geometry->find("Geometry: ");
     return at == std::string::npos ? "" : geometry->substr(at + 10, geometry->find('\n', at) - at - 10);
@@ -398,6 +401,8 @@ bool RealWindowRun::PauseByEscape(const Area& still) {
 // Runs the action and waits for the part of the window to change from how it had settled
 // before (the pause window darkens the place under it).
 bool RealWindowRun::ShowsAChange(const Area& still, const std::function<void()>& action) {
+    // The window the game plays in, for what the test does to it after the pause.
+    FindShownWindow();
     MovePointer(kRestX, kRestY);
     const TestSupport::Picture before = SettledArea(still);
     action();

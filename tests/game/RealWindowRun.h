@@ -109,7 +109,8 @@ public:
     std::string StandardError() const;
 
     // Polls for the program's visible window of the game's size (the window is made again
-    // once the display mode is set); remembers its id.
+    // once the display mode is set, so the id is looked up again when the game pauses);
+    // remembers its id.
     bool FindWindow();
 
     // A click at a point of the game's 1366 x 768 units (y up). The screen has no window
@@ -178,7 +179,9 @@ public:
     int DestroyWindowAndWait(int seconds);
 
 private:
-    std::string WindowSize() const;
+    // Whether the program shows a window of the game's size now; remembers its id.
+    bool FindShownWindow();
+    std::string WindowSize(const std::string& window) const;
     bool WaitForCursor(int x, int y, const std::function<bool(const std::string&)>& check);
     void Focus();
     bool ShowsAChange(const Area& still, const std::function<void()>& action);
