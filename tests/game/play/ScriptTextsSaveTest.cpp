@@ -69,7 +69,8 @@ function update(scene)
            marker + R"(') end
   if frames == 1 or )" +
            (everyFrame ? "true" : "false") + R"( then
-)" + caseLua + R"(
+)" + caseLua +
+           R"(
   end
 end
 )";
@@ -192,7 +193,8 @@ TEST(ScriptTextsSave, ATextNoSavedFileCanHoldIsRefusedAndEveryFileOfThePlaceAndT
         // The camera animation (.caf) and the full-screen video (.fvs).
         {"camera animation model", "scene:set_var('_scene_animation', L)",
          "A camera animation model name of 255 characters is not taken"},
-        {"camera animation command", "scene:set_var('_scene_animation', 'camera') scene:set_var('_scene_animation_state', L)",
+        {"camera animation command",
+         "scene:set_var('_scene_animation', 'camera') scene:set_var('_scene_animation_state', L)",
          "A camera animation command of 255 characters is not run"},
         {"full-screen video file",
          "scene:set_var('_full_screen_video_file_name', L) scene:set_var('_fullscreen_video_state', 'start')",
