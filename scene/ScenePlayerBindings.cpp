@@ -139,6 +139,15 @@ int GetVar(lua_State* state) {
     return 2;
 }
 
+// The script error "<holders> would grow past their bound of 64 MiB" when a holder of what
+// scripts keep would grow past that bound.
+void RefusePastKeptBound(lua_State* state, const char* holders, size_t heldBefore, size_t heldAfter) {
+    if (GameTools::ScriptLimits::MayKeep(heldBefore, heldAfter)) return;
+    luaL_error(state, "%s would grow past their bound of %s", holders,
+               GameTools::ScriptLimits::DescribeKeptBound().text);
+    std::abort();  // luaL_error does not return
+}
+
 // A value that would take the scene's variables past the bound on what scripts keep is
 // refused (one count per store of variables, shared by the scenes that use it).
 int SetVar(lua_State* state) {
@@ -146,13 +155,8 @@ int SetVar(lua_State* state) {
     const std::string_view name = Text(state, 2);
     const std::string_view value = Text(state, 3);
     SceneVariableManager& variables = *scene.GetVariables();
-    const size_t bound = GameTools::ScriptLimits::GetSettings().keptCeiling;
-    const size_t after = variables.GetHeldBytesAfterSetting(name, value.size());
-    if (after > bound && after > variables.GetHeldBytes()) {
-        luaL_error(state, "scene variables would grow past their bound of %s",
-                   GameTools::ScriptLimits::DescribeSize(bound).text);
-        std::abort();  // luaL_error does not return
-    }
+    RefusePastKeptBound(state, "scene variables", variables.GetHeldBytes(),
+                        variables.GetHeldBytesAfterSetting(name, value.size()));
     variables.SetVariable(name, value);
     PushText(state, name);
     PushText(state, value);
@@ -171,13 +175,7 @@ int CreateTimerLasting(lua_State* state, float minimum, float maximum) {
                    static_cast<int>(SceneTimerManager::kMaxNameLength));
         std::abort();  // luaL_error does not return
     }
-    const size_t bound = GameTools::ScriptLimits::GetSettings().keptCeiling;
-    const size_t after = timers.GetHeldBytesAfterAdding(name);
-    if (after > bound && after > timers.GetHeldBytes()) {
-        luaL_error(state, "timers would grow past their bound of %s",
-                   GameTools::ScriptLimits::DescribeSize(bound).text);
-        std::abort();  // luaL_error does not return
-    }
+    RefusePastKeptBound(state, "timers", timers.GetHeldBytes(), timers.GetHeldBytesAfterAdding(name));
     timers.AddTimer(name, minimum, maximum);
     PushText(state, name);
     return 1;
@@ -419,12 +417,7 @@ struct SoundGroup {
 SoundGroup TakeSoundGroup(lua_State* state, const char* function) {
     SceneSoundManager& sounds = *Self(state, function).GetSoundManager();
     const uint32_t group = Group(state, 2);
-    const size_t bound = GameTools::ScriptLimits::GetSettings().keptCeiling;
-    if (sounds.GetHeldBytesAfterUsing(group) > bound) {
-        luaL_error(state, "sound groups would grow past their bound of %s",
-                   GameTools::ScriptLimits::DescribeSize(bound).text);
-        std::abort();  // luaL_error does not return
-    }
+    RefusePastKeptBound(state, "sound groups", sounds.GetHeldBytes(), sounds.GetHeldBytesAfterUsing(group));
     return {sounds, group};
 }
 

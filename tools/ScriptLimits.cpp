@@ -48,6 +48,12 @@ ScriptLimits::SizeText ScriptLimits::DescribeSize(size_t bytes) {
     return size;
 }
 
+bool ScriptLimits::MayKeep(size_t heldBefore, size_t heldAfter) {
+    return heldAfter <= CurrentSettings().keptCeiling || heldAfter <= heldBefore;
+}
+
+ScriptLimits::SizeText ScriptLimits::DescribeKeptBound() { return DescribeSize(CurrentSettings().keptCeiling); }
+
 void ScriptLimits::SetExitRequestPoll(ExitRequestPoll poll) { InstalledExitPoll() = poll; }
 
 ScriptLimits::ScriptLimits(const char* scriptName) : settings_(CurrentSettings()), scriptName_(scriptName) {}

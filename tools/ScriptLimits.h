@@ -25,9 +25,10 @@ public:
     struct Settings {
         size_t memoryCeiling = size_t{512} << 20;
         // What scripts keep outside their states, in bytes, in one holder: a script storage
-        // with all its tables (ScriptStorage), one store of scene variables, or one scene's
-        // timers. A write past it is refused with a script error; the holders read it when
-        // they are written.
+        // with all its tables (ScriptStorage), one store of scene variables, one scene's
+        // timers or sound groups, a profile's awarded score ids with its bonus plates, or its
+        // achievements' keys. A write past it is refused with a script error or an error line;
+        // the holders read it when they are written.
         size_t keptCeiling = size_t{64} << 20;
         std::chrono::milliseconds callTimeLimit{5000};
         // How long a call may still run once an exit has been requested.
@@ -43,6 +44,12 @@ public:
         char text[32];
     };
     static SizeText DescribeSize(size_t bytes);
+
+    // Whether a holder of what scripts keep may go from heldBefore to heldAfter bytes: not past
+    // keptCeiling, unless it does not grow.
+    static bool MayKeep(size_t heldBefore, size_t heldAfter);
+    // keptCeiling as text, for the refusals.
+    static SizeText DescribeKeptBound();
 
     // Whether the player or the system has asked the program to end; null asks nothing.
     using ExitRequestPoll = bool (*)();

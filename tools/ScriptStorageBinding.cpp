@@ -48,7 +48,7 @@ float ToStoredNumber(lua_Number number) {
 }
 
 [[noreturn]] void RaiseOverBound(lua_State* state) {
-    const ScriptLimits::SizeText bound = ScriptLimits::DescribeSize(ScriptLimits::GetSettings().keptCeiling);
+    const ScriptLimits::SizeText bound = ScriptLimits::DescribeKeptBound();
     lua_pushfstring(state, "storage would grow past its bound of %s", bound.text);
     lua_error(state);
     std::abort();  // lua_error does not return

@@ -1103,14 +1103,13 @@ void GameLogic::UpdateSoundGroups() {
         std::string& request = (*vars)[slot];
         if (request.empty()) return;
         const auto group = static_cast<uint32_t>(std::strtoul(request.c_str(), nullptr, 10));
-        const size_t bound = GameTools::ScriptLimits::GetSettings().keptCeiling;
         for (SceneTools::ScenePlayer* scene : AllScenesWithInventory()) {
             SceneTools::SceneSoundManager& sounds = *scene->GetSoundManager();
-            if (sounds.GetHeldBytesAfterUsing(group) > bound) {
+            if (!GameTools::ScriptLimits::MayKeep(sounds.GetHeldBytes(), sounds.GetHeldBytesAfterUsing(group))) {
                 CorvaneEngine::LogError(u"Sound group " + CorvaneEngine::UIntToWString(group) + u" of scene '" +
                                         CorvaneEngine::ToWideString(scene->GetName()) +
                                         u"' is not muted or unmuted: its sound groups would grow past their bound of " +
-                                        CorvaneEngine::ToWideString(GameTools::ScriptLimits::DescribeSize(bound).text));
+                                        CorvaneEngine::ToWideString(GameTools::ScriptLimits::DescribeKeptBound().text));
                 continue;
             }
             sounds.SetGroupMuted(group, muted);

@@ -461,13 +461,12 @@ void GameLogic::HandOverFinalItem() {
 // what scripts keep is not noted.
 void GameLogic::NoteHintFreePlace(const std::string& place, bool hintFree) {
     const std::string name = "_no_hint_on_ho-" + place;
-    const size_t bound = GameTools::ScriptLimits::GetSettings().keptCeiling;
-    if (variables->GetHeldBytesAfterSetting(name, 1) > bound) {
+    if (!GameTools::ScriptLimits::MayKeep(variables->GetHeldBytes(), variables->GetHeldBytesAfterSetting(name, 1))) {
         CorvaneEngine::LogError(u"Game logic: the hidden-object place '" +
                                 CorvaneEngine::ToWideString(std::string_view(place).substr(0, 64)) +
                                 u"' is not noted as played without hints or not: the variables would grow past "
                                 u"their bound of " +
-                                CorvaneEngine::ToWideString(GameTools::ScriptLimits::DescribeSize(bound).text));
+                                CorvaneEngine::ToWideString(GameTools::ScriptLimits::DescribeKeptBound().text));
         return;
     }
     variables->SetVariable(name, hintFree ? "1" : "0");

@@ -89,7 +89,7 @@ constexpr float kDialogVolume = 0.75f;
 constexpr float kSoundFadeSeconds = 0.5f;
 constexpr float kOpaqueVideo = 0.9999f;
 constexpr const char* kRapidClickTexts = "gameplay/comments/rapid_clicks";
-// The longest name the place's saved state holds (a short string).
+// The longest text a saved file holds (a short string).
 constexpr uint32_t kMaxRecordedName = CorvaneEngine::FileBinary::kMaxShortStringLength;
 constexpr const char* kSceneComments = "gameplay/comments/scenes/";
 constexpr const char* kPlayingText = "playing";
@@ -121,11 +121,6 @@ float NumberOr(const std::string& text, float fallback) {
     return text.empty() ? fallback : std::strtof(text.c_str(), nullptr);
 }
 
-// Whether the place's saved video record can hold the names.
-bool FitsVideoRecord(std::string_view fileName, std::string_view soundName) {
-    return fileName.size() <= kMaxRecordedName && soundName.size() <= kMaxRecordedName;
-}
-
 // Whether a saved file can hold each text (as a short string).
 bool FitSavedTexts(std::initializer_list<std::string_view> texts) {
     for (std::string_view text : texts) {
@@ -140,12 +135,11 @@ std::u16string LongerThanSavedTexts() {
 
 // The awarded ids and the plates are saved with the profile: together they stay within the
 // bound on what scripts keep. Logs the refusal of `what` when the bytes would pass it.
-bool ScoreMayHold(size_t heldAfter, std::u16string_view what) {
-    const size_t bound = GameTools::ScriptLimits::GetSettings().keptCeiling;
-    if (heldAfter <= bound) return true;
+bool ScoreMayHold(size_t heldBefore, size_t heldAfter, std::u16string_view what) {
+    if (GameTools::ScriptLimits::MayKeep(heldBefore, heldAfter)) return true;
     CorvaneEngine::LogError(std::u16string(what) +
                             u": the score's awarded ids and plates would grow past their bound of " +
-                            CorvaneEngine::ToWideString(GameTools::ScriptLimits::DescribeSize(bound).text));
+                            CorvaneEngine::ToWideString(GameTools::ScriptLimits::DescribeKeptBound().text));
     return false;
 }
 
@@ -499,7 +493,7 @@ void GameLogic::UpdateFullScreenVideo() {
     std::string& state = (*vars)[Slot::kFullscreenVideoState];
     const std::string& fileName = variables->GetVariable("_full_screen_video_file_name");
     const std::string& soundName = variables->GetVariable("_full_screen_video_sound_name");
-    if (Contains(state, "start") && !FitsVideoRecord(fileName, soundName)) {
+    if (Contains(state, "start") && !FitSavedTexts({fileName, soundName})) {
         CorvaneEngine::LogError(u"A full-screen video whose file or sound name is longer than " +
                                 CorvaneEngine::UIntToWString(kMaxRecordedName) +
                                 u" characters is not played: the place's state could not be saved with it");
@@ -657,9 +651,8 @@ bool GameLogic::MayAwardBonus(const std::string& id) const {
                                 u" is not awarded: the profile could not be saved with it");
         return false;
     }
-    const size_t heldAfter =
-        hud->scoreManager->GetHeldBytes() + ScoreManager::HeldBytesOf(id) + hud->bonusPlates->GetHeldBytes();
-    return ScoreMayHold(heldAfter, u"A bonus is not awarded");
+    const size_t held = hud->scoreManager->GetHeldBytes() + hud->bonusPlates->GetHeldBytes();
+    return ScoreMayHold(held, held + ScoreManager::HeldBytesOf(id), u"A bonus is not awarded");
 }
 
 // The score table lives only in memory: a plate is where its item's texts reach the profile.
@@ -669,9 +662,10 @@ bool GameLogic::MayQueuePlate(const std::string& name, const std::string& icon, 
                                 u" is not queued: the profile could not be saved with it");
         return false;
     }
-    const size_t heldAfter =
-        hud->scoreManager->GetHeldBytes() + hud->bonusPlates->GetHeldBytesAfterAdding(name, icon, id);
-    return ScoreMayHold(heldAfter, u"A bonus plate is not queued");
+    const size_t ids = hud->scoreManager->GetHeldBytes();
+    return ScoreMayHold(ids + hud->bonusPlates->GetHeldBytes(),
+                        ids + hud->bonusPlates->GetHeldBytesAfterAdding(name, icon, id),
+                        u"A bonus plate is not queued");
 }
 
 bool GameLogic::HasPoints(const ScoreItem& item, const std::string& name) const {

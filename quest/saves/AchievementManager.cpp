@@ -74,10 +74,9 @@ bool AchievementManager::MayAddKey(std::string_view name, std::string_view key) 
                       " characters is not counted: the achievements could not be saved with it");
         return false;
     }
-    const size_t bound = GameTools::ScriptLimits::GetSettings().keptCeiling;
-    if (heldBytes_ + HeldBytesOf(key) > bound) {
+    if (!GameTools::ScriptLimits::MayKeep(heldBytes_, heldBytes_ + HeldBytesOf(key))) {
         LogQuestError(refused + "is not counted: the achievements' keys would grow past their bound of " +
-                      GameTools::ScriptLimits::DescribeSize(bound).text);
+                      GameTools::ScriptLimits::DescribeKeptBound().text);
         return false;
     }
     return true;
