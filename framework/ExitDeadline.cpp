@@ -65,7 +65,7 @@ void CopyInto(char* buffer, size_t bufferSize, const std::string& text) {
                                         programName[0] != '\0' ? programName : program_invocation_short_name,
                                         static_cast<int>(line.size()), line.data());
     const std::string_view plain(plainText, plainSize > 0 ? static_cast<size_t>(plainSize) : 0);
-    GameTools::EndingLine::WriteAndEnd(path, line, plain, kEndExitCode, GameTools::EndingLine::StandardError::Always);
+    GameTools::EndingLine::WriteAndEnd(path, line, plain, kEndExitCode);
 }
 
 void Watch(ExitDeadline::Settings settings) {

@@ -19,6 +19,7 @@
 
 #include "platform/system/CrashGuard.h"
 #include "platform/system/SingleInstance.h"
+#include "platform/system/StandardError.h"
 #include "platform/system/Utf8.h"
 
 #include <algorithm>
@@ -188,7 +189,7 @@ bool GameLoaderBase::Start() {
     if (!instance_->Acquire()) {
         // There is no log yet, and the running copy's must not be touched: the reason goes
         // to standard error, and the running copy logs the restore request it gets.
-        std::fprintf(stderr, "%s: not started: %s\n", Platform::ToUtf8(title_).c_str(), instance_->Problem().c_str());
+        Platform::StandardError::WriteLine(Platform::ToUtf8(title_) + ": not started: " + instance_->Problem());
         instance_.reset();
         return false;
     }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/system/RegularFile.h"
+#include "platform/system/StandardError.h"
 
 namespace GameTools {
 namespace {
@@ -26,8 +27,7 @@ size_t Held(int formatted, size_t bufferSize) {
 
 }  // namespace
 
-void EndingLine::WriteAndEnd(const char* logPath, std::string_view markedUp, std::string_view plain, int exitCode,
-                             StandardError standardError) {
+void EndingLine::WriteAndEnd(const char* logPath, std::string_view markedUp, std::string_view plain, int exitCode) {
     char line[2048];
     const int log =
         logPath[0] != '\0' ? Platform::RegularFile::OpenForWriting(logPath, Platform::RegularFile::Mode::Append) : -1;
@@ -37,10 +37,8 @@ void EndingLine::WriteAndEnd(const char* logPath, std::string_view markedUp, std
         WriteAll(log, line, Held(size, sizeof line));
         close(log);
     }
-    if (log < 0 || standardError == StandardError::Always) {
-        const int size = std::snprintf(line, sizeof line, "%.*s\n", static_cast<int>(plain.size()), plain.data());
-        WriteAll(STDERR_FILENO, line, Held(size, sizeof line));
-    }
+    const int size = std::snprintf(line, sizeof line, "%.*s\n", static_cast<int>(plain.size()), plain.data());
+    Platform::StandardError::Write({line, Held(size, sizeof line)});
     _exit(exitCode);
 }
 

@@ -1,8 +1,10 @@
 #include "tools/ScriptLimits.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/system/StandardError.h"
 #include "tools/LuaBoundary.h"
 
 namespace GameTools {
@@ -192,8 +194,10 @@ void ScriptLimits::EndCall(lua_State* state) {
 }
 
 int ScriptLimits::Panic(lua_State* state) {
-    std::fprintf(stderr, "PANIC: unprotected error in call to Lua API (%s)\n",
-                 lua_type(state, -1) == LUA_TSTRING ? lua_tostring(state, -1) : "?");
+    char line[512];
+    const int size = std::snprintf(line, sizeof line, "PANIC: unprotected error in call to Lua API (%s)\n",
+                                   lua_type(state, -1) == LUA_TSTRING ? lua_tostring(state, -1) : "?");
+    if (size > 0) Platform::StandardError::Write({line, std::min(static_cast<size_t>(size), sizeof line - 1)});
     return 0;
 }
 

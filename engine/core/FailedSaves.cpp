@@ -2,6 +2,7 @@
 
 #include "engine/core/MessageManager.h"
 #include "engine/core/NativePath.h"
+#include "platform/system/StandardError.h"
 #include "platform/system/Utf8.h"
 
 #include <cerrno>
@@ -28,9 +29,8 @@ void FailedSaves::Report(std::u16string_view path, std::u16string_view reason, i
     if (!g_failed.insert(std::u16string(path)).second) return;
     if (first) g_untold = true;
     const std::string why = systemError != 0 ? std::strerror(systemError) : Platform::ToUtf8(reason);
-    std::fprintf(stderr,
-                 "%s: the file '%s' was not saved (%s); it stays as it was, and the game ends with exit code 1\n",
-                 ProgramName().c_str(), ToNativePath(path).c_str(), why.c_str());
+    Platform::StandardError::WriteLine(ProgramName() + ": the file '" + ToNativePath(path) + "' was not saved (" + why +
+                                       "); it stays as it was, and the game ends with exit code 1");
     if (MessageManager* log = MessageManager::Instance()) {
         std::u16string line = u"The file '" + std::u16string(path) + u"' was not saved: " + std::u16string(reason);
         if (systemError != 0) line += u" (" + Platform::FromUtf8(std::strerror(systemError)) + u")";
@@ -43,10 +43,9 @@ void FailedSaves::Saved(std::u16string_view path) {
     if (failed == g_failed.end()) return;
     g_failed.erase(failed);
     if (g_failed.empty()) g_untold = false;
-    std::fprintf(stderr,
-                 "%s: the file '%s' was saved after all; its earlier failure no longer stands and no longer makes "
-                 "the game end with exit code 1\n",
-                 ProgramName().c_str(), ToNativePath(path).c_str());
+    Platform::StandardError::WriteLine(ProgramName() + ": the file '" + ToNativePath(path) +
+                                       "' was saved after all; its earlier failure no longer stands and no longer "
+                                       "makes the game end with exit code 1");
     if (MessageManager* log = MessageManager::Instance()) {
         log->Print(u"The file '" + std::u16string(path) +
                    u"' was saved after all; its earlier failure no longer stands");

@@ -5,6 +5,7 @@
 #include "engine/core/NativePath.h"
 #include "engine/core/StringUtils.h"
 #include "platform/system/RegularFile.h"
+#include "platform/system/StandardError.h"
 #include "platform/system/Utf8.h"
 
 #include <unistd.h>
@@ -218,8 +219,8 @@ void MessageManager::Open(Platform::RegularFile::Mode mode) {
     writing_ = file_ != nullptr;
     if (file_ || openProblemSaid_) return;
     openProblemSaid_ = true;
-    std::fprintf(stderr, "%s: the log '%s' cannot be written (%s); the game goes on without it\n",
-                 Platform::ToUtf8(title_).c_str(), path.c_str(), problem.c_str());
+    Platform::StandardError::WriteLine(Platform::ToUtf8(title_) + ": the log '" + path + "' cannot be written (" +
+                                       problem + "); the game goes on without it");
 }
 
 void MessageManager::Write(std::string_view bytes) {
@@ -272,7 +273,7 @@ void MessageManager::AppendFatalErrorLine(std::u16string_view text) {
         }
         problems += (problems.empty() ? "'" : " nor '") + path + "' (" + problem + ")";
     }
-    std::fprintf(stderr, "%s: the fatal error is not kept in %s\n", Platform::ToUtf8(title_).c_str(), problems.c_str());
+    Platform::StandardError::WriteLine(Platform::ToUtf8(title_) + ": the fatal error is not kept in " + problems);
 }
 
 }  // namespace CorvaneEngine

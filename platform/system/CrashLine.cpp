@@ -1,9 +1,10 @@
 #include "platform/system/CrashLine.h"
 
-#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "platform/system/StandardError.h"
 
 namespace Platform {
 namespace {
@@ -38,15 +39,6 @@ private:
     size_t length_ = 0;
 };
 
-void WriteAll(int fd, const char* text, size_t length) {
-    for (size_t done = 0; done < length;) {
-        const ssize_t put = ::write(fd, text + done, length - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return;
-        done += static_cast<size_t>(put);
-    }
-}
-
 }  // namespace
 
 CrashLine::CrashLine(const CrashReportSettings& settings) {
@@ -71,7 +63,7 @@ void CrashLine::Write(int signal, bool reportWritten) noexcept {
         line.Add(")");
     }
     line.Add(reportWritten ? written_ : notWritten_);
-    WriteAll(STDERR_FILENO, line_.data(), line.Length());
+    StandardError::Write({line_.data(), line.Length()});
 }
 
 }  // namespace Platform

@@ -14,7 +14,9 @@ namespace Platform {
 // there is no report file.
 //
 // Everything but the signal is prepared when the line is made; Write allocates nothing and
-// uses async-signal-safe calls only, so a signal handler may call it.
+// uses async-signal-safe calls only, so a signal handler may call it. A standard error that
+// takes nothing (a full pipe nobody reads) does not hold the crashed program: the line is
+// given up after StandardError's short wait.
 class CrashLine {
 public:
     explicit CrashLine(const CrashReportSettings& settings);

@@ -1,5 +1,7 @@
 #include "platform/system/MessageBox.h"
 
+#include "platform/system/StandardError.h"
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -33,8 +35,7 @@ void ShowMessageBox(MessageBoxKind kind, const std::string& caption, const std::
     if (!Headless() && SDL_ShowSimpleMessageBox(SdlFlags(kind), caption.c_str(), text.c_str(), nullptr) == 0) {
         return;
     }
-    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-    std::fflush(stderr);
+    StandardError::WriteLine(caption + ": " + text);
 }
 
 }  // namespace Platform

@@ -1,5 +1,7 @@
 #include "platform/window/X11WindowWatch.h"
 
+#include "platform/system/StandardError.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 
@@ -29,7 +31,7 @@ int OnError(Display* display, XErrorEvent* error) {
 // The X library ends the program when this returns; it ends here, without running the
 // program's own ends, which would ask the lost display again.
 int OnConnectionLost(Display*) {
-    std::fputs("The connection to the X display was lost\n", stderr);
+    StandardError::WriteLine("The connection to the X display was lost");
     if (g_watch != nullptr) g_watch->TellDisplayLost();
     _exit(1);
 }
