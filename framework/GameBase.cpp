@@ -121,8 +121,9 @@ void GameBase::Init() {
     GameTools::ScriptLimits::SetExitRequestPoll(IsExitRequested);
     if (const CorvaneEngine::MessageManager* log = CorvaneEngine::MessageManager::Instance()) {
         const std::string logPath = CorvaneEngine::ToNativePath(log->GetLogPath());
-        GameTools::ScriptWatchdog::Start(logPath);
-        ExitDeadline::SetLog(logPath, Platform::ToUtf8(log->GetTitle()));
+        const std::string programName = Platform::ToUtf8(log->GetTitle());
+        GameTools::ScriptWatchdog::Start(logPath, programName);
+        ExitDeadline::SetLog(logPath, programName);
     }
 
     textureManager_ = CorvaneEngine::ShaderManager::Instance()->GetTextureManager();

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
@@ -186,10 +187,14 @@ void AddEndingText(Line& line, const Snapshot& call, const Reason& reason, bool 
     line.Add(reason.after);
 }
 
-[[noreturn]] void EndProgram(const std::string& logPath, const Snapshot& call, const Reason& reason) {
+// Standard error's line starts with the program's name, as every line the program leaves there.
+[[noreturn]] void EndProgram(const std::string& logPath, const std::string& programName, const Snapshot& call,
+                             const Reason& reason) {
     Line markedUp;
     AddEndingText(markedUp, call, reason, true);
     Line plain;
+    plain.Add(programName.empty() ? program_invocation_short_name : programName.c_str());
+    plain.Add(": ");
     AddEndingText(plain, call, reason, false);
     EndingLine::WriteAndEnd(logPath.c_str(), {markedUp.Data(), markedUp.Size()}, {plain.Data(), plain.Size()},
                             kEndExitCode);
@@ -201,6 +206,7 @@ struct Watch {
     pid_t owner = getpid();
     ScriptWatchdog::Settings settings;
     std::string logPath;
+    std::string programName;
     std::mutex mutex;
     std::condition_variable wake;
     bool stopping = false;
@@ -234,11 +240,11 @@ void RunWatch(Watch& watch) {
             case ScriptCallWatch::Verdict::GoOn:
                 break;
             case ScriptCallWatch::Verdict::EndAfterExitRequest:
-                EndProgram(watch.logPath, call,
+                EndProgram(watch.logPath, watch.programName, call,
                            {"did not end within ", settings.afterExitRequest.count(),
                             " ms of the request to exit: the program is ended"});
             case ScriptCallWatch::Verdict::EndPastLimit:
-                EndProgram(watch.logPath, call,
+                EndProgram(watch.logPath, watch.programName, call,
                            {"ran for more than ", (SightOf(call).timeLimit + settings.pastLimit).count(),
                             " ms and could not be ended: the program is ended"});
         }
@@ -251,13 +257,14 @@ void ScriptWatchdog::SetSettings(const Settings& settings) { CurrentSettings() =
 
 ScriptWatchdog::Settings ScriptWatchdog::GetSettings() { return CurrentSettings(); }
 
-void ScriptWatchdog::Start(std::string logPath) {
+void ScriptWatchdog::Start(std::string logPath, std::string programName) {
     Stop();
     g_exitNoted.store(false);
     Platform::TerminationSignals::Install();
     auto* watch = new Watch();
     watch->settings = CurrentSettings();
     watch->logPath = std::move(logPath);
+    watch->programName = std::move(programName);
     watch->thread = std::thread(RunWatch, std::ref(*watch));
     pthread_setname_np(watch->thread.native_handle(), kThreadName);
     g_watch = watch;

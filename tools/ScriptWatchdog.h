@@ -14,7 +14,7 @@ namespace GameTools {
 // thread looks at the engine's calls into scripts every poll interval: when one has run
 // far beyond its time limit, or is still running a grace after the program was asked to
 // end (ScriptCallWatch judges), it writes an error line naming the script and the function
-// to the log, and ends the process with exit code 1. Saves are written whole or not at
+// to the log and to standard error, and ends the process with exit code 1. Saves are written whole or not at
 // all, so the last one stays.
 //
 // The thread touches nothing the main thread may hold: the call it watches is copied out
@@ -32,8 +32,9 @@ public:
     static Settings GetSettings();
 
     // Starts watching; the line goes to the file at logPath (a native path) when it can be
-    // opened, else to standard error. Termination signals count as exit requests from now.
-    static void Start(std::string logPath);
+    // opened, and to standard error after the program's name (the process's own name when
+    // empty). Termination signals count as exit requests from now.
+    static void Start(std::string logPath, std::string programName = "");
     // Stops watching; harmless without a watch.
     static void Stop();
     // The program has been asked to end (the main thread saw the request).
