@@ -8,7 +8,8 @@ namespace GameFramework {
 // Ends the program when it has not ended a grace after it was asked to: the main loop ended
 // on "exit" (the window closed or destroyed by another program, "Quit", a termination signal
 // turned into a close), the game torn down after a fatal error, or a termination signal
-// (SIGTERM, SIGINT) arrived while the watchdog notes them (platform/system/TerminationSignals).
+// (SIGTERM, SIGINT, SIGHUP) arrived while the watchdog notes them
+// (platform/system/TerminationSignals).
 // Once the way out has begun, the deadline alone bounds it: a termination signal then is only
 // noted, and the program ends with its own exit code. The way out can stop where nothing of
 // the program reaches it: in the shutdown, in a static destructor or in a process-exit handler

@@ -6,15 +6,21 @@
 namespace Platform {
 namespace {
 
-constexpr int kSignals[] = {SIGTERM, SIGINT};
+// A hang-up asks a process to end as a termination request does: a closed terminal, the end
+// of a desktop session (which sends SIGTERM and SIGHUP at once).
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 constexpr int kSignalCount = sizeof kSignals / sizeof kSignals[0];
-// A hang-up ends a process as a termination request does: a closed terminal, a logout.
-constexpr int kHeldSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 static_assert(std::atomic<bool>::is_always_lock_free, "the handler may only use lock-free atomics");
 
 std::atomic<bool> g_arrived{false};
 std::atomic<bool> g_held{false};
+std::atomic<bool> g_hangUpWaiting{false};
+// Main thread only: how many TakeHangUps are not released yet, and the handling before the first.
+int g_hangUpTakers = 0;
+struct sigaction g_beforeHangUps {};
+// Main thread only: how many Install are not uninstalled yet.
+int g_installs = 0;
 // Written before the noting handler is installed and read only by it.
 struct sigaction g_previous[kSignalCount] {};
 bool g_installed[kSignalCount] = {};
@@ -60,6 +66,14 @@ void OnSignal(int signal, siginfo_t* info, void* context) {
 
 void OnHeldSignal(int) { g_arrived.store(true); }
 
+void OnHangUp(int) { g_hangUpWaiting.store(true); }
+
+bool HandlesWith(int signal, void (*handler)(int)) {
+    struct sigaction present {};
+    sigaction(signal, nullptr, &present);
+    return (present.sa_flags & SA_SIGINFO) == 0 && present.sa_handler == handler;
+}
+
 bool IsHeld(const struct sigaction& action) {
     return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == OnHeldSignal;
 }
@@ -67,7 +81,7 @@ bool IsHeld(const struct sigaction& action) {
 // Puts the held handler in place of whatever else handles the signals; an ignored one stays
 // ignored.
 void Hold() {
-    for (int signal : kHeldSignals) {
+    for (int signal : kSignals) {
         struct sigaction present {};
         sigaction(signal, nullptr, &present);
         if (IsIgnored(present) || IsHeld(present)) continue;
@@ -94,7 +108,7 @@ void TerminationSignals::Install() {
         Hold();
         return;
     }
-    g_arrived.store(false);
+    if (g_installs++ == 0) g_arrived.store(false);
     for (int i = 0; i < kSignalCount; ++i) {
         if (g_installed[i] && IsNoting(kSignals[i])) continue;
         struct sigaction present {};
@@ -116,6 +130,7 @@ void TerminationSignals::Uninstall() {
         Hold();
         return;
     }
+    if (g_installs == 0 || --g_installs > 0) return;
     for (int i = 0; i < kSignalCount; ++i) {
         if (g_installed[i] && IsNoting(kSignals[i])) sigaction(kSignals[i], &g_previous[i], nullptr);
         g_installed[i] = false;
@@ -128,5 +143,34 @@ void TerminationSignals::HoldUntilExit() {
 }
 
 bool TerminationSignals::HaveArrived() { return g_arrived.load(); }
+
+void TerminationSignals::TakeHangUps() {
+    if (g_hangUpTakers++ > 0) return;
+    if (g_held.load()) {
+        Hold();
+        return;
+    }
+    sigaction(SIGHUP, nullptr, &g_beforeHangUps);
+    if (IsIgnored(g_beforeHangUps)) return;
+    struct sigaction taking {};
+    taking.sa_handler = OnHangUp;
+    taking.sa_flags = SA_RESTART;
+    sigemptyset(&taking.sa_mask);
+    sigaction(SIGHUP, &taking, nullptr);
+}
+
+void TerminationSignals::ReleaseHangUps() {
+    if (g_hangUpTakers == 0 || --g_hangUpTakers > 0) return;
+    if (g_held.load()) {
+        Hold();
+        return;
+    }
+    if (HandlesWith(SIGHUP, OnHangUp)) sigaction(SIGHUP, &g_beforeHangUps, nullptr);
+    g_hangUpWaiting.store(false);
+}
+
+bool TerminationSignals::IsHangUpWaiting() { return g_hangUpWaiting.load(); }
+
+bool TerminationSignals::TakeHangUp() { return g_hangUpWaiting.exchange(false); }
 
 }  // namespace Platform

@@ -1,6 +1,7 @@
 #include "platform/window/Window.h"
 
 #include "platform/input/KeyCodes.h"
+#include "platform/system/TerminationSignals.h"
 #include "platform/system/Utf8.h"
 
 #include <SDL.h>
@@ -30,6 +31,13 @@ char16_t CharacterOfKey(uint16_t virtualKey) {
 }
 
 WindowMessage Message(WindowMessage::Kind kind) { return WindowMessage{kind}; }
+
+// What SDL queues for SIGTERM and SIGINT: the window is asked to close.
+SDL_Event QuitEvent() {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    return quit;
+}
 
 // A mouse button going down somewhere else than the pointer was.
 bool IsPressAwayFrom(const SDL_Event& event, const CursorPoint& pointer) {
@@ -232,6 +240,7 @@ void Window::PumpMessages(const Handler& handle) {
         }
         events.push_back(event);
     }
+    if (TerminationSignals::TakeHangUp()) events.push_back(QuitEvent());
     const CursorPoint lastSeen = cursor_;
     bool moved = false;
     for (std::size_t i = 0; i < events.size(); ++i) {
@@ -257,11 +266,13 @@ void Window::HandOverLoss(const Handler& handle) {
 }
 
 void Window::WaitMessage() {
-    if (!posted_.empty() || restoreRequested_ || !heldBack_.empty() || IsLossWaiting()) {
+    if (!posted_.empty() || restoreRequested_ || !heldBack_.empty() || IsLossWaiting() ||
+        TerminationSignals::IsHangUpWaiting()) {
         return;
     }
     for (;;) {
-        if (SDL_WaitEventTimeout(nullptr, kRestorePollMilliseconds) != 0 || IsLossWaiting()) {
+        if (SDL_WaitEventTimeout(nullptr, kRestorePollMilliseconds) != 0 || IsLossWaiting() ||
+            TerminationSignals::IsHangUpWaiting()) {
             return;
         }
         if (restorePoll_ && restorePoll_()) {
@@ -273,7 +284,10 @@ void Window::WaitMessage() {
 
 bool Window::HasCloseRequest() const {
     SDL_PumpEvents();
-    if (SDL_HasEvent(SDL_QUIT) || IsLossWaiting() || watch_->IsNoticeWaiting()) return true;
+    if (SDL_HasEvent(SDL_QUIT) || IsLossWaiting() || watch_->IsNoticeWaiting() ||
+        TerminationSignals::IsHangUpWaiting()) {
+        return true;
+    }
     SDL_Event waiting[64];
     const int count = SDL_PeepEvents(waiting, 64, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
     for (int i = 0; i < count; ++i) {

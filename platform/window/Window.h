@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/input/InputHub.h"
+#include "platform/window/CloseRequestSignals.h"
 #include "platform/window/Cursor.h"
 #include "platform/window/Picture.h"
 #include "platform/window/WindowMessage.h"
@@ -167,7 +168,9 @@ private:
     void KeepFixedSize(int32_t width, int32_t height);
     bool IsAltMenuHeld() const;
 
-    // Before the video system starts, after it quits (X11WindowWatch).
+    // Before the video system starts, after it quits: SDL's events with the signals that close
+    // the window, and the display's watch (X11WindowWatch).
+    CloseRequestSignals closeRequestSignals_;
     std::unique_ptr<X11WindowWatch> watch_;
     SDL_Window* window_ = nullptr;
     InputHub input_;

@@ -33,10 +33,9 @@ TEST(TerminationSignalsTest, NoteTheSignalAndLeaveItsEffectAsItWas) {
         bool endsTheProcess;
     };
     const Case cases[] = {
-        {SIGTERM, Handle, true, false},
-        {SIGINT, Handle, true, false},
-        {SIGTERM, SIG_DFL, true, true},
-        {SIGTERM, SIG_IGN, false, false},
+        {SIGTERM, Handle, true, false},   {SIGINT, Handle, true, false}, {SIGTERM, SIG_DFL, true, true},
+        {SIGTERM, SIG_IGN, false, false}, {SIGHUP, Handle, true, false}, {SIGHUP, SIG_DFL, true, true},
+        {SIGHUP, SIG_IGN, false, false},
     };
     for (const Case& c : cases) {
         const pid_t child = TestSupport::StartChild([&] {
@@ -57,6 +56,28 @@ TEST(TerminationSignalsTest, NoteTheSignalAndLeaveItsEffectAsItWas) {
             EXPECT_TRUE(end.exited && end.code == 0) << c.signal << ": " << end.Describe();
         }
     }
+}
+
+// The window notes the signals from its start, and the script watchdog again while it runs: a
+// signal that came before the watchdog started still counts for it, and the earlier handler
+// comes back only when both have let go.
+TEST(TerminationSignalsTest, NestedInstallsKeepTheNotesUntilTheLastUninstall) {
+    const pid_t child = TestSupport::StartChild([] {
+        std::signal(SIGTERM, Handle);
+        TerminationSignals::Install();
+        raise(SIGTERM);
+        TerminationSignals::Install();
+        if (!TerminationSignals::HaveArrived() || g_handled != 1) _exit(2);
+        TerminationSignals::Uninstall();
+        if (HandlesWith(SIGTERM, Handle)) _exit(3);
+        TerminationSignals::Uninstall();
+        if (!HandlesWith(SIGTERM, Handle)) _exit(4);
+        TerminationSignals::Install();
+        if (TerminationSignals::HaveArrived()) _exit(5);
+    });
+    ASSERT_GT(child, 0);
+    const TestSupport::ChildEnd end = TestSupport::WaitForChild(child);
+    EXPECT_TRUE(end.exited && end.code == 0) << end.Describe();
 }
 
 // SDL's events, as the game's window starts them: SDL's handler for SIGTERM and SIGINT, which
@@ -111,6 +132,71 @@ TEST(TerminationSignalsTest, HeldSignalsAreOnlyNotedUntilTheProcessEnds) {
         const TestSupport::ChildEnd end = TestSupport::WaitForChild(child);
         EXPECT_TRUE(end.exited && end.code == 0) << end.Describe();
     }
+}
+
+// While the window takes hang-ups, a SIGHUP is a request to end that waits for the window,
+// noted by the watchdog's handler in front of it too; the process goes on, and the handling
+// from before comes back when every taker has let go. One ignored at the start stays ignored, and
+// once held a hang-up is only noted. Each child ends with 0 when what it saw was right.
+TEST(TerminationSignalsTest, AHangUpWaitsForTheWindowAsARequestToEnd) {
+    struct Case {
+        const char* name;
+        void (*before)();
+        void (*whileTaken)();
+        bool waiting;
+        bool noted;
+        void (*handlerAfter)(int);
+    };
+    const Case cases[] = {
+        {"by default", [] {}, [] {}, true, false, SIG_DFL},
+        {"with the watchdog's note in front", [] {}, [] { TerminationSignals::Install(); }, true, true, SIG_DFL},
+        {"to a handler of the program's own", [] { std::signal(SIGHUP, Handle); }, [] {}, true, false, Handle},
+        {"ignored at the start", [] { std::signal(SIGHUP, SIG_IGN); }, [] {}, false, false, SIG_IGN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const pid_t child = TestSupport::StartChild([&] {
+            c.before();
+            TerminationSignals::TakeHangUps();
+            TerminationSignals::TakeHangUps();
+            c.whileTaken();
+            if (TerminationSignals::IsHangUpWaiting()) _exit(2);
+            raise(SIGHUP);
+            raise(SIGHUP);
+            if (TerminationSignals::IsHangUpWaiting() != c.waiting) _exit(3);
+            if (TerminationSignals::HaveArrived() != c.noted) _exit(4);
+            if (TerminationSignals::TakeHangUp() != c.waiting || TerminationSignals::TakeHangUp()) _exit(5);
+            if (g_handled != 0) _exit(6);
+            TerminationSignals::Uninstall();
+            TerminationSignals::ReleaseHangUps();
+            raise(SIGHUP);
+            if (TerminationSignals::TakeHangUp() != c.waiting) _exit(7);
+            TerminationSignals::ReleaseHangUps();
+            if (!HandlesWith(SIGHUP, c.handlerAfter)) _exit(8);
+        });
+        ASSERT_GT(child, 0);
+        const TestSupport::ChildEnd end = TestSupport::WaitForChild(child);
+        EXPECT_TRUE(end.exited && end.code == 0) << end.Describe();
+    }
+}
+
+// Once the way out has begun, a hang-up is only noted: it neither waits for a window that
+// takes no more events nor ends the process when the window lets go.
+TEST(TerminationSignalsTest, AHeldHangUpIsOnlyNotedWhateverTheWindowDoes) {
+    const pid_t child = TestSupport::StartChild([] {
+        TerminationSignals::TakeHangUps();
+        TerminationSignals::HoldUntilExit();
+        raise(SIGHUP);
+        if (TerminationSignals::IsHangUpWaiting() || !TerminationSignals::HaveArrived()) _exit(2);
+        TerminationSignals::ReleaseHangUps();
+        raise(SIGHUP);
+        TerminationSignals::TakeHangUps();
+        raise(SIGHUP);
+        if (TerminationSignals::IsHangUpWaiting()) _exit(3);
+    });
+    ASSERT_GT(child, 0);
+    const TestSupport::ChildEnd end = TestSupport::WaitForChild(child);
+    EXPECT_TRUE(end.exited && end.code == 0) << end.Describe();
 }
 
 }  // namespace

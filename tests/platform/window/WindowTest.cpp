@@ -9,10 +9,13 @@
 
 #include <array>
 #include <atomic>
+#include <csignal>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -173,6 +176,13 @@ TEST_F(HeadlessWindow, ACloseRequestIsSeenWithoutTakingItFromTheQueue) {
          },
          {Kind::Activated, Kind::Close},
          true},
+        {"hang-up",
+         [](Platform::EventInjector& in) {
+             in.Focus(false);
+             raise(SIGHUP);
+         },
+         {Kind::Deactivated, Kind::Close},
+         true},
     };
     for (const Case& c : cases) {
         c.send(inject);
@@ -181,6 +191,21 @@ TEST_F(HeadlessWindow, ACloseRequestIsSeenWithoutTakingItFromTheQueue) {
         EXPECT_EQ(Kinds(Pump()), c.pumped) << c.name;
         EXPECT_FALSE(window.HasCloseRequest()) << c.name;
     }
+}
+
+// A hang-up that comes while the window waits ends the wait, and the next pump closes.
+TEST_F(HeadlessWindow, AHangUpEndsAWaitAndClosesTheWindow) {
+    const pid_t self = TestSupport::CurrentThreadId();
+    std::atomic<bool> waited{false};
+    std::thread sender([&] {
+        TestSupport::WaitUntilThreadSleeps(self, waited);
+        kill(getpid(), SIGHUP);
+    });
+    window.WaitMessage();
+    waited = true;
+    sender.join();
+    EXPECT_EQ(Kinds(Pump()), std::vector<Kind>{Kind::Close});
+    EXPECT_EQ(Kinds(Pump()), std::vector<Kind>{});
 }
 
 // An event that ends a wait, and one queued after it, both reach the next pump.
