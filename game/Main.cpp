@@ -2,6 +2,7 @@
 #include "framework/ExitDeadline.h"
 #include "game/play/PlayGameLogicMaker.h"
 #include "game/shell/GameLoader.h"
+#include "platform/system/WriteSignals.h"
 
 #include <memory>
 #include <string>
@@ -21,6 +22,8 @@ std::string CommandLine(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A line to a standard error whose reader has gone fails, and the game goes on.
+    Platform::WriteSignals::Ignore();
     // Once asked to end, the program ends within the deadline's grace, also when its way out
     // stops somewhere (its shutdown, a static destructor, a process-exit handler).
     GameFramework::ExitDeadline::Enable();

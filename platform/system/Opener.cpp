@@ -1,5 +1,7 @@
 #include "platform/system/Opener.h"
 
+#include "platform/system/WriteSignals.h"
+
 #include <fcntl.h>
 #include <linux/close_range.h>
 #include <sys/stat.h>
@@ -73,7 +75,7 @@ OpenResult StartOpener(const std::string& argument) {
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
-        signal(SIGPIPE, SIG_DFL);
+        WriteSignals::RestoreDefaults();
         close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);  // no descriptor of the game reaches the opener
         execv(program.c_str(), argv.data());
         int error = errno;

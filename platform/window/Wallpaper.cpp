@@ -1,5 +1,7 @@
 #include "platform/window/Wallpaper.h"
 
+#include "platform/system/WriteSignals.h"
+
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -42,7 +44,12 @@ bool RunTool(std::vector<std::string> args) {
     }
     argv.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    WriteSignals::SetDefaultsIn(attributes);
+    const bool started = posix_spawnp(&pid, argv[0], nullptr, &attributes, argv.data(), environ) == 0;
+    posix_spawnattr_destroy(&attributes);
+    if (!started) {
         return false;
     }
     int status = 0;
