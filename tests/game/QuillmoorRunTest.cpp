@@ -1,6 +1,7 @@
 // The program itself, started as the README's run command starts it, on SDL's dummy
 // drivers and in a private set of user folders.
 #include "tests/engine/EngineTestSupport.h"
+#include "tests/game/HeadlessProgram.h"
 #include "tests/support/ChildEnvironment.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/XServer.h"
@@ -24,48 +25,20 @@
 
 namespace {
 
-// Whether the process has a handler for the signal (SDL takes SIGTERM as a request to quit
-// once its video system is up).
-bool CatchesSignal(pid_t pid, int signal) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
-    }
-    return false;
-}
+using HeadlessProgram::CatchesSignal;
 
 // Starts the program, headless unless `display` names an X server, with every per-user
 // folder inside `home`, its standard error going to `errors` when that names a file.
 pid_t StartProgram(const TestSupport::TempDir& home, const std::string& display = "",
                    const std::filesystem::path& errors = {}) {
-    std::filesystem::create_directories(home.Path() / "run");
-    std::map<std::string, std::string> replaced = {
-        {"XDG_DATA_HOME", (home.Path() / "data").string()},
-        {"XDG_CONFIG_HOME", (home.Path() / "config").string()},
-        {"XDG_CONFIG_DIRS", (home.Path() / "etc").string()},
-        {"XDG_RUNTIME_DIR", (home.Path() / "run").string()},
-        {"SDL_VIDEODRIVER", "dummy"},
-        {"SDL_AUDIODRIVER", "dummy"},
-    };
+    std::map<std::string, std::string> added;
     if (!display.empty()) {
-        replaced["DISPLAY"] = display;
-        replaced["SDL_VIDEODRIVER"] = "x11";
-        replaced["SDL_FRAMEBUFFER_ACCELERATION"] = "0";
+        added = {{"DISPLAY", display}, {"SDL_VIDEODRIVER", "x11"}, {"SDL_FRAMEBUFFER_ACCELERATION", "0"}};
     }
-    std::vector<std::string> environment = TestSupport::EnvironmentWith(replaced);
-    const std::vector<char*> envp = TestSupport::SpawnPointers(environment);
-    const std::string program = CORVANE_BINARY_DIR "/install/quillmoor";
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!errors.empty()) {
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    }
-    pid_t pid = 0;
-    const bool started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    return started ? pid : 0;
+    const int file = errors.empty() ? -1 : open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const pid_t pid = HeadlessProgram::Start(home.Path(), added, file);
+    if (file >= 0) close(file);
+    return pid;
 }
 
 TEST(Quillmoor, OpensItsWindowRunsFramesAndEndsWithExitCodeZeroWhenClosed) {

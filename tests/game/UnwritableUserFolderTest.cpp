@@ -62,10 +62,11 @@ struct ProgramHome {
     std::string Said() const { return TestSupport::ReadFileBytes(errors); }
 };
 
-// Runs the installed program headless in `home` and waits for its end. Run by root, the
+// Runs the installed program headless in `home` and waits for its end; its standard error
+// goes to `standardError` when that is a descriptor, else to the home's file. Run by root, the
 // program first gives up root's right to write past the mode bits, so that a read-only folder
 // is read-only for it as for any user; kCannotGiveUpRootsRights when it cannot.
-TestSupport::ChildEnd RunProgram(const ProgramHome& place) {
+TestSupport::ChildEnd RunProgram(const ProgramHome& place, int standardError = -1) {
     std::vector<std::string> environment = TestSupport::EnvironmentWith({
         {"XDG_DATA_HOME", (place.home.Path() / "data").string()},
         {"XDG_CONFIG_HOME", (place.home.Path() / "config").string()},
@@ -80,7 +81,8 @@ TestSupport::ChildEnd RunProgram(const ProgramHome& place) {
     const std::string errors = place.errors.string();
     const pid_t child = fork();
     if (child == 0) {
-        const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const int fd =
+            standardError >= 0 ? standardError : open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         if (fd < 0 || dup2(fd, STDERR_FILENO) < 0) _exit(kCannotGiveUpRootsRights - 1);
         if (geteuid() == 0 && prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0) _exit(kCannotGiveUpRootsRights);
         execve(program.c_str(), argv, envp.data());
@@ -130,6 +132,26 @@ TEST(UnwritableUserFolder, AReadOnlyPerUserFolderIsSaidOnStandardErrorAndEndsWit
     EXPECT_EQ(TestSupport::ReadFileBytes(place.Log()), "the last run's log");
     EXPECT_EQ(TestSupport::ReadFileBytes(place.Ini()), "exit\r\n");
     EXPECT_TRUE(fs::is_regular_file(place.runtime / "quillmoor 5 ceMutex.lock"));
+}
+
+// Standard error a pipe whose reader has gone, as a launcher or a `| tee` that ended leaves it:
+// every line the game writes there fails, and the game goes on. The read-only folder makes it
+// write some, the log it cannot keep at the start and the settings it cannot save at the end,
+// and it ends with its own exit code, 1.
+TEST(UnwritableUserFolder, AStandardErrorWhoseReaderHasGoneFailsItsLinesAndTheGameGoesOn) {
+    ProgramHome place;
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+    close(ends[0]);
+    TestSupport::ChildEnd end;
+    {
+        ReadOnlyFolder readOnly(place.userFolder);
+        end = RunProgram(place, ends[1]);
+    }
+    close(ends[1]);
+    if (end.exited && end.code == kCannotGiveUpRootsRights) GTEST_SKIP() << "root cannot give up CAP_DAC_OVERRIDE";
+    EXPECT_TRUE(end.exited && end.code == 1) << end.Describe();
+    EXPECT_EQ(TestSupport::ReadFileBytes(place.Ini()), "exit\r\n");
 }
 
 // Another file of the user linked under the log's name keeps its bytes; a FIFO there, even
