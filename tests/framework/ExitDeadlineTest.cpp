@@ -126,13 +126,15 @@ TEST_F(ExitDeadlineTest, AWayOutThatStopsIsEndedAGraceAfterATerminationSignalAnd
     auto inShutdown = [](std::function<void()> part) {
         return [part](TestGame& game) { game.GetHandlers().push_back(std::make_unique<ShutdownHandler>(part)); };
     };
-    // A grace of 300 ms: the slow save takes four times as long, at most 30 ms between steps.
+    // A grace of 1000 ms: the slow save takes four times as long, with a tenth of the grace
+    // between steps, and what the way out does after its last step fits well within the
+    // grace on a busy machine.
     const Case cases[] = {
         {"the shutdown stops", inShutdown(BlockForEver), true},
         {"a process-exit handler stops", [](TestGame&) { std::atexit(BlockForEver); }, true},
-        {"a save goes on slowly", inShutdown([&] { SaveSlowly(saves, 40, 30ms); }), false},
+        {"a save goes on slowly", inShutdown([&] { SaveSlowly(saves, 40, 100ms); }), false},
         {"a save stops after some steps", inShutdown([&] {
-             SaveSlowly(saves, 5, 30ms);
+             SaveSlowly(saves, 5, 100ms);
              BlockForEver();
          }),
          true},
@@ -145,7 +147,7 @@ TEST_F(ExitDeadlineTest, AWayOutThatStopsIsEndedAGraceAfterATerminationSignalAnd
         const pid_t child = TestSupport::StartReporting(reportFd, [&](int fd) {
             const int errorsFd = open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
             if (errorsFd < 0 || dup2(errorsFd, STDERR_FILENO) < 0) _exit(kOwnExitCode + 1);
-            GameFramework::ExitDeadline::SetSettings({.grace = 300ms, .pollInterval = 10ms});
+            GameFramework::ExitDeadline::SetSettings({.grace = 1000ms, .pollInterval = 10ms});
             GameFramework::ExitDeadline::Enable();
             TestLoader loader(title, {.onFrame = [&](TestGame& game) {
                                   if (game.fullFrames != 2) return;
@@ -164,7 +166,7 @@ TEST_F(ExitDeadlineTest, AWayOutThatStopsIsEndedAGraceAfterATerminationSignalAnd
         kill(child, SIGTERM);
         const TestSupport::ChildEnd end = TestSupport::WaitForChild(child);
         const std::string reason =
-            "(ExitDeadline): The program did not end within 300 ms of the request to exit; it is ended, its saves "
+            "(ExitDeadline): The program did not end within 1000 ms of the request to exit; it is ended, its saves "
             "as last written";
         const std::string log = LogText();
         const std::string errorsSaid = TestSupport::ReadFileBytes(said);

@@ -89,8 +89,9 @@ TEST(BlockedStandardError, NoLineToAFullPipeNobodyReadsHoldsTheProgramsEnd) {
     const Case cases[] = {
         {"a crash", false, NoEnvironment,
          [](pid_t program, ProgramRun&) {
-             // The guard is armed once the program handles SIGABRT (nothing else does).
-             return HeadlessProgram::WaitUntilCatching(program, SIGABRT) && kill(program, SIGSEGV) == 0;
+             // The per-user folder that takes the report is made before the window, whose
+             // start takes SIGTERM.
+             return HeadlessProgram::WaitUntilCatching(program, SIGTERM) && kill(program, SIGSEGV) == 0;
          },
          70},
         {"a start or a way out stuck in the disk after a termination signal", false,

@@ -21,7 +21,7 @@ fs::path UserFolder(const fs::path& home);
 pid_t Start(const fs::path& home, const std::map<std::string, std::string>& added = {}, int standardError = -1);
 
 // Whether the process has a handler for the signal: SDL takes SIGTERM as a request to quit once
-// the program's window is up, and the crash guard takes SIGABRT once it is armed.
+// the program's window starts, and the crash guard takes SIGABRT once it is armed.
 bool CatchesSignal(pid_t pid, int signal);
 // Polls until the process catches the signal, at most `seconds`; whether it came to.
 bool WaitUntilCatching(pid_t pid, int signal, int seconds = 120);
