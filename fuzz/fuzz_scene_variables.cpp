@@ -17,7 +17,7 @@ using SceneTools::SceneVariableManagerState;
 bool SameStore(const SceneVariableManager& a, const SceneVariableManager& b) {
     if (a.GetVariables().size() != b.GetVariables().size()) return false;
     for (const auto& [name, value] : a.GetVariables()) {
-        if (b.GetVariable(name) != *value) return false;
+        if (b.GetVariable(name) != value->value) return false;
     }
     return true;
 }

@@ -358,29 +358,40 @@ int IsAnyKeyPressedOnce(lua_State* state) {
     return 1;
 }
 
-int PlaySound(lua_State* state) {
-    ScenePlayer& scene = Self(state, "play_sound");
+// The scene's records of the sounds its scripts name stay within the bound on what scripts
+// keep: a name that would take them past it is refused.
+struct SoundName {
+    SceneSoundManager& sounds;
+    std::string_view name;
+};
+
+SoundName TakeSoundName(lua_State* state, const char* function) {
+    SceneSoundManager& sounds = *Self(state, function).GetSoundManager();
     const std::string_view name = Text(state, 2);
-    scene.GetSoundManager()->PlaySound(name, 0);
-    PushText(state, name);
+    RefusePastKeptBound(state, "sound names", sounds.GetSoundBytes(), sounds.GetSoundBytesAfterNaming(name));
+    return {sounds, name};
+}
+
+int PlaySound(lua_State* state) {
+    const SoundName taken = TakeSoundName(state, "play_sound");
+    taken.sounds.PlaySound(taken.name, 0);
+    PushText(state, taken.name);
     return 1;
 }
 
 int PlaySoundInGroup(lua_State* state) {
-    ScenePlayer& scene = Self(state, "play_sound_in_group");
-    const std::string_view name = Text(state, 2);
-    scene.GetSoundManager()->PlaySound(name, Group(state, 3));
-    PushText(state, name);
+    const SoundName taken = TakeSoundName(state, "play_sound_in_group");
+    taken.sounds.PlaySound(taken.name, Group(state, 3));
+    PushText(state, taken.name);
     return 1;
 }
 
 // (name[, fade seconds]) -> name: stopping or pausing a sound.
 template <auto End>
 int EndSound(lua_State* state, const char* function, float fade) {
-    ScenePlayer& scene = Self(state, function);
-    const std::string_view name = Text(state, 2);
-    (scene.GetSoundManager()->*End)(name, fade);
-    PushText(state, name);
+    const SoundName taken = TakeSoundName(state, function);
+    (taken.sounds.*End)(taken.name, fade);
+    PushText(state, taken.name);
     return 1;
 }
 

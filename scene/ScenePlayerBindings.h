@@ -23,7 +23,9 @@ namespace SceneTools {
 // "invalid 'self' in function '<name>'", which the calling script's protected call reports.
 // `set_var` refuses a text that would take the scene's store of variables past the bound on
 // what scripts keep (ScriptLimits) with "scene variables would grow past their bound of
-// <bound>".
+// <bound>"; so do `create_timer` for the scene's timers ("timers ..."), the sound group
+// methods for its sound groups ("sound groups ...") and `play_sound`, `play_sound_in_group`,
+// `stop_sound` and `pause_sound` for its records of sound names ("sound names ...").
 class ScenePlayerBindings {
 public:
     static constexpr char kLuaType[] = "SceneTools::ScenePlayer";

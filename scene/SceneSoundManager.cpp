@@ -23,15 +23,20 @@ void SceneSoundManager::PlaySound(std::string_view name, uint32_t group) {
             entry->sceneVolume = groupRecord->second.volumeMultiplier;
         }
     }
-    const auto [found, added] = sounds_.try_emplace(std::string(name));
-    SoundRecord& record = found->second;
+    auto [record, added] = Record(name);
     if (added) record.group = group;
     record.active = true;
     record.complete = false;
 }
 
+std::pair<SceneSoundManager::SoundRecord&, bool> SceneSoundManager::Record(std::string_view name) {
+    const auto [found, added] = sounds_.try_emplace(std::string(name));
+    if (added) soundBytes_ += kSoundCost + name.size();
+    return {found->second, added};
+}
+
 SceneSoundManager::SoundRecord& SceneSoundManager::EndRecord(std::string_view name) {
-    SoundRecord& record = sounds_.try_emplace(std::string(name)).first->second;
+    SoundRecord& record = Record(name).first;
     record.active = false;
     record.complete = true;
     return record;
@@ -125,6 +130,7 @@ void SceneSoundManager::SaveState(SceneSoundManagerState& state) const {
 void SceneSoundManager::LoadState(const SceneSoundManagerState& state) {
     if (library_ == nullptr) return;
     sounds_.clear();
+    soundBytes_ = 0;
     for (const SceneSoundManagerState::Sound& sound : state.sounds) {
         PlaySound(sound.name, sound.group);
         if (KeepsPosition(sound.name)) library_->SetSoundStartTime(sound.name, sound.position);

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace GameTools {
 class SoundLibrary;
@@ -39,6 +40,10 @@ public:
     // saved with the scene, and a script can name any number of them, so whoever applies a
     // script's group keeps them within the bound on what scripts keep.
     static constexpr size_t kGroupCost = 128;
+    // The counted bookkeeping of a sound's record besides its name: a script can play, stop
+    // or pause any number of names, known to the library or not, and each gets a record, so
+    // whoever hands a script's name over keeps the records within the bound on what scripts keep.
+    static constexpr size_t kSoundCost = 128;
 
     // Seconds of the fades that groups and the scene's end use.
     static constexpr float kGroupMuteFade = 0.5f;
@@ -64,6 +69,12 @@ public:
     size_t GetHeldBytesAfterUsing(uint32_t group) const {
         return groups_.contains(group) ? GetHeldBytes() : GetHeldBytes() + kGroupCost;
     }
+    // What the sounds' records hold, and what they would hold after playing, stopping or
+    // pausing the name.
+    size_t GetSoundBytes() const { return soundBytes_; }
+    size_t GetSoundBytesAfterNaming(std::string_view name) const {
+        return sounds_.contains(name) ? soundBytes_ : soundBytes_ + kSoundCost + name.size();
+    }
     // Once per scene update: refreshes the active, complete and was-playing flags.
     void Update();
 
@@ -78,6 +89,8 @@ public:
 private:
     enum LibraryState { kPlaying = 0, kPaused = 1, kStopped = 2 };
 
+    // The name's record, made when missing.
+    std::pair<SoundRecord&, bool> Record(std::string_view name);
     SoundRecord& EndRecord(std::string_view name);
     // Pauses the chosen records' playing sounds (at once, or over pauseFade seconds) when
     // muting; plays their paused sounds again when unmuting.
@@ -86,6 +99,7 @@ private:
     bool Loops(std::string_view name) const;
 
     std::map<std::string, SoundRecord, std::less<>> sounds_;
+    size_t soundBytes_ = 0;
     std::map<uint32_t, GroupRecord> groups_;
     GameTools::SoundLibrary* library_;
     bool muted_ = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,11 +15,17 @@ namespace SceneTools {
 //
 // The store counts what it holds in bytes: every name and value, and a fixed cost for the
 // bookkeeping of each variable. The count follows SetVariable and the variables it
-// creates; a value written through a kept reference is counted from the next time the
-// variable is set.
+// creates: each value counts with the size it was last set to, so a value changed through a
+// kept reference (the game logic empties the requests scripts set) keeps that share until
+// the variable is set again.
 class SceneVariableManager {
 public:
-    using Table = std::unordered_map<std::string, std::unique_ptr<std::string>>;
+    struct Variable {
+        std::string value;
+        // The value's share of the count: its size when last set.
+        size_t counted = 0;
+    };
+    using Table = std::unordered_map<std::string, std::unique_ptr<Variable>>;
 
     // The counted bookkeeping of a variable besides its name and value: about what its map
     // node and its value's own allocation take.
@@ -42,6 +49,9 @@ public:
     size_t GetHeldBytesAfterSetting(std::string_view name, size_t valueSize) const;
 
 private:
+    // The name's variable, entered empty first when the name has none.
+    Variable& Entry(std::string_view name);
+
     Table variables_;
     size_t heldBytes_ = 0;
     const std::string emptyValue_;

@@ -24,7 +24,7 @@ void SceneVariableManagerState::Capture(const SceneVariableManager& store) {
     texts_.reserve(store.GetVariables().size() * 2);
     for (const auto& [name, value] : store.GetVariables()) {
         texts_.push_back(name);
-        texts_.push_back(*value);
+        texts_.push_back(value->value);
     }
 }
 

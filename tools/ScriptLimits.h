@@ -26,9 +26,10 @@ public:
         size_t memoryCeiling = size_t{512} << 20;
         // What scripts keep outside their states, in bytes, in one holder: a script storage
         // with all its tables (ScriptStorage), one store of scene variables, one scene's
-        // timers or sound groups, a profile's awarded score ids with its bonus plates, or its
-        // achievements' keys. A write past it is refused with a script error or an error line;
-        // the holders read it when they are written.
+        // timers, sound groups or records of sound names, a place's event listeners, the score
+        // table's items, a profile's awarded score ids with its bonus plates, or its
+        // achievements' keys, or the texts handed to scripts. A write past it is refused with a
+        // script error or an error line; the holders read it when they are written.
         size_t keptCeiling = size_t{64} << 20;
         std::chrono::milliseconds callTimeLimit{5000};
         // How long a call may still run once an exit has been requested.

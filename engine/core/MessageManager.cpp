@@ -175,7 +175,23 @@ void MessageManager::Print(std::u16string_view text, int32_t kind) {
             if (reopenPerMessage_) file_.reset();
         }
     }
+    List(text, kind);
+}
+
+// A fatal message is listed whatever the list holds: it is the last one.
+void MessageManager::List(std::u16string_view text, int32_t kind) {
+    const bool full = listFull_ || listedBytes_ + ListedBytesOf(text) > kListSizeLimit;
+    if (full && kind != kFatal) {
+        if (listFull_) return;
+        listFull_ = true;
+        messages_.push_back(Message{kError, u"\nThe log's message list has reached its size limit of " +
+                                                ToWideString(std::to_string(kListSizeLimit)) +
+                                                u" bytes; later messages until it is emptied are written only to "
+                                                u"the file!"});
+        return;
+    }
     messages_.push_back(Message{kind, std::u16string(text)});
+    listedBytes_ += ListedBytesOf(text);
 }
 
 // A message that would take the file past its limit is replaced by the last line.
@@ -202,7 +218,11 @@ void MessageManager::FatalError(std::u16string_view text) {
     throw CorvaneEngine::FatalError(std::u16string(text));
 }
 
-void MessageManager::ClearMessageList() { messages_.clear(); }
+void MessageManager::ClearMessageList() {
+    messages_.clear();
+    listedBytes_ = 0;
+    listFull_ = false;
+}
 
 // Only a regular file takes the log: a link of its name is not followed and a FIFO is not
 // waited on. A log that cannot be opened is said once on standard error, and the game goes on

@@ -4,6 +4,7 @@
 #include "engine/core/GlobalPointerHolder.h"
 #include "platform/system/RegularFile.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -21,8 +22,10 @@ namespace CorvaneEngine {
 // waited on. A log that cannot be opened is said once on standard error, with its path and
 // why, and the run goes on without it.
 // The file stops growing at a size limit: a message that would take it past the limit is
-// replaced by one last line saying so, and only the tail follows (the message list still
-// gets every message).
+// replaced by one last line saying so, and only the tail follows. The message list holds at
+// most kListSizeLimit bytes between two clearings (each message counted with its text and its
+// entry), so that a script logging in a loop for as long as its call may run cannot take all
+// the memory: a message past it goes to the file only, and the list takes one error saying so.
 class MessageManager : public GlobalPointerHolder<MessageManager> {
 public:
     enum Kind : int32_t { kMessage = 0, kWarning = 2, kError = 3, kFatal = 4 };
@@ -43,6 +46,7 @@ public:
     // restores kDefaultFileSizeLimit.
     static constexpr uint64_t kDefaultFileSizeLimit = uint64_t{16} << 20;
     static void SetFileSizeLimit(uint64_t bytes);
+    static constexpr size_t kListSizeLimit = size_t{64} << 20;
 
     // The log is logFolder\name.html, with name = logName or, when that is empty, the title;
     // without a folder it is the name alone. A relative path is taken from the executable's
@@ -61,7 +65,7 @@ public:
     // Appends the dated line to "FatalErrorLog.txt", logs "PROGRAM ABORTING: " + text and
     // throws CorvaneEngine::FatalError with the text.
     [[noreturn]] void FatalError(std::u16string_view text);
-    // Empties the message list (the engine does it once per frame).
+    // Empties the message list (the engine does it once per frame); it takes messages again.
     void ClearMessageList();
 
     const std::vector<Message>& GetMessages() const { return messages_; }
@@ -85,6 +89,9 @@ private:
     void WriteHead();
     void WriteTail();
     void AppendFatalErrorLine(std::u16string_view text);
+    // Adds the message to the list, or the one error saying the list is full.
+    void List(std::u16string_view text, int32_t kind);
+    static size_t ListedBytesOf(std::u16string_view text) { return sizeof(Message) + text.size() * sizeof(char16_t); }
 
     std::u16string title_;
     bool enabled_;
@@ -98,6 +105,8 @@ private:
     bool writing_ = false;
     bool openProblemSaid_ = false;
     std::vector<Message> messages_;
+    size_t listedBytes_ = 0;
+    bool listFull_ = false;
 };
 
 }  // namespace CorvaneEngine

@@ -397,6 +397,8 @@ private:
     // Whether the profile can save what a bonus or a plate adds to the score; logs why not.
     bool MayAwardBonus(const std::string& id) const;
     bool MayQueuePlate(const std::string& name, const std::string& icon, const std::string& id) const;
+    // Whether a script's item may join the score table (it lives in memory only); logs why not.
+    bool MayDefineScoreItem(const std::string& name, const std::string& icon) const;
     void AddToTotalScore(uint32_t points);
     void PublishTotalScore();
     void NoteHintFreePlace(const std::string& place, bool hintFree);

@@ -668,6 +668,16 @@ bool GameLogic::MayQueuePlate(const std::string& name, const std::string& icon, 
                         u"A bonus plate is not queued");
 }
 
+bool GameLogic::MayDefineScoreItem(const std::string& name, const std::string& icon) const {
+    const ScoreManager& scores = *hud->scoreManager;
+    if (GameTools::ScriptLimits::MayKeep(scores.GetItemBytes(), scores.GetItemBytesAfterDefining(name, icon))) {
+        return true;
+    }
+    CorvaneEngine::LogError(u"A score item is not defined: the score's items would grow past their bound of " +
+                            CorvaneEngine::ToWideString(GameTools::ScriptLimits::DescribeKeptBound().text));
+    return false;
+}
+
 bool GameLogic::HasPoints(const ScoreItem& item, const std::string& name) const {
     if (item.points != ScoreItem::kNoPoints) return true;
     CorvaneEngine::LogError(u"Score item '" + CorvaneEngine::ToWideString(name) +
@@ -686,10 +696,12 @@ void GameLogic::PublishTotalScore() {
 
 void GameLogic::UpdateScoreChanges() {
     ScoreManager& scores = *hud->scoreManager;
-    if (!(*vars)[Slot::kChangeScoreName].empty()) {
-        scores.DefineItem((*vars)[Slot::kChangeScoreName], (*vars)[Slot::kChangeScorePoints],
-                          (*vars)[Slot::kChangeScoreType], (*vars)[Slot::kChangeScoreIcon],
-                          (*vars)[Slot::kChangeScoreFlag]);
+    const std::string& definedName = (*vars)[Slot::kChangeScoreName];
+    if (!definedName.empty()) {
+        if (MayDefineScoreItem(definedName, (*vars)[Slot::kChangeScoreIcon])) {
+            scores.DefineItem(definedName, (*vars)[Slot::kChangeScorePoints], (*vars)[Slot::kChangeScoreType],
+                              (*vars)[Slot::kChangeScoreIcon], (*vars)[Slot::kChangeScoreFlag]);
+        }
         for (Slot slot : {Slot::kChangeScoreName, Slot::kChangeScorePoints, Slot::kChangeScoreType,
                           Slot::kChangeScoreIcon, Slot::kChangeScoreFlag}) {
             vars->ClearValue(slot);

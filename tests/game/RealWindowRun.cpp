@@ -163,7 +163,7 @@ std::vector<std::string> SavedFoundObjects(const fs::path& userFolder, const fs:
     std::vector<std::string> found;
     if (TheGame::Profile* profile = saved.Current()) {
         for (const auto& [name, value] : profile->GetMainGameState().GetVariables().GetVariables()) {
-            if (name.rfind("_collected-moor_gate-", 0) == 0 && value && *value == "1") found.push_back(name);
+            if (name.rfind("_collected-moor_gate-", 0) == 0 && value && value->value == "1") found.push_back(name);
         }
     }
     return found;

@@ -9,6 +9,7 @@
 #include "engine/graphics/RenderSystem.h"
 #include "scene/SceneLayerContainer.h"
 #include "scene/ScenePlayer.h"
+#include "scene/SceneSoundManager.h"
 #include "scene/SceneState.h"
 #include "scene/SceneTimerManager.h"
 #include "tests/platform/audio/AudioTestFiles.h"
@@ -468,6 +469,40 @@ end)",
     EXPECT_FLOAT_EQ(library.FindSound("sounds/long")->fadeDuration, 0.5f);
     EXPECT_FLOAT_EQ(library.FindSound("sounds/other")->fadeDuration, 0.0f);
     EXPECT_FLOAT_EQ(library.FindSound("sounds/third")->fadeDuration, 0.25f);
+    player_.reset();
+}
+
+// Every name a script plays, stops or pauses gets a record, known to the library or not: the
+// records count their names and a cost each against the bound on what scripts keep. A new name
+// past it is a script error; the names already recorded still play and stop.
+TEST_F(ScenePlayerBindingsTest, SoundNamesPastTheBoundAreRefusedAndRecordedOnesStillPlay) {
+    constexpr size_t kBound = size_t{16} << 10;
+    const LuaTest::KeptCeiling ceiling(kBound);
+    Write("data/audio/long.wav", AudioTest::Wav16(AudioTest::Sine(500, 0.5, 44100, 44100 * 3), 1, 44100));
+    Write("data/audio/audio.xml", R"(<audio><sounds><long file_name="long.wav"/></sounds></audio>)");
+    GameTools::SoundLibrary library(1.0f, 1.0f, 1.0f, 1.0f);
+    library.Load();
+    SceneTools::ScenePlayer& scene = Play(R"(
+function init(scene)
+  scene:play_sound("sounds/long")
+  local calls = {scene.play_sound, scene.stop_sound, scene.pause_sound}
+  for i = 1, 10000 do
+    local ok, message = pcall(calls[i % 3 + 1], scene, string.format("missing/%08d", i))
+    if not ok then show("refused", i, message) break end
+  end
+  scene:stop_sound("sounds/long")
+  scene:play_sound("sounds/long")
+  show("known", scene:is_playing_sound("sounds/long"))
+end)",
+                                          &library);
+    Frame();
+    constexpr size_t kKnown = SceneTools::SceneSoundManager::kSoundCost + 11;
+    constexpr size_t kEach = SceneTools::SceneSoundManager::kSoundCost + 16;
+    constexpr size_t kAccepted = (kBound - kKnown) / kEach;
+    EXPECT_EQ(Shown("refused"), Lines{"refused number:" + std::to_string(kAccepted + 1) +
+                                      " string:sound names would grow past their bound of 16384 bytes"});
+    EXPECT_EQ(Shown("known"), Lines{"known boolean:true string:sounds/long"});
+    EXPECT_EQ(scene.GetSoundManager()->GetSoundBytes(), kKnown + kAccepted * kEach);
     player_.reset();
 }
 

@@ -72,6 +72,23 @@ TEST_F(SceneVariablesTest, AHeldReferenceSeesLaterSetsAfterManyInsertions) {
     EXPECT_EQ(store.GetVariable("Score"), "");
 }
 
+// A request a script sets and the game empties through its reference, again and again, holds
+// one share of the count: the value counts with the size it was set to until it is set again.
+TEST_F(SceneVariablesTest, AValueEmptiedThroughAReferenceCountsOnceAcrossRepeatedSets) {
+    SceneVariableManager store;
+    std::string& request = store.GetOrCreateVariable("request");
+    const size_t empty = store.GetHeldBytes();
+    const std::string text(1000, 'r');
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(store.GetHeldBytesAfterSetting("request", text.size()), empty + text.size());
+        store.SetVariable("request", text);
+        request.clear();
+    }
+    EXPECT_EQ(store.GetHeldBytes(), empty + text.size());
+    store.SetVariable("request", "");
+    EXPECT_EQ(store.GetHeldBytes(), empty);
+}
+
 TEST_F(SceneVariablesTest, ApplySetsThePairsAndKeepsTheStoresOtherVariables) {
     SceneVariableManager source;
     source.SetVariable("a", "1");

@@ -69,6 +69,7 @@ const ScoreItem& ScoreManager::GetItem(const std::string& name) const {
 
 void ScoreManager::DefineItem(const std::string& name, const std::string& points, const std::string& kind,
                               const std::string& icon, const std::string& addScore) {
+    itemBytes_ = GetItemBytesAfterDefining(name, icon);
     auto [entry, added] = items_.try_emplace(name);
     ScoreItem& item = entry->second;
     if (added) item = ScoreItem{.isPlate = true, .points = 0, .iconName = {}, .addScore = true};
@@ -76,6 +77,13 @@ void ScoreManager::DefineItem(const std::string& name, const std::string& points
     if (!kind.empty()) item.isPlate = kind == "plate";
     if (!icon.empty()) item.iconName = icon;
     if (!addScore.empty()) item.addScore = ReadFlag(addScore);
+}
+
+size_t ScoreManager::GetItemBytesAfterDefining(const std::string& name, const std::string& icon) const {
+    const auto found = items_.find(name);
+    if (found == items_.end()) return itemBytes_ + kItemCost + name.size() + icon.size();
+    if (icon.empty()) return itemBytes_;
+    return itemBytes_ - found->second.iconName.size() + icon.size();
 }
 
 void ScoreManager::RestoreNames(const ScoreState& state) {
@@ -93,6 +101,8 @@ void ScoreManager::LoadItems() {
     ForEachElementChild(*root, [this](GameTools::XMLNode<char>& element) {
         items_[AttributeOrEmpty(element, "name")] = ReadItem(element);
     });
+    itemBytes_ = 0;
+    for (const auto& [name, item] : items_) itemBytes_ += HeldBytesOf(name, item);
 }
 
 void ScoreManager::LoadSettings() {

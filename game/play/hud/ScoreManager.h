@@ -20,11 +20,14 @@ class ScoreState;
 //
 // The ids of the bonuses already awarded are saved with the profile; the manager counts what
 // they hold in bytes (each id and a fixed cost for its bookkeeping), so that the game logic
-// can keep them within the bound on what scripts keep.
+// can keep them within the bound on what scripts keep. It counts the items of the table the
+// same way (each name and icon and a fixed cost), since scripts can define items without end.
 class ScoreManager {
 public:
     // The counted bookkeeping of an awarded id besides its text.
     static constexpr size_t kNameCost = 128;
+    // The counted bookkeeping of an item besides its name and icon.
+    static constexpr size_t kItemCost = 128;
 
     static constexpr const char* kScoreFile = "data\\score_system\\score.xml";
     static constexpr const char* kSettingsFile = "data\\score_system\\score_settings.xml";
@@ -38,6 +41,9 @@ public:
     // Adds the item when missing (a plate of 0 points); every non-empty text sets one field.
     void DefineItem(const std::string& name, const std::string& points, const std::string& kind,
                     const std::string& icon, const std::string& addScore);
+    size_t GetItemBytes() const { return itemBytes_; }
+    // What GetItemBytes would give after DefineItem with the name and icon.
+    size_t GetItemBytesAfterDefining(const std::string& name, const std::string& icon) const;
     void RestoreNames(const ScoreState& state);
 
     bool HasName(const std::string& id) const { return names_.count(id) != 0; }
@@ -50,12 +56,16 @@ public:
     const CorvaneEngine::Vector2& GetPopupDisplacement() const { return popupDisplacement_; }
 
 private:
+    static size_t HeldBytesOf(const std::string& name, const ScoreItem& item) {
+        return kItemCost + name.size() + item.iconName.size();
+    }
     void LoadItems();
     void LoadSettings();
 
     std::set<std::string> names_;
     size_t heldBytes_ = 0;
     std::map<std::string, ScoreItem> items_;
+    size_t itemBytes_ = 0;
     CorvaneEngine::Vector2 popupDisplacement_;
 };
 

@@ -9,6 +9,7 @@
 #include "game/play/script/ScriptCalls.h"
 #include "scene/SceneLayer.h"
 #include "scene/ScenePlayer.h"
+#include "tools/ScriptLimits.h"
 
 namespace TheGame {
 
@@ -40,14 +41,18 @@ float FrameTime() {
 
 }  // namespace
 
-void EventListenerRegistry::AddListener(std::string_view event, SceneTools::ScenePlayer* scene,
+bool EventListenerRegistry::AddListener(std::string_view event, SceneTools::ScenePlayer* scene,
                                         SceneTools::SceneLayer* layer) {
-    if (event.find("layer") == std::string_view::npos && HasListener(event, scene)) return;
+    if (event.find("layer") == std::string_view::npos && HasListener(event, scene)) return true;
+    const size_t heldAfter = heldBytes_ + HeldBytesOf(event);
+    if (!GameTools::ScriptLimits::MayKeep(heldBytes_, heldAfter)) return false;
     auto listener = std::make_shared<Listener>();
     listener->event = event;
     listener->scene = scene;
     listener->layer = layer;
     pending_.push_back(std::move(listener));
+    heldBytes_ = heldAfter;
+    return true;
 }
 
 bool EventListenerRegistry::HasListener(std::string_view event, const SceneTools::ScenePlayer* scene) const {
@@ -132,9 +137,10 @@ void EventListenerRegistry::Deliver(const ListenerList& list, const std::string&
 }
 
 void EventListenerRegistry::Remove(ListenerList& list, const SceneTools::ScenePlayer* scene) {
-    const auto end = std::remove_if(list.begin(), list.end(), [scene](const std::shared_ptr<Listener>& listener) {
+    const auto end = std::remove_if(list.begin(), list.end(), [&](const std::shared_ptr<Listener>& listener) {
         if (listener->scene != scene) return false;
         listener->removed = true;
+        heldBytes_ -= HeldBytesOf(listener->event);
         return true;
     });
     list.erase(end, list.end());

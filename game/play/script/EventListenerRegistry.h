@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,9 +23,16 @@ namespace TheGame {
 // Every delivery walks a snapshot of its list, so callbacks may add and remove listeners:
 // a listener removed during a pass is not served afterwards, and one added during a pass
 // waits for the next registry frame.
+//
+// A script can add listeners without end (two "click_on_layer" listeners for one layer are
+// two records), so the registry counts what they hold in bytes (each event name and a fixed
+// cost for the bookkeeping of each listener) and keeps them within the bound on what scripts
+// keep.
 class EventListenerRegistry {
 public:
     static constexpr char kCallback[] = "_event_listener_callback";
+    // The counted bookkeeping of a listener besides its event name.
+    static constexpr size_t kListenerCost = 128;
 
     struct Listener {
         std::string event;
@@ -41,7 +49,10 @@ public:
 
     // Adds a pending listener. An event whose name does not contain "layer" is added once
     // per scene: a second one for the same event and scene is dropped, whatever its layer.
-    void AddListener(std::string_view event, SceneTools::ScenePlayer* scene, SceneTools::SceneLayer* layer);
+    // False, with nothing added, when the listener would take the listeners past the bound
+    // on what scripts keep.
+    [[nodiscard]] bool AddListener(std::string_view event, SceneTools::ScenePlayer* scene,
+                                   SceneTools::SceneLayer* layer);
     // The registry frame: pending listeners become active, then each active one is served.
     void Update();
     // "on_enter" to every pending "on_enter" listener, when the place has loaded.
@@ -58,17 +69,20 @@ public:
 
     const ListenerList& GetActive() const { return active_; }
     const ListenerList& GetPending() const { return pending_; }
+    size_t GetHeldBytes() const { return heldBytes_; }
 
 private:
+    static size_t HeldBytesOf(std::string_view event) { return kListenerCost + event.size(); }
     bool HasListener(std::string_view event, const SceneTools::ScenePlayer* scene) const;
     void Serve(Listener& listener);
     void ServePointer(Listener& listener, bool onLayer);
     // Calls the "on_enter" or "on_exit" listeners of the list (of the scene, when one is given).
     static void Deliver(const ListenerList& list, const std::string& event, const SceneTools::ScenePlayer* scene);
-    static void Remove(ListenerList& list, const SceneTools::ScenePlayer* scene);
+    void Remove(ListenerList& list, const SceneTools::ScenePlayer* scene);
 
     ListenerList active_;
     ListenerList pending_;
+    size_t heldBytes_ = 0;
 };
 
 }  // namespace TheGame

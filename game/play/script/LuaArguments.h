@@ -67,19 +67,25 @@ public:
         static_cast<void>(waiting.release());
     }
 
+    // What a collector tells of an object it is about to delete: by default nothing.
+    template <typename T>
+    static void NothingToTell(const T&) {}
+
     // The collector of a type whose objects Lua owns (LuaType names T's registered type).
-    // It deletes only an object of that type that Lua owns; anything else in argument 1 is
-    // left alone.
-    template <typename T, const char* LuaType>
+    // It deletes only an object of that type that Lua owns, after telling Released of it;
+    // anything else in argument 1 is left alone.
+    template <typename T, const char* LuaType, void (*Released)(const T&) = NothingToTell<T>>
     static int Collect(lua_State* state) {
-        delete static_cast<T*>(TakeOwned(state, LuaType));
+        const T* object = static_cast<T*>(TakeOwned(state, LuaType));
+        if (object != nullptr) Released(*object);
+        delete object;
         return 0;
     }
 
-    // Makes Collect<T, LuaType> the collector of a declared type.
-    template <typename T, const char* LuaType>
+    // Makes Collect<T, LuaType, Released> the collector of a declared type.
+    template <typename T, const char* LuaType, void (*Released)(const T&) = NothingToTell<T>>
     static void SetCollector(lua_State* state) {
-        SetCollector(state, LuaType, Collect<T, LuaType>);
+        SetCollector(state, LuaType, Collect<T, LuaType, Released>);
     }
 
 private:

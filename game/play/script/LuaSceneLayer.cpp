@@ -1,6 +1,7 @@
 #include "game/play/script/LuaSceneLayer.h"
 
 #include <cmath>
+#include <cstdio>
 #include <iterator>
 #include <string>
 
@@ -8,10 +9,12 @@
 #include "engine/core/Transform.h"
 #include "engine/gui/GUITextLabel.h"
 #include "engine/gui/GUIWindow.h"
+#include "game/play/script/HandedTexts.h"
 #include "game/play/script/LuaAnimationControl.h"
 #include "game/play/script/LuaArguments.h"
 #include "scene/SceneLayer.h"
 #include "tools/LuaBoundary.h"
+#include "tools/ScriptLimits.h"
 #include "tools/Sprite2D.h"
 
 namespace TheGame {
@@ -229,10 +232,21 @@ int IsTextLayer(lua_State* state) {
     return 1;
 }
 
+// A copy that would take the texts handed to scripts past the bound on what scripts keep is
+// refused; before that, the calling state's garbage is collected, as copies the script no
+// longer holds may wait there for Lua's collector.
 int GetText(lua_State* state) {
     const CorvaneEngine::GUITextLabel* label = TextLabel(state, "get_text");
-    LuaArguments::PushOwned<std::u16string>(state, LuaSceneLayer::kWideTextType,
-                                            label != nullptr ? label->GetText() : EmptyWideText());
+    const std::u16string& text = label != nullptr ? label->GetText() : EmptyWideText();
+    if (!HandedTexts::MayHand(text)) lua_gc(state, LUA_GCCOLLECT, 0);
+    if (!HandedTexts::MayHand(text)) {
+        char problem[96];
+        std::snprintf(problem, sizeof problem, "texts handed to scripts would grow past their bound of %s",
+                      GameTools::ScriptLimits::DescribeKeptBound().text);
+        LuaArguments::Raise(state, "get_text", problem);
+    }
+    LuaArguments::PushOwned<std::u16string>(state, LuaSceneLayer::kWideTextType, text);
+    HandedTexts::Handed(text);
     return 1;
 }
 
@@ -286,7 +300,7 @@ void LuaSceneLayer::Register(lua_State* state) {
     tolua_usertype(state, kWideTextType);
     tolua_usertype(state, kLuaType);
     tolua_usertype(state, LuaAnimationControl::kLuaType);
-    LuaArguments::SetCollector<std::u16string, kWideTextType>(state);
+    LuaArguments::SetCollector<std::u16string, kWideTextType, HandedTexts::Collected>(state);
     LuaArguments::RegisterClass(state, "LuaSceneLayer", kLuaType, LuaArguments::Collect<LuaSceneLayer, kLuaType>,
                                 kMethods);
 }

@@ -18,7 +18,8 @@ namespace TheGame {
 // but "is_nil", "is_text_layer", "get_text" and "get_text_a_a_b_b" needs a layer with a
 // picture; called on an empty handle, or with arguments of the wrong type, a method raises
 // a Lua error that the calling script's protected call reports. "get_text" gives a new
-// object of the type "std::wstring" that holds UTF-16 text.
+// object of the type "std::wstring" that holds UTF-16 text; a copy that would take the texts
+// handed to scripts past the bound on what scripts keep (HandedTexts) raises a Lua error.
 class LuaSceneLayer {
 public:
     static constexpr char kLuaType[] = "TheGame::LuaSceneLayer";

@@ -1,5 +1,6 @@
 #include "game/play/script/LuaScenePlayer.h"
 
+#include <cstdio>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "scene/ScenePlayer.h"
 #include "scene/ScenePlayerBindings.h"
 #include "tools/LuaBoundary.h"
+#include "tools/ScriptLimits.h"
 
 namespace TheGame {
 
@@ -61,14 +63,20 @@ int GetCursorPosition(lua_State* state) {
     return 2;
 }
 
-// (scene, event, path) -> event, path.
+// (scene, event, path) -> event, path. A listener that would take the listeners past the
+// bound on what scripts keep is refused.
 int AddListener(lua_State* state) {
     LuaScenePlayer& self = Self(state, "add_listener");
     SceneTools::ScenePlayer* scene = LuaArguments::Scene(state, 2, "add_listener");
     const std::string_view event = LuaArguments::OptionalText(state, 3, "add_listener");
     const std::string_view path = LuaArguments::OptionalText(state, 4, "add_listener");
     if (scene == nullptr) LuaArguments::Raise(state, "add_listener", "a listener needs a scene");
-    self.GetRegistry()->AddListener(event, scene, LayerAt(scene, path));
+    if (!self.GetRegistry()->AddListener(event, scene, LayerAt(scene, path))) {
+        char problem[96];
+        std::snprintf(problem, sizeof problem, "listeners would grow past their bound of %s",
+                      GameTools::ScriptLimits::DescribeKeptBound().text);
+        LuaArguments::Raise(state, "add_listener", problem);
+    }
     LuaArguments::PushText(state, event);
     LuaArguments::PushText(state, path);
     return 2;

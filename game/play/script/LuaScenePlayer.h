@@ -15,7 +15,8 @@ class EventListenerRegistry;
 // Methods, called with a colon: "get_layer" (scene, path), "get_elapsed_time" (scene),
 // "get_cursor_position" (scene, x, y), "add_listener" (scene, event, path) and
 // "remove_listeners_by_scene" (scene). Their scene argument is a scene or nil;
-// "add_listener" needs a scene. Arguments of the wrong type raise a Lua error.
+// "add_listener" needs a scene, and raises a Lua error for a listener that would take the
+// listeners past the bound on what scripts keep. Arguments of the wrong type raise a Lua error.
 class LuaScenePlayer {
 public:
     static constexpr char kLuaType[] = "TheGame::LuaScenePlayer";

@@ -132,6 +132,32 @@ TEST_F(MessageManagerTest, MessageListKeepsKindAndTextUntilCleared) {
     EXPECT_TRUE(log->GetMessages().empty());
 }
 
+// A script logging in a loop for as long as its call may run cannot take all the memory:
+// between two clearings the list holds at most its limit and then one error saying so, a
+// fatal message still joins it, and once cleared it takes messages again.
+TEST_F(MessageManagerTest, TheMessageListStopsAtItsSizeLimitUntilCleared) {
+    auto log = MakeLog(false);
+    const std::u16string mebibyte(size_t{1} << 19, u'm');
+    for (int i = 0; i < 100; ++i) log->Print(mebibyte);
+    log->Print(u"small");
+    const auto& messages = log->GetMessages();
+    const size_t fit = MessageManager::kListSizeLimit / (sizeof(MessageManager::Message) + (size_t{1} << 20));
+    ASSERT_EQ(messages.size(), fit + 1);
+    EXPECT_EQ(messages[fit - 1].text, mebibyte);
+    EXPECT_EQ(messages.back().kind, MessageManager::kError);
+    EXPECT_EQ(messages.back().text,
+              u"\nThe log's message list has reached its size limit of 67108864 bytes; later messages until it is "
+              u"emptied are written only to the file!");
+    EXPECT_THROW(log->FatalError(u"end"), CorvaneEngine::FatalError);
+    ASSERT_EQ(messages.size(), fit + 2);
+    EXPECT_EQ(messages.back().kind, MessageManager::kFatal);
+
+    log->ClearMessageList();
+    log->Print(u"again");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, u"again");
+}
+
 TEST_F(MessageManagerTest, ReopenPerMessageLeavesEachMessageOnDisk) {
     auto log = MakeLog(true, true);
     log->Print(u"first");

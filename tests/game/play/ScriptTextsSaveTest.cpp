@@ -1,8 +1,9 @@
 // What a place's script hands to the game, the scenes or the profile and a saved file keeps: a
 // text longer than the file's field can hold (a short string holds 254 characters) is refused
 // where the script hands it over, with a line in the log or a script error, and every file of
-// the place and the profile is still saved on leaving. Ids and keys that a script can add
-// without end stop at the bound on what scripts keep.
+// the place and the profile is still saved on leaving. Whatever a script can make the engine
+// keep without end (ids, keys, sound groups and names, listeners, score items, texts handed
+// to it) stops at the bound on what scripts keep, and the game goes on.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "engine/core/FailedSaves.h"
 #include "engine/core/NativePath.h"
 #include "engine/core/StringUtils.h"
+#include "game/play/script/HandedTexts.h"
 #include "game/shell/Profile.h"
 #include "quest/saves/ProfileGameState.h"
 #include "tests/game/play/PlaceWorld.h"
@@ -27,13 +29,16 @@ namespace fs = std::filesystem;
 using PlaceTest::PlaceWorld;
 using PlaceTest::Square;
 
-// The layers the cases act on, each with the event that plays its animation.
+// The layers the cases act on, each with the event that plays its animation, and a label of
+// 1000 characters.
 const std::string kLayers = Square("pane", 100, 100, R"(maps="pane")") + Square("stage", 200, 100, R"(maps="stage")") +
                             Square("puppet", 300, 100, R"(maps="puppet")") +
                             Square("lamp", 400, 100, R"(maps="lamp")") + R"(
 <window_input_zurizir_name><controls><edit_box>
   <text type="edit_box" position="0 300" size="300 40" maps="name"/>
-</edit_box></controls></window_input_zurizir_name>)";
+</edit_box></controls></window_input_zurizir_name>
+<caption type="text_label" position="500 100" size="200 40" text="')" +
+                            std::string(1000, 'c') + R"('"/>)";
 
 // The scene's animations and maps: each sub-animation takes its text from the variable "long".
 const std::string kScene = R"(<hall>
@@ -58,7 +63,7 @@ const std::string kScene = R"(<hall>
 // The script runs the case's Lua in its first frame, or in every frame, with `L` a text of 255
 // characters, `scene` the place's scene and `frames` the frame's number; it notes the case in
 // the variable "marker" in the first frame, so that the marker in the saved files shows a
-// save made after the case.
+// save made after the case, and the frame's number in "frames" at the end of every frame.
 std::string Script(const std::string& caseLua, const std::string& marker, bool everyFrame) {
     return std::string(TestSupport::kLuaShowFunction) + R"(
 L = string.rep('x', 255)
@@ -72,6 +77,7 @@ function update(scene)
 )" + caseLua +
            R"(
   end
+  scene:set_var('frames', frames)
 end
 )";
 }
@@ -108,14 +114,16 @@ public:
 
     // The marker in the profile as the next start reads it: its file and the main game's
     // variables; what went wrong when it cannot be read.
-    std::string SavedMarker() {
+    std::string SavedMarker() { return SavedVariable("marker"); }
+
+    std::string SavedVariable(const std::string& name) {
         try {
             TheGame::Profile reloaded(CorvaneEngine::FromNativePath((place_.world.Install() / "user").string()),
                                       TheGame::Profile::kOpenExisting, place_.profile->GetFileName(), false);
             reloaded.Reset(false);
             reloaded.Load();
             reloaded.GetMainGameState().LoadVariables();
-            return reloaded.GetMainGameState().GetVariables().GetVariable("marker");
+            return reloaded.GetMainGameState().GetVariables().GetVariable(name);
         } catch (const CorvaneEngine::Error& error) {
             return "(unreadable: " + CorvaneEngine::ToNarrowString(error.GetMessage()) + ")";
         }
@@ -218,14 +226,18 @@ TEST(ScriptTextsSave, ATextNoSavedFileCanHoldIsRefusedAndEveryFileOfThePlaceAndT
     }
 }
 
-// A script that adds ids, keys or sound groups without end: each kind stops at the bound on what
-// scripts keep (set low here), with a line in the log or a script error, and the place and the
-// profile are saved, their files below the bound.
+// A script that makes the engine keep something without end: each kind stops at the bound on
+// what scripts keep (set low here), with a line in the log or a script error, every frame of
+// the visit still runs, and the place and the profile are saved, their files below the bound.
 TEST(ScriptTextsSave, WhatAScriptAddsWithoutEndStopsAtTheBoundAndThePlaceIsSaved) {
     constexpr size_t kBound = size_t{64} << 10;
     const LuaTest::KeptCeiling ceiling(kBound);
-    // `id(n)`: a distinct text of 240 characters for each number.
-    const std::string ids = "local function id(n) return string.rep('i', 230) .. string.format('%010d', n) end\n";
+    // `id(n)`: a distinct text of 240 characters for each number; `fill(call)`, in the first
+    // frame, calls until the call is refused and writes the refusal.
+    const std::string ids =
+        "local function id(n) return string.rep('i', 230) .. string.format('%010d', n) end\n"
+        "local function fill(call) if frames > 1 then return end for n = 1, 100000 do "
+        "local ok, message = pcall(call, n) if not ok then Write(message) return end end end\n";
     struct Case {
         const char* kind;
         std::string lua;  // run in every frame
@@ -254,6 +266,21 @@ TEST(ScriptTextsSave, WhatAScriptAddsWithoutEndStopsAtTheBoundAndThePlaceIsSaved
          "elseif frames == 3 then scene:set_var('_mute_sound_groups', '100001') end",
          "Sound group 100001 of scene 'hall' is not muted or unmuted: its sound groups would grow past their bound of "
          "65536 bytes"},
+        {"listeners", ids + "fill(function(n) _corvane_engine:add_listener(scene, 'on_layer_' .. id(n)) end)",
+         "error in function 'add_listener': listeners would grow past their bound of 65536 bytes"},
+        {"listeners of one layer",
+         ids + "fill(function() _corvane_engine:add_listener(scene, 'click_on_layer', 'pane') end)",
+         "error in function 'add_listener': listeners would grow past their bound of 65536 bytes"},
+        {"sound names played and stopped",
+         ids + "fill(function(n) (n % 2 == 0 and scene.play_sound or scene.stop_sound)(scene, id(n)) end)",
+         "sound names would grow past their bound of 65536 bytes"},
+        {"score items a script defines",
+         "scene:set_var('_change_score_name', string.rep('s', 2000) .. frames) scene:set_var('_change_score_icon', L)",
+         "A score item is not defined: the score's items would grow past their bound of 65536 bytes"},
+        {"texts handed to the script",
+         ids + "held = held or {} local caption = _corvane_engine:get_layer(scene, 'caption') "
+               "fill(function(n) held[n] = caption:get_text() end)",
+         "error in function 'get_text': texts handed to scripts would grow past their bound of 65536 bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -263,6 +290,9 @@ TEST(ScriptTextsSave, WhatAScriptAddsWithoutEndStopsAtTheBoundAndThePlaceIsSaved
         EXPECT_TRUE(hall.Logged(c.refusal)) << c.refusal;
         EXPECT_FALSE(CorvaneEngine::FailedSaves::Any());
         EXPECT_EQ(hall.SavedMarker(), c.kind);
+        EXPECT_EQ(hall.SavedVariable("frames"), "80");
+        // The place's scripts have ended: Lua has collected every text handed to them.
+        EXPECT_EQ(TheGame::HandedTexts::GetHeldBytes(), 0u);
         for (const fs::path& file : {hall.ProfileFile(), hall.AchievementsFile(), hall.GameplayFolder() / "hall.scf"}) {
             EXPECT_LT(fs::file_size(file), kBound) << file;
         }

@@ -9,6 +9,7 @@
 
 #include "game/play/script/ScriptCalls.h"
 #include "tests/game/play/PlayWorld.h"
+#include "tests/tools/KeptCeiling.h"
 
 namespace {
 
@@ -248,6 +249,42 @@ TEST_F(EventListenerRegistryTest, PendingListenersOfARemovedSceneGoWithIt) {
         "_corvane_engine:remove_listeners_by_scene(scene)");
     EXPECT_TRUE(play_.registry.GetActive().empty());
     EXPECT_EQ(play_.registry.GetPending().size(), 1u);
+}
+
+// Listeners count their event names and a cost each against the bound on what scripts keep: a
+// listener past it is a script error, a repeat of a scene's "on_frame" adds nothing and passes,
+// and the listeners a script or a scene's end removes free their share.
+TEST_F(EventListenerRegistryTest, ListenersPastTheBoundAreRefusedAndRemovedOnesFreeTheirShare) {
+    constexpr size_t kBound = size_t{16} << 10;
+    const LuaTest::KeptCeiling ceiling(kBound);
+    constexpr size_t kOnFrame = TheGame::EventListenerRegistry::kListenerCost + 8;
+    constexpr size_t kClick = TheGame::EventListenerRegistry::kListenerCost + 14;
+    SceneTools::ScenePlayer& hall = Start("hall");
+    SceneTools::ScenePlayer& cellar = Start("cellar");
+    play_.Frames(1);
+    Run(hall,
+        "_corvane_engine:add_listener(scene, 'on_frame')\n"
+        "for i = 1, 10000 do\n"
+        "  local ok, message = pcall(_corvane_engine.add_listener, _corvane_engine, scene, 'click_on_layer', 'key')\n"
+        "  if not ok then Write('bound refused ' .. i .. ': ' .. message) break end\n"
+        "end\n"
+        "Write('bound repeated ' .. tostring(pcall(_corvane_engine.add_listener, _corvane_engine, scene, "
+        "'on_frame')))");
+    constexpr size_t kAccepted = (kBound - kOnFrame) / kClick;
+    EXPECT_EQ(play_.Take("bound"), (Lines{"bound refused " + std::to_string(kAccepted + 1) +
+                                              ": error in function 'add_listener': listeners would grow past their "
+                                              "bound of 16384 bytes",
+                                          "bound repeated true"}));
+    EXPECT_EQ(play_.registry.GetHeldBytes(), kOnFrame + kAccepted * kClick);
+
+    play_.Frames(1);
+    Run(hall,
+        "_corvane_engine:remove_listeners_by_scene(scene) _corvane_engine:add_listener(scene, 'click_on_layer', "
+        "'key')");
+    EXPECT_EQ(play_.registry.GetHeldBytes(), kClick);
+    Run(cellar, "_corvane_engine:add_listener(scene, 'on_frame')");
+    play_.Remove(hall);
+    EXPECT_EQ(play_.registry.GetHeldBytes(), kOnFrame);
 }
 
 }  // namespace

@@ -11,12 +11,14 @@
 #include "engine/core/StringUtils.h"
 #include "engine/graphics/AnimationControl.h"
 #include "engine/gui/GUIWindow.h"
+#include "game/play/script/HandedTexts.h"
 #include "game/play/script/LuaSceneLayer.h"
 #include "game/play/script/ScriptCalls.h"
 #include "scene/SceneLayer.h"
 #include "scene/SceneScriptManager.h"
 #include "tests/engine/gui/GUITextTestFonts.h"
 #include "tests/game/play/PlayWorld.h"
+#include "tests/tools/KeptCeiling.h"
 #include "tools/Sprite2D.h"
 
 namespace {
@@ -157,6 +159,25 @@ TEST_F(LuaModuleTest, TextResultsHoldTheLabelsTextAndItsLaidOutBox) {
     ASSERT_TRUE(std::regex_match(box, numbers, pattern)) << box;
     EXPECT_LT(std::stof(numbers[1]), std::stof(numbers[3]));
     EXPECT_LT(std::stof(numbers[2]), std::stof(numbers[4]));
+}
+
+// The texts handed to scripts count against the bound on what scripts keep while Lua holds
+// them: copies a script dropped are collected before a copy is refused (here the script has
+// stopped Lua's collector), copies it holds stop at the bound with a script error, and the
+// copies Lua collects free their share.
+TEST_F(LuaModuleTest, TextsAScriptHoldsStopAtTheBoundAndThoseItDroppedDoNotCount) {
+    constexpr size_t kBound = size_t{16} << 10;
+    const LuaTest::KeptCeiling ceiling(kBound);
+    const size_t before = TheGame::HandedTexts::GetHeldBytes();
+    const size_t each = TheGame::HandedTexts::HeldBytesOf(u"abc");
+    EXPECT_EQ(Run("collectgarbage('stop') for i = 1, 5000 do caption:get_text() end return true"), "boolean:true");
+    EXPECT_EQ(Run("held = {} for i = 1, 5000 do local ok, text = pcall(caption.get_text, caption) "
+                  "if not ok then return i, text end held[i] = text end"),
+              "number:" + std::to_string((kBound - before) / each + 1) +
+                  " string:error in function 'get_text': texts handed to scripts would grow past their bound of "
+                  "16384 bytes");
+    EXPECT_EQ(Run("held = nil collectgarbage() return nil"), "nil:nil");
+    EXPECT_EQ(TheGame::HandedTexts::GetHeldBytes(), before);
 }
 
 TEST_F(LuaModuleTest, AnimationHandlesPlayARangeOnceAndReadTheFramePosition) {
