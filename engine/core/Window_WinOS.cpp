@@ -51,7 +51,7 @@ void Window_WinOS::CreateSystemWindow(uint32_t iconResource) {
             case Platform::WindowError::Stage::NoDisplay:
                 RaiseFatalError(u"no display: " + Platform::FromUtf8(error.what()));
             case Platform::WindowError::Stage::VideoSystem:
-                RaiseFatalError(u"Failed to register the window class");
+                RaiseFatalError(u"Failed to register the window class: " + Platform::FromUtf8(error.what()));
             case Platform::WindowError::Stage::Window:
                 break;
         }

@@ -159,6 +159,23 @@ TEST(Quillmoor, WithoutADisplayEndsWithTheReasonAndExitCodeOne) {
     EXPECT_NE(TestSupport::ReadFileBytes(log).find("no display: "), std::string::npos);
 }
 
+// Where the video driver asked for cannot open its display (the X server turned the program
+// away), the fatal error says the driver's reason on standard error and in the log.
+TEST(Quillmoor, AVideoDriverThatCannotOpenItsDisplayEndsWithItsReasonAndExitCodeOne) {
+    TestSupport::TempDir home;
+    const std::filesystem::path errors = home.Path() / "stderr.txt";
+    const pid_t pid = StartProgram(home, "no display of that name", errors);
+    ASSERT_NE(pid, 0);
+    const TestSupport::ChildEnd end = TestSupport::WaitForChild(pid, 120);
+    ASSERT_TRUE(end.exited && end.code == 1) << end.Describe();
+    const std::string reason = "Failed to register the window class: x11 not available";
+    EXPECT_NE(TestSupport::ReadFileBytes(errors).find("Fatal Error: " + reason), std::string::npos)
+        << TestSupport::ReadFileBytes(errors);
+    const std::filesystem::path log =
+        home.Path() / "data" / "Brantwell Games" / "Quillmoor 5 CE" / "sample" / "Quillmoor 5 CE.html";
+    EXPECT_NE(TestSupport::ReadFileBytes(log).find(reason), std::string::npos);
+}
+
 // The program on a real X server, sent a crash signal at a random moment of its run, again
 // and again: every run ends by itself with the crash code, leaves the crash report and says
 // so on standard error.

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <sstream>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -109,6 +112,32 @@ private:
     std::string problem_ = "no capture taken";
 };
 
+// The runs alive now; a test failure prints the report of each.
+std::vector<const RealWindowRun*>& LiveRuns() {
+    static std::vector<const RealWindowRun*> runs;
+    return runs;
+}
+
+class FailureReporter : public testing::EmptyTestEventListener {
+    void OnTestPartResult(const testing::TestPartResult& result) override {
+        if (!result.failed()) return;
+        for (const RealWindowRun* run : LiveRuns()) std::printf("%s\n", run->Report().c_str());
+        std::fflush(stdout);
+    }
+};
+
+void ReportOnFailures(const RealWindowRun& run) {
+    // The test program's listeners own the reporter.
+    static const bool added = (testing::UnitTest::GetInstance()->listeners().Append(new FailureReporter), true);
+    (void)added;
+    LiveRuns().push_back(&run);
+}
+
+void StopReportingOnFailures(const RealWindowRun& run) {
+    auto& runs = LiveRuns();
+    runs.erase(std::remove(runs.begin(), runs.end(), &run), runs.end());
+}
+
 }  // namespace
 
 std::string MissingTool() {
@@ -199,9 +228,12 @@ RealWindowRun::RealWindowRun(const std::string& display, const fs::path& home,
                                      0644);
     if (posix_spawn(&pid_, args[0].c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = 0;
     posix_spawn_file_actions_destroy(&actions);
+    startedPid_ = pid_;
+    ReportOnFailures(*this);
 }
 
 RealWindowRun::~RealWindowRun() {
+    StopReportingOnFailures(*this);
     if (pid_ > 0) {
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
@@ -212,8 +244,95 @@ fs::path RealWindowRun::UserFolder() const { return home_ / "data" / "Brantwell 
 
 std::string RealWindowRun::StandardError() const { return TestSupport::ReadFileBytes(StandardErrorFile()); }
 
+std::string RealWindowRun::Report() const {
+    const std::string standardError = StandardError();
+    return "The program in " + home_.string() + " " + State() + "\n" + DescribeWindows() +
+           "Its standard error:" + (standardError.empty() ? " (empty)\n" : "\n" + standardError) + LogTail();
+}
+
+// Whether the program runs, in which state the kernel holds it and what it waits in, or
+// how it ended.
+std::string RealWindowRun::State() const {
+    const std::string who = "(pid " + std::to_string(startedPid_) + ")";
+    if (startedPid_ <= 0) return "did not start";
+    if (end_) return who + " ended: " + end_->Describe();
+    // Not reaped: the test can still wait for its end.
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return who + " is gone";
+    if (info.si_pid != 0) {
+        return who + " ended: " + (info.si_code == CLD_EXITED ? "exit " : "signal ") + std::to_string(info.si_status);
+    }
+    const std::string proc = "/proc/" + std::to_string(pid_);
+    const std::string stat = TestSupport::ReadFileBytes(proc + "/stat");
+    const size_t name = stat.rfind(')');
+    const std::string state = name == std::string::npos ? "?" : stat.substr(name + 2, 1);
+    const std::string waitingIn = TestSupport::ReadFileBytes(proc + "/wchan");
+    const bool waits = !waitingIn.empty() && waitingIn != "0";
+    return who + " runs (state " + state + (waits ? ", waiting in " + waitingIn : "") + ")";
+}
+
+// The windows with the program's process id, their sizes and whether they are shown.
+std::string RealWindowRun::DescribeWindows() const {
+    if (end_ || startedPid_ <= 0) return "";
+    const std::string pid = std::to_string(startedPid_);
+    const auto all = TestSupport::RunOnDisplay(display_, {"xdotool", "search", "--pid", pid});
+    const std::string shown =
+        TestSupport::RunOnDisplay(display_, {"xdotool", "search", "--onlyvisible", "--pid", pid}).value_or("");
+    std::string text;
+    std::istringstream ids(all.value_or(""));
+    for (std::string id; std::getline(ids, id);) {
+        const bool visible = ("\n" + shown).find("\n" + id + "\n") != std::string::npos;
+        text += "  window " + id + ": " + WindowSize(id) + (visible ? ", shown" : ", not shown") + "\n";
+    }
+    return text.empty() ? "It has no window on " + display_ + ".\n" : "Its windows on " + display_ + ":\n" + text;
+}
+
+// The last lines of the program's log as text: the log is one line of HTML.
+std::string RealWindowRun::LogTail() const {
+    constexpr size_t kLines = 30;
+    const fs::path log = UserFolder() / "Quillmoor 5 CE.html";
+    const std::string page = TestSupport::ReadFileBytes(log);
+    if (page.empty()) return "Its log " + log.string() + " is empty or missing.\n";
+    std::string text;
+    for (size_t at = 0; at < page.size();) {
+        if (page.compare(at, 4, "<BR>") == 0) {
+            text += '\n';
+            at += 4;
+        } else if (page[at] == '<') {
+            const size_t close = page.find('>', at);
+            at = close == std::string::npos ? page.size() : close + 1;
+        } else {
+            text += page[at++];
+        }
+    }
+    for (const auto& [entity, character] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}}) {
+        for (size_t at = 0; (at = text.find(entity, at)) != std::string::npos; ++at) {
+            text.replace(at, std::string(entity).size(), character);
+        }
+    }
+    size_t start = text.size();
+    for (size_t lines = 0; start > 0; --start) {
+        if (text[start - 1] == '\n' && ++lines > kLines) break;
+    }
+    return "The end of its log " + log.string() + ":\n" + text.substr(start) + "\n";
+}
+
 bool RealWindowRun::FindWindow() {
-    return PollUntil([&] { return FindShownWindow(); }, 120);
+    bool ended = false;
+    return PollUntil(
+               [&] {
+                   ended = !Running();
+                   return ended || FindShownWindow();
+               },
+               120) &&
+           !ended;
+}
+
+// Looked at without reaping it, so that the test can still wait for its end.
+bool RealWindowRun::Running() const {
+    siginfo_t info{};
+    return pid_ > 0 && waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == 0;
 }
 
 // The program makes its window again when the display mode is set: a window of the game's size
@@ -419,6 +538,7 @@ TestSupport::ChildEnd RealWindowRun::WaitForEnd(int seconds) {
     if (pid_ <= 0) return {};
     const TestSupport::ChildEnd end = TestSupport::WaitForChild(pid_, seconds);
     pid_ = 0;
+    end_ = end;
     return end;
 }
 
@@ -426,12 +546,7 @@ TestSupport::ChildEnd RealWindowRun::SignalUntilEnd(int signal, std::chrono::mil
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     // Looked at without reaping it: the signal goes to the program, never to a process that
     // took its number after it.
-    auto running = [&] {
-        siginfo_t info{};
-        return pid_ > 0 && waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-               info.si_pid == 0;
-    };
-    while (running() && std::chrono::steady_clock::now() < limit) {
+    while (Running() && std::chrono::steady_clock::now() < limit) {
         kill(pid_, signal);
         std::this_thread::sleep_for(interval);
     }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,10 +108,14 @@ public:
     fs::path StandardErrorFile() const { return home_ / "standard-error.txt"; }
     // What the program wrote to its standard error so far.
     std::string StandardError() const;
+    // What the program was doing, for failure messages: running (with the windows it has) or
+    // how it ended, its standard error and the end of its log. Every test failure while a run
+    // lives prints this for it.
+    std::string Report() const;
 
     // Polls for the program's visible window of the game's size (the window is made again
     // once the display mode is set, so the id is looked up again when the game pauses);
-    // remembers its id.
+    // remembers its id. False at once when the program has ended.
     bool FindWindow();
 
     // A click at a point of the game's 1366 x 768 units (y up). The screen has no window
@@ -179,6 +184,11 @@ public:
     int DestroyWindowAndWait(int seconds);
 
 private:
+    // Whether the program has not ended yet; it is not reaped.
+    bool Running() const;
+    std::string State() const;
+    std::string DescribeWindows() const;
+    std::string LogTail() const;
     // Whether the program shows a window of the game's size now; remembers its id.
     bool FindShownWindow();
     std::string WindowSize(const std::string& window) const;
@@ -189,6 +199,8 @@ private:
     std::string display_;
     fs::path home_;
     pid_t pid_ = 0;
+    pid_t startedPid_ = 0;
+    std::optional<TestSupport::ChildEnd> end_;
     std::string window_;
     std::vector<CursorPicture> cursors_;
 };

@@ -55,8 +55,11 @@ std::optional<std::string> RunOnDisplay(const std::string& display, std::vector<
 XServer::XServer(const std::string& screen) {
     int ready[2];
     if (pipe(ready) != 0) return;
-    std::vector<std::string> args{"Xvfb",      "-displayfd", std::to_string(ready[1]), "-screen", "0", screen,
-                                  "-nolisten", "tcp"};
+    // Without -noreset the server resets each time its last client leaves, and a client that
+    // connects meanwhile (the next program a test starts at once) is turned away. A desktop's
+    // server keeps running as long as the session does.
+    std::vector<std::string> args{"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", screen, "-nolisten",
+                                  "tcp",  "-noreset"};
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);

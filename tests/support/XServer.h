@@ -16,6 +16,8 @@ bool OnPath(const std::string& program);
 std::optional<std::string> RunOnDisplay(const std::string& display, std::vector<std::string> args);
 
 // An X server of the test's own (Xvfb), on the first free display; stopped with the object.
+// Like a desktop's server it stays as it is while no client is connected, so a program
+// started right after another ended can connect.
 class XServer {
 public:
     // `screen` is the first screen's size and depth, as Xvfb takes it.
