@@ -47,14 +47,18 @@ void Window_WinOS::CreateSystemWindow(uint32_t iconResource) {
     try {
         window_ = std::make_unique<Platform::Window>(settings);
     } catch (const Platform::WindowError& error) {
+        // The fatal error keeps the engine's words; the log has SDL's reason before them.
+        const std::u16string reason = Platform::FromUtf8(error.what());
         switch (error.GetStage()) {
             case Platform::WindowError::Stage::NoDisplay:
-                RaiseFatalError(u"no display: " + Platform::FromUtf8(error.what()));
+                RaiseFatalError(u"no display: " + reason);
             case Platform::WindowError::Stage::VideoSystem:
-                RaiseFatalError(u"Failed to register the window class: " + Platform::FromUtf8(error.what()));
+                LogError(u"(Window_WinOS): The video system could not start: " + reason);
+                RaiseFatalError(u"Failed to register the window class");
             case Platform::WindowError::Stage::Window:
                 break;
         }
+        LogError(u"(Window_WinOS): The window could not be made: " + reason);
         RaiseFatalError(u"Failed to create window");
     }
     Platform::WindowSize desktop = window_->DesktopSize();

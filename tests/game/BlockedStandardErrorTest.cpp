@@ -133,8 +133,9 @@ TEST(BlockedStandardError, NoLineToAFullPipeNobodyReadsHoldsTheProgramsEnd) {
         if (c.onAnXServer) {
             run.server.emplace("1366x768x24");
             ASSERT_FALSE(run.server->Display().empty()) << "Xvfb did not start";
-            environment.insert(
-                {{"DISPLAY", run.server->Display()}, {"SDL_VIDEODRIVER", "x11"}, {"SDL_FRAMEBUFFER_ACCELERATION", "0"}});
+            environment.insert({{"DISPLAY", run.server->Display()},
+                                {"SDL_VIDEODRIVER", "x11"},
+                                {"SDL_FRAMEBUFFER_ACCELERATION", "0"}});
         }
         FullPipe standardError;
         ASSERT_GE(standardError.Writer(), 0);
@@ -165,7 +166,8 @@ TEST(BlockedStandardError, TheWatchdogsEndIsSaidOnStandardErrorAsInTheLog) {
     EXPECT_TRUE(text.ends_with(kWatchdogEnd + "\n")) << text;
     const std::string log =
         TestSupport::ReadFileBytes(HeadlessProgram::UserFolder(home.Path()) / "Quillmoor 5 CE.html");
-    EXPECT_TRUE(log.ends_with(kWatchdogEnd + "!<BR></FONT>")) << log.substr(log.size() - std::min<size_t>(log.size(), 400));
+    EXPECT_TRUE(log.ends_with(kWatchdogEnd + "!<BR></FONT>"))
+        << log.substr(log.size() - std::min<size_t>(log.size(), 400));
 }
 
 }  // namespace

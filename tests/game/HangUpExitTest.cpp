@@ -20,9 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace RealWindowTest;
 
-// The hint button at the place's lower right, the same whatever the list shows.
-constexpr Area kHintButton{1290, 688, 76, 80};
-
 struct Round {
     const char* name;
     std::vector<int> signals;  // sent one right after the other
@@ -52,16 +49,6 @@ private:
     void (*previous_)(int) = SIG_DFL;
 };
 
-// A new player in the first round, the same player going on from the saved place later.
-std::string IntoThePlace(RealWindowRun& run, bool first) {
-    if (first) return EnterTheMoorGateAsANewPlayer(run);
-    const std::string problem =
-        run.WaitForArea(kMainMenu, "real_window_main_menu.png", 180, [&] { run.Click(40, 60); });
-    if (!problem.empty()) return problem;
-    return run.ClickUntil(kContinue.x, kContinue.y, kMainMenu, "real_window_main_menu.png", kHintButton,
-                          "real_window_hint_button.png");
-}
-
 TEST(HangUpExit, AHangUpInAPlaceEndsItSavedWithExitCodeZeroUnlessIgnoredSinceTheStart) {
     if (const std::string tool = MissingTool(); !tool.empty()) GTEST_SKIP() << tool << " is not installed";
     TestSupport::XServer server("1366x768x24");
@@ -79,7 +66,7 @@ TEST(HangUpExit, AHangUpInAPlaceEndsItSavedWithExitCodeZeroUnlessIgnoredSinceThe
         RealWindowRun& run = *started;
         ASSERT_TRUE(run.Started());
         ASSERT_TRUE(run.FindWindow()) << "no window of 1366 x 768";
-        ASSERT_EQ(IntoThePlace(run, found == 0), "");
+        ASSERT_EQ(found == 0 ? EnterTheMoorGateAsANewPlayer(run) : ContinueInTheMoorGate(run), "");
         const Point object = kFirstList[found++];
         ASSERT_TRUE(run.FindAt(object.x, object.y, kList)) << object.x << ", " << object.y;
 

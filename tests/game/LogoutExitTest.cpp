@@ -21,9 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace RealWindowTest;
 
-// The hint button at the place's lower right, the same whatever the list shows.
-constexpr Area kHintButton{1290, 688, 76, 80};
-
 // The rounds: the window destroyed that long after the signal, as a desktop's logout does,
 // and once by another program just as the program begins to destroy it (a library preloaded
 // into the program does so): a time after the signal meets that point of the way out only by
@@ -73,10 +70,7 @@ TEST(LogoutExit, ASignalAndTheWindowDestroyedSoonAfterEndAPausedPlaceWithExitCod
         RealWindowRun run(server.Display(), home.Path(), EnvironmentFor(round));
         ASSERT_TRUE(run.Started());
         ASSERT_TRUE(run.FindWindow()) << "no window of 1366 x 768";
-        ASSERT_EQ(run.WaitForArea(kMainMenu, "real_window_main_menu.png", 180, [&] { run.Click(40, 60); }), "");
-        ASSERT_EQ(run.ClickUntil(kContinue.x, kContinue.y, kMainMenu, "real_window_main_menu.png", kHintButton,
-                                 "real_window_hint_button.png"),
-                  "");
+        ASSERT_EQ(ContinueInTheMoorGate(run), "");
         if (found < std::size(kFirstList)) {
             const Point object = kFirstList[found++];
             ASSERT_TRUE(run.FindAt(object.x, object.y, kList)) << object.x << ", " << object.y;

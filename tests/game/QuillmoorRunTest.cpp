@@ -160,7 +160,8 @@ TEST(Quillmoor, WithoutADisplayEndsWithTheReasonAndExitCodeOne) {
 }
 
 // Where the video driver asked for cannot open its display (the X server turned the program
-// away), the fatal error says the driver's reason on standard error and in the log.
+// away), the program ends with the fatal error on standard error, and the log says the
+// driver's reason before it.
 TEST(Quillmoor, AVideoDriverThatCannotOpenItsDisplayEndsWithItsReasonAndExitCodeOne) {
     TestSupport::TempDir home;
     const std::filesystem::path errors = home.Path() / "stderr.txt";
@@ -168,12 +169,15 @@ TEST(Quillmoor, AVideoDriverThatCannotOpenItsDisplayEndsWithItsReasonAndExitCode
     ASSERT_NE(pid, 0);
     const TestSupport::ChildEnd end = TestSupport::WaitForChild(pid, 120);
     ASSERT_TRUE(end.exited && end.code == 1) << end.Describe();
-    const std::string reason = "Failed to register the window class: x11 not available";
-    EXPECT_NE(TestSupport::ReadFileBytes(errors).find("Fatal Error: " + reason), std::string::npos)
+    EXPECT_NE(TestSupport::ReadFileBytes(errors).find("Fatal Error: Failed to register the window class"),
+              std::string::npos)
         << TestSupport::ReadFileBytes(errors);
     const std::filesystem::path log =
         home.Path() / "data" / "Brantwell Games" / "Quillmoor 5 CE" / "sample" / "Quillmoor 5 CE.html";
-    EXPECT_NE(TestSupport::ReadFileBytes(log).find(reason), std::string::npos);
+    EXPECT_TRUE(TestSupport::AppearInOrder(
+        TestSupport::ReadFileBytes(log),
+        {"(Window_WinOS): The video system could not start: x11 not available", "Failed to register the window class"}))
+        << TestSupport::ReadFileBytes(log);
 }
 
 // The program on a real X server, sent a crash signal at a random moment of its run, again

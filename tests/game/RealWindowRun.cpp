@@ -593,4 +593,12 @@ std::string EnterTheMoorGateAsANewPlayer(RealWindowRun& run) {
     return "";
 }
 
+std::string ContinueInTheMoorGate(RealWindowRun& run) {
+    const std::string problem =
+        run.WaitForArea(kMainMenu, "real_window_main_menu.png", 180, [&] { run.Click(40, 60); });
+    if (!problem.empty()) return problem;
+    return run.ClickUntil(kContinue.x, kContinue.y, kMainMenu, "real_window_main_menu.png", kHintButton,
+                          "real_window_hint_button.png");
+}
+
 }  // namespace RealWindowTest

@@ -72,6 +72,8 @@ inline constexpr Area kMainMenu{710, 300, 240, 300};  // the right column, clear
 inline constexpr Area kDifficultyQuestion{540, 175, 290, 35};
 inline constexpr Area kPlaceLowerRight{805, 440, 561, 328};
 inline constexpr Area kList{885, 695, 300, 73};
+// The hint button at the place's lower right, the same whatever the list shows.
+inline constexpr Area kHintButton{1290, 688, 76, 80};
 
 // The sample's buttons and the first list's objects, in game units (y up).
 inline constexpr Point kBegin{683, 306}, kDifficulty{543, 316}, kCasual{683, 506}, kNewGame{543, 460};
@@ -208,5 +210,8 @@ private:
 // A new player "Pia" plays a casual game from the logos into the moor gate; the first
 // problem, empty when the place is shown.
 std::string EnterTheMoorGateAsANewPlayer(RealWindowRun& run);
+// The player of an earlier run goes on in the moor gate it saved: from the logos to the main
+// menu, then "Continue" until the place shows; the first problem, empty when it does.
+std::string ContinueInTheMoorGate(RealWindowRun& run);
 
 }  // namespace RealWindowTest

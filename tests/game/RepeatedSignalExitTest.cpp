@@ -23,8 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace RealWindowTest;
 
-// The hint button at the place's lower right, the same whatever the list shows.
-constexpr Area kHintButton{1290, 688, 76, 80};
 constexpr auto kRepeat = std::chrono::milliseconds(50);
 // Each slowed step takes several repeats.
 constexpr const char* kSlowStepMs = "300";
@@ -42,16 +40,6 @@ std::map<std::string, std::string> SlowTeardown(const fs::path& armed) {
     };
 }
 
-// A new player in the first round, the same player going on from the saved place later.
-std::string IntoThePlace(RealWindowRun& run, int round) {
-    if (round == 0) return EnterTheMoorGateAsANewPlayer(run);
-    const std::string problem =
-        run.WaitForArea(kMainMenu, "real_window_main_menu.png", 180, [&] { run.Click(40, 60); });
-    if (!problem.empty()) return problem;
-    return run.ClickUntil(kContinue.x, kContinue.y, kMainMenu, "real_window_main_menu.png", kHintButton,
-                          "real_window_hint_button.png");
-}
-
 TEST(RepeatedSignalExit, ATerminationSignalRepeatedUntilTheEndEndsAPausedPlaceWithExitCodeZeroAndThePlaceSaved) {
     if (const std::string tool = MissingTool(); !tool.empty()) GTEST_SKIP() << tool << " is not installed";
     TestSupport::XServer server("1366x768x24");
@@ -64,7 +52,7 @@ TEST(RepeatedSignalExit, ATerminationSignalRepeatedUntilTheEndEndsAPausedPlaceWi
         RealWindowRun run(server.Display(), home.Path(), SlowTeardown(armed));
         ASSERT_TRUE(run.Started());
         ASSERT_TRUE(run.FindWindow()) << "no window of 1366 x 768";
-        ASSERT_EQ(IntoThePlace(run, round), "");
+        ASSERT_EQ(round == 0 ? EnterTheMoorGateAsANewPlayer(run) : ContinueInTheMoorGate(run), "");
         const Point object = kFirstList[round];
         ASSERT_TRUE(run.FindAt(object.x, object.y, kList)) << object.x << ", " << object.y;
         ASSERT_TRUE(run.PauseByEscape(kList)) << "no pause shown";
