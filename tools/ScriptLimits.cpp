@@ -195,9 +195,9 @@ void ScriptLimits::EndCall(lua_State* state) {
 
 int ScriptLimits::Panic(lua_State* state) {
     char line[512];
-    const int size = std::snprintf(line, sizeof line, "PANIC: unprotected error in call to Lua API (%s)\n",
+    const int size = std::snprintf(line, sizeof line, "PANIC: unprotected error in call to Lua API (%s)",
                                    lua_type(state, -1) == LUA_TSTRING ? lua_tostring(state, -1) : "?");
-    if (size > 0) Platform::StandardError::Write({line, std::min(static_cast<size_t>(size), sizeof line - 1)});
+    if (size > 0) Platform::StandardError::WriteLine({line, std::min(static_cast<size_t>(size), sizeof line - 1)});
     return 0;
 }
 

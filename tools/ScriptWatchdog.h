@@ -14,8 +14,8 @@ namespace GameTools {
 // thread looks at the engine's calls into scripts every poll interval: when one has run
 // far beyond its time limit, or is still running a grace after the program was asked to
 // end (ScriptCallWatch judges), it writes an error line naming the script and the function
-// to the log and to standard error, and ends the process with exit code 1. Saves are written whole or not at
-// all, so the last one stays.
+// to the log and to standard error, and ends the process with exit code 1. Saves are
+// written whole or not at all, so the last one stays.
 //
 // The thread touches nothing the main thread may hold: the call it watches is copied out
 // lock-free, the line is made in its own buffer and written to the log file through its
